@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "astro/chart_compute.h"
-#include "web/ServerController.h"
-#include "web/forecast_run.h"
+#include "web/server_controller.h"
+#include "forecast/forecast_run.h"
 #include "web/http_server.h"
 #include "web/password_hash.h"
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "catalogue/bd_file_loader.h"
+#include "catalogue/catalogue_reader.h"
 #include "catalogue/catalogue_record.h"
-#include "catalogue/text_helpers.h"
-#include "catalogue/windows1252.h"
+#include "base/text_helpers.h"
+#include "base/windows1252.h"
 
 namespace {
 

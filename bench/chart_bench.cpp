@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/chart_record.h"
 

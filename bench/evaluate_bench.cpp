@@ -9,8 +9,8 @@
 
 #include "events/evaluate_event.h"
 #include "events/snapshot_fill.h"
-#include "model/ev_evaluate.h"
-#include "model/ev_list.h"
+#include "model/object_evaluation.h"
+#include "model/model_container.h"
 
 namespace zora {
 namespace {

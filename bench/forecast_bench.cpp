@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <random>
 
-#include "catalogue/bd_file_loader.h"
+#include "catalogue/catalogue_reader.h"
 #include "plot/picture_output.h"
-#include "web/forecast_run.h"
+#include "forecast/forecast_run.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "model/ev_list.h"
+#include "model/model_container.h"
 
 namespace {
 

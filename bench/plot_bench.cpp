@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "astro/time_scales.h"
-#include "plot/A_Class.h"
+#include "plot/number_lists.h"
 #include "plot/forecast_picture.h"
 #include "plot/gif_writer.h"
 

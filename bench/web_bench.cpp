@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "catalogue/catalogue_record.h"
-#include "web/IW_FirstTrade.h"
+#include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/http_server.h"
 #include "web/page_html.h"

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/angles.h"
 #include "astro/ayanamsa.h"
 #include "astro/body_positions.h"
 #include "astro/coordinates.h"
 #include "astro/minor_planets.h"
-#include "astro/sky.h"
+#include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 
 namespace zora {

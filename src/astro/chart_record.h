@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "astro/no_value.h"
-#include "catalogue/set256.h"
+#include "base/set256.h"
 
 namespace zora {
 

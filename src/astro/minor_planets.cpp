@@ -6,7 +6,7 @@
 
 #include "astro/angles.h"
 #include "astro/coordinates.h"
-#include "astro/sky.h"
+#include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 
 namespace zora {

@@ -3,7 +3,7 @@
 // nearest to 1e10. Every reader compares with the sentinel and treats equality as "absent".
 #pragma once
 
-#include "catalogue/number_helpers.h"  // kNoValue (double), shared with the catalogue helpers
+#include "base/number_helpers.h"  // kNoValue (double), shared with the catalogue helpers
 
 namespace zora {
 

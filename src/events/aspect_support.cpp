@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/lunations.h"
 #include "events/aspect_events.h"

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cmath>
 
-#include "catalogue/number_helpers.h"
+#include "base/number_helpers.h"
 #include <numbers>
 
 #include "events/event_settings.h"

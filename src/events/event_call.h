@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "catalogue/number_helpers.h"
+#include "base/number_helpers.h"
 #include "events/chart_access.h"
 #include "events/event_params.h"
 #include "events/position_snapshot.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "catalogue/set256.h"
+#include "base/set256.h"
 
 namespace zora {
 

@@ -4,7 +4,7 @@
 
 #include "astro/angles.h"
 #include "astro/chart_compute.h"
-#include "catalogue/number_helpers.h"
+#include "base/number_helpers.h"
 
 namespace zora {
 

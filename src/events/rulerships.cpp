@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "catalogue/number_helpers.h"
+#include "base/number_helpers.h"
 #include "events/house_of.h"
 
 namespace zora {

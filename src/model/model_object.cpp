@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
-#include "catalogue/number_helpers.h"
-#include "model/typed_ini_file.h"
+#include "base/number_helpers.h"
+#include "model/ini_values.h"
 #include "model/wave_curve_text.h"
 
 namespace zora {

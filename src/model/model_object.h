@@ -17,7 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "catalogue/set256.h"
+#include "base/set256.h"
 #include "events/event_params.h"
 #include "events/wave_curve.h"
 

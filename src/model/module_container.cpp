@@ -3,7 +3,7 @@
 #include <memory>
 #include <mutex>
 
-#include "model/ev_list.h"
+#include "model/model_container.h"
 
 namespace zora {
 

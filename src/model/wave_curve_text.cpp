@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "catalogue/text_helpers.h"
-#include "model/typed_ini_file.h"
+#include "base/text_helpers.h"
+#include "model/ini_values.h"
 
 namespace zora {
 

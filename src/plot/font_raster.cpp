@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalogue/windows1252.h"
+#include "base/windows1252.h"
 
 namespace zora::font_raster {
 namespace {

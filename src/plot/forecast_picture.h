@@ -2,7 +2,7 @@
 // curve of the values above it, green where positive and red where negative.
 #pragma once
 
-#include "plot/A_Class.h"
+#include "plot/number_lists.h"
 #include "plot/raster.h"
 #include "plot/time_axis.h"
 

@@ -14,7 +14,7 @@
 #include <random>
 #include <vector>
 
-#include "catalogue/number_helpers.h"
+#include "base/number_helpers.h"
 #include "plot/gif_writer.h"
 
 namespace zora {

@@ -6,8 +6,8 @@
 #include <numbers>
 
 #include "astro/time_scales.h"
-#include "catalogue/number_helpers.h"
-#include "catalogue/text_helpers.h"
+#include "base/number_helpers.h"
+#include "base/text_helpers.h"
 
 namespace zora {
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "catalogue/windows1252.h"
+#include "base/windows1252.h"
 
 namespace zora {
 namespace {

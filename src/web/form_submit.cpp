@@ -3,9 +3,9 @@
 #include <map>
 #include <string_view>
 
-#include "web/IW_FirstTrade.h"
+#include "web/main_page.h"
 #include "web/page_html.h"
-#include "catalogue/windows1252.h"
+#include "base/windows1252.h"
 
 namespace zora {
 namespace {

@@ -14,10 +14,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include "web/IW_FirstTrade.h"
+#include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/page_html.h"
-#include "web/web_text.h"
+#include "web/html_escape.h"
 
 namespace zora {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "web/ServerController.h"
+#include "web/server_controller.h"
 #include "web/server_config.h"
 
 namespace zora {

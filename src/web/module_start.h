@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 
 namespace zora {
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "web/IW_FirstTrade.h"
-#include "catalogue/windows1252.h"
-#include "web/web_text.h"
+#include "web/main_page.h"
+#include "base/windows1252.h"
+#include "web/html_escape.h"
 
 namespace zora {
 namespace {

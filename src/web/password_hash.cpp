@@ -5,8 +5,8 @@
 #include <semaphore>
 #include <stdexcept>
 
-#include "catalogue/text_helpers.h"
-#include "catalogue/windows1252.h"
+#include "base/text_helpers.h"
+#include "base/windows1252.h"
 
 namespace zora {
 namespace {

@@ -5,20 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
+#include "base/calendar_date.h"
 
 namespace zora {
-
-struct TDate {
-  int Year = 0, Month = 0, Day = 0;
-  bool operator==(const TDate&) const = default;
-};
-
-// Parses YYYY-MM-DD (a real calendar date); nullopt otherwise.
-std::optional<TDate> ParseIsoDate(const std::string& text);
-
-// The local calendar date of the server's clock.
-TDate LocalToday();
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {

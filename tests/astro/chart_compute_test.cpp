@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/angles.h"
 #include "astro/chart_slots.h"
 #include "astro/coordinates.h"

@@ -7,7 +7,7 @@
 
 #include "astro/angles.h"
 #include "astro/no_value.h"
-#include "astro/sky.h"
+#include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 
 namespace zora {

@@ -10,7 +10,7 @@
 #include "astro/chart_compute.h"
 #include "astro/houses.h"
 #include "astro/coordinates.h"
-#include "astro/sky.h"
+#include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 
 namespace zora {

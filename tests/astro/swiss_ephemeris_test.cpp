@@ -1,7 +1,7 @@
 // The optional Swiss Ephemeris: where the library is looked for, the system
 // without it, and the library present (Debian's libswe2.0 with the data files
 // of swe-basic-data) behind the chart computation.
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 
 #include <gtest/gtest.h>
 

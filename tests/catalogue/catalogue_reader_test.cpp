@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/bd_file_loader.h"
+#include "catalogue/catalogue_reader.h"
 #include "catalogue/catalogue_record.h"
 
 namespace zora {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "model/typed_ini_file.h"
+#include "model/ini_values.h"
 
 namespace zora {
 namespace {

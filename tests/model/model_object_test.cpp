@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "model/model_object.h"
-#include "model/typed_ini_file.h"
+#include "model/ini_values.h"
 #include "model/wave_curve_text.h"
 
 namespace zora {

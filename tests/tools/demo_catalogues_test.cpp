@@ -11,7 +11,7 @@
 #include "astro/angles.h"
 #include "astro/chart_record.h"
 #include "astro/time_scales.h"
-#include "catalogue/bd_file_loader.h"
+#include "catalogue/catalogue_reader.h"
 
 namespace zora {
 namespace {

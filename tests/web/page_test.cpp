@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "web/IW_FirstTrade.h"
-#include "web/ServerController.h"
+#include "web/main_page.h"
+#include "web/server_controller.h"
 #include "web_fixture.h"
 
 namespace zora::testing {

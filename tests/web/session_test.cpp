@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <set>
 
-#include "web/ServerController.h"
+#include "web/server_controller.h"
 #include "web_fixture.h"
 
 namespace zora::testing {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "web/IW_FirstTrade.h"
+#include "web/main_page.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
 

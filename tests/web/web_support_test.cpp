@@ -9,7 +9,7 @@
 #include <vector>
 #include <thread>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 #include "model/module_container.h"
 #include "model/portfolio.h"
 #include "plot/picture_output.h"
@@ -17,7 +17,7 @@
 #include "web/module_start.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
-#include "web/web_text.h"
+#include "web/html_escape.h"
 #include "web_fixture.h"
 
 namespace zora::testing {

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "astro/angles.h"
-#include "catalogue/number_helpers.h"
-#include "catalogue/windows1252.h"
+#include "base/number_helpers.h"
+#include "base/windows1252.h"
 
 namespace zora::tool {
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "astro/time_scales.h"
-#include "catalogue/number_helpers.h"
+#include "base/number_helpers.h"
 #include "commands.h"
 #include "plot/forecast_picture.h"
 #include "plot/picture_output.h"

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "catalogue/bd_file_loader.h"
+#include "catalogue/catalogue_reader.h"
 #include "catalogue/catalogue_record.h"
-#include "catalogue/windows1252.h"
+#include "base/windows1252.h"
 #include "catalogue_csv.h"
 #include "commands.h"
 

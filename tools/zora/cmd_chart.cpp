@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "astro/A_Swess.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/chart_record.h"
 #include "commands.h"

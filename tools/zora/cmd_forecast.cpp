@@ -9,10 +9,10 @@
 #include <string>
 
 #include "astro/time_scales.h"
-#include "catalogue/bd_file_loader.h"
+#include "catalogue/catalogue_reader.h"
 #include "commands.h"
 #include "plot/picture_output.h"
-#include "web/forecast_run.h"
+#include "forecast/forecast_run.h"
 
 namespace zora::tool {
 namespace {

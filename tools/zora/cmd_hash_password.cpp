@@ -7,7 +7,7 @@
 
 #include "commands.h"
 #include "web/password_hash.h"
-#include "catalogue/windows1252.h"
+#include "base/windows1252.h"
 
 namespace zora::tool {
 

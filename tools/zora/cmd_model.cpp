@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "catalogue/windows1252.h"
+#include "base/windows1252.h"
 #include "commands.h"
-#include "model/ev_list.h"
+#include "model/model_container.h"
 #include "model/wave_curve_text.h"
 
 namespace zora::tool {

@@ -1,0 +1,169 @@
+#include "astro/swiss_ephemeris.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "astro/coordinates.h"
+#include "astro/time_scales.h"
+
+namespace zora {
+namespace {
+
+template <typename Fn>
+Fn resolve(void* handle, const char* name) {
+  return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+SwissEphemeris& process_swiss() {
+  static SwissEphemeris instance;
+  return instance;
+}
+
+// The ephemeris folder last passed to each opened library. Handles on the
+// same file share the library's state, so the record is kept per library
+// handle, not per SwissEphemeris.
+struct FolderRecord {
+  std::mutex lock;
+  std::map<void*, std::string> folder_of_handle;
+};
+FolderRecord& folder_record() {
+  static FolderRecord record;
+  return record;
+}
+
+}  // namespace
+
+std::string start_folder() {
+  char buf[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return "./";
+  buf[n] = '\0';
+  std::string path(buf);
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+}
+
+std::string swiss_library_path(const std::string& library) {
+  if (library.empty()) return {};
+  if (library.front() == '/') return library;
+  if (library.find('/') == std::string::npos) return start_folder() + library;
+  return library;
+}
+
+SwissEphemeris::~SwissEphemeris() { unload(); }
+
+bool SwissEphemeris::load(const SwissSettings& settings) {
+  if (handle_) return loaded_;
+  loaded_ = false;
+  const std::string path = swiss_library_path(settings.library);
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
+  // RTLD_LOCAL keeps the library's symbols out of the global namespace.
+  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle_) return false;
+  julday = resolve<JuldayFn>(handle_, "swe_julday");
+  calc = resolve<CalcFn>(handle_, "swe_calc");
+  deltat = resolve<DeltatFn>(handle_, "swe_deltat");
+  set_ephe_path = resolve<SetEphePathFn>(handle_, "swe_set_ephe_path");
+  close = resolve<CloseFn>(handle_, "swe_close");
+  get_planet_name = resolve<GetPlanetNameFn>(handle_, "swe_get_planet_name");
+  nod_aps = resolve<NodApsFn>(handle_, "swe_nod_aps");
+  fixstar = resolve<FixstarFn>(handle_, "swe_fixstar");
+  house_pos = resolve<HousePosFn>(handle_, "swe_house_pos");
+  path_ = path;
+  settings_ = settings;
+  // Without these three no position can be asked for.
+  loaded_ = julday && calc && deltat;
+  return loaded_;
+}
+
+void SwissEphemeris::unload() {
+  if (!handle_) return;
+  if (close) close();
+  {
+    // swe_close drops the folder: whoever asks next sets it again.
+    FolderRecord& r = folder_record();
+    std::lock_guard<std::mutex> guard(r.lock);
+    r.folder_of_handle.erase(handle_);
+  }
+  dlclose(handle_);
+  handle_ = nullptr;
+  loaded_ = false;
+  path_.clear();
+  julday = nullptr;
+  calc = nullptr;
+  deltat = nullptr;
+  set_ephe_path = nullptr;
+  close = nullptr;
+  get_planet_name = nullptr;
+  nod_aps = nullptr;
+  fixstar = nullptr;
+  house_pos = nullptr;
+}
+
+void SwissEphemeris::use_folder(const std::string& folder) const {
+  if (!set_ephe_path) return;
+  FolderRecord& r = folder_record();
+  std::lock_guard<std::mutex> guard(r.lock);
+  const auto it = r.folder_of_handle.find(handle_);
+  if (it != r.folder_of_handle.end() && it->second == folder) return;
+  set_ephe_path(folder.c_str());
+  r.folder_of_handle[handle_] = folder;
+}
+
+ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut,
+                                          bool geometric) const {
+  ExternalPosition out;
+  if (!loaded_) return out;
+  const int extra = geometric ? kSwissGeometric : 0;
+  bool retried = false;
+  std::string folder = settings_.ephemeris_folder;
+  for (;;) {
+    out = ExternalPosition{};
+    use_folder(folder);
+    const CalendarMoment cal = time_to_gregorian_calendar(century_time_ut);
+    // The calendar numbers years historically (1 BC is 0, 2 BC is -2); the library counts
+    // astronomically (2 BC is -1), so a year before 1 BC is moved up by one.
+    const int year = cal.year < 0 ? cal.year + 1 : cal.year;
+    const double jd_ut = julday(year, cal.month, cal.day, cal.hours, 1);
+    double xx[6] = {0, 0, 0, 0, 0, 0};
+    char serr[256] = {0};
+    bool failed = calc(jd_ut + deltat(jd_ut), swiss_body, kSwissGeocentric + extra, xx, serr) < 0;
+    if (!failed) {
+      if (xx[0] != 0) out.lon = xx[0];
+      out.lat = xx[1];
+      if (xx[2] != 0) out.dist = xx[2];
+      if (xx[0] != 0) {
+        const EquatorialCoords eq = ecliptic_to_equatorial(century_time_ut, out.lat, out.lon);
+        out.ra = eq.ra_deg;
+        out.decl = eq.decl_deg;
+      }
+      double hx[6] = {0, 0, 0, 0, 0, 0};
+      failed = calc(jd_ut, swiss_body, kSwissHeliocentric + extra, hx, serr) < 0;
+      if (!failed) {
+        if (hx[0] != 0) out.helio_lon = hx[0];
+        out.helio_lat = hx[1];
+        if (hx[2] != 0) out.radius = hx[2];
+        out.ok = true;
+        return out;
+      }
+    }
+    if (retried || settings_.alt_ephemeris_folder.empty()) return out;
+    retried = true;
+    folder = settings_.alt_ephemeris_folder;
+  }
+}
+
+const SwissEphemeris& swiss_ephemeris() { return process_swiss(); }
+
+bool load_swiss_ephemeris(const SwissSettings& settings) { return process_swiss().load(settings); }
+
+void unload_swiss_ephemeris() { process_swiss().unload(); }
+
+}  // namespace zora

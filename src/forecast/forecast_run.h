@@ -1,0 +1,60 @@
+// The forecast run: one model evaluated at 50 moments around today against the natal chart of
+// an instrument, drawn as a curve over a dated time axis and saved as a GIF picture.
+// Everything here works on the chart slots it is given (the page's, or a tool's own).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "astro/chart_slots.h"
+#include "catalogue/catalogue_record.h"
+#include "plot/raster.h"
+#include "base/calendar_date.h"
+
+namespace zora {
+
+inline constexpr int kForecastSamples = 50;
+inline constexpr const char* kShortTermModel = "ZR_TN05varByAsp_nohs.HYP";
+inline constexpr const char* kLongTermModel = "ZR_TN10varByAsp_nohs.HYP";
+inline constexpr const char* kPicturePrefix = "trade_1_";
+inline constexpr const char* kPictureExtension = ".gif";
+
+// The horizon in century time: from a week before today noon to 8 (item 0, one week) or 16
+// (item 1, two weeks) days after it. Any other item is read as one week.
+struct TForecastHorizon {
+  double Start = 0;
+  double End = 0;
+};
+TForecastHorizon ForecastHorizon(const TDate& today, int horizon_item);
+
+// Sample moment i = 1..50: Start for 1, End for 50, evenly spaced between.
+double ForecastSampleTime(const TForecastHorizon& horizon, int i);
+
+// A catalogue record as the birth block of a chart (date, local time, zone, name, place).
+TBirthBlock RecordToBirthBlock(const CatalogueBuffer& record);
+
+// The natal chart of a record in slot 0: its birth block, the primary set {0..9, 18, 27, 30},
+// computed from the birth block's date and time.
+void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record);
+
+struct TForecastCurve {
+  std::vector<double> Times;   // the 50 sample moments, century time
+  std::vector<double> Values;  // the model value at each
+};
+
+// Loads the model file (a missing file is a model without objects: every value 0) and evaluates
+// it at the 50 sample moments. Slot 0 holds the natal chart (read only); slot 4 receives the
+// transit chart of each sample and keeps the last one. Throws when the file cannot be read or a
+// chart cannot be computed.
+TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
+                              const TForecastHorizon& horizon);
+
+// The picture of a curve: the 600 × 300 white bitmap with the axis and the curve.
+TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& horizon);
+
+// The whole run: values, picture, saved under a fresh name in temp_folder. Returns the picture's
+// file name (no folder); a picture that cannot be written is simply missing from the folder.
+std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
+                        const TDate& today, const std::string& temp_folder);
+
+}  // namespace zora

@@ -1,0 +1,39 @@
+// The walk of one model object: one engine call per combination of the members that the
+// object's kind walks, each after its pre-checks, with the hits summed.
+#pragma once
+
+#include <vector>
+
+#include "events/evaluate_event.h"
+#include "events/event_call.h"
+#include "model/object_evaluation.h"
+#include "model/model_object.h"
+
+namespace zora {
+
+// The positions, moments and options of one object evaluation.
+struct ObjectInputs {
+  // As given to the evaluation (read by the body condition tests and the availability check),
+  // in the form the event engine reads them.
+  EventCall call;
+  std::vector<TEventParams>* found = nullptr;
+  // The event engine called for each combination.
+  EventEngine engine = &EvaluateEvent;
+};
+
+// What the hits of one object add up to.
+struct ObjectTally {
+  int hits = 0;
+  long double value = 0;
+  long double strength = 0;
+  long double measure = 0;
+  long double extra1 = 0;
+  long double extra2 = 0;
+};
+
+// Walks the object's combinations (the kind's table of walks and extra checks) and calls the
+// engine for each combination that passes; adds every hit to the tally. Kinds decided without
+// the engine (29) and kinds that never hit are handled here too.
+void WalkObject(const TModelObjectDef& def, const ObjectInputs& in, ObjectTally& tally);
+
+}  // namespace zora

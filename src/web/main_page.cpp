@@ -1,0 +1,220 @@
+#include "web/main_page.h"
+
+#include "catalogue/catalogue_reader.h"
+#include "base/text_helpers.h"
+#include "base/windows1252.h"
+#include "plot/picture_output.h"
+#include "web/email_list.h"
+#include "forecast/forecast_run.h"
+#include "web/password_hash.h"
+
+namespace zora {
+namespace {
+
+constexpr unsigned kRed = 0xFF0000;
+
+void SetVisible(std::initializer_list<TIWControl*> controls, bool visible) {
+  for (TIWControl* c : controls) c->Visible = visible;
+}
+
+// Runs of spaces collapsed to one; leading and trailing spaces stay.
+std::string CollapseSpaces(const std::string& text) { return ReplaceAll("  ", " ", text); }
+
+}  // namespace
+
+TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(std::move(settings)) {
+  controls_ = {&IWLabel1,    &IWEdit2,     &IWLabel3,     &IWEdit3,     &IWButton10,
+               &IWLabel4,    &IWComboBox1, &IWLabel2,     &IWEdit1,     &IWCheckBox3,
+               &IWButton17,  &IWListbox1,  &IWCheckBox1,  &IWCheckBox2, &IWComboBox2,
+               &IWButton2,   &IWURL1,      &IWImageFile1, &IWImageFile2};
+  for (TIWControl* c : controls_) c->Font.bold = true;
+
+  // Login form: visible at creation.
+  IWLabel1.SetBounds(64, 77, 114, 16);
+  IWLabel1.Caption = "e-Mail address";
+  IWEdit2.SetBounds(208, 72, 233, 25);
+  IWLabel3.SetBounds(95, 117, 74, 16);
+  IWLabel3.Caption = "Password";
+  IWEdit3.SetBounds(207, 112, 233, 25);
+  IWEdit3.PasswordPrompt = true;
+  IWButton10.SetBounds(16, 152, 449, 41);
+  IWButton10.Caption = "Click here";
+  IWButton10.OnClick = [this] { IWButton10Click(); };
+
+  // Search form: hidden until the visitor has logged in.
+  IWLabel4.SetBounds(44, 7, 159, 16);
+  IWLabel4.Caption = "Financial instruments";
+  IWComboBox1.SetBounds(211, 5, 158, 21);
+  IWComboBox1.Items = {"Main indicators", "Stock Index"};
+  IWComboBox1.ItemIndex = 0;
+  IWComboBox1.OnChange = [this] { IWComboBox1Change(); };
+  IWLabel2.SetBounds(45, 32, 167, 16);
+  IWLabel2.Caption = "Fragment of the Name";
+  IWEdit1.SetBounds(210, 32, 157, 21);
+  IWCheckBox3.SetBounds(393, 32, 131, 21);
+  IWCheckBox3.Caption = "case sensitive";
+  IWCheckBox3.Checked = true;
+  IWButton17.SetBounds(531, 25, 98, 33);
+  IWButton17.Caption = "Search";
+  IWButton17.OnClick = [this] { IWButton17Click(); };
+  IWListbox1.SetBounds(6, 65, 481, 168);
+  IWListbox1.Font.bold = false;
+  IWCheckBox1.SetBounds(13, 257, 127, 21);
+  IWCheckBox1.Caption = "Short term swing";
+  IWCheckBox1.Checked = true;
+  IWCheckBox1.Font.bold = false;
+  IWCheckBox2.SetBounds(165, 257, 133, 21);
+  IWCheckBox2.Caption = "Long term swing";
+  IWCheckBox2.Checked = true;
+  IWCheckBox2.Font.bold = false;
+  IWComboBox2.SetBounds(345, 256, 201, 21);
+  IWComboBox2.Items = {"forecast horizon: one week", "forecast horizon: two weeks"};
+  IWComboBox2.ItemIndex = 1;
+  IWComboBox2.Font.bold = false;
+  IWButton2.SetBounds(14, 286, 427, 41);
+  IWButton2.Caption = "Calculate (click here and wait 10-20 sec)";
+  IWButton2.OnClick = [this] { IWButton2Click(); };
+  IWURL1.SetBounds(456, 293, 86, 28);
+  IWURL1.Caption = "Help???";
+  IWURL1.Font = {12, true, kRed};
+  IWImageFile1.SetBounds(11, 334, 471, 329);
+  IWImageFile1.Font.bold = false;
+  IWImageFile2.SetBounds(11, 511, 471, 329);
+  IWImageFile2.Font.bold = false;
+  SetVisible({&IWLabel4, &IWComboBox1, &IWLabel2, &IWEdit1, &IWCheckBox3, &IWButton17, &IWListbox1, &IWCheckBox1,
+              &IWCheckBox2, &IWComboBox2, &IWButton2, &IWURL1, &IWImageFile1, &IWImageFile2},
+             false);
+}
+
+TformMain::~TformMain() { IWAppFormDestroy(); }
+
+TIWControl* TformMain::FindControl(const std::string& name) const {
+  for (TIWControl* c : controls_)
+    if (c->Name == name) return c;
+  return nullptr;
+}
+
+void TformMain::IWAppFormCreate() {
+  MatchList.clear();  // the chart slots are allocated with the page
+  ReseedPictureRandom();
+  try {
+    IWButton1Click();
+  } catch (...) {
+    // A catalogue that cannot be read reaches the visitor as an alert; the
+    // help link still gets its target.
+    IWURL1.URL = settings_->HelpDocumentURL;
+    throw;
+  }
+  IWURL1.URL = settings_->HelpDocumentURL;
+}
+
+void TformMain::IWAppFormDestroy() {
+  MatchList.clear();
+  MatchList.shrink_to_fit();
+}
+
+void TformMain::IWButton10Click() {
+  const std::string email = IWEdit2.Text.substr(0, 255);
+  const std::string password = NormaliseAccessPassword(IWEdit3.Text);
+  IWEdit3.Text.clear();  // the typed password is not kept
+  // An address with control characters would break the one-address-a-line list.
+  if (HasControlCharacters(email) || !IsEmailAddress(email) ||
+      !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
+    ShowMessage("Incorrect e-mail address or password!");
+    return;
+  }
+  RecordEmailAddress(settings_->EmailListFile, email);
+  SetLoggedInView();
+}
+
+void TformMain::SetLoggedInView() {
+  SetVisible({&IWLabel2, &IWEdit1, &IWListbox1, &IWCheckBox2, &IWCheckBox1, &IWComboBox2, &IWButton2, &IWButton17,
+              &IWComboBox1, &IWLabel4, &IWURL1, &IWCheckBox3},
+             true);
+  SetVisible({&IWLabel1, &IWEdit2, &IWLabel3, &IWEdit3, &IWButton10}, false);
+  logged_in_ = true;
+}
+
+void TformMain::IWButton1Click() {
+  MatchList.clear();
+  IWListbox1.Items.clear();
+  IWListbox1.ItemIndex = -1;
+
+  if (IWComboBox1.ItemIndex == 0) CatalogueFile = settings_->BaseDirectory + "First_Trade.MIL";
+  else if (IWComboBox1.ItemIndex == 1) CatalogueFile = settings_->BaseDirectory + "Stock_Index.MIL";
+
+  TBDFileLoader loader;  // closed when the search ends, also when reading fails
+  loader.Open(CatalogueFile);
+  const int count = loader.Count();  // throws for a catalogue that could not be opened
+  const std::string fragment = CollapseSpaces(IWEdit1.Text);
+  const bool case_sensitive = IWCheckBox3.Checked;
+  const std::string fragment_upper = upper_case_1252(fragment);
+  for (int i = 0; i < count; ++i) {
+    CatalogueBuffer record{};
+    loader.Read(record);
+    const std::string name = CollapseSpaces(display_name_of(record));
+    bool match = fragment.empty() ||
+                 (case_sensitive ? name.find(fragment) != std::string::npos
+                                 : upper_case_1252(name).find(fragment_upper) != std::string::npos);
+    if (match) MatchList.push_back(record);
+  }
+
+  for (const auto& record : MatchList) IWListbox1.Items.push_back(display_name_of(record));
+  IWListbox1.ItemIndex = -1;
+  if (IWListbox1.Items.empty()) ShowMessage("No matches!");
+}
+
+void TformMain::IWButton17Click() {
+  if (!logged_in_) return;  // only reachable from the logged-in view
+  IWImageFile1.Visible = false;
+  IWImageFile2.Visible = false;
+  IWButton1Click();
+}
+
+void TformMain::IWComboBox1Change() {
+  if (!logged_in_) return;
+  IWButton1Click();
+}
+
+void TformMain::IWButton2Click() {
+  if (!logged_in_) return;
+  if (!IWListbox1.HasSelection() || IWListbox1.ItemIndex >= static_cast<int>(MatchList.size())) {
+    ShowMessage("Choose stock before calculation!");
+    return;
+  }
+  IWImageFile1.Visible = false;
+  IWImageFile2.Visible = false;
+  ComputeNatalChart(Slots, MatchList[static_cast<std::size_t>(IWListbox1.ItemIndex)]);
+
+  // An error in either run reaches the visitor as an alert with both pictures hidden, also when
+  // the short-term picture was already made.
+  try {
+    if (IWCheckBox1.Checked) {
+      const std::string name = ForecastRun(settings_->BaseDirectory + kShortTermModel, *this);
+      IWImageFile1.Width = kPictureWidth;
+      IWImageFile1.Height = kPictureHeight;
+      IWImageFile1.Visible = true;
+      IWImageFile1.URL = settings_->PublicTempURL + name;
+    }
+    if (IWCheckBox2.Checked) {
+      const std::string name = ForecastRun(settings_->BaseDirectory + kLongTermModel, *this);
+      IWImageFile2.Top = IWImageFile1.Top + IWImageFile1.Height + 10;
+      IWImageFile2.Width = kPictureWidth;
+      IWImageFile2.Height = kPictureHeight;
+      IWImageFile2.Visible = true;
+      IWImageFile2.URL = settings_->PublicTempURL + name;
+    }
+  } catch (...) {
+    IWImageFile1.Visible = false;
+    IWImageFile2.Visible = false;
+    throw;
+  }
+}
+
+std::string ForecastRun(const std::string& model_file, TformMain& page) {
+  const TPageSettings& settings = page.Settings();
+  return ForecastRun(model_file, page.Slots, page.IWComboBox2.ItemIndex, settings.TodayOrLocal(),
+                     settings.TempFolder());
+}
+
+}  // namespace zora

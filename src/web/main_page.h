@@ -1,0 +1,95 @@
+// The page: login form, catalogue choice, name search, the list of matching
+// instruments, the forecast options, Calculate and the help link. One page
+// per session; its handlers run on requests of that session, one at a time.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "astro/chart_slots.h"
+#include "web/page_controls.h"
+#include "web/server_config.h"
+#include "catalogue/catalogue_record.h"
+
+namespace zora {
+
+// Size of a forecast picture in pixels.
+inline constexpr int kPictureWidth = 600;
+inline constexpr int kPictureHeight = 300;
+
+class TformMain {
+ public:
+  // Builds the controls with their designer properties. The framework then
+  // calls IWAppFormCreate (the page's OnCreate event).
+  explicit TformMain(std::shared_ptr<const TPageSettings> settings);
+  // Runs IWAppFormDestroy.
+  ~TformMain();
+  TformMain(const TformMain&) = delete;
+  TformMain& operator=(const TformMain&) = delete;
+
+  // --- event handlers ---
+  void IWAppFormCreate();
+  void IWAppFormDestroy();
+  void IWButton10Click();   // "Click here": login
+  void IWButton1Click();    // the search, called by the others
+  void IWButton17Click();   // "Search": hides both pictures, then searches
+  void IWComboBox1Change(); // catalogue changed: searches, pictures stay
+  void IWButton2Click();    // Calculate
+
+  // --- controls, in the order of the page ---
+  TIWLabel IWLabel1{"IWLabel1"};
+  TIWEdit IWEdit2{"IWEdit2"};
+  TIWLabel IWLabel3{"IWLabel3"};
+  TIWEdit IWEdit3{"IWEdit3"};
+  TIWButton IWButton10{"IWButton10"};
+  TIWLabel IWLabel4{"IWLabel4"};
+  TIWComboBox IWComboBox1{"IWComboBox1"};
+  TIWLabel IWLabel2{"IWLabel2"};
+  TIWEdit IWEdit1{"IWEdit1"};
+  TIWCheckBox IWCheckBox3{"IWCheckBox3"};
+  TIWButton IWButton17{"IWButton17"};
+  TIWListbox IWListbox1{"IWListbox1"};
+  TIWCheckBox IWCheckBox1{"IWCheckBox1"};
+  TIWCheckBox IWCheckBox2{"IWCheckBox2"};
+  TIWComboBox IWComboBox2{"IWComboBox2"};
+  TIWButton IWButton2{"IWButton2"};
+  TIWURL IWURL1{"IWURL1"};
+  TIWImageFile IWImageFile1{"IWImageFile1"};
+  TIWImageFile IWImageFile2{"IWImageFile2"};
+
+  // --- page state ---
+  std::vector<CatalogueBuffer> MatchList;  // records of the last search, in file order
+  std::string CatalogueFile;              // full path of the catalogue of the last search
+  TChartSlots Slots;                      // slot 0 the natal chart, slot 4 the transit chart
+
+  static constexpr int kWidth = 750;
+  static constexpr int kHeight = 777;
+  static constexpr const char* kTitle = "First Trade";
+
+  // Every control in page order (for rendering and reading the form).
+  const std::vector<TIWControl*>& Controls() const { return controls_; }
+  TIWControl* FindControl(const std::string& name) const;
+
+  const TPageSettings& Settings() const { return *settings_; }
+  bool LoggedIn() const { return logged_in_; }
+
+  // A message for the visitor: an alert box when the page is next shown.
+  void ShowMessage(const std::string& text) { messages_.push_back(text); }
+  std::vector<std::string> TakeMessages() { return std::exchange(messages_, {}); }
+
+ private:
+  void SetLoggedInView();
+
+  std::shared_ptr<const TPageSettings> settings_;
+  std::vector<TIWControl*> controls_;
+  std::vector<std::string> messages_;
+  bool logged_in_ = false;
+};
+
+// The forecast run as the page makes it: the page's slots, its horizon choice, its settings' date
+// and Temp folder.
+std::string ForecastRun(const std::string& model_file, TformMain& page);
+
+}  // namespace zora

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "base/file_helpers.h"
+#include "base/windows1252.h"
+
+namespace zora {
+namespace {
+
+TEST(EraseFile, DeletesAnExistingFileOnly) {
+  const auto dir = std::filesystem::temp_directory_path() / ("zora_erase_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "x.tmp").string();
+  std::ofstream(file) << "x";
+  EXPECT_TRUE(EraseFile(file));
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(EraseFile(file));
+  EXPECT_FALSE(EraseFile(dir.string()));  // a folder is not a file
+  EXPECT_TRUE(std::filesystem::exists(dir));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(Windows1252, UpperCaseFollowsTheCodePage) {
+  EXPECT_EQ(upper_case_1252("abc Index"), "ABC INDEX");
+  // é è ü ÿ š œ ž -> É È Ü Ÿ Š Œ Ž; ß, µ and ÷ stay.
+  EXPECT_EQ(upper_case_1252("\xE9\xE8\xFC\xFF\x9A\x9C\x9E"), "\xC9\xC8\xDC\x9F\x8A\x8C\x8E");
+  EXPECT_EQ(upper_case_1252("\xDF\xB5\xF7"), "\xDF\xB5\xF7");
+}
+
+TEST(Windows1252, ConvertsToAndFromUtf8) {
+  EXPECT_EQ(utf8_from_1252("S\xE3o Paulo \x80"), "S\xC3\xA3o Paulo \xE2\x82\xAC");
+  EXPECT_EQ(windows1252_from_utf8("S\xC3\xA3o Paulo \xE2\x82\xAC"), "S\xE3o Paulo \x80");
+  EXPECT_EQ(windows1252_from_utf8("\xE6\x9D\xB1"), std::nullopt);  // a CJK character
+  EXPECT_EQ(windows1252_from_utf8("\xC3"), std::nullopt);          // cut sequence
+  EXPECT_EQ(windows1252_from_utf8_lossy("a\xE6\x9D\xB1z\xFF"), "a?z?");
+  // Every byte survives the way there and back.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(windows1252_from_utf8(utf8_from_1252(all)), all);
+}
+
+}  // namespace
+}  // namespace zora

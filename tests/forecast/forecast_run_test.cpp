@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+#include "astro/time_scales.h"
+#include "plot/forecast_picture.h"
+#include "forecast/forecast_run.h"
+#include "catalogue/catalogue_record.h"
+
+namespace zora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr TDate kToday{2026, 12, 19};
+
+// The calendar moment to the nearest second, as (y, m, d, seconds of the day).
+std::array<long, 4> Moment(double t) {
+  const CalendarMoment m = time_to_calendar(t);
+  return {m.year, m.month, m.day, std::lround(m.hours * 3600.0)};
+}
+
+TEST(ForecastHorizon, RunsFromAWeekBeforeTodayNoonToOneOrTwoWeeksAhead) {
+  struct Case {
+    int item;
+    std::array<long, 4> end;
+  };
+  const Case cases[] = {{0, {2026, 12, 27, 43200}}, {1, {2027, 1, 4, 43200}}, {7, {2026, 12, 27, 43200}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    const TForecastHorizon h = ForecastHorizon(kToday, c.item);
+    EXPECT_EQ(Moment(h.Start), (std::array<long, 4>{2026, 12, 12, 43200}));
+    EXPECT_EQ(Moment(h.End), c.end);
+  }
+}
+
+TEST(ForecastHorizon, FiftySamplesFromStartToEndEvenlySpaced) {
+  const TForecastHorizon h = ForecastHorizon(kToday, 1);
+  EXPECT_DOUBLE_EQ(ForecastSampleTime(h, 1), h.Start);
+  EXPECT_DOUBLE_EQ(ForecastSampleTime(h, kForecastSamples), h.End);
+  const double step = (h.End - h.Start) / 49;
+  for (int i = 2; i <= kForecastSamples; ++i)
+    EXPECT_NEAR(ForecastSampleTime(h, i) - ForecastSampleTime(h, i - 1), step, 1e-15);
+}
+
+TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
+  ::zora::CatalogueRecord r;
+  r.Year = -50;  // 51 BC
+  r.Month = 3;
+  r.Day = 15;
+  r.LocalTime = 9.3015;
+  r.Zone = -5.0;
+  r.Name = std::string(78, 'N');
+  r.Latitude = 40.4251;
+  r.Longitude = -73.5959;
+  r.DisplayName = "Display only";
+  CatalogueBuffer buffer = encode_catalogue_record(r);
+  const std::uint8_t reserved[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  std::memcpy(buffer.data() + catalogue_layout::kReserved1, reserved, 8);
+
+  const TBirthBlock b = RecordToBirthBlock(buffer);
+  EXPECT_EQ(b.Year, -50);
+  EXPECT_EQ(b.Month, 3);
+  EXPECT_EQ(b.Day, 15);
+  EXPECT_EQ(b.LocalTime, 9.3015);
+  EXPECT_EQ(b.Zone, -5.0);
+  EXPECT_EQ(b.name(), r.Name);
+  EXPECT_EQ(b.Latitude, 40.4251);
+  EXPECT_EQ(b.Longitude, -73.5959);
+  EXPECT_EQ(std::memcmp(&b.Reserved, reserved, 8), 0);
+}
+
+// A natal chart of a plain record (17 May 1990, 0h, 0°/0°) in fresh slots.
+class ForecastFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::zora::CatalogueRecord r;
+    r.Year = 1990;
+    r.Month = 5;
+    r.Day = 17;
+    r.Name = r.DisplayName = "Test Index";
+    ComputeNatalChart(slots, encode_catalogue_record(r));
+  }
+  ~ForecastFixture() override { fs::remove_all(folder); }
+  static std::string DemoModel(const char* name) { return std::string(ZORA_SOURCE_DIR) + "/data/" + name; }
+
+  TChartSlots slots;
+  const fs::path folder = fs::temp_directory_path() / ("zora_forecast_test_" + std::to_string(::getpid()));
+};
+
+TEST_F(ForecastFixture, MissingModelGivesZeroValuesAndLeavesTheLastTransitInSlotFour) {
+  const TForecastHorizon h = ForecastHorizon(kToday, 0);
+  TChartRecord natal_before = slots.natal();
+  const TForecastCurve curve = ForecastValues((folder / "absent.HYP").string(), slots, h);
+  ASSERT_EQ(curve.Values.size(), 50u);
+  for (double v : curve.Values) EXPECT_EQ(v, 0.0);
+  EXPECT_EQ(curve.Times.front(), h.Start);
+  EXPECT_EQ(curve.Times.back(), h.End);
+  EXPECT_EQ(slots.transit().ChartTime, h.End);
+  EXPECT_EQ(slots.transit().Birth.name(), "Test Index");
+  EXPECT_EQ(std::memcmp(slots.natal().Lon, natal_before.Lon, sizeof natal_before.Lon), 0);
+  EXPECT_EQ(slots.natal().ChartTime, natal_before.ChartTime);
+}
+
+TEST_F(ForecastFixture, DemoModelsGiveACurveThatRepeatsForTheSameInput) {
+  for (const char* model : {kShortTermModel, kLongTermModel}) {
+    SCOPED_TRACE(model);
+    const TForecastHorizon h = ForecastHorizon(kToday, 1);
+    const TForecastCurve a = ForecastValues(DemoModel(model), slots, h);
+    const TForecastCurve b = ForecastValues(DemoModel(model), slots, h);
+    EXPECT_EQ(a.Values, b.Values);
+    const auto [lo, hi] = std::minmax_element(a.Values.begin(), a.Values.end());
+    EXPECT_LT(*lo, *hi) << "a flat curve: the model found nothing to weigh";
+  }
+}
+
+// Pixels of one colour in rows [0, rows); by default those above the axis, which has coloured
+// marks of its own.
+int CountColour(const TBitmap& bitmap, TColor colour, int rows = 207) {
+  int n = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < bitmap.Width(); ++x) n += bitmap.Pixel(x, y) == colour;
+  return n;
+}
+
+TEST_F(ForecastFixture, PictureColoursTheCurveBySignAndShowsTheAxisAloneForAFlatCurve) {
+  const TForecastHorizon h = ForecastHorizon(kToday, 0);
+  TForecastCurve flat{std::vector<double>(50, 0.0), std::vector<double>(50, 0.7)};
+  TForecastCurve mixed = flat;
+  for (int i = 0; i < 50; ++i) mixed.Values[i] = i < 25 ? 1.0 + i : -1.0 - i;
+
+  const TBitmap flat_picture = ForecastPicture(flat, h);
+  EXPECT_EQ(flat_picture.Width(), 600);
+  EXPECT_EQ(flat_picture.Height(), 300);
+  EXPECT_EQ(CountColour(flat_picture, kPositiveCurveColour), 0);
+  EXPECT_EQ(CountColour(flat_picture, kNegativeCurveColour), 0);
+  EXPECT_GT(600 * 300 - CountColour(flat_picture, kColorWhite, 300), 0) << "no axis drawn";
+
+  const TBitmap mixed_picture = ForecastPicture(mixed, h);
+  EXPECT_GT(CountColour(mixed_picture, kPositiveCurveColour), 100);
+  EXPECT_GT(CountColour(mixed_picture, kNegativeCurveColour), 100);
+}
+
+}  // namespace
+}  // namespace zora::testing

@@ -1,0 +1,688 @@
+// The model evaluation at one moment: the walks of the object kinds, the checks before each
+// engine call, the value modes and the chart extrapolation.
+
+#include "model/object_evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <tuple>
+#include <vector>
+
+#include "model/model_container.h"
+#include "object_def_builder.h"
+
+namespace zora {
+namespace {
+
+// ---- Building object definitions key by key.
+using testing::Put;
+using testing::PutSet;
+void PutCond(TModelObjectDef& d, const char* key, const TBodyCondition& c) { Put(d, key, c); }
+
+TModelObjectDef Def(int kind, int mode = 0) {
+  TModelObjectDef d;
+  d.Kind = static_cast<std::uint8_t>(kind);
+  d.Mode = static_cast<std::uint8_t>(mode);
+  return d;
+}
+
+// Kind 2 between bodies of two sets: A from the snapshots, B from the charts unless told.
+TModelObjectDef Aspect(const Set256& a, const Set256& b, const Set256& types, int from_a = 1,
+                       int from_b = 0) {
+  TModelObjectDef d = Def(2);
+  Put<std::uint8_t>(d, "A0", static_cast<std::uint8_t>(from_a));
+  PutSet(d, "A1", a);
+  PutSet(d, "A2", types);
+  Put<std::uint8_t>(d, "A3", static_cast<std::uint8_t>(from_b));
+  PutSet(d, "A4", b);
+  Put(d, "A6", 5.0);
+  Put<std::int32_t>(d, "A9", 1);
+  return d;
+}
+
+// ---- Positions: every point on in the chart and in the snapshot, spread round the circle.
+struct World {
+  TPositionSnapshot snaps[4];
+  EventChart charts[4];
+  double step_days = 1.0;
+  double sample_time = 1.0;
+
+  World() {
+    TPositionSnapshot s;
+    s.SnapTime = sample_time;
+    s.SnapObliquity = SnapshotObliquity(sample_time);
+    EventChart c;
+    c.ChartTime = 0.5;
+    for (int i = 0; i < 40; ++i) {
+      s.SnapLon[i] = DoubleToReal48(std::fmod(7.0 + 37.0 * i, 360.0));
+      c.Lon[i] = std::fmod(11.0 + 53.0 * i, 360.0);
+      c.PointOn[i] = 1;
+    }
+    for (int i = 0; i < 15; ++i) {
+      s.SnapHelioLon[i] = 0;
+      s.SnapLat[i] = 0;
+      c.Lat[i] = 0;
+      c.RA[i] = c.Lon[i];
+      c.HelioLon[i] = c.Lon[i];
+    }
+    for (int m = 0; m < 4; ++m) {
+      snaps[m] = s;
+      charts[m] = c;
+    }
+  }
+  void SetSnapLon(int body, double lon) {
+    for (auto& s : snaps) s.SnapLon[body] = DoubleToReal48(lon);
+  }
+};
+
+// ---- A recording engine: every call is kept; `g_hit` decides the result.
+std::vector<TEventParams> g_calls;
+bool (*g_hit)(const TEventParams&) = nullptr;
+double g_strength = 0.25;
+
+bool RecordingEngine(const TEventParams& p, const TPositionSnapshot&, const TPositionSnapshot&,
+                     const TPositionSnapshot&, const TPositionSnapshot&, const EventChart&,
+                     const EventChart&, const EventChart&, const EventChart&, TEventParams& out,
+                     long double& strength, long double& measure, long double& e1,
+                     long double& e2, double, double, double, double, double, bool, bool,
+                     double, double, const TBarSeries*) {
+  g_calls.push_back(p);
+  out = p;
+  e1 = e2 = 0;
+  const bool hit = g_hit && g_hit(p);
+  strength = hit ? g_strength : 0;
+  measure = hit ? 2.0 : 0;
+  return hit;
+}
+
+struct Result {
+  int hits;
+  long double value, strength, measure;
+};
+
+Result Walk(const TModelObjectDef& d, const World& w, EventEngine engine = &RecordingEngine,
+            std::vector<TEventParams>* found = nullptr, double chart_time = 0.5) {
+  g_calls.clear();
+  Result r{};
+  long double e1, e2;
+  r.hits = EvaluateObjectWith(engine, d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3],
+                              w.charts[0], w.charts[1], w.charts[2], w.charts[3], found,
+                              r.strength, r.measure, e1, e2, w.step_days, 0, w.sample_time,
+                              chart_time, 0, false, false, r.value, 0, 0, nullptr);
+  return r;
+}
+
+using Pair = std::pair<int, int>;
+std::vector<Pair> AspectPairs() {
+  std::vector<Pair> v;
+  for (const auto& p : g_calls) v.emplace_back(p.Aspect.BodyA, p.Aspect.BodyB);
+  return v;
+}
+
+// ---- Kind 2: the pair rule.
+struct PairCase {
+  const char* name;
+  Set256 a, b;
+  int from_a, from_b;
+  bool condition_on_a;
+  std::vector<Pair> pairs;
+};
+
+TEST(EvaluateObject, AspectPairRule) {
+  const PairCase cases[] = {
+      {"same sources, same sets", {0, 1}, {0, 1}, 0, 0, false, {{0, 1}}},
+      {"different sources", {0, 1}, {0, 1}, 1, 0, false, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {"different conditions", {0, 1}, {0, 1}, 0, 0, true, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+      {"overlapping sets", {0, 1}, {1, 2}, 1, 1, false, {{0, 1}, {0, 2}, {1, 2}}},
+      {"members beyond the points are not walked", {0, 45}, {2}, 1, 0, false, {{0, 2}}},
+  };
+  World w;
+  for (const auto& c : cases) {
+    TModelObjectDef d = Aspect(c.a, c.b, {1}, c.from_a, c.from_b);
+    if (c.condition_on_a) {
+      TBodyCondition cond{};
+      cond.SignSet = Set256::range(1, 12);  // holds for every body
+      PutCond(d, "A11", cond);
+    }
+    Walk(d, w);
+    EXPECT_EQ(AspectPairs(), c.pairs) << c.name;
+  }
+}
+
+TEST(EvaluateObject, AspectTypesInnermostAndOnlyTypes1To24) {
+  World w;
+  Walk(Aspect({3}, {4, 5}, {0, 2, 7, 24, 25}), w);
+  std::vector<std::tuple<int, int, int>> got;
+  for (const auto& p : g_calls) got.emplace_back(p.Aspect.BodyA, p.Aspect.BodyB, p.Aspect.AspectType);
+  const std::vector<std::tuple<int, int, int>> want = {{3, 4, 2}, {3, 4, 7}, {3, 4, 24},
+                                                       {3, 5, 2}, {3, 5, 7}, {3, 5, 24}};
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(g_calls[0].Aspect.Orb, 5.0);
+  EXPECT_EQ(g_calls[0].Aspect.FromTransitA, 1);
+  EXPECT_EQ(g_calls[0].Aspect.Harmonic, 1);
+}
+
+TEST(EvaluateObject, UnavailableBodiesNeverReachTheEngine) {
+  World w;
+  for (auto& c : w.charts) c.PointOn[5] = 0;  // natal point 5 off
+  w.SetSnapLon(3, 1e10);                       // transit body 3 without a position
+  Walk(Aspect({2, 3}, {4, 5}, {1}), w);
+  EXPECT_EQ(AspectPairs(), (std::vector<Pair>{{2, 4}}));
+}
+
+TEST(EvaluateObject, BodyConditionsFilterTheWalk) {
+  World w;
+  w.SetSnapLon(0, 15.0);   // Aries
+  w.SetSnapLon(2, 45.0);   // Taurus
+  TModelObjectDef d = Aspect({0, 2}, {4}, {1});
+  TBodyCondition aries{};
+  aries.SignSet.insert(1);
+  PutCond(d, "A11", aries);
+  Walk(d, w);
+  EXPECT_EQ(AspectPairs(), (std::vector<Pair>{{0, 4}}));
+}
+
+// ---- Kind 2 with motion synthesised, through the real engine: in the forecast run all four
+// snapshots are equal, so a crossing only exists with synthesised motion.
+TEST(EvaluateObject, MotionSynthesisMakesCrossingsFromEqualSnapshots) {
+  struct Case {
+    double mercury;
+    int synthesis;
+    int hits;
+  };
+  const Case cases[] = {
+      {99.5, 1, 1},   // Mercury 0.5 degree behind the Sun, closing by 1 degree per day
+      {99.5, 0, 0},   // no motion at all
+      {98.5, 1, 0},   // too far behind to reach the Sun within the step
+      {100.5, 1, 0},  // already ahead: separating
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.SetSnapLon(0, 100.0);
+    w.SetSnapLon(2, c.mercury);
+    TModelObjectDef d = Aspect({0}, {2}, {1}, 1, 1);
+    d.Mode = 1;
+    Put<std::uint8_t>(d, "A55", static_cast<std::uint8_t>(c.synthesis));
+    EXPECT_EQ(Walk(d, w, &EvaluateEvent).hits, c.hits) << c.mercury << " " << c.synthesis;
+  }
+}
+
+// ---- Kind 0: an empty set calls nothing.
+TEST(EvaluateObject, EmptyBodySetNeverCallsTheEngine) {
+  World w;
+  TModelObjectDef d = Def(0);
+  Walk(d, w);
+  EXPECT_TRUE(g_calls.empty());
+  PutSet(d, "P1", {1, 4});
+  Walk(d, w);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[1].SignHouse.Body, 4);
+}
+
+// ---- Kind 29: decided without the engine.
+TEST(EvaluateObject, AgeTestWindow) {
+  constexpr double kYear = 365.24219879 * 2.737850787e-05;
+  struct Case {
+    int test;
+    double years_after_chart;
+    int hits;
+  };
+  const Case cases[] = {
+      {2, 0.5, 0}, {2, 1.0, 0}, {2, 1.5, 1}, {2, 1.999, 1}, {2, 2.5, 0},
+      {0, 0.5, 1}, {0, 1.5, 0}, {1, 0.5, 0}, {1, 1.5, 1},   {7, 1.5, 0},
+  };
+  for (const auto& c : cases) {
+    World w;
+    w.sample_time = 0.5 + c.years_after_chart * kYear;
+    TModelObjectDef d = Def(29);
+    Put<std::uint8_t>(d, "TST1", static_cast<std::uint8_t>(c.test));
+    Put(d, "TST2", 1.0);
+    Put(d, "TST3", 2.0);
+    const Result r = Walk(d, w);
+    EXPECT_EQ(r.hits, c.hits) << c.test << " " << c.years_after_chart;
+    EXPECT_EQ(r.value, c.hits);
+    EXPECT_EQ(r.measure, c.hits);
+    EXPECT_TRUE(g_calls.empty());
+  }
+  World w;
+  w.sample_time = 1e10;
+  TModelObjectDef d = Def(29);
+  Put(d, "TST2", -5.0);
+  EXPECT_EQ(Walk(d, w).hits, 0);
+}
+
+// ---- Hits: counts, strengths, the object value and the found events.
+TEST(EvaluateObject, HitsAddStrengthOrOneByKind) {
+  World w;
+  g_hit = [](const TEventParams&) { return true; };
+  g_strength = 0.25;
+  std::vector<TEventParams> found;
+  Result r = Walk(Aspect({0}, {1, 2}, {1}), w, &RecordingEngine, &found);
+  EXPECT_EQ(r.hits, 2);
+  EXPECT_DOUBLE_EQ(static_cast<double>(r.value), 0.5);  // kind 2 adds the strength
+  EXPECT_DOUBLE_EQ(static_cast<double>(r.strength), 0.5);
+  EXPECT_DOUBLE_EQ(static_cast<double>(r.measure), 4.0);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].HitMark, kHitMark);
+
+  TModelObjectDef d = Def(0, 1);  // a crossing object: no sums, value 1.0 per hit
+  PutSet(d, "P1", {1, 2, 3});
+  r = Walk(d, w);
+  EXPECT_EQ(r.hits, 3);
+  EXPECT_EQ(r.value, 3.0);
+  EXPECT_EQ(r.strength, 0.0);
+  EXPECT_EQ(r.measure, 0.0);
+  g_hit = nullptr;
+}
+
+// ---- The container: weights, value modes and the summary list.
+struct ModelFixture : ::testing::Test {
+  World w;
+  TEvList model;
+  void Add(const TModelObjectDef& d, double weight) { model.AddObject(d, "", weight, 1e10, 1e10, 2.7); }
+  double Eval(std::uint8_t mode, std::vector<TEvInfoElementAbout>* info = nullptr) {
+    g_calls.clear();
+    return EvaluateModelWith(&RecordingEngine, model, w.snaps[0], w.snaps[1], w.snaps[2],
+                             w.snaps[3], w.charts[1], w.charts[1], w.step_days, w.sample_time, 0,
+                             false, 0, 0, mode, info, true);
+  }
+  void TearDown() override { g_hit = nullptr; }
+};
+
+TEST_F(ModelFixture, WeightZeroNeverCallsTheEngine) {
+  Add(Aspect({0, 1}, {2, 3}, {1, 2}), 0.0);
+  Add(Aspect({4}, {5}, {1}), 0.0);
+  g_hit = [](const TEventParams&) { return true; };
+  EXPECT_EQ(Eval(1), 0.0);
+  EXPECT_TRUE(g_calls.empty());
+  // With a summary list every object is evaluated and reported.
+  std::vector<TEvInfoElementAbout> info(3);
+  EXPECT_EQ(Eval(1, &info), 0.0);
+  EXPECT_EQ(g_calls.size(), 9u);
+  ASSERT_EQ(info.size(), 2u);
+  EXPECT_EQ(info[1].Index, 1);
+}
+
+TEST_F(ModelFixture, ValueModesAndSummaries) {
+  g_hit = [](const TEventParams& p) { return p.Aspect.BodyB != 3; };
+  g_strength = 0.25;
+  Add(Aspect({0}, {2, 3, 4}, {1}), 2.0);    // two hits, one measure that means nothing
+  Add(Aspect({5}, {6}, {1}), -4.0);         // one hit, single bodies: its measure counts
+  Add(Aspect({7}, {3}, {1}), 1.0);          // never hits
+  EXPECT_DOUBLE_EQ(Eval(1), 2.0 * 0.5 - 4.0 * 0.25);
+  EXPECT_DOUBLE_EQ(Eval(0), 2.0 * 2 - 4.0 * 1);
+  EXPECT_DOUBLE_EQ(Eval(9), Eval(1));  // other modes count as the value mode
+
+  std::vector<TEvInfoElementAbout> info;
+  Eval(1, &info);
+  ASSERT_EQ(info.size(), 2u);
+  EXPECT_EQ(info[0].Index, 0);
+  EXPECT_DOUBLE_EQ(info[0].Value, 0.5);
+  EXPECT_EQ(info[0].Measure, 1e10);
+  EXPECT_EQ(info[1].Index, 1);
+  EXPECT_DOUBLE_EQ(info[1].Measure, 2.0);
+  Eval(0, &info);
+  EXPECT_DOUBLE_EQ(info[0].Value, 2.0);
+}
+
+TEST_F(ModelFixture, EmptyModelIsZero) { EXPECT_EQ(Eval(1), 0.0); }
+
+// ---- Kind 3: the pair filter, the third body distinct from the pair, the ranking filter.
+TEST(EvaluateObject, MidpointWalkAndRanking) {
+  World w;
+  auto triples = [] {
+    std::vector<std::tuple<int, int, int>> v;
+    for (const auto& p : g_calls) v.emplace_back(p.Midpoint.BodyA, p.Midpoint.BodyB, p.Midpoint.BodyC);
+    return v;
+  };
+  TModelObjectDef d = Def(3);
+  Put<std::uint8_t>(d, "M0", 1);
+  PutSet(d, "M1", {0, 1});
+  PutSet(d, "M2", {0, 1});
+  PutSet(d, "M3", {1});
+  Put<std::uint8_t>(d, "M4", 1);
+  PutSet(d, "M5", {0, 1, 6});
+  Walk(d, w);
+  EXPECT_EQ(triples(), (std::vector<std::tuple<int, int, int>>{{0, 1, 6}}));
+
+  Put<std::uint8_t>(d, "M4", 0);  // C from the other source: it may be A or B
+  Walk(d, w);
+  EXPECT_EQ(triples(), (std::vector<std::tuple<int, int, int>>{{0, 1, 0}, {0, 1, 1}, {0, 1, 6}}));
+
+  // Ranking: C's cycle no longer than A's and B's. Saturn (6) against the Sun (0) and Mars (4)
+  // is slower, the Moon (1) is faster.
+  PutSet(d, "M1", {0});
+  PutSet(d, "M2", {4});
+  Put<std::uint8_t>(d, "M9", 1);
+  Walk(d, w);
+  EXPECT_EQ(triples(), (std::vector<std::tuple<int, int, int>>{{0, 4, 0}, {0, 4, 1}}));
+}
+
+TEST(EvaluateObject, CycleLengths) {
+  EXPECT_EQ(CycleLengthOf(2), CycleLengthOf(0));
+  EXPECT_LT(CycleLengthOf(1), CycleLengthOf(0));
+  EXPECT_EQ(CycleLengthOf(34), CycleLengthOf(1));  // composite Sun + Moon - Mercury
+  EXPECT_EQ(CycleLengthOf(18), 2.737850787e-05);
+  EXPECT_GT(CycleLengthOf(37), CycleLengthOf(9));
+}
+
+// ---- Kind 10: state only, bodies limited with quantity 1, the walked body out of the set.
+TEST(EvaluateObject, FigureTemplateSets) {
+  World w;
+  TModelObjectDef d = Def(10, 1);
+  Put<std::uint8_t>(d, "F1", 1);
+  PutSet(d, "F2", {0, 1, 2});
+  Put<std::uint8_t>(d, "F3", 1);
+  PutSet(d, "F4", {0, 1, 3, 20});
+  PutSet(d, "F5", {2});
+  Put<std::uint8_t>(d, "F7", 1);
+  Walk(d, w);
+  ASSERT_EQ(g_calls.size(), 2u);
+  EXPECT_EQ(g_calls[0].Mode, 0);
+  EXPECT_EQ(g_calls[0].FigureTemplate.Body, 0);
+  EXPECT_EQ(g_calls[0].FigureTemplate.BodySet, (Set256{3}));
+  EXPECT_EQ(g_calls[1].FigureTemplate.Body, 2);
+  EXPECT_EQ(g_calls[1].FigureTemplate.BodySet, (Set256{0, 3}));
+
+  Put<std::uint8_t>(d, "F7", 0);  // no limit; the set from the other source keeps every body
+  Put<std::uint8_t>(d, "F3", 0);
+  Walk(d, w);
+  ASSERT_EQ(g_calls.size(), 3u);
+  EXPECT_EQ(g_calls[1].FigureTemplate.BodySet, (Set256{0, 1, 3, 20}));
+}
+
+// ---- Kind 49: degree marks turned into one-degree crossings of kind 4.
+TEST(EvaluateObject, DegreeMarksPreparedAsDegreeRange) {
+  World w;
+  TModelObjectDef d = Def(49, 0);
+  PutSet(d, "ST_1", {0, 2});
+  Put<std::uint8_t>(d, "ST_2", 0);
+  Put(d, "ST_3", 5.0);
+  Put(d, "ST_4", 10.0);
+  Put<std::int32_t>(d, "ST_5", 1);
+  Put<std::int32_t>(d, "ST_6", 1);
+  Walk(d, w);
+  struct Want {
+    int body, sign_base;
+    double x;
+  };
+  // Body 0: marks -1, 0, 1 at -5, 5, 15 are placed in their signs. Body 2 with mark 0 fails the
+  // pair test (0 and 2), so that mark keeps the plain degree and sign base 1.
+  const Want want[] = {{0, 12, 25}, {0, 1, 5}, {0, 1, 15}, {2, 12, 25}, {2, 1, 5}, {2, 1, 15}};
+  ASSERT_EQ(g_calls.size(), std::size(want));
+  for (std::size_t i = 0; i < g_calls.size(); ++i) {
+    const TEventParams& p = g_calls[i];
+    EXPECT_EQ(p.Kind, 4);
+    EXPECT_EQ(p.Mode, 1);
+    EXPECT_EQ(p.DegreeRange.FromTransit, 1);
+    EXPECT_EQ(p.DegreeRange.Body, want[i].body) << i;
+    EXPECT_EQ(p.DegreeRange.SignBase, want[i].sign_base) << i;
+    EXPECT_DOUBLE_EQ(p.DegreeRange.Low, want[i].x) << i;
+    EXPECT_EQ(p.DegreeRange.High, p.DegreeRange.Low);
+  }
+  // An absurd number of marks from a file is walked only partly instead of for hours.
+  Put<std::int32_t>(d, "ST_5", 2147483647);
+  Put<std::int32_t>(d, "ST_6", 2147483647);
+  PutSet(d, "ST_1", {0});
+  Walk(d, w);
+  EXPECT_GT(g_calls.size(), 1000u);
+  EXPECT_LT(g_calls.size(), 1000000u);
+  Put<std::int32_t>(d, "ST_5", 1);
+  Put<std::int32_t>(d, "ST_6", 1);
+  // Latitude marks are never moved into signs: -5 stays -5.
+  Put<std::uint8_t>(d, "ST_2", 4);
+  PutSet(d, "ST_1", {0});
+  Walk(d, w);
+  ASSERT_EQ(g_calls.size(), 3u);
+  EXPECT_EQ(g_calls[0].DegreeRange.Low, -5.0);
+  EXPECT_EQ(g_calls[0].DegreeRange.SignBase, 1);
+}
+
+// ---- Kind 4: sign bases walked by quantity.
+TEST(EvaluateObject, DegreeRangeSignBasesByQuantity) {
+  World w;
+  struct Case {
+    int quantity;
+    std::vector<int> bases;
+  };
+  const Case cases[] = {{0, {3, 12}}, {2, {3, 12}}, {4, {1}}, {3, {}}, {9, {}}};
+  for (const auto& c : cases) {
+    TModelObjectDef d = Def(4);
+    PutSet(d, "C1", {0});
+    PutSet(d, "C2", {0, 3, 12, 13});
+    Put<std::uint8_t>(d, "C3", static_cast<std::uint8_t>(c.quantity));
+    Walk(d, w);
+    std::vector<int> got;
+    for (const auto& p : g_calls) got.push_back(p.DegreeRange.SignBase);
+    EXPECT_EQ(got, c.bases) << c.quantity;
+  }
+}
+
+// ---- Kinds 11, 12, 26, 45, 46, 47: skips and combinations.
+TEST(EvaluateObject, OtherWalks) {
+  World w;
+  {
+    TModelObjectDef d = Def(12);
+    PutSet(d, "BT2", {1, 2, 3, 4});
+    Put<std::uint8_t>(d, "BT4", 2);
+    Put<std::uint8_t>(d, "BT5", 4);
+    Walk(d, w);
+    std::vector<int> got;
+    for (const auto& p : g_calls) got.push_back(p.Enclosure.BodyA);
+    EXPECT_EQ(got, (std::vector<int>{1, 3}));
+  }
+  {
+    TModelObjectDef d = Def(26);
+    PutSet(d, "ATA3", {1, 2});
+    PutSet(d, "ATA5", {5});
+    std::array<std::int32_t, 70> objects{};
+    objects[3] = 1001;
+    objects[9] = 2002;
+    Put(d, "ATA2", objects);
+    Walk(d, w);
+    std::vector<std::pair<int, int>> got;
+    for (const auto& p : g_calls) got.emplace_back(p.ExternalAspect.AspectType, p.ExternalAspect.ObjectNumber);
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1001}, {1, 2002}, {2, 1001}, {2, 2002}}));
+  }
+  {
+    TModelObjectDef d = Def(45);
+    PutSet(d, "C_1", {1, 2, 3, 4});
+    Put<std::int32_t>(d, "C_2", 3);
+    Walk(d, w);
+    EXPECT_EQ(g_calls.size(), 4u);
+    EXPECT_EQ(g_calls.back().AspectFigure.Bodies[0], 2);
+    Put<std::int32_t>(d, "C_2", 4);
+    Walk(d, w);
+    EXPECT_EQ(g_calls.size(), 1u);
+    Put<std::int32_t>(d, "C_2", 5);
+    Walk(d, w);
+    EXPECT_TRUE(g_calls.empty());
+  }
+  {
+    TModelObjectDef d = Def(47);
+    PutSet(d, "U_1", {0, 1});
+    PutSet(d, "U_2", {0, 1, 2});
+    Walk(d, w);
+    std::vector<Pair> got;
+    for (const auto& p : g_calls) got.emplace_back(p.PairFigure.BodyA, p.PairFigure.BodyB);
+    EXPECT_EQ(got, (std::vector<Pair>{{0, 1}, {0, 2}, {1, 2}}));
+  }
+  for (int kind : {22, 28, 36, 38, 46, 51, 200}) {
+    Walk(Def(kind), w);
+    EXPECT_TRUE(g_calls.empty()) << kind;
+  }
+  for (int kind : {15, 39, 40, 44, 48, 50}) {
+    Walk(Def(kind), w);
+    EXPECT_EQ(g_calls.size(), 1u) << kind;
+  }
+}
+
+// ---- The availability check.
+TEST(CanEvaluate, QuantityTest) {
+  struct Case {
+    int q, body;
+    bool defined;
+  };
+  const Case cases[] = {{0, 39, true}, {0, 40, false}, {1, 14, true}, {1, 15, false},
+                        {2, 1, false}, {2, 0, true},   {7, 0, false}, {7, 9, true},
+                        {9, 1, false}, {12, 1, false}, {12, 9, true}, {13, 10, false},
+                        {10, 30, true}, {14, 0, false}};
+  for (const auto& c : cases) EXPECT_EQ(QuantityDefined(c.q, c.body), c.defined) << c.q << " " << c.body;
+}
+
+TEST(CanEvaluate, KindRequirements) {
+  World w;
+  const TPositionSnapshot& snap = w.snaps[1];
+  EventChart chart = w.charts[1];
+  chart.PointOn[6] = 0;
+  chart.Phase[3] = 1e10f;
+  auto aspect = [](int from_a, int a, int from_b, int b, int quantity) {
+    TEventParams p;
+    p.Kind = 2;
+    p.Aspect = {};
+    p.Aspect.FromTransitA = static_cast<std::uint8_t>(from_a);
+    p.Aspect.BodyA = static_cast<std::uint8_t>(a);
+    p.Aspect.FromTransitB = static_cast<std::uint8_t>(from_b);
+    p.Aspect.BodyB = static_cast<std::uint8_t>(b);
+    p.Aspect.Quantity = static_cast<std::uint8_t>(quantity);
+    return p;
+  };
+  auto orbit = [](int body) {
+    TEventParams p;
+    p.Kind = 9;
+    p.OrbitPoint.FromTransit = 1;
+    p.OrbitPoint.Body = static_cast<std::uint8_t>(body);
+    return p;
+  };
+  struct Case {
+    const char* name;
+    TEventParams p;
+    bool conditions_empty;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"chart body on", aspect(1, 0, 0, 5, 0), true, true},
+      {"chart body off", aspect(1, 0, 0, 6, 0), true, false},
+      {"other source flags skip the test", aspect(1, 0, 7, 6, 0), true, true},
+      {"quantity not defined for the body", aspect(1, 0, 0, 20, 4), true, false},
+      {"phase missing from the chart", aspect(1, 2, 0, 3, 7), true, false},
+      {"latitude with conditions", aspect(1, 2, 0, 3, 4), false, false},
+      {"longitude with conditions", aspect(1, 2, 0, 3, 0), false, true},
+      {"orbit points of planets only", orbit(0), true, false},
+      {"orbit point of Mars", orbit(4), true, true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CanEvaluate(c.p, snap, chart, c.conditions_empty), c.ok) << c.name;
+
+  TPositionSnapshot missing = snap;
+  missing.SnapLon[4] = kReal48NoValue;
+  EXPECT_FALSE(CanEvaluate(orbit(4), missing, chart));
+}
+
+// ---- Chart extrapolation.
+TEST(ExtrapolateChart, ThreePointLine) {
+  EventChart cur, next;
+  cur.ChartTime = 1.0;
+  next.ChartTime = 1.01;
+  cur.Lon[0] = 350.0;  next.Lon[0] = 10.0;   // across 0 degrees
+  cur.Lon[1] = 100.0;  next.Lon[1] = 1e10;   // no value next: none extrapolated
+  next.Lon[2] = 50.0;                        // no value now: stays without value
+  cur.Lat[3] = 1.0;    next.Lat[3] = 2.0;
+  cur.RA[4] = 20.0;    next.RA[4] = 25.0;
+  cur.HelioLon[5] = 5.0; next.HelioLon[5] = 355.0;
+  cur.Dist[0] = 1.5;   next.Dist[0] = 9.0;   // other fields: copies of the current chart
+
+  const EventChart prev = ExtrapolateChart(cur, next, 1);
+  const EventChart after = ExtrapolateChart(cur, next, 4);
+  EXPECT_DOUBLE_EQ(prev.ChartTime, 0.99);
+  EXPECT_DOUBLE_EQ(after.ChartTime, 1.02);
+  EXPECT_NEAR(prev.Lon[0], 330.0, 1e-9);
+  EXPECT_NEAR(after.Lon[0], 30.0, 1e-9);
+  EXPECT_EQ(prev.Lon[1], 1e10);
+  EXPECT_EQ(after.Lon[1], 1e10);
+  EXPECT_EQ(after.Lon[2], 1e10);
+  EXPECT_NEAR(prev.Lat[3], 0.0, 1e-12);
+  EXPECT_NEAR(after.Lat[3], 3.0, 1e-12);
+  EXPECT_NEAR(prev.RA[4], 15.0, 1e-9);
+  EXPECT_NEAR(after.RA[4], 30.0, 1e-9);
+  EXPECT_NEAR(prev.HelioLon[5], 15.0, 1e-9);
+  EXPECT_NEAR(after.HelioLon[5], 345.0, 1e-9);
+  EXPECT_EQ(after.Dist[0], 1.5);
+
+  // A fixed chart (dT = 0) is copied as it is, unreduced values included.
+  cur.Lon[34] = 400.0;
+  const EventChart same = ExtrapolateChart(cur, cur, 4);
+  EXPECT_EQ(same.ChartTime, cur.ChartTime);
+  EXPECT_EQ(same.Lon[34], 400.0);
+  EXPECT_EQ(same.Lon[0], 350.0);
+}
+
+TEST(MeasureIsMeaningful, ByKindAndSets) {
+  TModelObjectDef single = Aspect({0}, {1}, {1, 2});
+  TModelObjectDef several = Aspect({0}, {1, 2}, {1});
+  TModelObjectDef crossing = single;
+  crossing.Mode = 1;
+  EXPECT_TRUE(MeasureIsMeaningful(single));
+  EXPECT_FALSE(MeasureIsMeaningful(several));
+  EXPECT_FALSE(MeasureIsMeaningful(crossing));
+  EXPECT_TRUE(MeasureIsMeaningful(Def(16)));
+  EXPECT_FALSE(MeasureIsMeaningful(Def(0)));
+  TModelObjectDef ext = Def(26);
+  std::array<std::int32_t, 70> objects{};
+  objects[5] = 7;
+  Put(ext, "ATA2", objects);
+  EXPECT_TRUE(MeasureIsMeaningful(ext));
+  objects[6] = 8;
+  Put(ext, "ATA2", objects);
+  EXPECT_FALSE(MeasureIsMeaningful(ext));
+}
+
+// ---- The shipped short-term model through the real engine: transit Sun against natal Sun only.
+TEST(ModelValue, ShippedModelAspectsOfOneBody) {
+  TEvList model;
+  ASSERT_GT(model.LoadModel(ZORA_SOURCE_DIR "/data/ZR_TN05varByAsp_nohs.HYP"), 0);
+  ASSERT_EQ(model.Count(), 5);
+  EventChart natal;
+  natal.ChartTime = -0.2;
+  natal.Lon[0] = 10.0;
+  natal.PointOn[0] = 1;
+  struct Case {
+    double transit_sun;
+    double value;  // weights: conjunction 1, sextile 0.5, square -1, trine 1, opposition -1
+  };
+  const Case cases[] = {{10.0, 1.0}, {70.0, 0.5}, {100.0, -1.0}, {250.0, 1.0},
+                        {190.0, -1.0}, {45.0, 0.0}, {-1, 0.0}};
+  for (const auto& c : cases) {
+    TPositionSnapshot snap;
+    snap.SnapTime = 0.26;
+    snap.SnapObliquity = SnapshotObliquity(0.26);
+    if (c.transit_sun >= 0) snap.SnapLon[0] = DoubleToReal48(c.transit_sun);
+    const double v = model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, 0.26, 0, false, 0, 0, 1);
+    EXPECT_NEAR(v, c.value, 1e-9) << c.transit_sun;
+  }
+}
+
+// ---- Damaged parameter blocks of every kind: the evaluation ends with finite sums, through the
+// real engine, whatever the bytes say.
+TEST(EvaluateObject, DamagedParametersOfEveryKind) {
+  World w;
+  std::uint32_t seed = 12345;
+  auto next_byte = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<std::uint8_t>(seed >> 24);
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int kind = 0; kind <= 51; ++kind) {
+      TModelObjectDef d = Def(kind, round % 2);
+      for (auto& b : d.KindParams) b = next_byte();
+      const Result r = Walk(d, w, &EvaluateEvent);
+      EXPECT_GE(r.hits, 0) << kind;
+      EXPECT_TRUE(std::isfinite(static_cast<double>(r.value))) << kind;
+      EXPECT_TRUE(std::isfinite(static_cast<double>(r.measure))) << kind;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zora
