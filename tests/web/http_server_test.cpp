@@ -1,13 +1,13 @@
 #include "web/http_server.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
 
+#include "http_test_client.h"
 #include "web_fixture.h"
 
 namespace zora::testing {
@@ -26,7 +26,7 @@ class HttpFixture : public PageFixture {
     server = std::make_unique<TWebServer>(config, controller);
     port = server->Bind();
     thread = std::thread([this] { server->Run(); });
-    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client = std::make_unique<TestClient>(port);
   }
   void TearDown() override {
     server->Stop();
@@ -41,14 +41,14 @@ class HttpFixture : public PageFixture {
     return res->get_header_value("Location");
   }
 
-  httplib::Result Post(const std::string& path, const std::string& body) {
+  TestResult Post(const std::string& path, const std::string& body) {
     return client->Post(path.c_str(), body, "application/x-www-form-urlencoded");
   }
 
   TServerConfig config;
   TIWServerController controller;
   std::unique_ptr<TWebServer> server;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<TestClient> client;
   std::thread thread;
   int port = 0;
 };
@@ -164,7 +164,7 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < failures.size(); ++t) {
     threads.emplace_back([&, t] {
-      httplib::Client own("127.0.0.1", port);
+      TestClient own(port);
       for (int i = 0; i < 25 && failures[t].empty(); ++i) {
         const Search& s = searches[(t + i) % searches.size()];
         auto res = own.Post(path.c_str(), "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
