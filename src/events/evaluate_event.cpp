@@ -5,6 +5,7 @@
 
 #include "events/event_call.h"
 #include "events/event_kinds.h"
+#include "events/motion_events.h"
 
 namespace zora {
 
@@ -26,6 +27,18 @@ constexpr std::array<EventKindFn, 51> kKinds = [] {
   k[45] = EvaluateAspectFigure;
   k[46] = EvaluateChartListAspect;
   k[47] = EvaluatePairFigure;
+  // Motion and phase events (motion_events.cpp).
+  k[1] = EvaluateMotionState;
+  k[5] = EvaluateSpeedRange;
+  k[6] = EvaluateRelativeSpeed;
+  k[7] = EvaluatePhaseOctant;
+  k[8] = EvaluateDiffMidpoint;
+  k[9] = EvaluateOrbitPoint;
+  k[30] = EvaluatePhysical;
+  k[31] = EvaluateDiurnal;
+  k[32] = EvaluateLunation;
+  k[42] = EvaluatePhaseSector;
+  k[50] = EvaluateParallax;
   return k;
 }();
 
