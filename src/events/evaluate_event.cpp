@@ -15,13 +15,25 @@ namespace {
 // built).
 constexpr std::array<EventKindFn, 51> kKinds = [] {
   std::array<EventKindFn, 51> k{};
+  k[0] = EvaluateSignHouse;
   k[2] = EvaluateAspect;
   k[3] = EvaluateMidpointAspect;
+  k[4] = EvaluateDegreeRange;
+  k[10] = EvaluateFigureTemplate;
   k[11] = EvaluateConjunctionSide;
   k[12] = EvaluateEnclosure;
   k[13] = EvaluateCustomAngle;
   k[16] = EvaluateFormulaPoint;
+  k[17] = EvaluateNextBodyAhead;
+  k[18] = EvaluateCuspSigns;
+  k[19] = EvaluateMutualReception;
+  k[20] = EvaluateHouseReception;
+  k[21] = EvaluateDispositor;
+  k[23] = EvaluateCluster;
+  k[24] = EvaluateDignity;
+  k[25] = EvaluateMoonNextAspect;
   k[26] = EvaluateExternalAspect;
+  k[27] = EvaluateTwelfthDistance;
   k[43] = EvaluatePlanetaryPictures;
   k[45] = EvaluateAspectFigure;
   k[46] = EvaluateChartListAspect;
