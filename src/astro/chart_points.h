@@ -35,6 +35,14 @@ double composite_value(std::string_view formula, const double values[40], double
 // Slow cyclic point (point 37) for a calendar date (the hour is ignored).
 double slow_cyclic_point(int year, int month, int day);
 
+// The Vertex: the ecliptic point on the prime vertical west of the meridian, in
+// [0, 360), for the right ascension of the meridian (RAMC), the obliquity and
+// the geographic latitude (degrees). Within the tropics the ecliptic meets the
+// prime vertical on either side of the meridian; the western meeting is taken.
+// On the equator the prime vertical is the celestial equator and the Vertex the
+// equinox west of the meridian (the limit of the general formula).
+double vertex_deg(double ramc_deg, double obliquity_deg, double lat_deg);
+
 // Ecliptic longitude whose declination equals the body's declination;
 // 0 when it cannot be computed.
 double equal_declination_lon(double decl_deg, double ra_deg, double obliquity_deg);
@@ -65,6 +73,19 @@ struct HelioPoint {
 // 180 - f or 180 + f (when A lies behind B). 1e10 for a degenerate triangle
 // (i == j or coinciding points) or a missing value.
 double angle_at_body(int i, const HelioPoint& point_i, int j, const HelioPoint& point_j);
+
+// Mass in solar masses of the Sun (0), the Earth (1) and the planets 2..9 (Mercury .. Pluto);
+// 0 for any other index.
+double planet_mass(int index);
+
+// Ecliptic x and y (AU) of the centre of mass of the Sun, the Earth and the planets 2..9 as
+// seen from the Sun; both 1e10 when any planet's heliocentric longitude or radius is missing.
+struct CentreOfMass {
+  double x = 1e10;
+  double y = 1e10;
+};
+CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
+                            const double radius[]);
 
 // Longitude of the centre of mass of the Earth and the planets 2..9 as seen
 // from the Sun; 1e10 when any planet's heliocentric longitude or radius is
