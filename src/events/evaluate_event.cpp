@@ -5,6 +5,7 @@
 
 #include "events/event_call.h"
 #include "events/event_kinds.h"
+#include "events/time_data_events.h"
 
 namespace zora {
 
@@ -20,12 +21,23 @@ constexpr std::array<EventKindFn, 51> kKinds = [] {
   k[11] = EvaluateConjunctionSide;
   k[12] = EvaluateEnclosure;
   k[13] = EvaluateCustomAngle;
+  k[14] = EvaluateCalendar;
+  k[15] = EvaluateVoidMoon;
   k[16] = EvaluateFormulaPoint;
   k[26] = EvaluateExternalAspect;
+  k[33] = EvaluateTimeSeries;
+  k[34] = EvaluateBarPattern;
+  k[35] = EvaluateBarFilters;
+  k[37] = EvaluateBarCycle;
+  k[39] = EvaluateDateThreshold;
+  k[40] = EvaluateCyclePhase;
+  k[41] = EvaluateCompositeAngle;
   k[43] = EvaluatePlanetaryPictures;
+  k[44] = EvaluateSineCycle;
   k[45] = EvaluateAspectFigure;
   k[46] = EvaluateChartListAspect;
   k[47] = EvaluatePairFigure;
+  k[48] = EvaluateFundamentalSeries;
   return k;
 }();
 
