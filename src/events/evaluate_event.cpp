@@ -11,33 +11,38 @@ namespace zora {
 
 namespace {
 
-// One entry per kind 0..50; nullptr where the engine has no computation
-// (22, 28, 29 and 36, 38, 49 by design; the others until their family is
-// built).
-constexpr std::array<EventKindFn, 51> kKinds = [] {
-  std::array<EventKindFn, 51> k{};
-  k[2] = EvaluateAspect;
-  k[3] = EvaluateMidpointAspect;
-  k[11] = EvaluateConjunctionSide;
-  k[12] = EvaluateEnclosure;
-  k[13] = EvaluateCustomAngle;
-  k[14] = EvaluateCalendar;
-  k[15] = EvaluateVoidMoon;
-  k[16] = EvaluateFormulaPoint;
-  k[26] = EvaluateExternalAspect;
-  k[33] = EvaluateTimeSeries;
-  k[34] = EvaluateBarPattern;
-  k[35] = EvaluateBarFilters;
-  k[37] = EvaluateBarCycle;
-  k[39] = EvaluateDateThreshold;
-  k[40] = EvaluateCyclePhase;
-  k[41] = EvaluateCompositeAngle;
-  k[43] = EvaluatePlanetaryPictures;
-  k[44] = EvaluateSineCycle;
-  k[45] = EvaluateAspectFigure;
-  k[46] = EvaluateChartListAspect;
-  k[47] = EvaluatePairFigure;
-  k[48] = EvaluateFundamentalSeries;
+// One entry per kind; nullptr where the engine has no computation (None22, None28, AgeTest,
+// None36, None38 and DegreeMarks by design; the others until their family is built).
+using KindTable = std::array<EventKindFn, kEventKindCount>;
+constexpr void Put(KindTable& table, EventKind kind, EventKindFn fn) { table[KindIndex(kind)] = fn; }
+constexpr KindTable kKinds = [] {
+  KindTable k{};
+  // Aspect events.
+  Put(k, EventKind::Aspect, EvaluateAspect);
+  Put(k, EventKind::MidpointAspect, EvaluateMidpointAspect);
+  Put(k, EventKind::ConjunctionSide, EvaluateConjunctionSide);
+  Put(k, EventKind::Enclosure, EvaluateEnclosure);
+  Put(k, EventKind::CustomAngle, EvaluateCustomAngle);
+  Put(k, EventKind::FormulaPoint, EvaluateFormulaPoint);
+  Put(k, EventKind::ExternalAspect, EvaluateExternalAspect);
+  Put(k, EventKind::PlanetaryPictures, EvaluatePlanetaryPictures);
+  Put(k, EventKind::AspectFigure, EvaluateAspectFigure);
+  Put(k, EventKind::ChartListAspect, EvaluateChartListAspect);
+  Put(k, EventKind::PairFigure, EvaluatePairFigure);
+  // Position events.
+  // Motion and phase events.
+  // Time, cycle and data events.
+  Put(k, EventKind::Calendar, EvaluateCalendar);
+  Put(k, EventKind::VoidMoon, EvaluateVoidMoon);
+  Put(k, EventKind::TimeSeries, EvaluateTimeSeries);
+  Put(k, EventKind::BarPattern, EvaluateBarPattern);
+  Put(k, EventKind::BarFilters, EvaluateBarFilters);
+  Put(k, EventKind::BarCycle, EvaluateBarCycle);
+  Put(k, EventKind::DateThreshold, EvaluateDateThreshold);
+  Put(k, EventKind::CyclePhase, EvaluateCyclePhase);
+  Put(k, EventKind::CompositeAngle, EvaluateCompositeAngle);
+  Put(k, EventKind::SineCycle, EvaluateSineCycle);
+  Put(k, EventKind::Fundamental, EvaluateFundamentalSeries);
   return k;
 }();
 

@@ -133,14 +133,18 @@ TEST(ComputeChart, PolarRuleAtSeventyNorthNotSouth) {
   }
 }
 
-TEST(ComputeChart, VertexUsesTheEquatorialFormNearTheEquator) {
-  TChartRecord c = berlin({39});
-  c.Birth.Latitude = 0.05;  // 0 deg 5 min
-  compute(c);
-  const double theta = 15 * local_sidereal_time(unpack_sexagesimal(c.Birth.Longitude), c.ChartTime);
-  const double eps = obliquity(c.ChartTime);
-  EXPECT_NEAR(c.Lon[39], atan2_deg(sind(theta) * cosd(eps), -cosd(theta)), 1e-9);
-  EXPECT_NEAR(c.Decl[39], std::asin(sind(eps) * sind(c.Lon[39])) * kRadToDeg, 1e-9);
+// The chart's Vertex is the point of the chart's own sidereal time and
+// obliquity, near the equator as elsewhere.
+TEST(ComputeChart, VertexOfTheChartsSiderealTimeAndObliquity) {
+  for (double lat : {0.05, -0.0448, 0.0, 40.4223}) {
+    TChartRecord c = berlin({39});
+    c.Birth.Latitude = lat;
+    compute(c);
+    const double theta = 15 * local_sidereal_time(unpack_sexagesimal(c.Birth.Longitude), c.ChartTime);
+    const double eps = obliquity(c.ChartTime);
+    EXPECT_EQ(c.Lon[39], vertex_deg(theta, eps, unpack_sexagesimal(lat))) << lat;
+    EXPECT_NEAR(c.Decl[39], std::asin(sind(eps) * sind(c.Lon[39])) * kRadToDeg, 1e-9) << lat;
+  }
 }
 
 TEST(ComputeChart, LongitudeOfEqualDeclination) {
