@@ -30,6 +30,18 @@ constexpr KindTable kKinds = [] {
   Put(k, EventKind::ChartListAspect, EvaluateChartListAspect);
   Put(k, EventKind::PairFigure, EvaluatePairFigure);
   // Position events.
+  Put(k, EventKind::SignHouse, EvaluateSignHouse);
+  Put(k, EventKind::DegreeRange, EvaluateDegreeRange);
+  Put(k, EventKind::FigureTemplate, EvaluateFigureTemplate);
+  Put(k, EventKind::NextBodyAhead, EvaluateNextBodyAhead);
+  Put(k, EventKind::CuspSign, EvaluateCuspSigns);
+  Put(k, EventKind::MutualReception, EvaluateMutualReception);
+  Put(k, EventKind::HouseReception, EvaluateHouseReception);
+  Put(k, EventKind::Dispositor, EvaluateDispositor);
+  Put(k, EventKind::Cluster, EvaluateCluster);
+  Put(k, EventKind::Dignity, EvaluateDignity);
+  Put(k, EventKind::MoonNextAspect, EvaluateMoonNextAspect);
+  Put(k, EventKind::TwelfthDistance, EvaluateTwelfthDistance);
   // Motion and phase events.
   // Time, cycle and data events.
   Put(k, EventKind::Calendar, EvaluateCalendar);
