@@ -12,9 +12,10 @@ namespace zora {
 
 std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& start_folder,
                                                           const SwissSettings& swiss) {
+  // A bare library name is looked for in the start folder, then where the
+  // system keeps its libraries.
   SwissSettings library = swiss;
-  if (!library.library.empty() && library.library.find('/') == std::string::npos)
-    library.library = start_folder + library.library;
+  library.search_folder = start_folder;
   // In start order; the finalisations run in reverse. The steps of the
   // desktop leftovers (glyph tables, compact ephemeris, time-zone table) have
   // nothing to do in this server.

@@ -15,8 +15,9 @@ class TModuleLifetime {
  public:
   // Runs the start steps; a step that throws ends the start (the steps
   // already done are finalised) and the exception propagates. A bare library
-  // name in `swiss` is looked for in the start folder; a library that is
-  // missing or does not load leaves the analytical series alone.
+  // name in `swiss` is looked for in the start folder, then on the system's
+  // library search path; a library that is missing or does not load leaves
+  // the analytical series alone.
   explicit TModuleLifetime(const std::string& start_folder, const SwissSettings& swiss = {});
   // Runs the finalisations of the started steps in reverse order.
   ~TModuleLifetime();
