@@ -178,6 +178,16 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
   }
 }
 
+std::string ephemeris_summary(const SwissEphemeris& swiss, int mode) {
+  if (!swiss.loaded())
+    return "the analytical series and the built-in minor-planet layer (no Swiss Ephemeris library loaded)";
+  const char* bodies = mode == 2   ? "the Sun, Moon, planets, node, apogee and minor planets"
+                       : mode == 1 ? "the node, the minor planets and Pluto outside 1897..2050"
+                                   : "the node and the minor planets";
+  return "Swiss Ephemeris " + swiss.library_path() + " (ephemeris folder " + swiss.ephemeris_folder() +
+         ", mode " + std::to_string(mode) + ") for " + bodies + (mode == 2 ? "" : "; the series for the rest");
+}
+
 const SwissEphemeris& swiss_ephemeris() { return process_swiss(); }
 
 bool load_swiss_ephemeris(const SwissSettings& settings) { return process_swiss().load(settings); }

@@ -126,6 +126,11 @@ std::string start_folder();
 // the current folder.
 std::string swiss_library_path(const std::string& library, const std::string& search_folder = {});
 
+// What a run takes from the library, for people: the library file and its
+// folder and which bodies it gives in the chart settings' ephemeris mode
+// (0..2), or that the built-in series and minor-planet layer serve alone.
+std::string ephemeris_summary(const SwissEphemeris& swiss, int ephemeris_mode);
+
 // The process-wide handle: loaded once at start (load_swiss_ephemeris) and
 // closed at the end (unload_swiss_ephemeris); read-only in between.
 const SwissEphemeris& swiss_ephemeris();

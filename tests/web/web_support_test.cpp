@@ -64,7 +64,7 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   const auto file = dir.path() / "conf" / "server.ini";
   std::ofstream(file) << "[server]\nlisten = 127.0.0.2\nport = 0\nsession_timeout = 0.5\n"
                          "ephemeris_library = lib/libswe.so\nephemeris_folder = ephe\n"
-                         "ephemeris_alt_folder = /srv/ephe\n"
+                         "ephemeris_alt_folder = /srv/ephe\nephemeris_mode = 2\n"
                          "[page]\nbase_directory = base\nemail_list_file = lists/e_mails.lst\n"
                          "access_password_hash = $argon2id$v=19$m=65536,t=2,p=1$abc$def\n";
   TServerConfig c = LoadServerConfig(file.string());
@@ -80,6 +80,7 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Swiss.library, (dir.path() / "conf" / "lib" / "libswe.so").string());
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
+  EXPECT_EQ(c.EphemerisMode, 2);
 }
 
 TEST(ServerConfig, BadFilesAreClearErrors) {
@@ -94,6 +95,7 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\nbase_directory = nowhere\n" + hash, "base_directory"},
       {"[page]\n" + hash, "base_directory"},
       {"[page]\nbase_directory = base\n", "access_password_hash"},
+      {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir.path() / "z.ini") << c.text;
@@ -148,6 +150,28 @@ TEST(ModuleLifetime, PictureNameSurvivesARunAndABrokenLibraryIsNoObstacle) {
     std::filesystem::remove(dir.path() / "PictureName.ini");
   }
   EXPECT_EQ(FileText(dir.path() / "PictureName.ini").substr(0, 9), "Chart.bmp");
+}
+
+// With no library beside the program the default name is found on the
+// system's library path (Debian's libswe2.0); the configured ephemeris mode is
+// the process's for the run, and both are undone at the end.
+TEST(ModuleLifetime, FindsTheSystemLibraryAndSetsTheEphemerisMode) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  ChartSettings mode2;
+  mode2.EphemerisMode = 2;
+  {
+    TModuleLifetime module(folder, SwissSettings{}, mode2);
+    EXPECT_EQ(process_chart_settings().EphemerisMode, 2);
+    bool installed = false;
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"})
+      installed = installed || std::filesystem::exists(std::string(dir) + "libswe.so.2.0");
+    if (!installed) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+    EXPECT_TRUE(swiss_ephemeris().loaded());
+    EXPECT_NE(swiss_ephemeris().library_path().find("libswe.so.2.0"), std::string::npos);
+  }
+  EXPECT_FALSE(swiss_ephemeris().loaded());
+  EXPECT_EQ(process_chart_settings().EphemerisMode, kChartSettings.EphemerisMode);
 }
 
 TEST(ModuleLifetime, KeepsThePortfolioAndTheModelContainer) {
