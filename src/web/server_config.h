@@ -52,6 +52,8 @@ struct TServerConfig {
   THttpLimits Http;
   std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
+                                    // or on the system's library search path
+  int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
 };
 
