@@ -15,22 +15,16 @@
 #include "astro/coordinates.h"
 #include "astro/houses.h"
 #include "astro/time_scales.h"
+#include "fixtures/birth_block.h"
 
 namespace zora {
 namespace {
 
 // Berlin, 1990-06-15 14:30 local time (zone +2).
 TChartRecord berlin(std::initializer_list<int> points) {
-  TChartRecord c;
-  c.Birth.Year = 1990;
-  c.Birth.Month = 6;
-  c.Birth.Day = 15;
-  c.Birth.LocalTime = 14.3;
-  c.Birth.Zone = 2;
-  c.Birth.Latitude = 52.31;
-  c.Birth.Longitude = 13.24;
-  for (int p : points) c.PointOn[p] = kPointPrimary;
-  return c;
+  return testing::chart_of({.year = 1990, .month = 6, .day = 15, .local_time = 14.3, .zone = 2,
+                            .latitude = 52.31, .longitude = 13.24},
+                           points);
 }
 
 // The series alone, whatever the process has loaded.

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "model/object_evaluation.h"
+#include "model/object_def_builder.h"
 #include "model/object_walks/walks.h"
-#include "object_def_builder.h"
 
 namespace zora {
 namespace {
