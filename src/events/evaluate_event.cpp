@@ -5,6 +5,8 @@
 
 #include "events/event_call.h"
 #include "events/event_kinds.h"
+#include "events/motion_events.h"
+#include "events/time_data_events.h"
 
 namespace zora {
 
@@ -29,8 +31,42 @@ constexpr KindTable kKinds = [] {
   Put(k, EventKind::ChartListAspect, EvaluateChartListAspect);
   Put(k, EventKind::PairFigure, EvaluatePairFigure);
   // Position events.
+  Put(k, EventKind::SignHouse, EvaluateSignHouse);
+  Put(k, EventKind::DegreeRange, EvaluateDegreeRange);
+  Put(k, EventKind::FigureTemplate, EvaluateFigureTemplate);
+  Put(k, EventKind::NextBodyAhead, EvaluateNextBodyAhead);
+  Put(k, EventKind::CuspSign, EvaluateCuspSigns);
+  Put(k, EventKind::MutualReception, EvaluateMutualReception);
+  Put(k, EventKind::HouseReception, EvaluateHouseReception);
+  Put(k, EventKind::Dispositor, EvaluateDispositor);
+  Put(k, EventKind::Cluster, EvaluateCluster);
+  Put(k, EventKind::Dignity, EvaluateDignity);
+  Put(k, EventKind::MoonNextAspect, EvaluateMoonNextAspect);
+  Put(k, EventKind::TwelfthDistance, EvaluateTwelfthDistance);
   // Motion and phase events.
+  Put(k, EventKind::MotionState, EvaluateMotionState);
+  Put(k, EventKind::SpeedRange, EvaluateSpeedRange);
+  Put(k, EventKind::RelativeSpeed, EvaluateRelativeSpeed);
+  Put(k, EventKind::PhaseOctant, EvaluatePhaseOctant);
+  Put(k, EventKind::DiffMidpoint, EvaluateDiffMidpoint);
+  Put(k, EventKind::OrbitPoint, EvaluateOrbitPoint);
+  Put(k, EventKind::Physical, EvaluatePhysical);
+  Put(k, EventKind::Diurnal, EvaluateDiurnal);
+  Put(k, EventKind::Lunation, EvaluateLunation);
+  Put(k, EventKind::PhaseSector, EvaluatePhaseSector);
+  Put(k, EventKind::Parallax, EvaluateParallax);
   // Time, cycle and data events.
+  Put(k, EventKind::Calendar, EvaluateCalendar);
+  Put(k, EventKind::VoidMoon, EvaluateVoidMoon);
+  Put(k, EventKind::TimeSeries, EvaluateTimeSeries);
+  Put(k, EventKind::BarPattern, EvaluateBarPattern);
+  Put(k, EventKind::BarFilters, EvaluateBarFilters);
+  Put(k, EventKind::BarCycle, EvaluateBarCycle);
+  Put(k, EventKind::DateThreshold, EvaluateDateThreshold);
+  Put(k, EventKind::CyclePhase, EvaluateCyclePhase);
+  Put(k, EventKind::CompositeAngle, EvaluateCompositeAngle);
+  Put(k, EventKind::SineCycle, EvaluateSineCycle);
+  Put(k, EventKind::Fundamental, EvaluateFundamentalSeries);
   return k;
 }();
 

@@ -89,4 +89,18 @@ bool EvaluatePlanetaryPictures(const TEventParams& p, const EventCall& call, Eve
 bool EvaluateAspectFigure(const TEventParams& p, const EventCall& call, EventResult& r);
 bool EvaluatePairFigure(const TEventParams& p, const EventCall& call, EventResult& r);
 
+// Position events (position_events.cpp).
+bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateFigureTemplate(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateNextBodyAhead(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateCuspSigns(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateMutualReception(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateHouseReception(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateDispositor(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateDignity(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateMoonNextAspect(const TEventParams& p, const EventCall& call, EventResult& r);
+bool EvaluateTwelfthDistance(const TEventParams& p, const EventCall& call, EventResult& r);
+
 }  // namespace zora

@@ -3,12 +3,24 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cstdio>
+
 #include "astro/chart_compute.h"
+#include "astro/planetary_time_series.h"
+#include "model/fundamentals.h"
 #include "model/module_container.h"
 #include "model/portfolio.h"
 #include "plot/picture_output.h"
 
 namespace zora {
+
+namespace {
+
+void ReportToLog(const std::string& message) {
+  std::fprintf(stderr, "zora_first_trade: %s\n", message.c_str());
+}
+
+}  // namespace
 
 std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& start_folder,
                                                           const SwissSettings& swiss) {
@@ -24,6 +36,11 @@ std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& sta
       {"chart busy state", [] { static_cast<void>(chart_busy_lock()); }, nullptr},
       {"picture name", [start_folder] { LoadPictureName(start_folder); },
        [start_folder] { SavePictureName(start_folder); }},
+      // The planetary time store reads its file on first use; a missing file goes to the log once.
+      {"planetary time store", [start_folder] { CreatePlanetaryStore(start_folder, ReportToLog); },
+       [] { FreePlanetaryStore(); }},
+      // The fundamentals list is built from the start folder by the first object that needs it.
+      {"fundamentals list", [start_folder] { StartFundamentals(start_folder); }, [] { FreeFundamentals(); }},
       {"portfolio", [start_folder] { StartPortfolio(start_folder); }, [] { StopPortfolio(); }},
       {"model container", [] { StartModuleContainer(); }, [] { StopModuleContainer(); }},
   };
