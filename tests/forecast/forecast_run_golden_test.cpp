@@ -148,12 +148,11 @@ HandValue hand_value(const DemoModel& model, const Sky& natal, const Sky& curren
         const double error = current.error[a] + natal.error[b];
         const double x = aspect_distance(current.lon[a], natal.lon[b], object.angle);
         // The one step that depends on motion: the state test asks for the same aspect within
-        // the orb at the previous moment as well (the natal point held where it is). The demo
-        // models use no other motion: no crossing (_CM=0), no applying/separating filter (A5
-        // empty), no synthesised motion (A55=0). The forecast run gives every moment the
-        // sample's own snapshot, so `previous` is today the sample's own sky; once the run hands
-        // the previous sample's snapshot as the previous moment, the caller passes that sample's
-        // sky.
+        // the orb at the previous moment as well (the natal point held where it is); the
+        // forecast run's previous moment is the previous sample. The demo models use no other
+        // motion: no crossing (_CM=0), no applying/separating filter (A5 empty), no synthesised
+        // motion (A55=0), so the next moments and the step the engine divides motions by play
+        // no part.
         const double x_previous = aspect_distance(previous.lon[a], natal.lon[b], object.angle);
         h.edge_margin = std::min({h.edge_margin, std::fabs(x - model.orb) - error,
                                   std::fabs(x_previous - model.orb) - error});
@@ -189,9 +188,8 @@ std::string demo_model(const DemoModel& model) {
 double jd_of(double century_time) { return century_time * 36525.0 + 2415020.0; }
 
 // Three samples: early, middle and late in the horizon, where no pair of either model stands
-// near the edge of its orb (checked below), so that the set of aspects found is certain. The
-// samples before them have the same margin, so that they still serve when the previous sample
-// becomes the previous moment.
+// near the edge of its orb, now or at the sample before (checked below), so that the set of
+// aspects found is certain.
 constexpr int kSamples[] = {4, 24, 50};
 
 class ForecastGolden : public ::testing::Test {
@@ -242,9 +240,7 @@ TEST_F(ForecastGolden, BothDemoModelsGiveTheHandWorkedValues) {
     for (int i : kSamples) {
       SCOPED_TRACE(i);
       const Sky now = sky_at(sample_jd_ut(i));
-      // The previous moment of the state test: today the sample's own sky (see hand_value);
-      // sky_at(sample_jd_ut(i - 1)) once the run gives the previous sample there.
-      const Sky& previous = now;
+      const Sky previous = sky_at(sample_jd_ut(i - 1));
       const HandValue h = hand_value(*model, natal, now, previous);
       ASSERT_GT(h.edge_margin, 0) << "a pair stands at the edge of its orb: choose another sample";
       EXPECT_GT(h.hits, 5);
