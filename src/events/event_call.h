@@ -12,7 +12,7 @@
 namespace zora {
 
 class TBarSeries;
-
+class TFundamentalLookups;
 
 // One day in centuries.
 inline constexpr double kOneDayCenturies = 2.737850787e-05;
@@ -32,6 +32,9 @@ struct EventCall {
   double observer_lat;
   double observer_lon;
   const TBarSeries* bars;
+  // The loaded fundamentals series, for the fundamental-series kind; none unless the caller
+  // gathered them (the model's evaluation does).
+  const TFundamentalLookups* fundamentals = nullptr;
 };
 
 // Results a family writes besides the boolean.
