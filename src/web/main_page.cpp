@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "base/text_helpers.h"
+#include "base/utf8_text.h"
 #include "base/windows1252.h"
 #include "plot/picture_output.h"
 #include "web/email_list.h"
@@ -33,6 +34,7 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   IWLabel1.SetBounds(64, 77, 114, 16);
   IWLabel1.Caption = "e-Mail address";
   IWEdit2.SetBounds(208, 72, 233, 25);
+  IWEdit2.Utf8Text = true;  // e-mail addresses are kept as typed, in any script
   IWLabel3.SetBounds(95, 117, 74, 16);
   IWLabel3.Caption = "Password";
   IWEdit3.SetBounds(207, 112, 233, 25);
@@ -114,11 +116,11 @@ void TformMain::IWAppFormDestroy() {
 }
 
 void TformMain::IWButton10Click() {
-  const std::string email = IWEdit2.Text.substr(0, 255);
+  const std::string email = Utf8Prefix(IWEdit2.Text, 255);
   const std::string password = NormaliseAccessPassword(IWEdit3.Text);
   IWEdit3.Text.clear();  // the typed password is not kept
   // An address with control characters would break the one-address-a-line list.
-  if (HasControlCharacters(email) || !IsEmailAddress(email) ||
+  if (!IsValidUtf8(email) || HasControlCharacters(email) || !IsEmailAddress(email) ||
       !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
     ShowMessage("Incorrect e-mail address or password!");
     return;

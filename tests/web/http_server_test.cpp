@@ -222,6 +222,27 @@ TEST_F(HttpFixture, AnEscapedErrorIsShownAsTheControllerSaysAndTheSessionLives) 
   EXPECT_TRUE(Has(back->body, "name=\"IWEdit1\""));
 }
 
+// Addresses in other scripts travel as UTF-8 form values and are stored as
+// typed; a second address is not taken for the first.
+TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
+  // иван@пример.рф, пётр@пример.рф, ИВАН@ПРИМЕР.РФ
+  for (const char* email : {"%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84",
+                            "%D0%BF%D1%91%D1%82%D1%80%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84",
+                            "%D0%98%D0%92%D0%90%D0%9D%40%D0%9F%D0%A0%D0%98%D0%9C%D0%95%D0%A0.%D0%A0%D0%A4"}) {
+    const std::string path = NewSession();
+    auto res = Post(path, std::string("IWEdit2=") + email + "&IWEdit3=secret+word&IWEvent=IWButton10");
+    ASSERT_TRUE(res);
+    EXPECT_TRUE(Has(res->body, "name=\"IWEdit1\"")) << email;
+  }
+  EXPECT_EQ(EmailList(), "иван@пример.рф\r\nпётр@пример.рф\r\n");
+  // A refused address is shown again as typed.
+  const std::string path = NewSession();
+  auto wrong = Post(path, "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
+                          "&IWEdit3=wrong&IWEvent=IWButton10");
+  ASSERT_TRUE(wrong);
+  EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
+}
+
 // A visitor's whole road: a session, its page and a login, each answered
 // within the bound (a client that gives up after it).
 void ExpectAVisitorIsServed(int port, const std::string& source, std::chrono::milliseconds bound) {
