@@ -222,6 +222,7 @@ THttpResponse TWebServer::Impl::SessionPost(TIWApplication& s, const THttpReques
   TFormResult form = ApplyFormSubmission(page, fields);
   if (form.Accepted && form.Event) {
     std::string error = RunPageHandler(form.Event);
+    if (!error.empty()) error = VisitorMessage(error, *settings);
     if (!error.empty() && !ShowExceptionOnPage(controller, page, error)) {
       // The other display modes show the message on a page of its own.
       THttpResponse r = Content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +

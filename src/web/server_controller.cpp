@@ -2,9 +2,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "web/main_page.h"
+#include "web/server_log.h"
 
 namespace zora {
 
@@ -85,7 +89,7 @@ std::shared_ptr<TIWApplication> TSessionStore::Create() {
   if (controller_.OnNewSession) controller_.OnNewSession(*session, form);
   if (!form) form = std::make_unique<TformMain>(settings_);
   std::string error = RunPageHandler([&] { form->IWAppFormCreate(); });
-  if (!error.empty()) form->ShowMessage(error);
+  if (!error.empty()) form->ShowMessage(VisitorMessage(error, *settings_));
   session->MainForm = std::move(form);
 
   std::lock_guard<std::mutex> g(lock_);
@@ -132,6 +136,40 @@ std::string RunPageHandler(const std::function<void()>& handler) {
   } catch (...) {
     return "Unexpected error";
   }
+}
+
+std::string WithoutFolders(const std::string& text, std::vector<std::string> folders) {
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::string out = text;
+  for (const std::string& folder : folders) {
+    if (folder.size() < 2 || folder.front() != '/' || folder.back() != '/') continue;
+    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at)) out.erase(at, folder.size());
+  }
+  // Any other absolute path (a folder name without blanks): its last part.
+  const std::string_view before = " \"'(=:[<,";
+  const std::string_view ends = " \"')]>,;\r\n\t";
+  std::string result;
+  for (std::size_t i = 0; i < out.size();) {
+    if (out[i] == '/' && (i == 0 || before.find(out[i - 1]) != std::string_view::npos)) {
+      std::size_t j = i;
+      while (j < out.size() && ends.find(out[j]) == std::string_view::npos) ++j;
+      std::string token = out.substr(i, j - i);
+      while (token.size() > 1 && token.back() == '/') token.pop_back();
+      result += token.substr(token.rfind('/') + 1);
+      i = j;
+    } else {
+      result += out[i++];
+    }
+  }
+  return result;
+}
+
+std::string VisitorMessage(const std::string& message, const TPageSettings& settings) {
+  LogServerEvent("error shown to a visitor: " + message);
+  std::vector<std::string> folders = {settings.BaseDirectory, settings.TempFolder()};
+  const std::string list_folder = std::filesystem::path(settings.EmailListFile).parent_path().string();
+  if (!list_folder.empty()) folders.push_back(list_folder.back() == '/' ? list_folder : list_folder + "/");
+  return WithoutFolders(message, folders);
 }
 
 bool ShowExceptionOnPage(const TIWServerController& controller, TformMain& page, const std::string& message) {

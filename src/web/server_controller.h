@@ -126,6 +126,15 @@ class TSessionStore {
 // says while the session lives on. Returns the empty text when none escaped.
 std::string RunPageHandler(const std::function<void()>& handler);
 
+// The message of an escaped exception as the visitor sees it: every file
+// named without its folders (the installation's folders are nobody else's
+// business). The full message goes to the server log.
+std::string VisitorMessage(const std::string& message, const TPageSettings& settings);
+
+// The text with the given folders (each ending with "/") cut out, and every
+// other absolute path cut to its last part.
+std::string WithoutFolders(const std::string& text, std::vector<std::string> folders);
+
 // Shows an escaped exception's message as an alert on the page (smAlert);
 // for the other modes the caller shows an error page and this returns false.
 bool ShowExceptionOnPage(const TIWServerController& controller, TformMain& page, const std::string& message);

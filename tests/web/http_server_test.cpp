@@ -11,6 +11,7 @@
 
 #include "http_test_client.h"
 #include "web_fixture.h"
+#include "forecast/forecast_run.h"
 
 namespace zora::testing {
 namespace {
@@ -241,6 +242,36 @@ TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
                           "&IWEdit3=wrong&IWEvent=IWButton10");
   ASSERT_TRUE(wrong);
   EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
+}
+
+// An e-mail list or a model file that cannot be written or read: the alert
+// names the file without its folders; the server log has the whole path.
+TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
+  const std::string folder = dir.path().string();
+  std::filesystem::create_directory(dir.path() / "e_mails.lst");  // a folder in its place
+  ::testing::internal::CaptureStderr();
+  const std::string path = NewSession();
+  auto login = Post(path, LogInBody());
+  ASSERT_TRUE(login);
+  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot")) << login->body.substr(0, 300);
+  EXPECT_TRUE(Has(login->body, "e_mails.lst"));
+  EXPECT_FALSE(Has(login->body, folder)) << "the alert shows the server's folders";
+  std::filesystem::remove(dir.path() / "e_mails.lst");
+  ASSERT_TRUE(Has(Post(path, LogInBody())->body, "name=\"IWEdit1\""));
+
+  for (const char* model : {kShortTermModel, kLongTermModel})
+    std::filesystem::copy_file(std::string(ZORA_SOURCE_DIR) + "/data/" + model, dir.path() / "base" / model);
+  // Opens as a regular file but every read fails with an I/O error.
+  std::filesystem::remove(dir.path() / "base" / kLongTermModel);
+  std::filesystem::create_symlink("/proc/self/mem", dir.path() / "base" / kLongTermModel);
+  auto calculate = Post(path, "IWListbox1=1&IWCheckBox1=off&IWCheckBox2=on&IWEvent=IWButton2");
+  ASSERT_TRUE(calculate);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Has(calculate->body, std::string("cannot read model file ") + kLongTermModel + "</div>"))
+      << calculate->body.substr(0, 400);
+  EXPECT_FALSE(Has(calculate->body, folder));
+  EXPECT_TRUE(Has(log, (dir.path() / "e_mails.lst").string())) << log;
+  EXPECT_TRUE(Has(log, (dir.path() / "base" / kLongTermModel).string())) << log;
 }
 
 // A visitor's whole road: a session, its page and a login, each answered

@@ -93,6 +93,24 @@ TEST_F(SessionFixture, AnErrorAtPageCreationIsShownAndTheSessionLives) {
   EXPECT_EQ(store.Find(s->AppID()), s);
 }
 
+TEST(WithoutFolders, NamesFilesWithoutTheirFolders) {
+  const std::vector<std::string> folders = {"/srv/my site/base/", "/srv/my site/"};
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"cannot read model file /srv/my site/base/ZR_TN05.HYP", "cannot read model file ZR_TN05.HYP"},
+      {"I/O error: cannot write the e-mail list file /srv/my site/e_mails.lst: Is a directory",
+       "I/O error: cannot write the e-mail list file e_mails.lst: Is a directory"},
+      {"cannot open \"/var/tmp/x/y.gif\" (/etc/)", "cannot open \"y.gif\" (etc)"},
+      {"/tmp/a.HYP", "a.HYP"},
+      {"I/O error", "I/O error"},
+      {"a/b and 1/2", "a/b and 1/2"},  // not absolute paths
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutFolders(c.text, folders), c.shown) << c.text;
+}
+
 TEST(RunPageHandler, ReturnsTheMessageOfAnEscapedException) {
   EXPECT_EQ(RunPageHandler([] {}), "");
   EXPECT_EQ(RunPageHandler([] { throw std::runtime_error("disk gone"); }), "disk gone");
