@@ -8,6 +8,7 @@
 #include "web/email_list.h"
 #include "forecast/forecast_run.h"
 #include "web/password_hash.h"
+#include "web/server_log.h"
 
 namespace zora {
 namespace {
@@ -100,7 +101,18 @@ void TformMain::IWAppFormCreate() {
   MatchList.clear();  // the chart slots are allocated with the page
   ReseedPictureRandom();
   try {
-    IWButton1Click();
+    // The search of the initial controls lists every record of the first
+    // catalogue (the fragment is empty), hidden until the visitor logs in.
+    // The list itself is read at the login; here the catalogue is opened and
+    // counted, for the same alert (or error) the search gives.
+    MatchList.clear();
+    IWListbox1.Items.clear();
+    IWListbox1.ItemIndex = -1;
+    CatalogueFile = settings_->BaseDirectory + (IWComboBox1.ItemIndex == 1 ? "Stock_Index.MIL" : "First_Trade.MIL");
+    TBDFileLoader loader;
+    loader.Open(CatalogueFile);
+    if (loader.Count() == 0) ShowMessage("No matches!");
+    list_deferred_ = true;
   } catch (...) {
     // A catalogue that cannot be read reaches the visitor as an alert; the
     // help link still gets its target.
@@ -120,13 +132,30 @@ void TformMain::IWButton10Click() {
   const std::string password = NormaliseAccessPassword(IWEdit3.Text);
   IWEdit3.Text.clear();  // the typed password is not kept
   // An address with control characters would break the one-address-a-line list.
-  if (!IsValidUtf8(email) || HasControlCharacters(email) || !IsEmailAddress(email) ||
-      !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
+  const bool email_ok = IsValidUtf8(email) && !HasControlCharacters(email) && IsEmailAddress(email);
+  const std::string email_key = email_ok ? CaseFoldUtf8(email) : std::string();
+  if (LoginThrottle) {
+    const auto wait = LoginThrottle->Attempt(ClientAddress, email_key);
+    if (wait > TLoginThrottle::Clock::duration::zero()) {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+      ShowMessage("Too many failed logins; please wait " + std::to_string(seconds) + " seconds and try again.");
+      return;
+    }
+  }
+  if (!email_ok || !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
+    if (LoginThrottle)
+      LogServerEvent("failed login from " + ClientAddress + " for \"" + (email_ok ? email : std::string("(not an address)")) +
+                     "\" (" + std::to_string(LoginThrottle->Failures(ClientAddress)) + " from this address)");
     ShowMessage("Incorrect e-mail address or password!");
     return;
   }
+  if (LoginThrottle) LoginThrottle->Succeeded(ClientAddress, email_key);
   RecordEmailAddress(settings_->EmailListFile, email);
   SetLoggedInView();
+  if (list_deferred_) {
+    list_deferred_ = false;
+    Search(false);
+  }
 }
 
 void TformMain::SetLoggedInView() {
@@ -137,7 +166,10 @@ void TformMain::SetLoggedInView() {
   logged_in_ = true;
 }
 
-void TformMain::IWButton1Click() {
+void TformMain::IWButton1Click() { Search(true); }
+
+void TformMain::Search(bool alert_when_empty) {
+  list_deferred_ = false;
   MatchList.clear();
   IWListbox1.Items.clear();
   IWListbox1.ItemIndex = -1;
@@ -163,7 +195,7 @@ void TformMain::IWButton1Click() {
 
   for (const auto& record : MatchList) IWListbox1.Items.push_back(display_name_of(record));
   IWListbox1.ItemIndex = -1;
-  if (IWListbox1.Items.empty()) ShowMessage("No matches!");
+  if (IWListbox1.Items.empty() && alert_when_empty) ShowMessage("No matches!");
 }
 
 void TformMain::IWButton17Click() {

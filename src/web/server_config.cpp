@@ -102,6 +102,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
+  c.AnonymousSessionTimeoutSeconds =
+      ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600, c.AnonymousSessionTimeoutSeconds);
+  c.NewSessionsPerMinute =
+      static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
+  c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
+  c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
   auto& h = c.Http;
   h.IoThreads = static_cast<int>(ini.Integer("server", "io_threads", 1, 64, h.IoThreads));
   h.MaxHeaderBytes = static_cast<std::size_t>(

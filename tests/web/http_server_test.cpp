@@ -436,6 +436,79 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   EXPECT_TRUE(Has(again.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
 }
 
+// Anonymous requests for new sessions, from one address or from many, do not
+// keep real visitors out: an address gets its share per minute, and at the
+// cap the sessions that never logged in make room.
+TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
+  config.MaxSessions = 300;
+  Restart();
+  TestClient member(port, "127.0.0.9");
+  const std::string member_page = member.Get("/")->get_header_value("Location");
+  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body, "name=\"IWEdit1\""));
+
+  TestClient flood(port, "127.0.0.5");
+  int created = 0, refused = 0;
+  for (int i = 0; i < 1500; ++i) {
+    auto res = flood.Get("/");
+    ASSERT_TRUE(res);
+    if (res->status == 303) ++created;
+    else if (res->status == 429) ++refused;
+  }
+  EXPECT_LE(created, 61);
+  EXPECT_EQ(created + refused, 1500);
+  // From many addresses at once: beyond the cap.
+  for (int a = 1; a <= 50; ++a) {
+    TestClient one(port, "127.0.1." + std::to_string(a));
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(one.Get("/")->status, 303);
+  }
+  EXPECT_LE(server->Sessions().Count(), 300u);
+  ExpectAVisitorIsServed(port, "127.0.0.6", std::chrono::milliseconds(5000));
+  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\"")) << "the logged-in visitor lost the session";
+}
+
+// Guessing the password from several connections at once: the checks slow
+// down exponentially, each failure is logged, and the right password from
+// another address is taken at once.
+TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
+  config.LoginBackoffSeconds = 0.5;
+  Restart();
+  ::testing::internal::CaptureStderr();
+  std::atomic<int> checked{0}, slowed{0};
+  std::vector<std::thread> guessers;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int t = 0; t < 8; ++t) {
+    guessers.emplace_back([&, t] {
+      TestClient guesser(port, "127.0.0.7");
+      const std::string page = guesser.Get("/")->get_header_value("Location");
+      for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        auto res = guesser.Post(page, "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
+                                          "&IWEvent=IWButton10",
+                                "application/x-www-form-urlencoded");
+        if (!res) return;
+        if (Has(res->body, "Incorrect e-mail address or password!")) ++checked;
+        else if (Has(res->body, "Too many failed logins; please wait")) ++slowed;
+      }
+    });
+  }
+  for (auto& g : guessers) g.join();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  // Three free failures, then waits of 0.5, 1, 2 s: at most about six checks in 3 s.
+  EXPECT_LE(checked.load(), 7);
+  EXPECT_GE(slowed.load(), 8);
+  EXPECT_TRUE(Has(log, "failed login from 127.0.0.7 for \"victim@example.com\"")) << log;
+
+  TestClient owner(port, "127.0.0.8");
+  const std::string page = owner.Get("/")->get_header_value("Location");
+  auto right = owner.Post(page, "IWEdit2=victim%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                          "application/x-www-form-urlencoded");
+  EXPECT_TRUE(Has(right->body, "name=\"IWEdit1\"")) << "the owner was locked out";
+  TestClient guesser(port, "127.0.0.7");
+  const std::string other = guesser.Get("/")->get_header_value("Location");
+  auto late = guesser.Post(other, "IWEdit2=someone%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                           "application/x-www-form-urlencoded");
+  EXPECT_TRUE(Has(late->body, "Too many failed logins; please wait")) << late->body.substr(0, 300);
+}
+
 // A signal may arrive between binding and serving: the stop is not lost.
 TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   TServerConfig config;

@@ -24,14 +24,21 @@ bool SearchFormShown(const TformMain& p) {
          !p.IWButton10.Visible;
 }
 
-TEST_F(PageFixture, CreationListsTheFirstCatalogueHiddenAndSetsTheHelpLink) {
+// A visitor who has not logged in holds no copy of the catalogue: the list of
+// the first search is read at the login.
+TEST_F(PageFixture, CreationListsTheFirstCatalogueAtTheLoginAndSetsTheHelpLink) {
   auto page = NewPage();
-  EXPECT_EQ(page->IWListbox1.Items, first_names);
-  EXPECT_EQ(page->MatchList.size(), first_names.size());
+  EXPECT_TRUE(page->IWListbox1.Items.empty());
+  EXPECT_TRUE(page->MatchList.empty());
   EXPECT_FALSE(page->IWListbox1.Visible);
-  EXPECT_EQ(page->IWListbox1.ItemIndex, -1);
   EXPECT_EQ(page->IWURL1.URL, "/help");
   EXPECT_EQ(page->CatalogueFile, Settings()->BaseDirectory + "First_Trade.MIL");
+  EXPECT_TRUE(page->TakeMessages().empty());
+  LogIn(*page);
+  EXPECT_EQ(page->IWListbox1.Items, first_names);
+  EXPECT_EQ(page->MatchList.size(), first_names.size());
+  EXPECT_TRUE(page->IWListbox1.Visible);
+  EXPECT_EQ(page->IWListbox1.ItemIndex, -1);
   EXPECT_TRUE(page->TakeMessages().empty());
 }
 
@@ -192,7 +199,7 @@ TEST_F(PageFixture, HandlersOfTheSearchFormAreRefusedBeforeLogin) {
   page->IWButton17Click();
   page->IWComboBox1Change();
   page->IWButton2Click();
-  EXPECT_EQ(page->IWListbox1.Items, first_names);
+  EXPECT_TRUE(page->IWListbox1.Items.empty());  // nothing searched
   EXPECT_TRUE(page->TakeMessages().empty());
 }
 
