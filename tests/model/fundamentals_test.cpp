@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "astro/time_scales.h"
+#include "model/model_container.h"
+#include "model/object_evaluation.h"
 
 namespace zora {
 namespace {
@@ -198,6 +200,28 @@ TEST(Fundamentals, ModuleListIsBuiltOnceOnFirstUse) {
   EXPECT_EQ(FundamentalValue("PPI", 0.5), kNone);
   FreeFundamentals();
   EXPECT_EQ(ModuleFundamentals(), nullptr);
+}
+
+TEST(Fundamentals, ModelObjectLoadsTheModuleListOnFirstEvaluation) {
+  const fs::path dir = TestFolder();
+  Write(dir / kFundamentalsFolder / "GDP.fnd", ContinuousSeriesBytes({{0.0, 10.0}, {1.0, 30.0}}));
+  TEvList model;
+  model.LoadModelText("[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
+                                "[r]\n_H=ranged\n_T=48\nWEIGHT=1\nF_1=GDP\nF_3=0\nF_4=15\nF_5=1\n",
+                                "m.HYP");
+  ASSERT_EQ(model.Count(), 2);
+  EventChart natal;
+  TPositionSnapshot snap;
+  auto value_at = [&](double t) {
+    return model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, t, 0, false, 0, 0, 1);
+  };
+  EXPECT_EQ(value_at(0.5), 0.0);  // no list before the module starts it
+  StartFundamentals(dir.string());
+  // 0.5 x GDP a tenth of a century (3652.5 days) earlier, plus GDP itself while at most 15.
+  EXPECT_NEAR(value_at(0.5), 0.5 * (10 + 20 * (0.5 - 3652.5 * kOneDay)) + 0.0, 1e-9);
+  EXPECT_NE(ModuleFundamentals(), nullptr);
+  EXPECT_NEAR(value_at(0.2), 0.5 * (10 + 20 * (0.2 - 3652.5 * kOneDay)) + 14.0, 1e-9);
+  FreeFundamentals();
 }
 
 }  // namespace
