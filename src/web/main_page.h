@@ -26,7 +26,7 @@ class TformMain {
   // Builds the controls with their designer properties. The framework then
   // calls IWAppFormCreate (the page's OnCreate event).
   explicit TformMain(std::shared_ptr<const TPageSettings> settings);
-  // Runs IWAppFormDestroy.
+  // Runs IWAppFormDestroy, then hands the pictures the page wrote to the settings' keeper.
   ~TformMain();
   TformMain(const TformMain&) = delete;
   TformMain& operator=(const TformMain&) = delete;
@@ -95,6 +95,7 @@ class TformMain {
   std::shared_ptr<const TPageSettings> settings_;
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
+  std::vector<std::string> pictures_;  // every picture this page's runs wrote, for removal later
   std::atomic<bool> logged_in_{false};
   // The list of the first search is read when the visitor logs in: a
   // visitor who has not costs no copy of the catalogue.
@@ -102,7 +103,7 @@ class TformMain {
 };
 
 // The forecast run as the page makes it: the page's slots, its horizon choice, its settings' date
-// and Temp folder.
+// and Temp folder. Returns the picture's file name, empty when none could be written.
 std::string ForecastRun(const std::string& model_file, TformMain& page);
 
 }  // namespace zora

@@ -117,8 +117,8 @@ int Stopped() {
   return 0;
 }
 
-int Fail(const std::string& message) {
-  zora::AppendStartFailure(message);
+int Fail(const std::string& log_file, const std::string& message) {
+  zora::AppendStartFailure(log_file, message);
   std::fprintf(stderr, "zora_first_trade: %s\n", message.c_str());
   return 1;
 }
@@ -141,8 +141,11 @@ int main(int argc, char** argv) {
   AllowManyConnections();
 
   zora::TServerConfig config;
+  // Where a failure is logged: beside the program until the configuration names a log file.
+  std::string log_file = zora::default_log_file();
   try {
     Options options = ParseArgs(argc, argv);
+    log_file = zora::log_file_of(options.config);
     config = zora::LoadServerConfig(options.config);
     if (!options.today.empty()) {
       config.Page.Today = zora::ParseIsoDate(options.today);
@@ -153,7 +156,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     if (watcher.Signalled()) return Stopped();
     std::fputs(kUsage, stderr);
-    return Fail(e.what());
+    return Fail(log_file, e.what());
   }
   if (watcher.Signalled()) return Stopped();
 
@@ -182,6 +185,6 @@ int main(int argc, char** argv) {
     return Stopped();
   } catch (const std::exception& e) {
     watcher.Serve(nullptr);
-    return Fail(e.what());
+    return Fail(config.LogFile, e.what());
   }
 }

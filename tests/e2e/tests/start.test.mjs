@@ -1,5 +1,5 @@
-// Start failures: a clear message, a line in the ".err" log beside the
-// program, and a non-zero exit.
+// Start failures: a clear message, a line in the ".err" log (beside the program unless the
+// configuration names a log_file), and a non-zero exit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, spawnSync, execFileSync } from 'node:child_process';
@@ -81,4 +81,16 @@ test('SIGTERM at any moment of the start ends the program cleanly', async () => 
     if (result.signal !== 'SIGTERM') assert.deepEqual(result, { code: 0, signal: null }, `after ${delayMs} ms`);
   }
   fs.rmSync(dir, { recursive: true, force: true });
+});
+
+test('a configured log file takes the line instead of the program folder', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zora-log-'));
+  const log = path.join(dir, 'logs', 'server.err');
+  fs.mkdirSync(path.dirname(log));
+  const r = run(`[server]\nport = 70000\nlog_file = ${log}\n[page]\nbase_directory = base\naccess_password_hash = ${hash}\n`);
+  const logged = fs.existsSync(log) ? fs.readFileSync(log, 'latin1') : '';
+  fs.rmSync(dir, { recursive: true, force: true });
+  assert.equal(r.status, 1);
+  assert.match(logged, /^Error: .*port: expected a whole number.*\r\n$/);
+  assert.equal(r.logged, '');
 });
