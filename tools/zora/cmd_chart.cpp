@@ -98,7 +98,7 @@ bool parse_points(std::string_view s, std::int16_t (&on)[kPointCount]) {
 
 // JSON output.
 void put_number(std::string& out, double v) {
-  if (v == kNoValue || !std::isfinite(v)) {
+  if (IsMissing(v)) {
     out += "null";
     return;
   }
@@ -108,7 +108,7 @@ void put_number(std::string& out, double v) {
 }
 
 void put_single(std::string& out, float v) {
-  if (v == kNoValueSingle || !std::isfinite(v)) {
+  if (IsMissing(v)) {
     out += "null";
     return;
   }

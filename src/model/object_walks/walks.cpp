@@ -152,12 +152,12 @@ void Synthesise(const ObjectInputs& in, SynthesisedSources& out) {
   for (int i = 0; i < kPointCount; ++i) {
     const double v = TypicalDailyMotion(i);
     const double lon = chart.Lon[i];
-    if (lon != kNoValue) {
+    if (!IsMissing(lon)) {
       for (int k = 0; k < 3; ++k)
         out.charts[kMoments[k]].Lon[i] = Wrap360(lon + kSteps[k] * v * in.call.chart_step_days);
     }
     const double slon = SnapLonOf(snap, i);
-    if (slon != kNoValue) {
+    if (!IsMissing(slon)) {
       for (int k = 0; k < 3; ++k)
         out.snaps[kMoments[k]].SnapLon[i] = DoubleToReal48(Wrap360(slon + kSteps[k] * v * in.call.step_days));
     }
@@ -787,7 +787,7 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {  // 49, as ki
       const int mark_byte = static_cast<int>(static_cast<std::uint8_t>(mark & 0xFF));
       if (MarkPairTest(b, mark_byte, q.Quantity)) {
         x = normalize_deg(x);
-        if (x == kNoValue) continue;
+        if (IsMissing(x)) continue;
         q.SignBase = U8(sign_number(x));
         x = std::fmod(x, 30.0);
       }
@@ -800,10 +800,9 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {  // 49, as ki
 // Kind 29, the age test: the sample moment against ages counted from the chart's moment.
 void DecideAgeTest(const TModelObjectDef& def, const Keys& k, const ObjectInputs& in,
                    ObjectTally& tally) {
-  if (in.call.sample_time == kNoValue || in.call.chart_time == kNoValue) return;
-  constexpr double kTropicalYearDays = 365.24219879;
-  const double x2 = in.call.chart_time + k.real("TST2") * kTropicalYearDays * kOneDayCenturies;
-  const double x3 = in.call.chart_time + k.real("TST3") * kTropicalYearDays * kOneDayCenturies;
+  if (IsMissing(in.call.sample_time) || IsMissing(in.call.chart_time)) return;
+  const double x2 = in.call.chart_time + k.real("TST2") * kTropicalYearDays * kOneDay;
+  const double x3 = in.call.chart_time + k.real("TST3") * kTropicalYearDays * kOneDay;
   bool hit = false;
   switch (k.u8("TST1")) {
     case 0: hit = x2 >= in.call.sample_time; break;
