@@ -256,11 +256,7 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   const double theta = 15.0 * local_sidereal_time(lon, t);
   const double eps = obliquity(t);
   if (on(point::kEastPoint)) c.Lon[point::kEastPoint] = east_point_deg(theta, eps);
-  if (on(point::kVertex)) {
-    const double x = std::fabs(lat) < 0.1 ? sind(theta) * cosd(eps)
-                                          : cosd(eps) * sind(theta) - sind(eps) * cosd(lat) / sind(lat);
-    c.Lon[point::kVertex] = atan2_deg(x, -cosd(theta));
-  }
+  if (on(point::kVertex)) c.Lon[point::kVertex] = vertex_deg(theta, eps, lat);
   // 18 (declinations of the ecliptic points) is done once, at 32.
 
   // 19-21: prenatal new moon, eclipses, minor bodies.

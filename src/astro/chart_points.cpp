@@ -83,6 +83,19 @@ double slow_cyclic_point(int year, int month, int day) {
          0.35 * std::sin(0.523 * (m + 3.23 - (year - 2009) / 65.0));
 }
 
+double vertex_deg(double ramc, double eps, double lat) {
+  // The Ascendant of the colatitude at RAMC + 180: the ecliptic's meeting with
+  // the prime vertical. At latitude 0 the formula's limit is an equinox.
+  double lon = 0.0;
+  if (lat != 0.0)
+    lon = atan2_deg(cosd(eps) * sind(ramc) - sind(eps) * cosd(lat) / sind(lat), -cosd(ramc));
+  // West of the meridian the hour angle of the point lies strictly between 0 and 180.
+  const double ra = atan2_deg(cosd(lon), cosd(eps) * sind(lon));
+  const double hour_angle = normalize_deg(ramc - ra);
+  if (!(hour_angle > 0.0 && hour_angle < 180.0)) lon += 180.0;
+  return normalize_deg(lon);
+}
+
 double equal_declination_lon(double decl, double ra, double eps) {
   if (decl > eps) decl = 2 * eps - decl;
   if (decl < -eps) decl = -2 * eps - decl;

@@ -35,6 +35,14 @@ double composite_value(std::string_view formula, const double values[40], double
 // Slow cyclic point (point 37) for a calendar date (the hour is ignored).
 double slow_cyclic_point(int year, int month, int day);
 
+// The Vertex: the ecliptic point on the prime vertical west of the meridian, in
+// [0, 360), for the right ascension of the meridian (RAMC), the obliquity and
+// the geographic latitude (degrees). Within the tropics the ecliptic meets the
+// prime vertical on either side of the meridian; the western meeting is taken.
+// On the equator the prime vertical is the celestial equator and the Vertex the
+// equinox west of the meridian (the limit of the general formula).
+double vertex_deg(double ramc_deg, double obliquity_deg, double lat_deg);
+
 // Ecliptic longitude whose declination equals the body's declination;
 // 0 when it cannot be computed.
 double equal_declination_lon(double decl_deg, double ra_deg, double obliquity_deg);

@@ -10,22 +10,39 @@ namespace zora {
 
 namespace {
 
-// One entry per kind 0..50; nullptr where the engine has no computation
-// (22, 28, 29 and 36, 38, 49 by design; the others until their family is
-// built).
-constexpr std::array<EventKindFn, 51> kKinds = [] {
-  std::array<EventKindFn, 51> k{};
-  k[2] = EvaluateAspect;
-  k[3] = EvaluateMidpointAspect;
-  k[11] = EvaluateConjunctionSide;
-  k[12] = EvaluateEnclosure;
-  k[13] = EvaluateCustomAngle;
-  k[16] = EvaluateFormulaPoint;
-  k[26] = EvaluateExternalAspect;
-  k[43] = EvaluatePlanetaryPictures;
-  k[45] = EvaluateAspectFigure;
-  k[46] = EvaluateChartListAspect;
-  k[47] = EvaluatePairFigure;
+// One entry per kind; nullptr where the engine has no computation (None22, None28, AgeTest,
+// None36, None38 and DegreeMarks by design; the others until their family is built).
+using KindTable = std::array<EventKindFn, kEventKindCount>;
+constexpr void Put(KindTable& table, EventKind kind, EventKindFn fn) { table[KindIndex(kind)] = fn; }
+constexpr KindTable kKinds = [] {
+  KindTable k{};
+  // Aspect events.
+  Put(k, EventKind::Aspect, EvaluateAspect);
+  Put(k, EventKind::MidpointAspect, EvaluateMidpointAspect);
+  Put(k, EventKind::ConjunctionSide, EvaluateConjunctionSide);
+  Put(k, EventKind::Enclosure, EvaluateEnclosure);
+  Put(k, EventKind::CustomAngle, EvaluateCustomAngle);
+  Put(k, EventKind::FormulaPoint, EvaluateFormulaPoint);
+  Put(k, EventKind::ExternalAspect, EvaluateExternalAspect);
+  Put(k, EventKind::PlanetaryPictures, EvaluatePlanetaryPictures);
+  Put(k, EventKind::AspectFigure, EvaluateAspectFigure);
+  Put(k, EventKind::ChartListAspect, EvaluateChartListAspect);
+  Put(k, EventKind::PairFigure, EvaluatePairFigure);
+  // Position events.
+  Put(k, EventKind::SignHouse, EvaluateSignHouse);
+  Put(k, EventKind::DegreeRange, EvaluateDegreeRange);
+  Put(k, EventKind::FigureTemplate, EvaluateFigureTemplate);
+  Put(k, EventKind::NextBodyAhead, EvaluateNextBodyAhead);
+  Put(k, EventKind::CuspSign, EvaluateCuspSigns);
+  Put(k, EventKind::MutualReception, EvaluateMutualReception);
+  Put(k, EventKind::HouseReception, EvaluateHouseReception);
+  Put(k, EventKind::Dispositor, EvaluateDispositor);
+  Put(k, EventKind::Cluster, EvaluateCluster);
+  Put(k, EventKind::Dignity, EvaluateDignity);
+  Put(k, EventKind::MoonNextAspect, EvaluateMoonNextAspect);
+  Put(k, EventKind::TwelfthDistance, EvaluateTwelfthDistance);
+  // Motion and phase events.
+  // Time, cycle and data events.
   return k;
 }();
 

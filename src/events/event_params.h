@@ -121,7 +121,7 @@ struct TFigureTemplateParams {
   std::uint8_t SetSource;
   Set256 BodySet;
   std::uint8_t Template;  // 1..10
-  double Orb;
+  double Orb;             // degrees allowed at each step of the figure
   std::uint8_t Quantity;  // 0 longitude, 1 heliocentric longitude
 };
 
@@ -221,10 +221,10 @@ struct TDignityParams {
 // Kind 25: the Moon's next aspect before it leaves its sign.
 struct TMoonNextAspectParams {
   std::uint8_t FromTransit, Selector;
-  Set256 BodySet;      // on output the body found
-  Set256 FurtherSet;
-  TBodyCondition Condition;
-  Set256 AspectSet;    // on output the type found
+  Set256 BodySet;      // bodies 0..9 aspected; on output the body found
+  Set256 FurtherSet;   // on output the aspect type found
+  TBodyCondition Condition;  // tested on the Moon
+  Set256 AspectSet;    // aspect types looked for
 };
 
 // Kind 26: object of the external ephemeris against a body.

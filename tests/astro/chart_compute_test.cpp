@@ -15,22 +15,16 @@
 #include "astro/coordinates.h"
 #include "astro/houses.h"
 #include "astro/time_scales.h"
+#include "fixtures/birth_block.h"
 
 namespace zora {
 namespace {
 
 // Berlin, 1990-06-15 14:30 local time (zone +2).
 TChartRecord berlin(std::initializer_list<int> points) {
-  TChartRecord c;
-  c.Birth.Year = 1990;
-  c.Birth.Month = 6;
-  c.Birth.Day = 15;
-  c.Birth.LocalTime = 14.3;
-  c.Birth.Zone = 2;
-  c.Birth.Latitude = 52.31;
-  c.Birth.Longitude = 13.24;
-  for (int p : points) c.PointOn[p] = kPointPrimary;
-  return c;
+  return testing::chart_of({.year = 1990, .month = 6, .day = 15, .local_time = 14.3, .zone = 2,
+                            .latitude = 52.31, .longitude = 13.24},
+                           points);
 }
 
 // The series alone, whatever the process has loaded.
@@ -133,14 +127,18 @@ TEST(ComputeChart, PolarRuleAtSeventyNorthNotSouth) {
   }
 }
 
-TEST(ComputeChart, VertexUsesTheEquatorialFormNearTheEquator) {
-  TChartRecord c = berlin({39});
-  c.Birth.Latitude = 0.05;  // 0 deg 5 min
-  compute(c);
-  const double theta = 15 * local_sidereal_time(unpack_sexagesimal(c.Birth.Longitude), c.ChartTime);
-  const double eps = obliquity(c.ChartTime);
-  EXPECT_NEAR(c.Lon[39], atan2_deg(sind(theta) * cosd(eps), -cosd(theta)), 1e-9);
-  EXPECT_NEAR(c.Decl[39], std::asin(sind(eps) * sind(c.Lon[39])) * kRadToDeg, 1e-9);
+// The chart's Vertex is the point of the chart's own sidereal time and
+// obliquity, near the equator as elsewhere.
+TEST(ComputeChart, VertexOfTheChartsSiderealTimeAndObliquity) {
+  for (double lat : {0.05, -0.0448, 0.0, 40.4223}) {
+    TChartRecord c = berlin({39});
+    c.Birth.Latitude = lat;
+    compute(c);
+    const double theta = 15 * local_sidereal_time(unpack_sexagesimal(c.Birth.Longitude), c.ChartTime);
+    const double eps = obliquity(c.ChartTime);
+    EXPECT_EQ(c.Lon[39], vertex_deg(theta, eps, unpack_sexagesimal(lat))) << lat;
+    EXPECT_NEAR(c.Decl[39], std::asin(sind(eps) * sind(c.Lon[39])) * kRadToDeg, 1e-9) << lat;
+  }
 }
 
 TEST(ComputeChart, LongitudeOfEqualDeclination) {

@@ -1,9 +1,10 @@
 // Computed points: the composite expression, the slow cyclic point, the
-// longitude of equal declination, synodic phases, the angle at a body and
-// phase sectors.
+// Vertex, the longitude of equal declination, synodic phases, the angle at a
+// body and phase sectors.
 #include "astro/chart_points.h"
 
 #include <gtest/gtest.h>
+#include <swephexp.h>
 
 #include <cmath>
 #include <string>
@@ -70,6 +71,26 @@ TEST(ComputedPoints, SlowCyclicPoint) {
   // m = D/30.5 + M - 1.
   EXPECT_NEAR(slow_cyclic_point(2009, 1, 1), 221.9352442, 1e-6);
   EXPECT_NEAR(slow_cyclic_point(1950, 6, 15), 194.2790778, 1e-6);
+}
+
+// The Vertex against the Swiss Ephemeris (linked here as the independent
+// reference) at the same RAMC and obliquity: at and near the equator, where
+// the western and eastern meetings with the prime vertical are both on the
+// ecliptic, and across the tropics.
+TEST(ComputedPoints, VertexAgreesWithTheSwissEphemeris) {
+  for (double eps : {23.4393, 23.4667}) {
+    for (double lat : {0.0, 0.03, -0.03, 0.08, -0.08, 5.0, -5.0, 12.0, -12.0, 22.0, -22.0}) {
+      for (double ramc = 0; ramc < 360; ramc += 7.5) {
+        double cusps[13], ascmc[10];
+        swe_houses_armc(ramc, lat, eps, 'P', cusps, ascmc);
+        const double vertex = vertex_deg(ramc, eps, lat);
+        EXPECT_NEAR(signed_difference_deg(vertex, ascmc[SE_VERTEX]), 0, 1e-8)
+            << "lat " << lat << " ramc " << ramc << " eps " << eps;
+        EXPECT_GE(vertex, 0.0);
+        EXPECT_LT(vertex, 360.0);
+      }
+    }
+  }
 }
 
 TEST(ComputedPoints, LongitudeOfEqualDeclination) {

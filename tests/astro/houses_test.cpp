@@ -23,7 +23,9 @@ struct SystemCase {
 };
 
 // The sidereal-time and obliquity formulas differ slightly from the Swiss
-// Ephemeris: agreement to 0.03 degrees is expected.
+// Ephemeris: the cusps here agree to 11.9", cusp 10 of Morinus to 13.8" (the
+// reference values are rounded to 0.0001 degrees).
+constexpr double kSwissTolerance = 15.0 / 3600;
 const SystemCase kSwissCusps[] = {
     {0, {190.0427, 214.9668, 246.4845, 283.2849, 318.7838, 347.6882, 10.0427, 34.9668, 66.4845, 103.2849, 138.7838, 167.6882}},
     {1, {190.0427, 214.8837, 246.1078, 283.2849, 318.9017, 347.6920, 10.0427, 34.8837, 66.1078, 103.2849, 138.9017, 167.6920}},
@@ -38,7 +40,7 @@ TEST(Houses, QuadrantSystemsAgreeWithSwissEphemeris) {
     s.HouseSystem = c.system;
     const Cusps cusps = Houses(kLat, kLon, kT, 84.0, s);
     for (int i = 0; i < 12; ++i)
-      EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps[i]), c.swiss[i]), 0.0, 0.03)
+      EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps[i]), c.swiss[i]), 0.0, kSwissTolerance)
           << house_system_name(c.system) << " cusp " << i + 1;
   }
 }
@@ -51,8 +53,8 @@ TEST(Houses, DerivedSystemsFollowTheirAngles) {
     return Houses(kLat, kLon, kT, sun, s);
   };
   for (int j = 0; j < 12; ++j) {
-    EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(5)[j]), asc + 30 * j), 0, 0.03);
-    EXPECT_NEAR(signed_difference_deg(cusps_of(6)[j], mc + 30 * (j - 9)), 0, 0.03);
+    EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(5)[j]), asc + 30 * j), 0, kSwissTolerance);
+    EXPECT_NEAR(signed_difference_deg(cusps_of(6)[j], mc + 30 * (j - 9)), 0, kSwissTolerance);
     EXPECT_NEAR(cusps_of(7)[j], sun + 30 * j, 1e-9);
     EXPECT_NEAR(cusps_of(11)[j], 180.0 + 30 * j, 1e-9);  // Ascendant in Libra
   }
@@ -61,7 +63,7 @@ TEST(Houses, DerivedSystemsFollowTheirAngles) {
   EXPECT_NEAR(signed_difference_deg(p[1], p[0]), signed_difference_deg(p[3], p[0]) / 3, 1e-9);
   EXPECT_NEAR(signed_difference_deg(p[5], p[3]), 2 * signed_difference_deg(p[6], p[3]) / 3, 1e-9);
   // Morinus: cusp 10 is the longitude of the equator point at RAMC.
-  EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(10)[9]), 105.6691), 0, 0.03);
+  EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(10)[9]), 105.6691), 0, kSwissTolerance);
 }
 
 TEST(Houses, SystemNamesAsShown) {

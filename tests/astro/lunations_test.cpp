@@ -12,6 +12,7 @@
 #include "astro/coordinates.h"
 #include "astro/sun_moon.h"
 #include "astro/time_scales.h"
+#include "fixtures/birth_block.h"
 
 namespace zora {
 namespace {
@@ -113,11 +114,7 @@ TEST(Eclipses, ObscurationAndTypes) {
 TEST(Eclipses, NoEclipseInRangeLeavesThePointsWithoutValue) {
   ChartSettings s;
   s.Eclipse.accepted_types = 0;
-  TChartRecord c;
-  c.Birth.Year = 2009;
-  c.Birth.Month = 5;
-  c.Birth.Day = 1;
-  c.PointOn[15] = c.PointOn[16] = kPointPrimary;
+  TChartRecord c = testing::chart_of({.year = 2009, .month = 5, .day = 1}, {15, 16});
   ComputeChart(c, 0, 0.0, ChartContext{&s, nullptr});
   for (double v : {c.Lon[15], c.Lon[16], c.PrevEclipseTime, c.NextEclipseTime}) EXPECT_EQ(v, kNoValue);
   EXPECT_EQ(c.SiderealLon[15], kNoValue);
@@ -125,11 +122,7 @@ TEST(Eclipses, NoEclipseInRangeLeavesThePointsWithoutValue) {
 }
 
 TEST(Eclipses, ChartPointsFromTheSearch) {
-  TChartRecord c;
-  c.Birth.Year = 2009;
-  c.Birth.Month = 5;
-  c.Birth.Day = 1;
-  c.PointOn[16] = kPointPrimary;
+  TChartRecord c = testing::chart_of({.year = 2009, .month = 5, .day = 1}, {16});
   ComputeChart(c, 0, 0.0, ChartContext{});
   const EclipsePoints e = eclipse_search(0, 0, c.ChartTime);
   EXPECT_EQ(c.NextEclipseTime, e.next_time);

@@ -13,6 +13,7 @@
 #include "astro/body_positions.h"
 #include "astro/chart_compute.h"
 #include "astro/time_scales.h"
+#include "fixtures/birth_block.h"
 
 namespace zora {
 namespace {
@@ -182,16 +183,8 @@ TEST_F(SwissPresent, BodyNumbersOfTheMinorPoints) {
 }
 
 TChartRecord chart_at(int year, std::initializer_list<int> points) {
-  TChartRecord c;
-  c.Birth.Year = year;
-  c.Birth.Month = 1;
-  c.Birth.Day = 1;
-  c.Birth.LocalTime = 0;
-  c.Birth.Zone = 0;
-  c.Birth.Latitude = 48.51;
-  c.Birth.Longitude = 2.21;
-  for (int p : points) c.PointOn[p] = kPointPrimary;
-  return c;
+  return testing::chart_of({.year = year, .month = 1, .day = 1, .latitude = 48.51, .longitude = 2.21},
+                           points);
 }
 
 void compute(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s = kChartSettings) {

@@ -10,25 +10,20 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/catalogue_record.h"
+#include "fixtures/catalogue_record.h"
 
 namespace zora {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The Dow Jones Industrial Average's first publication, New York.
+const testing::BirthData kDowJones{.year = 1896, .month = 5, .day = 26, .local_time = 10.0,
+                                   .zone = -5.0, .latitude = 40.4223, .longitude = -74.0034,
+                                   .name = "Dow Jones Industrial Average"};
+
 CatalogueRecord sample(const std::string& display, const std::string& qualifier = "") {
-  CatalogueRecord r;
-  r.Year = 1896;
-  r.Month = 5;
-  r.Day = 26;
-  r.LocalTime = 10.0;
-  r.Zone = -5.0;
-  r.Name = "Dow Jones Industrial Average";
-  r.Latitude = 40.4223;
-  r.Longitude = -74.0034;
-  r.DisplayName = display;
-  r.Qualifier = qualifier;
-  return r;
+  return testing::catalogue_record(kDowJones, display, qualifier);
 }
 
 class CatalogueFile : public ::testing::Test {
@@ -42,9 +37,8 @@ class CatalogueFile : public ::testing::Test {
 
   std::string write(const std::string& name, const std::vector<CatalogueBuffer>& records, std::size_t extra = 0) {
     const std::string path = (dir_ / name).string();
-    std::ofstream out(path, std::ios::binary);
-    for (const CatalogueBuffer& b : records) out.write(reinterpret_cast<const char*>(b.data()), b.size());
-    out << std::string(extra, 'x');
+    testing::write_catalogue(path, records);
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(extra, 'x');
     return path;
   }
 

@@ -11,7 +11,7 @@
 #include "astro/time_scales.h"
 #include "plot/forecast_picture.h"
 #include "forecast/forecast_run.h"
-#include "catalogue/catalogue_record.h"
+#include "fixtures/catalogue_record.h"
 
 namespace zora::testing {
 namespace {
@@ -49,17 +49,10 @@ TEST(ForecastHorizon, FiftySamplesFromStartToEndEvenlySpaced) {
 }
 
 TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
-  ::zora::CatalogueRecord r;
-  r.Year = -50;  // 51 BC
-  r.Month = 3;
-  r.Day = 15;
-  r.LocalTime = 9.3015;
-  r.Zone = -5.0;
-  r.Name = std::string(78, 'N');
-  r.Latitude = 40.4251;
-  r.Longitude = -73.5959;
-  r.DisplayName = "Display only";
-  CatalogueBuffer buffer = encode_catalogue_record(r);
+  const BirthData birth{.year = -50,  // 51 BC
+                        .month = 3, .day = 15, .local_time = 9.3015, .zone = -5.0,
+                        .latitude = 40.4251, .longitude = -73.5959, .name = std::string(78, 'N')};
+  CatalogueBuffer buffer = encode_catalogue_record(catalogue_record(birth, "Display only"));
   const std::uint8_t reserved[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::memcpy(buffer.data() + catalogue_layout::kReserved1, reserved, 8);
 
@@ -69,7 +62,7 @@ TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
   EXPECT_EQ(b.Day, 15);
   EXPECT_EQ(b.LocalTime, 9.3015);
   EXPECT_EQ(b.Zone, -5.0);
-  EXPECT_EQ(b.name(), r.Name);
+  EXPECT_EQ(b.name(), birth.name);
   EXPECT_EQ(b.Latitude, 40.4251);
   EXPECT_EQ(b.Longitude, -73.5959);
   EXPECT_EQ(std::memcmp(&b.Reserved, reserved, 8), 0);
@@ -79,12 +72,7 @@ TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
 class ForecastFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::zora::CatalogueRecord r;
-    r.Year = 1990;
-    r.Month = 5;
-    r.Day = 17;
-    r.Name = r.DisplayName = "Test Index";
-    ComputeNatalChart(slots, encode_catalogue_record(r));
+    ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "Test Index"})));
   }
   ~ForecastFixture() override { fs::remove_all(folder); }
   static std::string DemoModel(const char* name) { return std::string(ZORA_SOURCE_DIR) + "/data/" + name; }

@@ -676,8 +676,14 @@ TEST(EvaluateObject, DamagedParametersOfEveryKind) {
     for (int kind = 0; kind <= 51; ++kind) {
       TModelObjectDef d = Def(kind, round % 2);
       for (auto& b : d.KindParams) b = next_byte();
-      const Result r = Walk(d, w, &EvaluateEvent);
-      EXPECT_GE(r.hits, 0) << kind;
+      std::vector<TEventParams> found;
+      const Result r = Walk(d, w, &EvaluateEvent, &found);
+      // Every hit is counted once and leaves its output record; no hit, no value.
+      EXPECT_EQ(static_cast<std::size_t>(r.hits), found.size()) << kind;
+      for (const TEventParams& e : found) EXPECT_EQ(e.HitMark, 1) << kind;
+      if (r.hits == 0) {
+        EXPECT_EQ(r.value, 0) << kind;
+      }
       EXPECT_TRUE(std::isfinite(static_cast<double>(r.value))) << kind;
       EXPECT_TRUE(std::isfinite(static_cast<double>(r.measure))) << kind;
     }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/catalogue_record.h"
 #include "web/main_page.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
@@ -29,23 +29,12 @@ inline const std::string& PasswordHash() {
   return hash;
 }
 
-// A 369-byte catalogue record with the given display name (other fields plain).
-inline std::string CatalogueRecord(const std::string& display_name) {
-  std::string r(369, '\0');
-  const std::int16_t year = 1990, month = 5, day = 17;
-  std::memcpy(&r[0], &year, 2);
-  std::memcpy(&r[2], &month, 2);
-  std::memcpy(&r[4], &day, 2);
-  r[22] = static_cast<char>(std::min<std::size_t>(display_name.size(), 78));
-  std::memcpy(&r[23], display_name.data(), std::min<std::size_t>(display_name.size(), 78));
-  r[125] = static_cast<char>(display_name.size());
-  std::memcpy(&r[126], display_name.data(), display_name.size());
-  return r;
-}
-
+// A catalogue of plain records of one birth (1990-05-17), each listed under one of the names,
+// which is also its chart name.
 inline void WriteCatalogue(const std::filesystem::path& path, const std::vector<std::string>& names) {
-  std::ofstream out(path, std::ios::binary);
-  for (const auto& n : names) out << CatalogueRecord(n);
+  std::vector<CatalogueBuffer> records;
+  for (const auto& n : names) records.push_back(encode_catalogue_record(catalogue_record(BirthData{.name = n})));
+  write_catalogue(path, records);
 }
 
 class TempDir {

@@ -8,6 +8,7 @@
 #include "events/event_call.h"
 #include "model/object_evaluation.h"
 #include "model/model_object.h"
+#include "model/object_walks/param_keys.h"
 
 namespace zora {
 
@@ -31,9 +32,11 @@ struct ObjectTally {
   long double extra2 = 0;
 };
 
-// Walks the object's combinations (the kind's table of walks and extra checks) and calls the
-// engine for each combination that passes; adds every hit to the tally. Kinds decided without
-// the engine (29) and kinds that never hit are handled here too.
-void WalkObject(const TModelObjectDef& def, const ObjectInputs& in, ObjectTally& tally);
+// Walks the object's combinations (the kind's walk and extra checks) and calls the engine for
+// each combination that passes; adds every hit to the tally. The age test, decided without the
+// engine, and kinds that never hit are handled here too. Every parameter read is noted in
+// `reads` when given.
+void WalkObject(const TModelObjectDef& def, const ObjectInputs& in, ObjectTally& tally,
+                walk::KeyReads* reads = nullptr);
 
 }  // namespace zora

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the built zora tool's axis command: usage: axis_tool_test.sh ZORA WORKDIR
+# Runs the built zora tool's axis command: usage: cmd_axis_test.sh ZORA WORKDIR
 set -uo pipefail
 zora=$1
 work=$2

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the built zora tool's chart command: usage: chart_tool_test.sh ZORA WORKDIR
+# Runs the built zora tool's chart command: usage: cmd_chart_test.sh ZORA WORKDIR
 set -uo pipefail
 zora=$1
 work=$2

@@ -1,17 +1,20 @@
-// The INI text rules and the value readers of the model files.
+// The INI text rules of the model files: sections, keys, line ends, letter case, and the
+// integer and Boolean readers.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include "model/ini_values.h"
+#include "model/ini_text.h"
 
 namespace zora {
 namespace {
 
-TSpecIniFile ini_of(std::string_view text) {
-  TSpecIniFile ini;
+TBigIniFile ini_of(std::string_view text) {
+  TBigIniFile ini;
   ini.LoadFromText(text);
   return ini;
 }
@@ -63,23 +66,23 @@ TEST(IniText, LookupWrapsAroundFromLastSection) {
   EXPECT_EQ(ini.ReadString("a", "k"), "1");
 }
 
-TEST(IniFile, ReadsFileAndReportsMissingFile) {
+TEST(IniText, ReadsFileAndReportsMissingFile) {
   const auto path = std::filesystem::temp_directory_path() / "zora_ini_test.ini";
   {
     std::ofstream out(path, std::ios::binary);
     out << "[OPTIONS]\r\nNObjMod=0x1\r\n";
   }
-  TSpecIniFile ini(path.string());
+  TBigIniFile ini(path.string());
   EXPECT_TRUE(ini.Loaded());
   EXPECT_EQ(ini.FileName(), path.string());
   EXPECT_EQ(ini.ReadInteger("options", "nobjmod", 0), 1);
   std::filesystem::remove(path);
-  TSpecIniFile missing(path.string());
+  TBigIniFile missing(path.string());
   EXPECT_FALSE(missing.Loaded());
   EXPECT_EQ(missing.SectionCount(), 0u);
 }
 
-TEST(IniValues, Integer) {
+TEST(IniText, Integer) {
   struct Case {
     const char* text;
     std::int32_t expected;
@@ -98,7 +101,7 @@ TEST(IniValues, Integer) {
   EXPECT_EQ(ini_of("[s]\n").ReadInteger("s", "k", 5), 5);
 }
 
-TEST(IniValues, Boolean) {
+TEST(IniText, Boolean) {
   const auto ini = ini_of("[s]\na=1\nb=0\nc=-3\nd=true\ne=\n");
   EXPECT_TRUE(ini.ReadBool("s", "a", false));
   EXPECT_FALSE(ini.ReadBool("s", "b", true));
@@ -107,51 +110,6 @@ TEST(IniValues, Boolean) {
   EXPECT_TRUE(ini.ReadBool("s", "d", true));
   EXPECT_TRUE(ini.ReadBool("s", "e", true));
   EXPECT_FALSE(ini.ReadBool("s", "missing", false));
-}
-
-TEST(IniValues, Real) {
-  struct Case {
-    const char* text;
-    double expected;
-  } cases[] = {
-      {"0,5", 0.5},  {"2,5", 2.5},   {" 1.25 ", 1.25}, {"-3e2", -300}, {"1,5,0", -1},
-      {"", -1},      {"abc", -1},    {"   ", -1},      {"1e999", -1},  {"5", 5},
-      {".5", 0.5},   {"1.5x", -1},
-  };
-  for (const Case& c : cases) {
-    const auto ini = ini_of(std::string("[s]\nk=") + c.text + "\n");
-    EXPECT_DOUBLE_EQ(ini.ReadReal("s", "k", -1), c.expected) << '"' << c.text << '"';
-  }
-  // Only the first 255 characters count: a number padded past them with blanks still reads,
-  // one whose digits run past them is cut.
-  EXPECT_DOUBLE_EQ(ini_of("[s]\nk=7" + std::string(300, ' ') + "\n").ReadReal("s", "k", -1), 7);
-  EXPECT_DOUBLE_EQ(ini_of("[s]\nk=" + std::string(254, ' ') + "12\n").ReadReal("s", "k", -1), 1);
-}
-
-TEST(IniValues, Set) {
-  const Set256 dflt{7};
-  struct Case {
-    const char* text;
-    Set256 expected;
-  } cases[] = {
-      {"1,2,255,x", Set256{1, 2}}, {"1 2,3", Set256{1, 2, 3}}, {"300", Set256{44}},
-      {"255", Set256{}},           {"", dflt},                 {" , ", Set256{}},
-      {"0x10\t$11", Set256{16, 17}}, {"-1,-2", Set256{254}},   {"1.5,4", Set256{4}},
-  };
-  for (const Case& c : cases) {
-    const auto ini = ini_of(std::string("[s]\nk=") + c.text + "\n");
-    EXPECT_EQ(ini.ReadSet("s", "k", dflt), c.expected) << '"' << c.text << '"';
-  }
-  EXPECT_EQ(ini_of("[s]\n").ReadSet("s", "k", dflt), dflt);
-}
-
-TEST(IniValues, IntegerList) {
-  const std::vector<std::int32_t> dflt{10, 20, 30};
-  const auto ini = ini_of("[s]\na=1,x 3,4,5\nb=7\nc=\n");
-  EXPECT_EQ(ini.ReadIntegerList("s", "a", dflt), (std::vector<std::int32_t>{1, 20, 3}));
-  EXPECT_EQ(ini.ReadIntegerList("s", "b", dflt), (std::vector<std::int32_t>{7, 20, 30}));
-  EXPECT_EQ(ini.ReadIntegerList("s", "c", dflt), dflt);
-  EXPECT_EQ(ini.ReadIntegerList("s", "missing", dflt), dflt);
 }
 
 }  // namespace

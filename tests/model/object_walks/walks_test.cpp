@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/object_evaluation.h"
-#include "object_def_builder.h"
+#include "model/object_def_builder.h"
 
 namespace zora {
 namespace {

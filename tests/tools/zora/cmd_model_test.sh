@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the built zora tool's model commands: usage: model_tool_test.sh ZORA SOURCE_DIR WORKDIR
+# Runs the built zora tool's model commands: usage: cmd_model_test.sh ZORA SOURCE_DIR WORKDIR
 set -uo pipefail
 zora=$1
 source_dir=$2

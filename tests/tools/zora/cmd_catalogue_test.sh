@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the built zora tool on small catalogue sources: usage: catalogue_tool_test.sh ZORA WORKDIR
+# Runs the built zora tool on small catalogue sources: usage: cmd_catalogue_test.sh ZORA WORKDIR
 set -uo pipefail
 zora=$1
 work=$2

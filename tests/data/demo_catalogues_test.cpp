@@ -12,6 +12,7 @@
 #include "astro/chart_record.h"
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
+#include "forecast/forecast_run.h"
 
 namespace zora {
 namespace {
@@ -29,15 +30,10 @@ std::map<std::string, double> moments_of(const std::string& file) {
   for (int i = 0; i < n; ++i) {
     CatalogueBuffer b;
     EXPECT_EQ(loader.Read(b), 0);
-    const CatalogueRecord r = decode_catalogue_record(b);
-    TBirthBlock birth;
-    birth.Year = r.Year;
-    birth.Month = r.Month;
-    birth.Day = r.Day;
-    birth.LocalTime = r.LocalTime;
-    birth.Zone = r.Zone;
-    EXPECT_FALSE(out.count(r.DisplayName)) << r.DisplayName;
-    out[r.DisplayName] = birth_to_time(birth);
+    // The birth block the page's Calculate makes of the record.
+    const std::string name = decode_catalogue_record(b).DisplayName;
+    EXPECT_FALSE(out.count(name)) << name;
+    out[name] = birth_to_time(RecordToBirthBlock(b));
   }
   return out;
 }

@@ -1,0 +1,73 @@
+// What the server does at start and at shutdown: the picture name, the portfolio, the Swiss
+// Ephemeris library and the module-wide model container.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "astro/swiss_ephemeris.h"
+#include "model/module_container.h"
+#include "model/portfolio.h"
+#include "plot/picture_output.h"
+#include "web/module_start.h"
+#include "web_fixture.h"
+
+namespace zora::testing {
+namespace {
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ModuleLifetime, WritesThePictureNameFileAtShutdown) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  { TModuleLifetime module(folder); }
+  std::ifstream in(dir.path() / "PictureName.ini");
+  std::string line;
+  std::getline(in, line);
+  EXPECT_EQ(line, "Picture.bmp");
+}
+
+// The picture name is read at start and written back at shutdown; an
+// ephemeris library that is not a library leaves the module starting normally.
+TEST(ModuleLifetime, PictureNameSurvivesARunAndABrokenLibraryIsNoObstacle) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  std::ofstream(dir.path() / "PictureName.ini", std::ios::binary) << "Chart.bmp\r\n";
+  std::ofstream(dir.path() / "libswe.so.2.0", std::ios::binary) << "not a shared library";
+  {
+    TModuleLifetime module(folder);
+    EXPECT_EQ(PictureName(), "Chart.bmp");
+    EXPECT_FALSE(swiss_ephemeris().loaded());
+    std::filesystem::remove(dir.path() / "PictureName.ini");
+  }
+  EXPECT_EQ(FileText(dir.path() / "PictureName.ini").substr(0, 9), "Chart.bmp");
+}
+
+TEST(ModuleLifetime, KeepsThePortfolioAndTheModelContainer) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  {
+    TModuleLifetime module(folder);
+    EXPECT_TRUE(ModuleContainerStarted());
+  }
+  EXPECT_FALSE(ModuleContainerStarted());
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "Portfolio.pdl"));  // created when absent
+
+  std::ofstream(dir.path() / "Portfolio.pdl", std::ios::binary) << "IBM\r\nGold\r\n";
+  {
+    TModuleLifetime module(folder);
+    EXPECT_EQ(PortfolioLines(), (std::vector<std::string>{"IBM", "Gold"}));
+  }
+  std::ifstream in(dir.path() / "Portfolio.pdl", std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "IBM\r\nGold\r\n");
+}
+
+}  // namespace
+}  // namespace zora::testing

@@ -1,0 +1,65 @@
+// The server's configuration file: paths relative to it, defaults, and clear errors.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "web/server_config.h"
+#include "web_fixture.h"
+
+namespace zora::testing {
+namespace {
+
+TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "conf" / "base");
+  const auto file = dir.path() / "conf" / "server.ini";
+  std::ofstream(file) << "[server]\nlisten = 127.0.0.2\nport = 0\nsession_timeout = 0.5\n"
+                         "ephemeris_library = lib/libswe.so\nephemeris_folder = ephe\n"
+                         "ephemeris_alt_folder = /srv/ephe\n"
+                         "[page]\nbase_directory = base\nemail_list_file = lists/e_mails.lst\n"
+                         "access_password_hash = $argon2id$v=19$m=65536,t=2,p=1$abc$def\n";
+  TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Listen, "127.0.0.2");
+  EXPECT_EQ(c.Port, 0);
+  EXPECT_DOUBLE_EQ(c.SessionTimeoutMinutes, 0.5);
+  EXPECT_EQ(c.Page.BaseDirectory, (dir.path() / "conf" / "base").string() + "/");
+  EXPECT_EQ(c.Page.EmailListFile, (dir.path() / "conf" / "lists" / "e_mails.lst").string());
+  EXPECT_EQ(c.Page.PublicTempURL, "/Temp/");
+  EXPECT_EQ(c.Page.HelpDocumentURL, "/help");
+  EXPECT_EQ(c.Page.AccessPasswordHash, "$argon2id$v=19$m=65536,t=2,p=1$abc$def");
+  EXPECT_EQ(c.StartFolder, ProgramFolder());
+  EXPECT_EQ(c.Swiss.library, (dir.path() / "conf" / "lib" / "libswe.so").string());
+  EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
+  EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
+}
+
+TEST(ServerConfig, BadFilesAreClearErrors) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const std::string hash = "access_password_hash = x\n";
+  struct Case {
+    std::string text, key;
+  } cases[] = {
+      {"[server]\nport = 70000\n[page]\nbase_directory = base\n" + hash, "port"},
+      {"[server]\nport = 80x\n[page]\nbase_directory = base\n" + hash, "port"},
+      {"[page]\nbase_directory = nowhere\n" + hash, "base_directory"},
+      {"[page]\n" + hash, "base_directory"},
+      {"[page]\nbase_directory = base\n", "access_password_hash"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir.path() / "z.ini") << c.text;
+    try {
+      LoadServerConfig((dir.path() / "z.ini").string());
+      ADD_FAILURE() << c.text;
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_THROW(LoadServerConfig((dir.path() / "missing.ini").string()), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace zora::testing
