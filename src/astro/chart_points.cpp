@@ -166,25 +166,34 @@ double angle_at_body(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
   return normalize_deg(pb.lon - pa.lon) > 180.0 ? 180.0 + f : 180.0 - f;
 }
 
-double centre_of_mass_lon(double earth_lon, double earth_radius, const double helio_lon[],
-                          const double radius[]) {
-  static constexpr double kMass[10] = {1.0,           3.0359148729469627e-06, 1.0 / 6023650,
-                                       1.0 / 408523,  1.0 / 3098710,          1.0 / 1047.346,
-                                       1.0 / 3498.5,  1.0 / 22869,            1.0 / 19314,
-                                       1.0 / 3000000};
-  if (IsMissing(earth_lon) || IsMissing(earth_radius)) return kNoValue;
+namespace {
+constexpr double kMass[10] = {1.0,          3.0359148729469627e-06, 1.0 / 6023650,
+                              1.0 / 408523, 1.0 / 3098710,          1.0 / 1047.346,
+                              1.0 / 3498.5, 1.0 / 22869,            1.0 / 19314,
+                              1.0 / 3000000};
+}  // namespace
+
+double planet_mass(int index) { return index >= 0 && index < 10 ? kMass[index] : 0.0; }
+
+CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
+                            const double radius[]) {
+  if (IsMissing(earth_lon) || IsMissing(earth_radius)) return {};
   double x = kMass[1] * earth_radius * cosd(earth_lon);
   double y = kMass[1] * earth_radius * sind(earth_lon);
   double mass = kMass[1];
   for (int b = 2; b <= 9; ++b) {
-    if (IsMissing(helio_lon[b]) || IsMissing(radius[b])) return kNoValue;
+    if (IsMissing(helio_lon[b]) || IsMissing(radius[b])) return {};
     x += kMass[b] * radius[b] * cosd(helio_lon[b]);
     y += kMass[b] * radius[b] * sind(helio_lon[b]);
     mass += kMass[b];
   }
-  x /= 1.0 + mass;
-  y /= 1.0 + mass;
-  return atan2_deg(x, y);
+  return {x / (1.0 + mass), y / (1.0 + mass)};
+}
+
+double centre_of_mass_lon(double earth_lon, double earth_radius, const double helio_lon[],
+                          const double radius[]) {
+  const CentreOfMass c = centre_of_mass(earth_lon, earth_radius, helio_lon, radius);
+  return IsMissing(c.x) ? kNoValue : atan2_deg(c.x, c.y);
 }
 
 }  // namespace zora

@@ -74,6 +74,19 @@ struct HelioPoint {
 // (i == j or coinciding points) or a missing value.
 double angle_at_body(int i, const HelioPoint& point_i, int j, const HelioPoint& point_j);
 
+// Mass in solar masses of the Sun (0), the Earth (1) and the planets 2..9 (Mercury .. Pluto);
+// 0 for any other index.
+double planet_mass(int index);
+
+// Ecliptic x and y (AU) of the centre of mass of the Sun, the Earth and the planets 2..9 as
+// seen from the Sun; both 1e10 when any planet's heliocentric longitude or radius is missing.
+struct CentreOfMass {
+  double x = 1e10;
+  double y = 1e10;
+};
+CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
+                            const double radius[]);
+
 // Longitude of the centre of mass of the Earth and the planets 2..9 as seen
 // from the Sun; 1e10 when any planet's heliocentric longitude or radius is
 // missing. `earth_lon` is the Sun's geocentric longitude + 180.

@@ -5,6 +5,7 @@
 
 #include "events/event_call.h"
 #include "events/event_kinds.h"
+#include "events/motion_events.h"
 
 namespace zora {
 
@@ -42,6 +43,17 @@ constexpr KindTable kKinds = [] {
   Put(k, EventKind::MoonNextAspect, EvaluateMoonNextAspect);
   Put(k, EventKind::TwelfthDistance, EvaluateTwelfthDistance);
   // Motion and phase events.
+  Put(k, EventKind::MotionState, EvaluateMotionState);
+  Put(k, EventKind::SpeedRange, EvaluateSpeedRange);
+  Put(k, EventKind::RelativeSpeed, EvaluateRelativeSpeed);
+  Put(k, EventKind::PhaseOctant, EvaluatePhaseOctant);
+  Put(k, EventKind::DiffMidpoint, EvaluateDiffMidpoint);
+  Put(k, EventKind::OrbitPoint, EvaluateOrbitPoint);
+  Put(k, EventKind::Physical, EvaluatePhysical);
+  Put(k, EventKind::Diurnal, EvaluateDiurnal);
+  Put(k, EventKind::Lunation, EvaluateLunation);
+  Put(k, EventKind::PhaseSector, EvaluatePhaseSector);
+  Put(k, EventKind::Parallax, EvaluateParallax);
   // Time, cycle and data events.
   return k;
 }();

@@ -49,6 +49,34 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   ComputeChart(natal, 0, kNoValue);
 }
 
+std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
+  std::vector<TPositionSnapshot> snaps(kTransitSnapshotCount);
+  const TChartRecord& natal = slots.natal();
+  TChartRecord& transit = slots.transit();
+  auto take = [&](int i) {
+    const double t = ForecastSampleTime(horizon, i);
+    transit.Birth = natal.Birth;
+    std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
+    transit.ChartTime = t;
+    ComputeChart(transit, 1, t);
+    ClearSnapshot(snaps[i]);
+    FillSnapshot(snaps[i], transit, t);
+  };
+  // The moments outside the horizon first, so that slot 4 ends with the last sample's chart.
+  take(0);
+  take(kForecastSamples + 1);
+  take(kForecastSamples + 2);
+  for (int i = 1; i <= kForecastSamples; ++i) take(i);
+  return snaps;
+}
+
+// Sample i is evaluated with the snapshots of samples i - 1, i, i + 1 and i + 2 as its previous,
+// current, next and after-next moments. The snapshots are (end - start) / 49 days apart, while
+// StepDays, the step the engine divides motions by, stays (end - start) / 50 days as the page has
+// always passed it: speeds read about 2 % above the true figure (a speed class or range near its
+// limit may tip), directions and crossings are unaffected.
+// Whoever checks these values independently (a golden test of the demo models) must evaluate with
+// the same neighbouring snapshots and StepDays, not with the sample's snapshot four times.
 TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
                               const TForecastHorizon& horizon) {
   TEvList model;
@@ -58,21 +86,15 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
   curve.Times.reserve(kForecastSamples);
   curve.Values.reserve(kForecastSamples);
 
-  TPositionSnapshot snap;
-  ClearSnapshot(snap);
+  const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon);
   const TChartRecord& natal = slots.natal();
-  TChartRecord& transit = slots.transit();
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);
-    transit.Birth = natal.Birth;
-    std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
-    transit.ChartTime = t;
-    ComputeChart(transit, 1, t);
-    FillSnapshot(snap, transit, t);
-    const double value = model.Evaluate(snap, snap, snap, snap, natal, natal, step_days, t,
-                                        /*ZoneHours=*/0.0, /*ChartMotion=*/false, 0.0, 0.0,
-                                        /*ValueMode=*/1, nullptr, /*ClearInfo=*/true);
+    const double value = model.Evaluate(snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], natal,
+                                        natal, step_days, t, /*ZoneHours=*/0.0,
+                                        /*ChartMotion=*/false, 0.0, 0.0, /*ValueMode=*/1, nullptr,
+                                        /*ClearInfo=*/true);
     curve.Times.push_back(t);
     curve.Values.push_back(value);
   }

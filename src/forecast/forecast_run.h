@@ -10,6 +10,7 @@
 #include "catalogue/catalogue_record.h"
 #include "plot/raster.h"
 #include "base/calendar_date.h"
+#include "events/position_snapshot.h"
 
 namespace zora {
 
@@ -27,7 +28,8 @@ struct TForecastHorizon {
 };
 TForecastHorizon ForecastHorizon(const TDate& today, int horizon_item);
 
-// Sample moment i = 1..50: Start for 1, End for 50, evenly spaced between.
+// Sample moment i = 1..50: Start for 1, End for 50, evenly spaced between. The same spacing
+// continues outside: i = 0 is one step before Start, 51 and 52 are after End.
 double ForecastSampleTime(const TForecastHorizon& horizon, int i);
 
 // A catalogue record as the birth block of a chart (date, local time, zone, name, place).
@@ -37,14 +39,23 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& record);
 // computed from the birth block's date and time.
 void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record);
 
+// The transit snapshots of a horizon: entry i is sample i's (ForecastSampleTime), for i = 0 (one
+// sample step before the first) to kForecastSamples + 2 (two after the last), so that every sample
+// has its previous, next and after-next moment. Slot 4 receives each transit chart in turn and
+// keeps the last sample's (i = kForecastSamples). Throws when a chart cannot be computed.
+inline constexpr int kTransitSnapshotCount = kForecastSamples + 3;
+std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon);
+
 struct TForecastCurve {
   std::vector<double> Times;   // the 50 sample moments, century time
   std::vector<double> Values;  // the model value at each
 };
 
 // Loads the model file (a missing file is a model without objects: every value 0) and evaluates
-// it at the 50 sample moments. Slot 0 holds the natal chart (read only); slot 4 receives the
-// transit chart of each sample and keeps the last one. Throws when the file cannot be read or a
+// it at the 50 sample moments. Each sample is evaluated with the snapshots of its neighbouring
+// samples as its previous, next and after-next moments, so motions and crossings are seen; the
+// natal chart stands for all four chart moments (ChartStepDays 0). Slot 0 holds the natal chart
+// (read only); slot 4 receives the transit chart of each sample and keeps the last one. Throws when the file cannot be read or a
 // chart cannot be computed.
 TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
                               const TForecastHorizon& horizon);

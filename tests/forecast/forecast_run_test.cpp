@@ -8,6 +8,8 @@
 #include <iterator>
 #include <unistd.h>
 
+#include <swephexp.h>
+
 #include "astro/time_scales.h"
 #include "plot/forecast_picture.h"
 #include "forecast/forecast_run.h"
@@ -105,6 +107,55 @@ TEST_F(ForecastFixture, DemoModelsGiveACurveThatRepeatsForTheSameInput) {
     const auto [lo, hi] = std::minmax_element(a.Values.begin(), a.Values.end());
     EXPECT_LT(*lo, *hi) << "a flat curve: the model found nothing to weigh";
   }
+}
+
+// Mercury's geocentric longitude from the Swiss Ephemeris files Debian ships (independent of the
+// series the charts use), at a universal century time.
+double ReferenceMercuryLon(double t) {
+  static const bool path_set = [] {
+    swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
+    return true;
+  }();
+  (void)path_set;
+  double x[6];
+  char error[256];
+  if (swe_calc_ut(t * 36525.0 + 2415020.0, SE_MERCURY, SEFLG_SWIEPH, x, error) < 0)
+    ADD_FAILURE() << error;
+  return x[0];
+}
+
+// Mercury turns direct on 13 November 2026 (about 18h UT). Over the one-week horizon around
+// 14 November a "Mercury retrograde" and a "Mercury direct" object of different weights must give,
+// at every sample, the weight that Mercury's movement since the previous sample calls for: the
+// run passes the neighbouring samples' snapshots as the previous and next moments.
+TEST_F(ForecastFixture, MotionObjectsFollowMercurysStationSampleBySample) {
+  fs::create_directories(folder);
+  const fs::path model = folder / "mercury.HYP";
+  {
+    std::ofstream out(model);
+    out << "[OPTIONS]\nNObjMod=0\n";
+    auto object = [&](const char* name, const char* direction, double weight) {
+      out << "[" << name << "]\n_H=" << name << "\n_T=1\n_CM=0\nWEIGHT=" << weight
+          << "\nV0=1\nV1=2\nV2=\nV3=\nV4=" << direction << "\nV5=0\n";
+    };
+    object("MercuryRetrograde", "1", -2.0);
+    object("MercuryDirect", "0", 0.5);
+  }
+  const TForecastHorizon h = ForecastHorizon(TDate{2026, 11, 14}, 0);
+  const TForecastCurve curve = ForecastValues(model.string(), slots, h);
+  ASSERT_EQ(curve.Values.size(), 50u);
+  int retrograde = 0;
+  double before = ReferenceMercuryLon(ForecastSampleTime(h, 0));
+  for (int i = 1; i <= kForecastSamples; ++i) {
+    const double now = ReferenceMercuryLon(ForecastSampleTime(h, i));
+    const double moved = std::remainder(now - before, 360.0);
+    before = now;
+    // The dates keep every sample's movement well clear of the models' differences.
+    ASSERT_GT(std::fabs(moved), 0.005) << "sample " << i;
+    retrograde += moved < 0;
+    EXPECT_EQ(curve.Values[i - 1], moved < 0 ? -2.0 : 0.5) << "sample " << i << " moved " << moved;
+  }
+  EXPECT_EQ(retrograde, 21) << "the station lies inside the horizon";
 }
 
 // Pixels of one colour in rows [0, rows); by default those above the axis, which has coloured
