@@ -21,6 +21,12 @@ if [[ ! -f $config ]]; then
 listen = 127.0.0.1
 port = 8080
 start_folder = .
+; Debian's Swiss Ephemeris (libswe2.0, found on the system's library path) and its data files
+; (swe-basic-data: planets, Moon and main asteroids 1800-2400); ephemeris_mode 1: the library
+; gives the node, the minor planets and Pluto outside 1897..2050, the series the rest.
+ephemeris_library = libswe.so.2.0
+ephemeris_folder = /usr/share/libswe/ephe
+ephemeris_mode = 1
 [page]
 base_directory = base
 email_list_file = e_mails.lst

@@ -48,13 +48,21 @@ double linear_perigee_point(double t) {
   return (t - calendar_to_time(1800, 1, 1, 0.0)) / kOneDay * 0.1408138 + 36.13333333333;
 }
 
+// Records where a point's position came from, when the caller asked.
+void note_source(PositionSources* sources, int p, PositionSource from) {
+  if (sources) (*sources)[p] = from;
+}
+
 // The node from the external ephemeris (mean or true by the setting).
-void external_node(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t) {
+void external_node(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
+                   PositionSources* sources) {
   const ExternalPosition p =
       swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t, s.ApparentPositions == 0);
   if (!IsMissing(p.lon)) {
     c.Lon[point::kNorthNode] = p.lon;
     c.Lon[point::kSouthNode] = p.lon + 180.0;
+    note_source(sources, point::kNorthNode, PositionSource::kExternal);
+    note_source(sources, point::kSouthNode, PositionSource::kExternal);
   }
 }
 
@@ -67,7 +75,8 @@ double lot(const TChartRecord& c, int b, int cpt, bool day) {
 
 // Minor bodies 10..14 from the external ephemeris, or from the built-in
 // elements when it is absent or fails for one of them.
-void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t) {
+void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
+                  PositionSources* sources) {
   bool failed = false;
   if (swe.loaded()) {
     for (int p = 10; p <= 14; ++p) {
@@ -78,6 +87,7 @@ void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
         continue;
       }
       copy_defined(c, p, e);
+      note_source(sources, p, PositionSource::kExternal);
     }
   }
   if (swe.loaded() && !failed) return;
@@ -108,6 +118,7 @@ void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
       c.Lat[p] = geo.lat_rad * kRadToDegExact;
       c.RA[p] = geo.ra_rad * kRadToDegExact;
       c.Decl[p] = geo.decl_rad * kRadToDegExact;
+      note_source(sources, p, PositionSource::kMinorPlanets);
     }
     MinorPlanetResult helio{kNoValue, kNoValue, kNoValue, kNoValue};
     minor_planet_call(body, jd, kMinorHeliocentric, observer, 0, helio);
@@ -123,8 +134,11 @@ double day_ramc(double lon_deg, double t, int j) {
 }
 
 void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
-  const ChartSettings& s = ctx.settings ? *ctx.settings : kChartSettings;
+  const ChartSettings& s = ctx.settings ? *ctx.settings : process_chart_settings();
   const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
+  PositionSources* const sources = ctx.sources;
+  if (sources) sources->fill(PositionSource::kNone);
+  auto from = [&](int p, PositionSource source) { note_source(sources, p, source); };
   const bool swiss = swe.loaded();
   const bool geometric = s.ApparentPositions == 0;
 
@@ -170,6 +184,9 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   copy_body(c, point::kMoon, moon.body);
   c.Lon[point::kApogee] = moon.apogee_lon_deg;
   c.Lon[point::kPerigee] = c.Lon[point::kApogee] + 180.0;
+  for (int p : {point::kSun, point::kMoon, point::kPerigee, point::kApogee, point::kNorthNode,
+                point::kSouthNode})
+    from(p, PositionSource::kSeries);
 
   // 7: the north node.
   {
@@ -182,8 +199,11 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   }
   // 8-9
   const bool node_on = on(point::kNorthNode) || on(point::kSouthNode);
-  if (s.EphemerisMode != 2 && swiss && node_on) external_node(c, swe, s, t);
-  if (s.PerigeeMode == 1 && on(point::kPerigee)) c.Lon[point::kPerigee] = linear_perigee_point(t);
+  if (s.EphemerisMode != 2 && swiss && node_on) external_node(c, swe, s, t, sources);
+  if (s.PerigeeMode == 1 && on(point::kPerigee)) {
+    c.Lon[point::kPerigee] = linear_perigee_point(t);
+    from(point::kPerigee, PositionSource::kNone);
+  }
 
   // 10: planets.
   if (s.EphemerisMode == 2 && swiss) {
@@ -192,25 +212,43 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
       const ExternalPosition e = swe.position(b, t, geometric);
       if (!e.ok && b >= 2) copy_body(c, b, planet_position_et(b, te, sun.basis, series));
       copy_defined(c, b, e);
+      from(b, IsMissing(e.lon) ? PositionSource::kSeries : PositionSource::kExternal);
     }
-    if (node_on) external_node(c, swe, s, t);
+    // The library gives the Sun no heliocentric answer: the Earth is taken
+    // opposite the library's Sun, as step 5 takes it opposite the series' Sun.
+    if (on(point::kSun) && !IsMissing(c.Dist[point::kSun])) {
+      c.HelioLon[point::kSun] = normalize_deg(c.Lon[point::kSun] + 180.0);
+      c.Radius[point::kSun] = c.Dist[point::kSun];
+    }
+    if (node_on) external_node(c, swe, s, t, sources);
     if (on(point::kPerigee) || on(point::kApogee)) {
       const ExternalPosition e = swe.position(kSwissMeanApogee, t, geometric);
       if (!IsMissing(e.lon)) {
         c.Lon[point::kApogee] = e.lon;
         c.Lon[point::kPerigee] = e.lon + 180.0;
-        if (s.PerigeeMode == 1) c.Lon[point::kPerigee] = linear_perigee_point(t);
+        from(point::kApogee, PositionSource::kExternal);
+        from(point::kPerigee, PositionSource::kExternal);
+        if (s.PerigeeMode == 1) {
+          c.Lon[point::kPerigee] = linear_perigee_point(t);
+          from(point::kPerigee, PositionSource::kNone);
+        }
       }
     }
   } else {
-    for (int b = 2; b <= 9; ++b)
-      if (on(b)) copy_body(c, b, planet_position_et(b, te, sun.basis, series));
+    for (int b = 2; b <= 9; ++b) {
+      if (!on(b)) continue;
+      copy_body(c, b, planet_position_et(b, te, sun.basis, series));
+      from(b, PositionSource::kSeries);
+    }
   }
 
   // 11: Pluto outside the series' years.
   if (on(point::kPluto) && swiss && s.EphemerisMode == 1 &&
-      (t < calendar_to_time(1897, 1, 1, 0.0) || t > calendar_to_time(2050, 1, 1, 0.0)))
-    copy_defined(c, point::kPluto, swe.position(point::kPluto, t, geometric));
+      (t < calendar_to_time(1897, 1, 1, 0.0) || t > calendar_to_time(2050, 1, 1, 0.0))) {
+    const ExternalPosition e = swe.position(point::kPluto, t, geometric);
+    copy_defined(c, point::kPluto, e);
+    if (!IsMissing(e.lon)) from(point::kPluto, PositionSource::kExternal);
+  }
 
   // 12: topocentric positions.
   if (s.Topocentric) {
@@ -270,7 +308,10 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   }
   bool minor_on = false;
   for (int p = 10; p <= 14; ++p) minor_on = minor_on || on(p);
-  if (minor_on) minor_bodies(c, swe, s, t);
+  if (minor_on) minor_bodies(c, swe, s, t, sources);
+  if (sources)
+    for (int p = 0; p < kPointCount; ++p)
+      if (IsMissing(c.Lon[p])) (*sources)[p] = PositionSource::kNone;
 
   // 22: longitudes into [0, 360), the composite point excepted. This covers
   // the points computed although not asked for (south node, apsides), whose
@@ -349,6 +390,31 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
 }
 
 }  // namespace
+
+namespace {
+ChartSettings& process_settings() {
+  static ChartSettings settings = kChartSettings;
+  return settings;
+}
+}  // namespace
+
+const ChartSettings& process_chart_settings() { return process_settings(); }
+
+void set_process_chart_settings(const ChartSettings& settings) { process_settings() = settings; }
+
+const char* position_source_name(PositionSource source) {
+  switch (source) {
+    case PositionSource::kSeries:
+      return "series";
+    case PositionSource::kExternal:
+      return "external library";
+    case PositionSource::kMinorPlanets:
+      return "minor-planet layer";
+    case PositionSource::kNone:
+      break;
+  }
+  return "";
+}
 
 std::mutex& chart_busy_lock() {
   static std::mutex lock;

@@ -36,11 +36,31 @@ struct ChartSettings {
 };
 inline constexpr ChartSettings kChartSettings{};
 
-// Where the external ephemeris comes from: null means the process-wide handle
-// (swiss_ephemeris()).
+// The settings of the process's computations (ComputeChart without its own
+// settings): kChartSettings unless the start sets others (the configured
+// ephemeris mode), once, before the first computation; read-only afterwards.
+const ChartSettings& process_chart_settings();
+void set_process_chart_settings(const ChartSettings& settings);
+
+// Where a computed position came from.
+enum class PositionSource : std::uint8_t {
+  kNone,          // not computed, or not a body's position (cusps, computed points)
+  kSeries,        // the analytical series (the node and apsides: the lunar theory's formulas)
+  kExternal,      // the external ephemeris library
+  kMinorPlanets,  // the built-in minor-planet layer
+};
+using PositionSources = std::array<PositionSource, kPointCount>;
+// "series", "external library", "minor-planet layer"; "" for kNone.
+const char* position_source_name(PositionSource source);
+
+// What a computation works with. Null settings: process_chart_settings();
+// null swiss: the process-wide handle (swiss_ephemeris()). When `sources` is
+// given it receives the source of the positions of the bodies 0..14, the
+// nodes and the lunar apsides (every other entry kNone).
 struct ChartContext {
-  const ChartSettings* settings = &kChartSettings;
+  const ChartSettings* settings = nullptr;
   const SwissEphemeris* swiss = nullptr;
+  PositionSources* sources = nullptr;
 };
 
 // Compute chart. Mode 0: ChartTime from the birth block, then compute.

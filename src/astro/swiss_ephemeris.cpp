@@ -1,13 +1,14 @@
 #include "astro/swiss_ephemeris.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <mutex>
 
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
@@ -25,16 +26,29 @@ SwissEphemeris& process_swiss() {
   return instance;
 }
 
-// The ephemeris folder last passed to each opened library. Handles on the
-// same file share the library's state, so the record is kept per library
-// handle, not per SwissEphemeris.
-struct FolderRecord {
-  std::mutex lock;
+// The library keeps one state per thread, so each thread passes the folder
+// itself before its first request. The record says, for this thread, which
+// folder it last passed to each opened library: handles on the same file share
+// the library's state, so it is kept per library handle, not per
+// SwissEphemeris. Closing a library (in any thread) makes every thread's record
+// stale: the generation counts the closings.
+std::atomic<std::uint64_t> library_generation{0};
+struct ThreadFolders {
+  std::uint64_t generation = 0;
   std::map<void*, std::string> folder_of_handle;
 };
-FolderRecord& folder_record() {
-  static FolderRecord record;
-  return record;
+thread_local ThreadFolders thread_folders;
+
+bool bare_name(const std::string& library) {
+  return !library.empty() && library.find('/') == std::string::npos;
+}
+
+// The file behind a handle opened by its bare name, as the dynamic loader
+// found it on the library search path.
+std::string loaded_file(void* handle) {
+  link_map* map = nullptr;
+  if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
+  return map->l_name;
 }
 
 }  // namespace
@@ -49,11 +63,9 @@ std::string start_folder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string swiss_library_path(const std::string& library) {
-  if (library.empty()) return {};
-  if (library.front() == '/') return library;
-  if (library.find('/') == std::string::npos) return start_folder() + library;
-  return library;
+std::string swiss_library_path(const std::string& library, const std::string& search_folder) {
+  if (!bare_name(library)) return library;
+  return (search_folder.empty() ? start_folder() : search_folder) + library;
 }
 
 SwissEphemeris::~SwissEphemeris() { unload(); }
@@ -61,11 +73,16 @@ SwissEphemeris::~SwissEphemeris() { unload(); }
 bool SwissEphemeris::load(const SwissSettings& settings) {
   if (handle_) return loaded_;
   loaded_ = false;
-  const std::string path = swiss_library_path(settings.library);
+  const std::string path = swiss_library_path(settings.library, settings.search_folder);
   std::error_code ec;
-  if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return false;
   // RTLD_LOCAL keeps the library's symbols out of the global namespace.
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  std::string opened = path;
+  if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  } else if (bare_name(settings.library)) {
+    handle_ = dlopen(settings.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_) opened = loaded_file(handle_);
+  }
   if (!handle_) return false;
   julday = resolve<JuldayFn>(handle_, "swe_julday");
   calc = resolve<CalcFn>(handle_, "swe_calc");
@@ -76,7 +93,7 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
   nod_aps = resolve<NodApsFn>(handle_, "swe_nod_aps");
   fixstar = resolve<FixstarFn>(handle_, "swe_fixstar");
   house_pos = resolve<HousePosFn>(handle_, "swe_house_pos");
-  path_ = path;
+  path_ = opened.empty() ? settings.library : opened;
   settings_ = settings;
   // Without these three no position can be asked for.
   loaded_ = julday && calc && deltat;
@@ -86,12 +103,9 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
 void SwissEphemeris::unload() {
   if (!handle_) return;
   if (close) close();
-  {
-    // swe_close drops the folder: whoever asks next sets it again.
-    FolderRecord& r = folder_record();
-    std::lock_guard<std::mutex> guard(r.lock);
-    r.folder_of_handle.erase(handle_);
-  }
+  // swe_close drops the folder (and the file may be unloaded): whoever asks
+  // next, in any thread, sets it again.
+  library_generation.fetch_add(1);
   dlclose(handle_);
   handle_ = nullptr;
   loaded_ = false;
@@ -109,8 +123,12 @@ void SwissEphemeris::unload() {
 
 void SwissEphemeris::use_folder(const std::string& folder) const {
   if (!set_ephe_path) return;
-  FolderRecord& r = folder_record();
-  std::lock_guard<std::mutex> guard(r.lock);
+  ThreadFolders& r = thread_folders;
+  const std::uint64_t generation = library_generation.load();
+  if (r.generation != generation) {
+    r.folder_of_handle.clear();
+    r.generation = generation;
+  }
   const auto it = r.folder_of_handle.find(handle_);
   if (it != r.folder_of_handle.end() && it->second == folder) return;
   set_ephe_path(folder.c_str());
@@ -158,6 +176,16 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
     retried = true;
     folder = settings_.alt_ephemeris_folder;
   }
+}
+
+std::string ephemeris_summary(const SwissEphemeris& swiss, int mode) {
+  if (!swiss.loaded())
+    return "the analytical series and the built-in minor-planet layer (no Swiss Ephemeris library loaded)";
+  const char* bodies = mode == 2   ? "the Sun, Moon, planets, node, apogee and minor planets"
+                       : mode == 1 ? "the node, the minor planets and Pluto outside 1897..2050"
+                                   : "the node and the minor planets";
+  return "Swiss Ephemeris " + swiss.library_path() + " (ephemeris folder " + swiss.ephemeris_folder() +
+         ", mode " + std::to_string(mode) + ") for " + bodies + (mode == 2 ? "" : "; the series for the rest");
 }
 
 const SwissEphemeris& swiss_ephemeris() { return process_swiss(); }

@@ -3,9 +3,10 @@
 // The shared library is never linked: it is opened with dlopen when the
 // module starts (or when a tool asks for it). When the file is missing or does
 // not load, every caller falls back to the analytical series and to the
-// built-in minor-planet layer. The library keeps state of its own and is not
-// re-entrant; it is called only from inside a chart computation, which holds
-// the process-wide busy lock.
+// built-in minor-planet layer. The library keeps state of its own, one state
+// per thread (its ephemeris folder among it), and is not re-entrant; it is
+// called only from inside a chart computation, which holds the process-wide
+// busy lock.
 #pragma once
 
 #include <array>
@@ -15,9 +16,14 @@ namespace zora {
 
 // Where the library and its data files are.
 struct SwissSettings {
-  // A bare file name is looked for in the start folder (the folder of the
-  // running program); an absolute path is used as it stands. Empty: no library.
+  // A bare file name is looked for in `search_folder`, and when it is not
+  // there on the system's library search path (as the dynamic loader looks
+  // for libraries: Debian's libswe2.0 is found so); an absolute path is used
+  // as it stands, any other relative to the current folder. Empty: no library.
   std::string library = "libswe.so.2.0";
+  // The folder a bare library name is looked for in first, with a trailing
+  // '/'; empty: the start folder (the folder of the running program).
+  std::string search_folder;
   // Ephemeris files (Debian's swe-basic-data puts them here).
   std::string ephemeris_folder = "/usr/share/libswe/ephe";
   // Tried once when a request in the first folder fails; empty by default.
@@ -66,8 +72,11 @@ class SwissEphemeris {
   // Calls swe_close (when resolved) and closes the library.
   void unload();
   bool loaded() const { return loaded_; }
-  // The file that was opened (empty when none).
+  // The file that was opened (found on the library search path: as the
+  // dynamic loader names it); empty when none.
   const std::string& library_path() const { return path_; }
+  // The ephemeris folder of the settings it was loaded with.
+  const std::string& ephemeris_folder() const { return settings_.ephemeris_folder; }
 
   // Position of a Swiss body at century time T (universal time). Geocentric
   // values come from the ephemeris-time request, heliocentric ones from the
@@ -98,8 +107,8 @@ class SwissEphemeris {
   HousePosFn house_pos = nullptr;
 
  private:
-  // Sets the ephemeris folder; skipped when it is the folder this library
-  // was given last (by any handle on it), since the library drops its open
+  // Sets the ephemeris folder; skipped when it is the folder this thread gave
+  // this library last (by any handle on it), since the library drops its open
   // files and caches on every call.
   void use_folder(const std::string& folder) const;
 
@@ -112,9 +121,15 @@ class SwissEphemeris {
 // The folder of the running program (the start folder), with a trailing '/'.
 std::string start_folder();
 
-// The library path the settings name: an absolute path as it is, a bare name
-// in the start folder, anything else relative to the current folder.
-std::string swiss_library_path(const std::string& library);
+// The library file the settings name first: an absolute path as it is, a bare
+// name in `search_folder` (empty: the start folder), anything else relative to
+// the current folder.
+std::string swiss_library_path(const std::string& library, const std::string& search_folder = {});
+
+// What a run takes from the library, for people: the library file and its
+// folder and which bodies it gives in the chart settings' ephemeris mode
+// (0..2), or that the built-in series and minor-planet layer serve alone.
+std::string ephemeris_summary(const SwissEphemeris& swiss, int ephemeris_mode);
 
 // The process-wide handle: loaded once at start (load_swiss_ephemeris) and
 // closed at the end (unload_swiss_ephemeris); read-only in between.

@@ -6,6 +6,7 @@
 #include "events/event_call.h"
 #include "events/event_kinds.h"
 #include "events/motion_events.h"
+#include "events/time_data_events.h"
 
 namespace zora {
 
@@ -55,6 +56,17 @@ constexpr KindTable kKinds = [] {
   Put(k, EventKind::PhaseSector, EvaluatePhaseSector);
   Put(k, EventKind::Parallax, EvaluateParallax);
   // Time, cycle and data events.
+  Put(k, EventKind::Calendar, EvaluateCalendar);
+  Put(k, EventKind::VoidMoon, EvaluateVoidMoon);
+  Put(k, EventKind::TimeSeries, EvaluateTimeSeries);
+  Put(k, EventKind::BarPattern, EvaluateBarPattern);
+  Put(k, EventKind::BarFilters, EvaluateBarFilters);
+  Put(k, EventKind::BarCycle, EvaluateBarCycle);
+  Put(k, EventKind::DateThreshold, EvaluateDateThreshold);
+  Put(k, EventKind::CyclePhase, EvaluateCyclePhase);
+  Put(k, EventKind::CompositeAngle, EvaluateCompositeAngle);
+  Put(k, EventKind::SineCycle, EvaluateSineCycle);
+  Put(k, EventKind::Fundamental, EvaluateFundamentalSeries);
   return k;
 }();
 

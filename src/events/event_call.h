@@ -14,7 +14,7 @@
 namespace zora {
 
 class TBarSeries;
-
+class TFundamentalLookups;
 
 enum Moment : int { kPrev = 0, kCur = 1, kNext = 2, kNext2 = 3 };
 
@@ -31,6 +31,9 @@ struct EventCall {
   double observer_lat;
   double observer_lon;
   const TBarSeries* bars;
+  // The loaded fundamentals series, for the fundamental-series kind; none unless the caller
+  // gathered them (the model's evaluation does).
+  const TFundamentalLookups* fundamentals = nullptr;
 };
 
 // Results a family writes besides the boolean.

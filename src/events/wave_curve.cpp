@@ -4,6 +4,7 @@
 
 #include "astro/angles.h"
 #include "base/no_value.h"
+#include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
 #include "astro/wave_shapes.h"
 
@@ -61,10 +62,10 @@ double CurveAtTime(const TWaveCurve& curve, int bar, double century_time) {
 }
 
 double CurveSeriesValue(const TWaveCurve& curve, double century_time) {
-  // The module's planetary time series are not available to the curves: no value.
-  (void)curve;
-  (void)century_time;
-  return kNoValue;
+  TPlanetary_T* store = PlanetaryStore();
+  const int family = curve.WaveBytes[1];
+  if (store == nullptr || (family != 0 && family != 1)) return kNoValue;
+  return store->SeriesValue(curve.WaveBytes[6], curve.WaveBytes[7], century_time, family);
 }
 
 }  // namespace zora

@@ -37,8 +37,9 @@ double CurveOfValue(const TWaveCurve& curve, double v);
 // The curve at bar number `bar` (WaveMode 2) or century time `century_time` (other modes): each
 // term with x or y nonzero at a = z * 360 * bar / Period, or z * 360 * t / (Period in centuries).
 double CurveAtTime(const TWaveCurve& curve, int bar, double century_time);
-// The planetary time series named by WaveBytes 1, 6 and 7 at century time t; 1e10 while the
-// module has no planetary time series, or when byte 1 is neither 0 nor 1.
+// The module's planetary time series (PlanetaryStore) named by WaveBytes 1 (the family),
+// 6 and 7 (the pair) at century time t; 1e10 while the module has no store, or when byte 1 is
+// neither 0 nor 1. May throw PlanetaryIoError as the store's first lookup does.
 double CurveSeriesValue(const TWaveCurve& curve, double century_time);
 
 }  // namespace zora

@@ -3,35 +3,63 @@
 #include <filesystem>
 #include <fstream>
 
+#include <cstdio>
+
 #include "astro/chart_compute.h"
+#include "astro/planetary_time_series.h"
+#include "model/fundamentals.h"
 #include "model/module_container.h"
 #include "model/portfolio.h"
 #include "plot/picture_output.h"
 
 namespace zora {
 
+namespace {
+
+void ReportToLog(const std::string& message) {
+  std::fprintf(stderr, "zora_first_trade: %s\n", message.c_str());
+}
+
+}  // namespace
+
 std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& start_folder,
-                                                          const SwissSettings& swiss) {
+                                                          const SwissSettings& swiss,
+                                                          const ChartSettings& chart) {
+  // A bare library name is looked for in the start folder, then where the
+  // system keeps its libraries.
   SwissSettings library = swiss;
-  if (!library.library.empty() && library.library.find('/') == std::string::npos)
-    library.library = start_folder + library.library;
+  library.search_folder = start_folder;
   // In start order; the finalisations run in reverse. The steps of the
   // desktop leftovers (glyph tables, compact ephemeris, time-zone table) have
   // nothing to do in this server.
   return {
-      {"external ephemeris", [library] { load_swiss_ephemeris(library); }, [] { unload_swiss_ephemeris(); }},
+      {"external ephemeris",
+       [library, chart] {
+         set_process_chart_settings(chart);
+         load_swiss_ephemeris(library);
+       },
+       [] {
+         unload_swiss_ephemeris();
+         set_process_chart_settings(kChartSettings);
+       }},
       // The busy state of the chart computation starts free.
       {"chart busy state", [] { static_cast<void>(chart_busy_lock()); }, nullptr},
       {"picture name", [start_folder] { LoadPictureName(start_folder); },
        [start_folder] { SavePictureName(start_folder); }},
+      // The planetary time store reads its file on first use; a missing file goes to the log once.
+      {"planetary time store", [start_folder] { CreatePlanetaryStore(start_folder, ReportToLog); },
+       [] { FreePlanetaryStore(); }},
+      // The fundamentals list is built from the start folder by the first object that needs it.
+      {"fundamentals list", [start_folder] { StartFundamentals(start_folder); }, [] { FreeFundamentals(); }},
       {"portfolio", [start_folder] { StartPortfolio(start_folder); }, [] { StopPortfolio(); }},
       {"model container", [] { StartModuleContainer(); }, [] { StopModuleContainer(); }},
   };
 }
 
-TModuleLifetime::TModuleLifetime(const std::string& start_folder, const SwissSettings& swiss) {
+TModuleLifetime::TModuleLifetime(const std::string& start_folder, const SwissSettings& swiss,
+                                 const ChartSettings& chart) {
   try {
-    for (Step& step : Steps(start_folder, swiss)) {
+    for (Step& step : Steps(start_folder, swiss, chart)) {
       step.start();
       started_.push_back(std::move(step));
     }

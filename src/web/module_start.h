@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "astro/chart_compute.h"
 #include "astro/swiss_ephemeris.h"
 
 namespace zora {
@@ -15,9 +16,12 @@ class TModuleLifetime {
  public:
   // Runs the start steps; a step that throws ends the start (the steps
   // already done are finalised) and the exception propagates. A bare library
-  // name in `swiss` is looked for in the start folder; a library that is
-  // missing or does not load leaves the analytical series alone.
-  explicit TModuleLifetime(const std::string& start_folder, const SwissSettings& swiss = {});
+  // name in `swiss` is looked for in the start folder, then on the system's
+  // library search path; a library that is missing or does not load leaves
+  // the analytical series alone. `chart` becomes the process's chart settings
+  // (the configured ephemeris mode) until the end.
+  explicit TModuleLifetime(const std::string& start_folder, const SwissSettings& swiss = {},
+                           const ChartSettings& chart = kChartSettings);
   // Runs the finalisations of the started steps in reverse order.
   ~TModuleLifetime();
   TModuleLifetime(const TModuleLifetime&) = delete;
@@ -29,7 +33,8 @@ class TModuleLifetime {
     std::function<void()> start;
     std::function<void()> stop;  // may be empty
   };
-  static std::vector<Step> Steps(const std::string& start_folder, const SwissSettings& swiss);
+  static std::vector<Step> Steps(const std::string& start_folder, const SwissSettings& swiss,
+                                 const ChartSettings& chart);
   void Finalise();
 
   std::vector<Step> started_;

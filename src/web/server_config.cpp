@@ -107,6 +107,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);
   if (auto alt = ini.Text("server", "ephemeris_alt_folder"); alt && !alt->empty())
     c.Swiss.alt_ephemeris_folder = resolve(*alt);
+  c.EphemerisMode = static_cast<int>(ini.Integer("server", "ephemeris_mode", 0, 2, c.EphemerisMode));
 
   auto base = ini.Text("page", "base_directory");
   if (!base) ini.Fail("page", "base_directory", "missing");

@@ -35,6 +35,8 @@ struct TServerConfig {
   int Threads = 64;                 // 0: the library's default (one per core, at least 8)
   std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
+                                    // or on the system's library search path
+  int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
 };
 

@@ -4,10 +4,12 @@
 #include "astro/swiss_ephemeris.h"
 
 #include <gtest/gtest.h>
+#include <swephexp.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "astro/angles.h"
 #include "astro/body_positions.h"
@@ -33,16 +35,17 @@ SwissSettings present() {
   return s;
 }
 
-TEST(SwissLibraryPath, BareNamesInTheStartFolderAbsolutePathsAsGiven) {
+TEST(SwissLibraryPath, BareNamesInTheSearchFolderAbsolutePathsAsGiven) {
   const std::string start = start_folder();
   ASSERT_EQ(start.back(), '/');
   struct Case {
-    std::string library, expected;
+    std::string library, search_folder, expected;
   };
-  for (const Case& c : {Case{"", ""}, Case{"libswe.so.2.0", start + "libswe.so.2.0"},
-                        Case{"/opt/swe/libswe.so", "/opt/swe/libswe.so"},
-                        Case{"lib/libswe.so", "lib/libswe.so"}})
-    EXPECT_EQ(swiss_library_path(c.library), c.expected) << c.library;
+  for (const Case& c : {Case{"", "", ""}, Case{"libswe.so.2.0", "", start + "libswe.so.2.0"},
+                        Case{"libswe.so.2.0", "/srv/zora/", "/srv/zora/libswe.so.2.0"},
+                        Case{"/opt/swe/libswe.so", "/srv/zora/", "/opt/swe/libswe.so"},
+                        Case{"lib/libswe.so", "", "lib/libswe.so"}})
+    EXPECT_EQ(swiss_library_path(c.library, c.search_folder), c.expected) << c.library;
 }
 
 // A missing file, a file that is no library and an empty name all leave the
@@ -64,6 +67,33 @@ TEST(SwissEphemeris, AbsentOrUnloadableLibraryLeavesTheSeriesAlone) {
   std::filesystem::remove(junk);
   // The process-wide handle is not loaded unless the start asks for it.
   EXPECT_FALSE(swiss_ephemeris().loaded());
+}
+
+// A bare name that is not in the search folder is found where the system
+// keeps its libraries (the default settings find Debian's libswe2.0 so); a
+// file of that name in the search folder comes first, even when it does not
+// load.
+TEST(SwissEphemeris, BareNameFoundOnTheSystemLibraryPath) {
+  if (debian_library().empty()) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zora_swe_search";
+  std::filesystem::create_directories(folder);
+  SwissSettings s;
+  s.search_folder = folder.string() + "/";
+  SwissEphemeris found;
+  ASSERT_TRUE(found.load(s));
+  EXPECT_EQ(std::filesystem::canonical(found.library_path()),
+            std::filesystem::canonical(debian_library()));
+  EXPECT_TRUE(found.position(0, 0.9, false).ok);
+  found.unload();
+
+  { std::ofstream(folder / "libswe.so.2.0") << "not a shared object"; }
+  SwissEphemeris broken;
+  EXPECT_FALSE(broken.load(s));
+  std::filesystem::remove_all(folder);
+
+  s.library = "zora_no_such_library.so";
+  SwissEphemeris missing;
+  EXPECT_FALSE(missing.load(s));
 }
 
 class SwissPresent : public ::testing::Test {
@@ -169,6 +199,27 @@ TEST_F(SwissPresent, HandlesWithTheirOwnFolders) {
   EXPECT_TRUE(swe.position(chiron, t, false).ok);
 }
 
+// The library keeps its folder per thread: a second thread asks with the
+// configured folder too, not with the library's default. Chiron needs the
+// asteroid file, so it fails in every thread from a folder without it and
+// succeeds in every thread from the data folder.
+TEST_F(SwissPresent, EveryThreadAsksWithTheConfiguredFolder) {
+  const double t = calendar_to_time(2000, 1, 1, 0.0);
+  const int chiron = kSwissMinorBody[0];
+  for (const char* folder : {"/nonexistent", "/usr/share/libswe/ephe"}) {
+    SwissSettings s = present();
+    s.ephemeris_folder = folder;
+    SwissEphemeris own;
+    ASSERT_TRUE(own.load(s));
+    const bool expected = std::string(folder) != "/nonexistent";
+    EXPECT_EQ(own.position(chiron, t, false).ok, expected) << folder;
+    bool in_thread = !expected;
+    std::thread([&] { in_thread = own.position(chiron, t, false).ok; }).join();
+    EXPECT_EQ(in_thread, expected) << folder;
+    EXPECT_EQ(own.position(chiron, t, false).ok, expected) << folder;
+  }
+}
+
 TEST_F(SwissPresent, BodyNumbersOfTheMinorPoints) {
   // Swiss apparent longitudes at 2024-03-01 0 h UT of Chiron, Ceres, Juno,
   // Pallas and Vesta (points 10..14).
@@ -267,6 +318,80 @@ TEST_F(SwissPresent, EphemerisModeTwoTakesTheBodiesFromTheLibrary) {
   }
   EXPECT_NE(lib.Lon[33], ser.Lon[33]);  // the library's mean apogee
   EXPECT_NEAR(lib.Lon[32], normalize_deg(lib.Lon[33] + 180), 1e-9);
+}
+
+// With ephemeris mode 2 every body, the node and the apogee are the library's
+// own answers (asked here of the library directly, linked into the tests) to
+// 0.01": nothing later in the computation moves them. The Earth is opposite
+// the library's Sun. 1792 lies before the library's data files, where it
+// computes by its own analytical theory.
+TEST_F(SwissPresent, EphemerisModeTwoAgreesWithTheLibrary) {
+  ChartSettings mode2;
+  mode2.EphemerisMode = 2;
+  constexpr double kArcsecond = 1.0 / 3600;
+  for (int year : {1792, 1990, 2150}) {
+    TChartRecord c = chart_at(year, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 30, 33});
+    PositionSources sources{};
+    ComputeChart(c, 0, 0.0, ChartContext{&mode2, &swe, &sources});
+    const double jd = julian_day_of(c.ChartTime);
+    auto library = [&](int body, bool helio) {
+      std::array<double, 6> xx{};
+      char serr[256] = {0};
+      EXPECT_GE(swe_calc(helio ? jd : jd + swe_deltat(jd), body, helio ? SEFLG_HELCTR : 0, xx.data(), serr), 0)
+          << serr;
+      return xx;
+    };
+    for (int b = 0; b <= 9; ++b) {
+      const auto geo = library(b, false);
+      EXPECT_NEAR(signed_difference_deg(c.Lon[b], geo[0]), 0, 0.01 * kArcsecond) << year << " " << b;
+      EXPECT_NEAR(c.Lat[b], geo[1], 0.01 * kArcsecond) << year << " " << b;
+      EXPECT_NEAR(c.Dist[b], geo[2], 1e-12 * geo[2]) << year << " " << b;
+      EXPECT_EQ(sources[b], PositionSource::kExternal) << year << " " << b;
+      if (b < 2) continue;
+      const auto helio = library(b, true);
+      EXPECT_NEAR(signed_difference_deg(c.HelioLon[b], helio[0]), 0, 0.01 * kArcsecond) << year << " " << b;
+      EXPECT_NEAR(c.HelioLat[b], helio[1], 0.01 * kArcsecond) << year << " " << b;
+      EXPECT_NEAR(c.Radius[b], helio[2], 1e-12 * helio[2]) << year << " " << b;
+    }
+    const auto sun = library(0, false);
+    EXPECT_NEAR(signed_difference_deg(c.HelioLon[0], sun[0] + 180), 0, 0.01 * kArcsecond) << year;
+    EXPECT_NEAR(c.Radius[0], sun[2], 1e-12) << year;
+    EXPECT_NEAR(signed_difference_deg(c.Lon[30], library(SE_TRUE_NODE, false)[0]), 0, 0.01 * kArcsecond)
+        << year;
+    EXPECT_NEAR(signed_difference_deg(c.Lon[33], library(SE_MEAN_APOG, false)[0]), 0, 0.01 * kArcsecond)
+        << year;
+    for (int p : {30, 31, 32, 33}) EXPECT_EQ(sources[p], PositionSource::kExternal) << year << " " << p;
+  }
+}
+
+// The sources of the default mode: the series, Pluto and the node from the
+// library in 1792, the minor planets from the built-in layer where the
+// library's asteroid file does not reach (before 1800) and from the library
+// where it does.
+TEST_F(SwissPresent, PositionSourcesOfTheDefaultMode) {
+  for (int year : {1792, 1990}) {
+    TChartRecord c = chart_at(year, {0, 1, 2, 9, 10, 14, 18, 30});
+    PositionSources sources{};
+    ComputeChart(c, 0, 0.0, ChartContext{&kChartSettings, &swe, &sources});
+    const PositionSource minor = year == 1792 ? PositionSource::kMinorPlanets : PositionSource::kExternal;
+    const PositionSource pluto = year == 1792 ? PositionSource::kExternal : PositionSource::kSeries;
+    for (int p : {0, 1, 2, 32, 33}) EXPECT_EQ(sources[p], PositionSource::kSeries) << year << " " << p;
+    EXPECT_EQ(sources[9], pluto) << year;
+    EXPECT_EQ(sources[10], minor) << year;
+    EXPECT_EQ(sources[14], minor) << year;
+    EXPECT_EQ(sources[30], PositionSource::kExternal) << year;
+    EXPECT_EQ(sources[11], PositionSource::kNone) << year;  // not asked for
+    EXPECT_EQ(sources[18], PositionSource::kNone) << year;  // a cusp
+  }
+  TChartRecord c = chart_at(1792, {9, 30});
+  PositionSources sources{};
+  const SwissEphemeris none;
+  ComputeChart(c, 0, 0.0, ChartContext{&kChartSettings, &none, &sources});
+  EXPECT_EQ(sources[9], PositionSource::kSeries);
+  EXPECT_EQ(sources[30], PositionSource::kSeries);
+  EXPECT_STREQ(position_source_name(sources[9]), "series");
+  EXPECT_STREQ(position_source_name(PositionSource::kExternal), "external library");
+  EXPECT_STREQ(position_source_name(PositionSource::kMinorPlanets), "minor-planet layer");
 }
 
 }  // namespace

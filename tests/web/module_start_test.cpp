@@ -49,6 +49,28 @@ TEST(ModuleLifetime, PictureNameSurvivesARunAndABrokenLibraryIsNoObstacle) {
   EXPECT_EQ(FileText(dir.path() / "PictureName.ini").substr(0, 9), "Chart.bmp");
 }
 
+// With no library beside the program the default name is found on the
+// system's library path (Debian's libswe2.0); the configured ephemeris mode is
+// the process's for the run, and both are undone at the end.
+TEST(ModuleLifetime, FindsTheSystemLibraryAndSetsTheEphemerisMode) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  ChartSettings mode2;
+  mode2.EphemerisMode = 2;
+  {
+    TModuleLifetime module(folder, SwissSettings{}, mode2);
+    EXPECT_EQ(process_chart_settings().EphemerisMode, 2);
+    bool installed = false;
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"})
+      installed = installed || std::filesystem::exists(std::string(dir) + "libswe.so.2.0");
+    if (!installed) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+    EXPECT_TRUE(swiss_ephemeris().loaded());
+    EXPECT_NE(swiss_ephemeris().library_path().find("libswe.so.2.0"), std::string::npos);
+  }
+  EXPECT_FALSE(swiss_ephemeris().loaded());
+  EXPECT_EQ(process_chart_settings().EphemerisMode, kChartSettings.EphemerisMode);
+}
+
 TEST(ModuleLifetime, KeepsThePortfolioAndTheModelContainer) {
   TempDir dir;
   const std::string folder = dir.path().string() + "/";

@@ -18,7 +18,7 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   const auto file = dir.path() / "conf" / "server.ini";
   std::ofstream(file) << "[server]\nlisten = 127.0.0.2\nport = 0\nsession_timeout = 0.5\n"
                          "ephemeris_library = lib/libswe.so\nephemeris_folder = ephe\n"
-                         "ephemeris_alt_folder = /srv/ephe\n"
+                         "ephemeris_alt_folder = /srv/ephe\nephemeris_mode = 2\n"
                          "[page]\nbase_directory = base\nemail_list_file = lists/e_mails.lst\n"
                          "access_password_hash = $argon2id$v=19$m=65536,t=2,p=1$abc$def\n";
   TServerConfig c = LoadServerConfig(file.string());
@@ -34,6 +34,7 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Swiss.library, (dir.path() / "conf" / "lib" / "libswe.so").string());
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
+  EXPECT_EQ(c.EphemerisMode, 2);
 }
 
 TEST(ServerConfig, BadFilesAreClearErrors) {
@@ -48,6 +49,7 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\nbase_directory = nowhere\n" + hash, "base_directory"},
       {"[page]\n" + hash, "base_directory"},
       {"[page]\nbase_directory = base\n", "access_password_hash"},
+      {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir.path() / "z.ini") << c.text;

@@ -1,6 +1,7 @@
 // zora chart: computes the chart of one moment and place (mode 0, from the
 // birth data) and prints the chart record as JSON, the no-value sentinel as
-// null.
+// null, every number so that it reads back exactly, with the ephemeris the run
+// used and the source of each body's position.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +19,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: zora chart --date YYYY-MM-DD --time HH:MM[:SS] --zone H.MMSS --lat D.MMSS --lon D.MMSS\n"
-    "                  [--points LIST] [--house-system N] [--swiss PATH]\n"
+    "                  [--points LIST] [--house-system N] [--swiss PATH] [--ephemeris-mode N]\n"
     "  LIST: point numbers and ranges, e.g. 0-9,18,27,30 (the default)\n"
     "  --house-system N: 0..12, for this run only (default 1, Placidus)\n"
     "  --swiss PATH: the Swiss Ephemeris library (a bare name is looked for beside\n"
-    "                the program; default libswe.so.2.0); 'none' for the series alone\n";
+    "                the program, then on the system's library path; default\n"
+    "                libswe.so.2.0, Debian's); 'none' for the series alone\n"
+    "  --ephemeris-mode N: what the library gives (default 1): 0 the node and the minor\n"
+    "                planets, 1 also Pluto outside 1897..2050, 2 every body, node and apogee\n";
 
 int usage_error(const std::string& message) {
   std::fprintf(stderr, "zora chart: %s\n%s", message.c_str(), kUsage);
@@ -96,15 +100,21 @@ bool parse_points(std::string_view s, std::int16_t (&on)[kPointCount]) {
   return true;
 }
 
-// JSON output.
+// JSON output. Numbers in the shortest form that reads back to the same
+// double (or, for the record's single-precision fields, the same single).
+template <typename T>
+void put_exact(std::string& out, T v) {
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, ec == std::errc() ? end : buf);
+}
+
 void put_number(std::string& out, double v) {
   if (IsMissing(v)) {
     out += "null";
     return;
   }
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.12g", v);
-  out += buf;
+  put_exact(out, v);
 }
 
 void put_single(std::string& out, float v) {
@@ -112,9 +122,7 @@ void put_single(std::string& out, float v) {
     out += "null";
     return;
   }
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.9g", double(v));
-  out += buf;
+  put_exact(out, v);
 }
 
 void put_string(std::string& out, const std::string& s) {
@@ -159,7 +167,36 @@ void put_field(std::string& out, const char* name, double v, bool last = false) 
   out += last ? "\n" : ",\n";
 }
 
-std::string chart_json(const TChartRecord& c) {
+void put_sources(std::string& out, const PositionSources& sources) {
+  out += "  \"Source\": [";
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (i) out += ", ";
+    if (sources[i] == PositionSource::kNone)
+      out += "null";
+    else
+      put_string(out, position_source_name(sources[i]));
+  }
+  out += "],\n";
+}
+
+void put_ephemeris(std::string& out, const SwissEphemeris& swiss, int mode) {
+  out += "  \"Ephemeris\": {\"Library\": ";
+  if (swiss.loaded())
+    put_string(out, swiss.library_path());
+  else
+    out += "null";
+  out += ", \"Folder\": ";
+  if (swiss.loaded())
+    put_string(out, swiss.ephemeris_folder());
+  else
+    out += "null";
+  out += ", \"Mode\": " + std::to_string(mode) + ", \"Summary\": ";
+  put_string(out, ephemeris_summary(swiss, mode));
+  out += "},\n";
+}
+
+std::string chart_json(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
+                       const PositionSources& sources) {
   std::string out = "{\n";
   put_field(out, "ChartTime", c.ChartTime);
   const TBirthBlock& b = c.Birth;
@@ -178,6 +215,8 @@ std::string chart_json(const TChartRecord& c) {
   put_number(out, b.Reserved);
   out += "},\n";
   put_array(out, "PointOn", c.PointOn);
+  put_ephemeris(out, swiss, mode);
+  put_sources(out, sources);
   put_array(out, "Lon", c.Lon);
   put_array(out, "HelioLon", c.HelioLon);
   put_array(out, "SiderealLon", c.SiderealLon);
@@ -246,6 +285,10 @@ int cmd_chart(const Args& args) {
       const auto n = parse_int(v);
       if (!n || *n < 0 || *n >= kHouseSystemCount) return usage_error("house system must be 0..12");
       settings.HouseSystem = int(*n);
+    } else if (a == "--ephemeris-mode") {
+      const auto n = parse_int(v);
+      if (!n || *n < 0 || *n > 2) return usage_error("ephemeris mode must be 0, 1 or 2");
+      settings.EphemerisMode = int(*n);
     } else if (a == "--swiss") {
       swiss_settings.library = v == "none" ? std::string() : v;
       swiss_named = !swiss_settings.library.empty();
@@ -261,11 +304,13 @@ int cmd_chart(const Args& args) {
   if (swiss_named && !swiss.loaded())
     std::fprintf(stderr, "zora chart: Swiss Ephemeris '%s' not loaded; using the series alone\n",
                  swiss_library_path(swiss_settings.library).c_str());
+  PositionSources sources{};
   ChartContext context;
   context.settings = &settings;
   context.swiss = &swiss;
+  context.sources = &sources;
   ComputeChart(chart, 0, 0.0, context);
-  std::fputs(chart_json(chart).c_str(), stdout);
+  std::fputs(chart_json(chart, swiss, settings.EphemerisMode, sources).c_str(), stdout);
   return 0;
 }
 

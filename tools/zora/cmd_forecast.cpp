@@ -1,13 +1,17 @@
 // zora forecast --catalogue FILE (--index N | --all) --model FILE [--today YYYY-MM-DD]
-//               [--horizon 0|1] [--gif OUT]
+//               [--horizon 0|1] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]
 // Prints the sample moments (ISO, universal time) and the model values, one per line; with
 // --gif writes the picture the page would show. --all runs every record of the catalogue, each
-// under a "# N name" line; --gif then names a folder that receives N.gif per record.
+// under a "# N name" line; --gif then names a folder that receives N.gif per record. The
+// charts use the Swiss Ephemeris as the server does by default (Debian's library, found on
+// the system's library path), or the one named, or none.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "astro/chart_compute.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
@@ -21,10 +25,14 @@ int usage() {
   std::fprintf(stderr,
                "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE\n"
                "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
+               "                     [--swiss PATH] [--ephemeris-mode N]\n"
                "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
                "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
                "  --today     the date the horizon is centred on (default: today's local date)\n"
-               "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n");
+               "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
+               "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
+               "              program, else on the system's library path); 'none': the series\n"
+               "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n");
   return 2;
 }
 
@@ -63,6 +71,8 @@ int cmd_forecast(const Args& args) {
   int index = -1, horizon = 1;
   bool all = false;
   TDate today = LocalToday();
+  SwissSettings swiss_settings;
+  ChartSettings chart_settings = kChartSettings;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     const bool has_value = i + 1 < args.size();
@@ -84,6 +94,13 @@ int cmd_forecast(const Args& args) {
       const auto date = ParseIsoDate(args[++i]);
       if (!date) return fail("--today needs a date YYYY-MM-DD");
       today = *date;
+    } else if (a == "--swiss") {
+      const std::string& v = args[++i];
+      swiss_settings.library = v == "none" ? std::string() : v;
+    } else if (a == "--ephemeris-mode") {
+      int mode = 0;
+      if (!ParseInt(args[++i], mode) || mode < 0 || mode > 2) return fail("--ephemeris-mode is 0, 1 or 2");
+      chart_settings.EphemerisMode = mode;
     } else {
       return usage();
     }
@@ -98,6 +115,12 @@ int cmd_forecast(const Args& args) {
   const int count = loader.Count();
   if (!all && index >= count)
     return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+
+  // The process's ephemeris, as the server sets it up at its start.
+  set_process_chart_settings(chart_settings);
+  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+    std::fprintf(stderr, "zora forecast: Swiss Ephemeris '%s' not loaded; using the series alone\n",
+                 swiss_settings.library.c_str());
 
   const TForecastHorizon h = ForecastHorizon(today, horizon);
   TChartSlots slots;

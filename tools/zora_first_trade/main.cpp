@@ -106,7 +106,11 @@ int main(int argc, char** argv) {
   }
 
   try {
-    zora::TModuleLifetime module(config.StartFolder, config.Swiss);
+    zora::ChartSettings chart_settings;
+    chart_settings.EphemerisMode = config.EphemerisMode;
+    zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
+    std::printf("zora_first_trade: ephemeris: %s\n",
+                zora::ephemeris_summary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     zora::TIWServerController controller;
     controller.SessionTimeout = config.SessionTimeoutMinutes;
     zora::TWebServer server(config, controller);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "model/fundamentals.h"
 #include "model/object_walks/family_walks.h"
 
 namespace zora::walk {
@@ -123,6 +124,9 @@ void WalkFundamental(const Keys& k, TEventParams p, Runner& run) {
   q.High = k.real("F_4");
   q.RangeTest = k.i32("F_5");
   q.CrossingKind = k.i32("F_7");
+  // The module's series, built by the first object that needs them.
+  LoadFundamentals();
+  run.UseFundamentals(ModuleFundamentals());
   run.Try(p);
 }
 

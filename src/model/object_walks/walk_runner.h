@@ -59,6 +59,9 @@ class Runner {
     }
   }
 
+  // The engine reads the fundamentals series from these from now on (the fundamental kind).
+  void UseFundamentals(const TFundamentalLookups* fundamentals) { call_.fundamentals = fundamentals; }
+
   bool Available(const TEventParams& p, bool conditions_empty = true) const {
     return CanEvaluate(p, *in_.call.snaps[kCur], *in_.call.charts[kCur], conditions_empty);
   }

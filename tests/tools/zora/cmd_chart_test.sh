@@ -24,6 +24,10 @@ check "Chiron is null" test "$(field natal.json Lon 10)" = null
 check "the node is asked for" test "$(field natal.json PointOn 30)" = 1
 check "the Moon's phase is a number" starts "$(field natal.json Phase 1)" 2
 check "no eclipse asked: null moments" grep -q '"PrevEclipseTime": null' natal.json
+# Numbers read back exactly: the moment carries all its digits, not 12.
+check "the moment to full precision" grep -Eq '"ChartTime": 0\.[0-9]{15,}' natal.json
+check "the series named as the Sun's source" test "$(field natal.json Source 0)" = '"series"'
+check "no library in use" grep -q '"Ephemeris": {"Library": null' natal.json
 
 # A point list with ranges and another house system for this run.
 "$zora" chart "${berlin[@]}" --points 0,18-29,35 --house-system 2 >regio.json
@@ -49,6 +53,20 @@ if [ -n "$lib" ]; then
   "$zora" chart "${old[@]}" --swiss "$lib" >swiss.json
   check "Pluto from the library in 1850" starts "$(field swiss.json Lon 9)" 26.91
   check "Pluto from the series differs" test "$(field series.json Lon 9)" != "$(field swiss.json Lon 9)"
+  check "Pluto's source is the library" test "$(field swiss.json Source 9)" = '"external library"'
+  check "the library named" grep -q "\"Library\": \"$lib\"" swiss.json
+  # By default Debian's library is found on the system's library path. In 1792 Chiron lies
+  # before the library's asteroid file: the built-in layer gives it.
+  ny=(--date 1792-05-17 --time 12:00 --zone -4.5602 --lat 40.4223 --lon -74.0034 --points 0-10,30)
+  "$zora" chart "${ny[@]}" >default.json
+  check "the library found by default" grep -q '"Library": "/' default.json
+  check "Pluto of 1792 from the library" test "$(field default.json Source 9)" = '"external library"'
+  check "Chiron of 1792 from the built-in layer" test "$(field default.json Source 10)" = '"minor-planet layer"'
+  check "the Sun from the series in mode 1" test "$(field default.json Source 0)" = '"series"'
+  "$zora" chart "${ny[@]}" --ephemeris-mode 2 >mode2.json
+  check "the Sun from the library in mode 2" test "$(field mode2.json Source 0)" = '"external library"'
+  check "mode 2 named" grep -q '"Mode": 2' mode2.json
+  check "mode 2 moves the Sun" test "$(field mode2.json Lon 0)" != "$(field default.json Lon 0)"
 fi
 
 # Bad input: exit 2 with a message.
@@ -63,6 +81,7 @@ fails "a malformed date" --date 1990-13-01 --time 1:00 --zone 0 --lat 0 --lon 0
 fails "a point past 39" "${berlin[@]}" --points 0-40
 fails "a backward range" "${berlin[@]}" --points 5-3
 fails "house system 13" "${berlin[@]}" --house-system 13
+fails "ephemeris mode 3" "${berlin[@]}" --ephemeris-mode 3
 fails "a latitude past 90" --date 1990-01-01 --time 1:00 --zone 0 --lat 91 --lon 0
 fails "no place" --date 1990-01-01 --time 1:00 --zone 0
 
