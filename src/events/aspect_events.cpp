@@ -18,6 +18,8 @@ struct Series3 {
   double v[3] = {kNoValue, kNoValue, kNoValue};
 };
 
+constexpr int kLongitude = QuantityCode(Quantity::Longitude);
+
 // Reads a quantity at the moments [from, to] (prev = 0, cur = 1, next = 2);
 // false when one of them is missing.
 bool ReadMoments(const EventCall& call, BodySource src, int body, int quantity,
@@ -135,15 +137,16 @@ bool EvaluateAspect(const TEventParams& p, const EventCall& call, EventResult& r
   const BodySource sb = SourceOf(k.FromTransitB, k.FromTransitA, call);
   const bool any_snapshot = sa.from_snapshot || sb.from_snapshot;
 
-  if (q == 3) {
+  if (QuantityOf(q) == Quantity::LongitudeWithLatitude) {
     // Longitude with latitude: only the conjunction and the opposition,
     // judged on the sphere, in state mode.
     if (p.Mode != 0 || (k.AspectType != 1 && k.AspectType != 5)) return false;
     Series3 la, lb, ba, bb;
-    if (!ReadMoments(call, sa, k.BodyA, 0, kCur, kNext, la) ||
-        !ReadMoments(call, sb, k.BodyB, 0, kCur, kNext, lb) ||
-        !ReadMoments(call, sa, k.BodyA, 4, kCur, kNext, ba) ||
-        !ReadMoments(call, sb, k.BodyB, 4, kCur, kNext, bb))
+    constexpr int kLat = QuantityCode(Quantity::Latitude);
+    if (!ReadMoments(call, sa, k.BodyA, kLongitude, kCur, kNext, la) ||
+        !ReadMoments(call, sb, k.BodyB, kLongitude, kCur, kNext, lb) ||
+        !ReadMoments(call, sa, k.BodyA, kLat, kCur, kNext, ba) ||
+        !ReadMoments(call, sb, k.BodyB, kLat, kCur, kNext, bb))
       return false;
     double distance = 0;
     bool found = SphericalAspect(k.AspectType, k.Orb, CurrentTime(call, any_snapshot),
@@ -278,9 +281,9 @@ bool EvaluateFormulaPoint(const TEventParams& p, const EventCall& call, EventRes
 bool EvaluateConjunctionSide(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TConjunctionSideParams& k = p.ConjunctionSide;
   const double a = ReadQuantity(call, SourceOf(k.FromTransitA, k.FromTransitB, call),
-                                k.BodyA, 0, kCur);
+                                k.BodyA, kLongitude, kCur);
   const double b = ReadQuantity(call, SourceOf(k.FromTransitB, k.FromTransitA, call),
-                                k.BodyB, 0, kCur);
+                                k.BodyB, kLongitude, kCur);
   if (IsMissing(a) || IsMissing(b)) return false;
   const double d = SignedDiff(b, a);
   const bool side = k.Side == 0 ? d <= 0 : d > 0;
@@ -294,9 +297,9 @@ bool EvaluateEnclosure(const TEventParams& p, const EventCall& call, EventResult
   const BodySource sbc = SourceOf(k.FromTransitBC, k.FromTransitA, call);
   const int from = k.ApproachMode >= 1 && k.ApproachMode <= 4 ? kPrev : kCur;
   Series3 a, b, c;
-  if (!ReadMoments(call, sa, k.BodyA, 0, from, kCur, a) ||
-      !ReadMoments(call, sbc, k.BodyB, 0, from, kCur, b) ||
-      !ReadMoments(call, sbc, k.BodyC, 0, from, kCur, c))
+  if (!ReadMoments(call, sa, k.BodyA, kLongitude, from, kCur, a) ||
+      !ReadMoments(call, sbc, k.BodyB, kLongitude, from, kCur, b) ||
+      !ReadMoments(call, sbc, k.BodyC, kLongitude, from, kCur, c))
     return false;
   const double width = SignedDiff(c.v[kCur], b.v[kCur]);  // C relative to B
   const double x = SignedDiff(a.v[kCur], b.v[kCur]);      // A relative to B
@@ -326,7 +329,10 @@ bool EvaluateEnclosure(const TEventParams& p, const EventCall& call, EventResult
 // 2 synodic phase, 3 longitude of equal declination, 4 declination.
 bool EvaluateCustomAngle(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TCustomAngleParams& k = p.CustomAngle;
-  static constexpr int kQuantity[5] = {0, 2, 7, 13, 5};
+  static constexpr int kQuantity[5] = {
+      QuantityCode(Quantity::Longitude), QuantityCode(Quantity::HelioLongitude),
+      QuantityCode(Quantity::SynodicPhase), QuantityCode(Quantity::EqualDeclinationLongitude),
+      QuantityCode(Quantity::Declination)};
   if (k.Quantity > 4 || k.BodyA == k.BodyB) return false;
   const int q = kQuantity[k.Quantity];
   const BodySource sa = SourceOf(k.FromTransitA, k.FromTransitB, call);
@@ -381,7 +387,7 @@ bool EvaluateExternalAspect(const TEventParams& p, const EventCall& call, EventR
   const double t1 = CurrentTime(call, object_snap), t2 = NextTime(call, object_snap);
   const AspectTypeMask mask = AspectBit(k.AspectType);
   double x1 = ExternalObjectLongitude(k.ObjectNumber, t1);
-  double b1 = ReadQuantity(call, sb, k.BodyB, 0, kCur);
+  double b1 = ReadQuantity(call, sb, k.BodyB, kLongitude, kCur);
   if (IsMissing(x1) || IsMissing(b1)) return false;
   if (p.Mode == 0) {
     int t = FindAspect(mask, x1, b1, k.Orb);
@@ -392,7 +398,7 @@ bool EvaluateExternalAspect(const TEventParams& p, const EventCall& call, EventR
     return true;
   }
   double x2 = ExternalObjectLongitude(k.ObjectNumber, t2);
-  double b2 = ReadQuantity(call, sb, k.BodyB, 0, kNext);
+  double b2 = ReadQuantity(call, sb, k.BodyB, kLongitude, kNext);
   if (IsMissing(x2) || IsMissing(b2)) return false;
   int tc = FindAspect(mask, x1, b1, kWideOrb), tn = FindAspect(mask, x2, b2, kWideOrb);
   if (tn == 0 || tc != tn) return false;

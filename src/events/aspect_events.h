@@ -82,7 +82,7 @@ inline AspectCurrentTest::AspectCurrentTest(const TEventParams& p)
   const TAspectParams& k = p.Aspect;
   const int q = k.Quantity;
   if (q > 8 && q != 13) return;  // never
-  if (q == 3) {
+  if (QuantityOf(q) == Quantity::LongitudeWithLatitude) {
     how_ = How::kAlways;
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "astro/angles.h"
 #include "astro/chart_record.h"
+#include "events/event_call.h"
 #include "events/house_of.h"
 #include "events/rulerships.h"
 
@@ -45,9 +46,10 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
     return !IsMissing(lon) && c.SignSet.contains(sign_number(lon));
   };
 
-  if (quantity == 1 || quantity == 2) {
+  const Quantity q = QuantityOf(quantity);
+  if (q == Quantity::RightAscension || q == Quantity::HelioLongitude) {
     double v = kNoValue;
-    if (quantity == 1) {
+    if (q == Quantity::RightAscension) {
       if (from_snapshot) v = SnapRightAscension(SnapCur, body);
       else if (body >= 0 && body < kBodyCount) v = ChartCur.RA[body];
     } else {

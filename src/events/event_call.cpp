@@ -19,44 +19,44 @@ double Point40(const double (&values)[40], int body) {
 }
 
 double ChartQuantity(const EventChart& chart, int body, int quantity) {
-  switch (quantity) {
-    case 0:
-    case 3: return Point40(chart.Lon, body);
-    case 1: return Body15(chart.RA, body);
-    case 2: return Point40(chart.HelioLon, body);
-    case 4: return Body15(chart.Lat, body);
-    case 5: return Point40(chart.Decl, body);
-    case 6: return Body15(chart.HelioLat, body);
-    case 7: {
+  switch (QuantityOf(quantity)) {
+    case Quantity::Longitude:
+    case Quantity::LongitudeWithLatitude: return Point40(chart.Lon, body);
+    case Quantity::RightAscension: return Body15(chart.RA, body);
+    case Quantity::HelioLongitude: return Point40(chart.HelioLon, body);
+    case Quantity::Latitude: return Body15(chart.Lat, body);
+    case Quantity::Declination: return Point40(chart.Decl, body);
+    case Quantity::HelioLatitude: return Body15(chart.HelioLat, body);
+    case Quantity::SynodicPhase: {
       // Bodies 1..9 have a phase; the Sun's entry holds a plain 0.
       if (body < 1 || body >= 10) return kNoValue;
       double v = chart.Phase[body];
       return IsMissing(v) ? kNoValue : v;
     }
-    case 8: return Body15(chart.MundanePos, body);
-    case 13: return Point40(chart.DeclLon, body);
+    case Quantity::MundanePosition: return Body15(chart.MundanePos, body);
+    case Quantity::EqualDeclinationLongitude: return Point40(chart.DeclLon, body);
     default: return kNoValue;
   }
 }
 
 double SnapQuantity(const TPositionSnapshot& snap, int body, int quantity) {
-  switch (quantity) {
-    case 0:
-    case 3: return SnapLonOf(snap, body);
-    case 1: return SnapRightAscension(snap, body);
-    case 2: return SnapFloatOf(snap.SnapHelioLon, body);
-    case 4: return SnapFloatOf(snap.SnapLat, body);
-    case 5: return SnapDeclination(snap, body);
-    case 6: return SnapFloatOf(snap.SnapHelioLat, body);
-    case 7: {
+  switch (QuantityOf(quantity)) {
+    case Quantity::Longitude:
+    case Quantity::LongitudeWithLatitude: return SnapLonOf(snap, body);
+    case Quantity::RightAscension: return SnapRightAscension(snap, body);
+    case Quantity::HelioLongitude: return SnapFloatOf(snap.SnapHelioLon, body);
+    case Quantity::Latitude: return SnapFloatOf(snap.SnapLat, body);
+    case Quantity::Declination: return SnapDeclination(snap, body);
+    case Quantity::HelioLatitude: return SnapFloatOf(snap.SnapHelioLat, body);
+    case Quantity::SynodicPhase: {
       if (body < 1 || body > 9) return kNoValue;
       double sun = SnapLonOf(snap, 0);
       double other = body == 1 ? SnapLonOf(snap, 1) : SnapFloatOf(snap.SnapHelioLon, body);
       if (IsMissing(sun) || IsMissing(other)) return kNoValue;
       return Wrap360(other - sun);
     }
-    case 8: return SnapFloatOf(snap.SnapMundanePos, body);
-    case 13: {
+    case Quantity::MundanePosition: return SnapFloatOf(snap.SnapMundanePos, body);
+    case Quantity::EqualDeclinationLongitude: {
       if (body >= 15) return SnapLonOf(snap, body);
       double ra = SnapRightAscension(snap, body), decl = SnapDeclination(snap, body);
       if (IsMissing(ra) || IsMissing(decl) || IsMissing(snap.SnapObliquity)) return kNoValue;
@@ -70,7 +70,7 @@ double SnapQuantity(const TPositionSnapshot& snap, int body, int quantity) {
 
 double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity,
                     int moment) {
-  if (quantity == 0) {
+  if (QuantityOf(quantity) == Quantity::Longitude) {
     // The longitude, read for most events, before the switches of the other codes.
     if (src.from_snapshot) return SnapLonOf(*call.snaps[moment], body);
     return Point40(call.charts[src.hold_chart ? kCur : moment]->Lon, body);

@@ -69,10 +69,30 @@ inline BodySource SourceOf(std::uint8_t from_transit, std::uint8_t other_from_tr
 // A body that is not paired with one from the other source.
 inline BodySource LoneSource(std::uint8_t from_transit) { return {from_transit == 1, false}; }
 
-// Quantity codes: 0 longitude, 1 right ascension, 2 heliocentric longitude,
-// 3 longitude (with latitude read apart), 4 latitude, 5 declination,
-// 6 heliocentric latitude, 7 synodic phase, 8 mundane position,
-// 13 longitude of equal declination. 1e10 when the body has no such value.
+// The quantity codes: what of a body a kind compares, as stored in the records' Quantity
+// bytes (a few kinds number their own choices apart; their records say so).
+enum class Quantity : std::uint8_t {
+  Longitude = 0,
+  RightAscension = 1,
+  HelioLongitude = 2,
+  LongitudeWithLatitude = 3,  // longitude, with the latitude read apart (the sphere)
+  Latitude = 4,
+  Declination = 5,
+  HelioLatitude = 6,
+  SynodicPhase = 7,
+  MundanePosition = 8,
+  Code9 = 9,  // 9, 11 and 12: known to the availability check only
+  SiderealLongitude = 10,
+  Code11 = 11,
+  Code12 = 12,
+  EqualDeclinationLongitude = 13,
+};
+constexpr Quantity QuantityOf(int code) { return static_cast<Quantity>(code); }
+constexpr int QuantityCode(Quantity q) { return static_cast<int>(q); }
+
+// The quantity of a body at a moment (the codes Longitude to MundanePosition and
+// EqualDeclinationLongitude; LongitudeWithLatitude reads the longitude). 1e10 when the body has
+// no such value.
 double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity,
                     int moment);
 
@@ -84,17 +104,19 @@ double NextTime(const EventCall& call, bool snapshots);
 // passes zero; t1 when the interpolation fails.
 double ZeroCrossingTime(double s1, double s2, double t1, double t2);
 
-// Every quantity multiplied by the harmonic: angular codes reduced modulo
-// 360, linear codes (4, 5, 6) not, code 3 unchanged, others 0. A missing
-// value stays missing.
+// Every quantity multiplied by the harmonic: angular quantities reduced modulo
+// 360, linear ones (latitudes, declination) not, LongitudeWithLatitude
+// unchanged, others 0. A missing value stays missing.
 inline double ApplyHarmonic(double value, int harmonic, int quantity) {
   if (IsMissing(value)) return kNoValue;
-  switch (quantity) {
-    case 0: case 1: case 2: case 7: case 8: case 13:
+  switch (QuantityOf(quantity)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase: case Quantity::MundanePosition:
+    case Quantity::EqualDeclinationLongitude:
       return Wrap360(value * harmonic);
-    case 4: case 5: case 6:
+    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
       return value * harmonic;
-    case 3:
+    case Quantity::LongitudeWithLatitude:
       return value;
     default:
       return 0.0;

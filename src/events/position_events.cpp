@@ -101,7 +101,8 @@ bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult
   const bool cusps_from_snapshot = k.HouseSource == 1;
 
   // The tested value (sidereal for quantity 10) and the plain value that the
-  // houses are found for, at the current and (crossing) the next moment.
+  // houses are found for, at the current and (crossing) the next moment. The
+  // ayanamsa is that of the current moment for both (it moves 50" a year).
   const int last = crossing ? kNext : kCur;
   double value[3] = {kNoValue, kNoValue, kNoValue}, plain[3] = {kNoValue, kNoValue, kNoValue};
   const double ayanamsa = sidereal ? Ayanamsa(CurrentTime(call, src.from_snapshot)) : 0;

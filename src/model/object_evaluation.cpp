@@ -7,6 +7,7 @@
 
 #include "astro/angles.h"
 #include "events/event_call.h"
+#include "events/event_kinds.h"
 #include "model/model_container.h"
 #include "model/object_walks/walks.h"
 
@@ -56,14 +57,14 @@ EventChart ExtrapolateChart(const EventChart& cur, const EventChart& next, int p
 
 bool MeasureIsMeaningful(const TModelObjectDef& def) {
   if (def.Mode != 0) return false;
-  switch (def.Kind) {
-    case 2: return SingleMember(SetParamOf(def, "A1")) && SingleMember(SetParamOf(def, "A4"));
-    case 3:
+  switch (KindOf(def.Kind)) {
+    case EventKind::Aspect: return SingleMember(SetParamOf(def, "A1")) && SingleMember(SetParamOf(def, "A4"));
+    case EventKind::MidpointAspect:
       return SingleMember(SetParamOf(def, "M1")) && SingleMember(SetParamOf(def, "M2")) &&
              SingleMember(SetParamOf(def, "M5"));
-    case 8: return SingleMember(SetParamOf(def, "AN2")) && SingleMember(SetParamOf(def, "AN4"));
-    case 16: case 40: return true;
-    case 26: {
+    case EventKind::DiffMidpoint: return SingleMember(SetParamOf(def, "AN2")) && SingleMember(SetParamOf(def, "AN4"));
+    case EventKind::FormulaPoint: case EventKind::CyclePhase: return true;
+    case EventKind::ExternalAspect: {
       const KindLayout layout = LayoutOfKind(26);
       const std::size_t at = layout.Offset(static_cast<std::size_t>(layout.Find("ATA2")));
       int nonzero = 0;

@@ -8,6 +8,7 @@
 #include "astro/chart_compute.h"
 #include "astro/chart_points.h"
 #include "astro/time_scales.h"
+#include "events/event_kinds.h"
 #include "model/object_evaluation.h"
 
 namespace zora {
@@ -93,15 +94,20 @@ bool AllAvailable(const Set256& bodies, int source, const TPositionSnapshot& sna
 bool AspectBodyAvailable(int source, int body, int quantity, const TPositionSnapshot& snap,
                          const EventChart& chart) {
   if (!QuantityDefined(quantity, body) || !Available(source, body, snap, chart)) return false;
-  if (quantity == 7) return HasPhase(source, body, snap, chart);
-  if (quantity == 8) return HasMundane(source, body, snap, chart);
+  if (QuantityOf(quantity) == Quantity::SynodicPhase) return HasPhase(source, body, snap, chart);
+  if (QuantityOf(quantity) == Quantity::MundanePosition) return HasMundane(source, body, snap, chart);
   return true;
 }
 
 bool AspectConditionsAllowed(int quantity, bool conditions_empty) {
-  const bool sign_quantity = quantity == 0 || quantity == 1 || quantity == 2 || quantity == 3 ||
-                             quantity == 8 || quantity == 13;
-  return sign_quantity || conditions_empty;
+  switch (QuantityOf(quantity)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::LongitudeWithLatitude: case Quantity::MundanePosition:
+    case Quantity::EqualDeclinationLongitude:
+      return true;  // quantities with a sign
+    default:
+      return conditions_empty;
+  }
 }
 
 double TypicalDailyMotion(int body) { return body >= 0 && body < 10 ? kTypicalMotion[body] : 0.0; }
@@ -112,14 +118,16 @@ double CycleLengthOf(int point) {
 }
 
 bool QuantityDefined(int q, int b) {
-  switch (q) {
-    case 0: case 10: return b >= 0 && b < kPointCount;
-    case 1: case 3: case 4: case 5: case 6: case 8: return b >= 0 && b <= 14;
-    case 2: return b == 0 || (b >= 2 && b <= 14);
-    case 7: case 11: return b >= 1 && b <= 9;
-    case 9: return b >= 2 && b <= 9;
-    case 12: return Bodies0And2To9(b);
-    case 13: return b >= 0 && b <= 9;
+  switch (QuantityOf(q)) {
+    case Quantity::Longitude: case Quantity::SiderealLongitude: return b >= 0 && b < kPointCount;
+    case Quantity::RightAscension: case Quantity::LongitudeWithLatitude: case Quantity::Latitude:
+    case Quantity::Declination: case Quantity::HelioLatitude: case Quantity::MundanePosition:
+      return b >= 0 && b <= 14;
+    case Quantity::HelioLongitude: return b == 0 || (b >= 2 && b <= 14);
+    case Quantity::SynodicPhase: case Quantity::Code11: return b >= 1 && b <= 9;
+    case Quantity::Code9: return b >= 2 && b <= 9;
+    case Quantity::Code12: return Bodies0And2To9(b);
+    case Quantity::EqualDeclinationLongitude: return b >= 0 && b <= 9;
     default: return false;
   }
 }
@@ -127,86 +135,86 @@ bool QuantityDefined(int q, int b) {
 bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& snap,
                  const EventChart& chart, bool conditions_empty) {
   auto avail = [&](int source, int body) { return Available(source, body, snap, chart); };
-  switch (params.Kind) {
-    case 0: {
+  switch (KindOf(params.Kind)) {
+    case EventKind::SignHouse: {
       const auto& q = params.SignHouse;
       return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
     }
-    case 1: {
+    case EventKind::MotionState: {
       const auto& q = params.MotionState;
       return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
     }
-    case 4: {
+    case EventKind::DegreeRange: {
       const auto& q = params.DegreeRange;
       return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
     }
-    case 5: {
+    case EventKind::SpeedRange: {
       const auto& q = params.SpeedRange;
       return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
     }
-    case 2: return CanEvaluateAspect(params.Aspect, snap, chart, conditions_empty);
-    case 3: {
+    case EventKind::Aspect: return CanEvaluateAspect(params.Aspect, snap, chart, conditions_empty);
+    case EventKind::MidpointAspect: {
       const auto& q = params.Midpoint;
       return avail(q.FromTransitAB, q.BodyA) && avail(q.FromTransitAB, q.BodyB) &&
              avail(q.FromTransitC, q.BodyC) && QuantityDefined(q.Quantity, q.BodyA) &&
              QuantityDefined(q.Quantity, q.BodyB) && QuantityDefined(q.Quantity, q.BodyC);
     }
-    case 6: {
+    case EventKind::RelativeSpeed: {
       const auto& q = params.RelativeSpeed;
       return avail(q.FromTransit, q.BodyA) && avail(q.FromTransit, q.BodyB) &&
              QuantityDefined(q.Quantity, q.BodyA) && QuantityDefined(q.Quantity, q.BodyB);
     }
-    case 7: {
+    case EventKind::PhaseOctant: {
       const auto& q = params.PhaseOctant;
       return avail(q.FromTransit, 0) && avail(q.FromTransit, 1) && avail(q.FromTransit, q.Body);
     }
-    case 8: {
+    case EventKind::DiffMidpoint: {
       const auto& q = params.DiffMidpoint;
       if (!QuantityDefined(q.Quantity, q.BodyA) || !QuantityDefined(q.Quantity, q.BodyB)) return false;
       if (!avail(q.FromTransitA, q.BodyA) || !avail(q.FromTransitB, q.BodyB)) return false;
-      if (q.Quantity == 7)
+      if (QuantityOf(q.Quantity) == Quantity::SynodicPhase)
         return HasPhase(q.FromTransitA, q.BodyA, snap, chart, true) &&
                HasPhase(q.FromTransitB, q.BodyB, snap, chart, true);
       return true;
     }
-    case 9: {
+    case EventKind::OrbitPoint: {
       const auto& q = params.OrbitPoint;
       return q.Body >= 1 && q.Body <= 9 && avail(q.FromTransit, q.Body);
     }
-    case 10: {
+    case EventKind::FigureTemplate: {
       const auto& q = params.FigureTemplate;
-      if (q.Quantity == 1) {
+      if (q.Quantity == 1) {  // the kind's own code: heliocentric longitude
         if (!(q.Body == 0 || (q.Body >= 2 && q.Body <= 14))) return false;
         for (int b : q.BodySet)
           if (!(b == 0 || (b >= 2 && b <= 14))) return false;
       }
       return avail(q.FromTransit, q.Body) && AllAvailable(q.BodySet, q.SetSource, snap, chart);
     }
-    case 11: {
+    case EventKind::ConjunctionSide: {
       const auto& q = params.ConjunctionSide;
       return avail(q.FromTransitA, q.BodyA) && avail(q.FromTransitB, q.BodyB);
     }
-    case 12: {
+    case EventKind::Enclosure: {
       const auto& q = params.Enclosure;
       return avail(q.FromTransitA, q.BodyA) && avail(q.FromTransitBC, q.BodyB) &&
              avail(q.FromTransitBC, q.BodyC);
     }
-    case 13: {
+    case EventKind::CustomAngle: {
       const auto& q = params.CustomAngle;
       if (!avail(q.FromTransitA, q.BodyA) || !avail(q.FromTransitB, q.BodyB)) return false;
       auto both = [&](auto pred) { return pred(q.BodyA) && pred(q.BodyB); };
-      switch (q.Quantity) {
+      switch (q.Quantity) {  // the kind's own codes (see EvaluateCustomAngle)
         case 1: return both(Bodies0And2To9);
         case 2: return both([](int b) { return b >= 1 && b <= 9; });
         case 3: case 4: return both([](int b) { return b >= 0 && b <= 9; });
         default: return true;
       }
     }
-    case 15: {
+    case EventKind::VoidMoon: {
       const auto& q = params.VoidMoon;
       return AllAvailable(q.BodySet, q.FromTransit, snap, chart) && avail(q.FromTransit, 1);
     }
-    case 16: {
+    case EventKind::FormulaPoint: {
       const auto& q = params.FormulaPoint;
       const int point_bodies[3] = {q.Bodies[0], q.Bodies[1], q.Bodies[2]};
       int point_source = -1, b_source = -1;
@@ -221,33 +229,33 @@ bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& snap,
         if (!avail(point_source, b) || !QuantityDefined(q.Quantity, b)) return false;
       return avail(b_source, q.BodyB) && QuantityDefined(q.Quantity, q.BodyB);
     }
-    case 17: case 19: {
+    case EventKind::NextBodyAhead: case EventKind::MutualReception: {
       const auto& q = params.BodyPair;
       return avail(q.FromTransit, q.BodyA) && avail(q.FromTransit, q.BodyB);
     }
-    case 18: {
+    case EventKind::CuspSign: {
       const auto& q = params.CuspSign;
       if (q.TestMode == 0 && !avail(q.BodySource, q.Body)) return false;
       return avail(q.CuspSource, point::kCusp1);
     }
-    case 20: return avail(params.HouseReception.FromTransit, point::kCusp1);
-    case 21: return avail(params.Dispositor.CuspSource, point::kCusp1);
-    case 22: return false;
-    case 24: return avail(params.Dignity.FromTransit, params.Dignity.Body);
-    case 25: return avail(params.MoonNextAspect.FromTransit, 1);
-    case 26: return avail(params.ExternalAspect.FromTransitB, params.ExternalAspect.BodyB);
-    case 27: {
+    case EventKind::HouseReception: return avail(params.HouseReception.FromTransit, point::kCusp1);
+    case EventKind::Dispositor: return avail(params.Dispositor.CuspSource, point::kCusp1);
+    case EventKind::None22: return false;
+    case EventKind::Dignity: return avail(params.Dignity.FromTransit, params.Dignity.Body);
+    case EventKind::MoonNextAspect: return avail(params.MoonNextAspect.FromTransit, 1);
+    case EventKind::ExternalAspect: return avail(params.ExternalAspect.FromTransitB, params.ExternalAspect.BodyB);
+    case EventKind::TwelfthDistance: {
       const auto& q = params.TwelfthDistance;
       return avail(q.FromTransitA, q.BodyA) && avail(q.FromTransitB, q.BodyB);
     }
-    case 30: {
+    case EventKind::Physical: {
       const auto& q = params.Physical;
       if (q.SubKind < 1 || q.SubKind > 4) return true;
       for (int b = 0; b <= 9; ++b)
         if (b != 1 && !avail(q.Source, b)) return false;
       return true;
     }
-    case 31: {
+    case EventKind::Diurnal: {
       const auto& q = params.Diurnal;
       return QuantityDefined(q.Quantity, q.BodyA) && QuantityDefined(q.Quantity, q.BodyB) &&
              avail(q.FromTransit, q.BodyA) && avail(q.FromTransit, q.BodyB);

@@ -102,6 +102,24 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
+  auto& h = c.Http;
+  h.IoThreads = static_cast<int>(ini.Integer("server", "io_threads", 1, 64, h.IoThreads));
+  h.MaxHeaderBytes = static_cast<std::size_t>(
+      ini.Integer("server", "max_header_bytes", 1024, 1 << 20, static_cast<long>(h.MaxHeaderBytes)));
+  h.MaxHeaderCount = static_cast<std::size_t>(
+      ini.Integer("server", "max_header_count", 8, 10000, static_cast<long>(h.MaxHeaderCount)));
+  h.MaxBodyBytes = static_cast<std::size_t>(
+      ini.Integer("server", "max_body_bytes", 1024, 16 << 20, static_cast<long>(h.MaxBodyBytes)));
+  auto seconds = [&](const char* key, std::chrono::milliseconds def) {
+    const double s = ini.Real("server", key, 0.1, 3600, def.count() / 1000.0);
+    return std::chrono::milliseconds(static_cast<long long>(s * 1000 + 0.5));
+  };
+  h.RequestDeadline = seconds("request_deadline", h.RequestDeadline);
+  h.KeepAliveTimeout = seconds("keep_alive_timeout", h.KeepAliveTimeout);
+  h.MaxConnections = static_cast<std::size_t>(
+      ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
+  h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
+      "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);

@@ -2,6 +2,8 @@
 // command-line options that override it.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -23,6 +25,22 @@ struct TPageSettings {
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
 };
 
+// Limits of the HTTP side. A request beyond them is refused (431 for the
+// header, 413 for the body) or, when it does not arrive in time, its
+// connection is closed; a connection beyond the connection limits is closed
+// at once.
+struct THttpLimits {
+  std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
+  std::size_t MaxHeaderCount = 100;        // header fields
+  std::size_t MaxBodyBytes = 64 * 1024;
+  // The whole request, from its first byte to its last, however it is spread over reads.
+  std::chrono::milliseconds RequestDeadline{10'000};
+  std::chrono::milliseconds KeepAliveTimeout{5'000};  // idle time between two requests of a connection
+  std::size_t MaxConnections = 4096;
+  std::size_t MaxConnectionsPerAddress = 128;
+  int IoThreads = 2;  // threads that carry the network I/O of every connection
+};
+
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
@@ -30,9 +48,8 @@ struct TServerConfig {
   std::string StartFolder;          // ends with "/"; default: the program's own folder
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
-  // Request threads. An open keep-alive connection holds its thread until it
-  // closes or idles out, so the pool is well above a few browsers' worth.
-  int Threads = 64;                 // 0: the library's default (one per core, at least 8)
+  int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  THttpLimits Http;
   std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
                                     // or on the system's library search path

@@ -303,7 +303,7 @@ int cmd_chart(const Args& args) {
   swiss.load(swiss_settings);
   if (swiss_named && !swiss.loaded())
     std::fprintf(stderr, "zora chart: Swiss Ephemeris '%s' not loaded; using the series alone\n",
-                 swiss_library_path(swiss_settings.library).c_str());
+                 swiss_settings.library.c_str());
   PositionSources sources{};
   ChartContext context;
   context.settings = &settings;

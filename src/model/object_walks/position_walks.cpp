@@ -32,12 +32,14 @@ void WalkBodyPair(const Keys& k, TEventParams p, Runner& run, const char* from_k
 // sign it falls in.
 bool MarkPairTest(int a, int b, int q) {
   const int lo = std::min(a, b), hi = std::max(a, b);
-  switch (q) {
-    case 0: case 1: case 8: case 10:
+  switch (QuantityOf(q)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::MundanePosition:
+    case Quantity::SiderealLongitude:
       return !((lo == 0 && hi == 2) || (lo == 0 && hi == 3) || (lo == 2 && hi == 3));
-    case 4: case 5: case 6: return false;
-    case 2: return !(lo == 5 && hi == 30);
-    case 13: return lo <= 9 && hi <= 9;
+    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
+      return false;
+    case Quantity::HelioLongitude: return !(lo == 5 && hi == 30);
+    case Quantity::EqualDeclinationLongitude: return lo <= 9 && hi <= 9;
     default: return true;
   }
 }
@@ -72,9 +74,14 @@ void WalkDegreeRange(const Keys& k, TEventParams p, Runner& run) {
   const Set256 sign_set = k.set("C2");
   const Members bodies = BodiesOf(k.set("C1"));
   Set256 bases;
-  switch (q.Quantity) {
-    case 0: case 1: case 2: case 7: bases = sign_set; break;
-    case 4: case 5: case 6: bases = Set256{1}; break;
+  switch (QuantityOf(q.Quantity)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase:
+      bases = sign_set;
+      break;
+    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
+      bases = Set256{1};
+      break;
     default: return;  // no sign bases are defined for the other quantities
   }
   const Members sign_bases(bases, 1, 12);
