@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "base/calendar_date.h"
 
 namespace zora {
+
+class TPictureKeeper;
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
@@ -20,6 +23,8 @@ struct TPageSettings {
   std::string HelpDocumentURL;     // opened by the help link
   std::string AccessPasswordHash;  // crypto_pwhash_str line of the normalised password
   std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
+  // Takes the pictures of a page when its session ends and removes them later; none: kept.
+  std::shared_ptr<TPictureKeeper> Pictures;
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
@@ -49,6 +54,8 @@ struct TServerConfig {
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
   int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
+  double PictureLeftoverHours = 24; // pictures found at start older than this are removed
   THttpLimits Http;
   std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder

@@ -56,6 +56,11 @@ TEST_F(PageFixture, ShownPictureIsDrawnAtItsSizeFromItsUrl) {
   const std::string html = RenderPage(*page, "/EXEC/abc", {});
   EXPECT_TRUE(Has(html, "left:11px;top:334px;width:600px;height:300px"));
   EXPECT_TRUE(Has(html, "src=\"/Temp/12_19_trade_1_4711.gif\" width=\"600\" height=\"300\""));
+  // A picture that could not be written has no address: the browser shows it missing.
+  page->IWImageFile1.URL.clear();
+  const std::string missing = RenderPage(*page, "/EXEC/abc", {});
+  EXPECT_TRUE(Has(missing, "id=\"IWImageFile1\""));
+  EXPECT_FALSE(Has(missing, "src="));
 }
 
 }  // namespace
