@@ -15,6 +15,7 @@
 #include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/page_html.h"
+#include "web/help_document.h"
 #include "web/picture_keeper.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
@@ -255,10 +256,16 @@ THttpResponse TWebServer::Impl::ServeTemp(const std::string& path) const {
 }
 
 THttpResponse TWebServer::Impl::ServeHelp() const {
-  if (config.HelpDocumentFile.empty()) return Content(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), "text/html; charset=utf-8");
+  // The document states the session length that the sessions keep.
+  const double minutes = controller.SessionTimeout;
+  if (config.HelpDocumentFile.empty())
+    return Content(with_session_length(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), minutes),
+                   "text/html; charset=utf-8");
   std::string content;
   if (!ReadRegularFile(config.HelpDocumentFile, content)) return PlainTextResponse(404, "Not found");
-  return Content(std::move(content), ContentTypeOf(config.HelpDocumentFile));
+  const std::string type = ContentTypeOf(config.HelpDocumentFile);
+  if (type.rfind("text/html", 0) == 0) content = with_session_length(std::move(content), minutes);
+  return Content(std::move(content), type);
 }
 
 void TWebServer::Impl::Reap() {
