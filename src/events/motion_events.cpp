@@ -97,10 +97,10 @@ bool InLinearRange(double prev, double cur, double next, double low, double high
   return Between(low, prev, cur) && (Between(high, cur, next) || Between(high, prev, cur));
 }
 
-// Crossing: the limit lies on the way from the current value (excluded) to the next (included),
-// so that a limit met exactly at a sample is counted once.
+// Crossing: the limit lies on the way from the current value (included) to the next (excluded),
+// so that a limit met exactly at a sample is counted once (as the degree range kind does).
 bool CrossesLinear(double cur, double next, double limit) {
-  return (cur < limit && limit <= next) || (next <= limit && limit < cur);
+  return (cur <= limit && limit < next) || (next < limit && limit <= cur);
 }
 
 // Speeds range test shared by kinds 5 and 6: speeds[0..2] are the signed speeds of the
@@ -365,10 +365,10 @@ bool EvaluateOrbitPoint(const TEventParams& p, const EventCall& call, EventResul
   } else {
     const double next = ReadQuantity(call, src, k.Body, 2, kNext);
     if (IsMissing(next)) return false;
-    // The point lies on the way from the current (excluded) to the next longitude (included).
+    // The point lies on the way from the current (included) to the next longitude (excluded).
     const double moved = Diff180(next, cur), to_point = Diff180(point, cur);
-    const bool passed = moved > 0 ? to_point > 0 && to_point <= moved
-                                  : moved < 0 && to_point < 0 && to_point >= moved;
+    const bool passed = moved > 0 ? to_point >= 0 && to_point < moved
+                                  : moved < 0 && to_point <= 0 && to_point > moved;
     if (!passed) return false;
     if (call.want_time) {
       const double tn = NextTime(call, src.from_snapshot);

@@ -97,6 +97,7 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 
   const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon);
   const TChartRecord& natal = slots.natal();
+  // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);

@@ -15,6 +15,8 @@
 #include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/page_html.h"
+#include "web/help_document.h"
+#include "web/picture_keeper.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
 #include "web/worker_pool.h"
@@ -92,14 +94,22 @@ struct TWebServer::Impl {
   Impl(const TServerConfig& c, TIWServerController& ctl)
       : config(c),
         controller(ctl),
-        settings(std::make_shared<const TPageSettings>(c.Page)),
+        pictures(std::make_shared<TPictureKeeper>(
+            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
+        settings(WithKeeper(c.Page, pictures)),
         listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
                  kCommonHeaders),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions)) {}
 
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+    page.Pictures = std::move(keeper);
+    return std::make_shared<const TPageSettings>(std::move(page));
+  }
+
   const TServerConfig config;
   TIWServerController& controller;
+  std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
   std::shared_ptr<const TPageSettings> settings;
   // Destroyed in reverse: the sessions, then the pool (its last tasks may
   // still answer), then the listener.
@@ -246,10 +256,16 @@ THttpResponse TWebServer::Impl::ServeTemp(const std::string& path) const {
 }
 
 THttpResponse TWebServer::Impl::ServeHelp() const {
-  if (config.HelpDocumentFile.empty()) return Content(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), "text/html; charset=utf-8");
+  // The document states the session length that the sessions keep.
+  const double minutes = controller.SessionTimeout;
+  if (config.HelpDocumentFile.empty())
+    return Content(with_session_length(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), minutes),
+                   "text/html; charset=utf-8");
   std::string content;
   if (!ReadRegularFile(config.HelpDocumentFile, content)) return PlainTextResponse(404, "Not found");
-  return Content(std::move(content), ContentTypeOf(config.HelpDocumentFile));
+  const std::string type = ContentTypeOf(config.HelpDocumentFile);
+  if (type.rfind("text/html", 0) == 0) content = with_session_length(std::move(content), minutes);
+  return Content(std::move(content), type);
 }
 
 void TWebServer::Impl::Reap() {
@@ -261,6 +277,7 @@ void TWebServer::Impl::Reap() {
     if (stopping) break;
     lock.unlock();
     sessions.RemoveExpired();
+    pictures->RemoveDue();
     lock.lock();
   }
 }
@@ -276,6 +293,8 @@ TWebServer::~TWebServer() = default;
 int TWebServer::Bind() { return impl_->listener.Bind(); }
 
 void TWebServer::Run() {
+  impl_->pictures->RemoveLeftovers(
+      std::chrono::seconds(static_cast<long long>(impl_->config.PictureLeftoverHours * 3600)));
   std::thread reaper([this] { impl_->Reap(); });
   impl_->listener.Run();
   {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,8 @@
 #include "base/calendar_date.h"
 
 namespace zora {
+
+class TPictureKeeper;
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
@@ -20,6 +23,8 @@ struct TPageSettings {
   std::string HelpDocumentURL;     // opened by the help link
   std::string AccessPasswordHash;  // crypto_pwhash_str line of the normalised password
   std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
+  // Takes the pictures of a page when its session ends and removes them later; none: kept.
+  std::shared_ptr<TPictureKeeper> Pictures;
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
@@ -46,9 +51,12 @@ struct TServerConfig {
   std::string Listen = "127.0.0.1";
   int Port = 8080;                  // 0: any free port (the bound port is printed)
   std::string StartFolder;          // ends with "/"; default: the program's own folder
+  std::string LogFile;              // start failures are appended here; default: default_log_file()
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
   int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
+  double PictureLeftoverHours = 24; // pictures found at start older than this are removed
   THttpLimits Http;
   std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
@@ -59,6 +67,15 @@ struct TServerConfig {
 
 // The folder of the running program, ending with "/".
 std::string ProgramFolder();
+
+// The start-failure log of a server whose configuration does not say: the running program's path
+// with its extension replaced by ".err".
+std::string default_log_file();
+
+// The start-failure log named by a configuration file, for failures before (or while) the file
+// is read as a whole: its [server] log_file when the file can be read and has one, else the
+// default. Never throws.
+std::string log_file_of(const std::string& config_path);
 
 // Reads the configuration file. Relative paths in it are relative to the
 // file's folder. Throws std::runtime_error with a message naming the file and

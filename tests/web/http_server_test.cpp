@@ -143,10 +143,14 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
 }
 
 TEST_F(HttpFixture, HelpDocumentAndPageScript) {
+  controller.SessionTimeout = 2.5;
   auto help = client->Get("/help");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 200);
   EXPECT_TRUE(Has(help->body, "<title>First Trade forecasts: help</title>"));
+  // The session length it states is the one the sessions keep.
+  EXPECT_TRUE(Has(help->body, "<span id=\"session-length\">2 minutes 30 seconds</span> without activity"))
+      << help->body;
   auto script = client->Get("/zora_page.js");
   ASSERT_TRUE(script);
   EXPECT_TRUE(Has(script->body, "alert(message.textContent)"));
