@@ -46,7 +46,7 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   TChartRecord& natal = slots.natal();
   natal.Birth = RecordToBirthBlock(record);
   set_points_from_sets(natal, natal_primary_set(), Set256{});
-  ComputeChart(natal, 0, 1e10);
+  ComputeChart(natal, 0, kNoValue);
 }
 
 void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/time_scales.h"
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"
