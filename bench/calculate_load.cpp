@@ -3,7 +3,7 @@
 // horizon). First one session alone (the latency of one request), then SESSIONS sessions at
 // once for SECONDS seconds: calculations per second, median and 99th-percentile latency, and
 // the share of the time the charts of a calculation wait for the chart lock.
-#include <httplib.h>
+#include "http_test_client.h"
 
 #include <algorithm>
 #include <atomic>
@@ -46,9 +46,8 @@ struct Site {
 // One visitor: a session, logged in, with an instrument picked.
 class Visitor {
  public:
-  Visitor(int port, int pick) : client_("127.0.0.1", port), pick_(pick) {
-    client_.set_tcp_nodelay(true);
-    client_.set_read_timeout(120);
+  Visitor(int port, int pick) : client_(port), pick_(pick) {
+    client_.set_timeout(std::chrono::seconds(120));
     auto first = client_.Get("/");
     if (!first || first->status != 303) throw std::runtime_error("no session");
     path_ = first->get_header_value("Location");
@@ -70,7 +69,7 @@ class Visitor {
     if (!r || r->status != 200) throw std::runtime_error("request failed");
     return r->body;
   }
-  httplib::Client client_;
+  zora::testing::TestClient client_;
   std::string path_;
   int pick_;
 };
@@ -121,7 +120,7 @@ int main(int argc, char** argv) {
     Site site;
     zora::TServerConfig config;
     config.Port = 0;
-    config.Threads = sessions + 4;
+    config.Threads = 0;  // one worker per core
     config.StartFolder = site.dir.string() + "/";
     config.Page.BaseDirectory = site.dir.string() + "/";
     config.Page.EmailListFile = (site.dir / "e_mails.lst").string();

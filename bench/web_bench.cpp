@@ -1,7 +1,7 @@
 // The web layer's costs: rendering the page, a search of a catalogue, the
 // password check of a login, and whole requests over HTTP on loopback.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include "http_test_client.h"
 
 #include <filesystem>
 #include <fstream>
@@ -107,9 +107,7 @@ struct RunningServer {
 
 void BM_HttpSearchRequest(benchmark::State& state) {
   RunningServer running;
-  httplib::Client client("127.0.0.1", running.port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);  // the client writes head and body apart; Nagle would hold the body back
+  zora::testing::TestClient client(running.port);
   const std::string path = client.Get("/")->get_header_value("Location");
   client.Post(path.c_str(), "IWEdit2=bench%40example.com&IWEdit3=password&IWEvent=IWButton10",
               "application/x-www-form-urlencoded");
@@ -125,9 +123,7 @@ BENCHMARK(BM_HttpSearchRequest)->Unit(benchmark::kMicrosecond);
 // catalogue), the redirect to it and the first view of the page.
 void BM_HttpNewVisitor(benchmark::State& state) {
   RunningServer running;
-  httplib::Client client("127.0.0.1", running.port);
-  client.set_keep_alive(true);
-  client.set_tcp_nodelay(true);
+  zora::testing::TestClient client(running.port);
   for (auto _ : state) {
     auto redirect = client.Get("/");
     if (!redirect || redirect->status != 303) {

@@ -11,12 +11,12 @@ find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 target_link_libraries(zora_plot PUBLIC GIF::GIF Freetype::Freetype Fontconfig::Fontconfig)
 
-# zora_web: the HTTP library (cpp-httplib); libsodium for the password hashes (zora_password)
-# and the session identifiers.
-pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# zora_web: HTTP on Boost.Beast and Boost.Asio (header-only, Debian libboost1.81-dev);
+# libsodium for the password hashes (zora_password) and the session identifiers.
+find_package(Boost 1.81 REQUIRED CONFIG)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 target_link_libraries(zora_password PUBLIC PkgConfig::SODIUM)
-target_link_libraries(zora_web PUBLIC PkgConfig::HTTPLIB PkgConfig::SODIUM)
+target_link_libraries(zora_web PUBLIC Boost::headers PkgConfig::SODIUM)
 
 # zora_web: the help document in data/ is built into the server, which serves
 # it at the help URL unless the configuration names another file.

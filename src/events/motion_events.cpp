@@ -97,10 +97,10 @@ bool InLinearRange(double prev, double cur, double next, double low, double high
   return Between(low, prev, cur) && (Between(high, cur, next) || Between(high, prev, cur));
 }
 
-// Crossing: the limit lies on the way from the current value (excluded) to the next (included),
-// so that a limit met exactly at a sample is counted once.
+// Crossing: the limit lies on the way from the current value (included) to the next (excluded),
+// so that a limit met exactly at a sample is counted once (as the degree range kind does).
 bool CrossesLinear(double cur, double next, double limit) {
-  return (cur < limit && limit <= next) || (next <= limit && limit < cur);
+  return (cur <= limit && limit < next) || (next < limit && limit <= cur);
 }
 
 // Speeds range test shared by kinds 5 and 6: speeds[0..2] are the signed speeds of the
@@ -213,7 +213,7 @@ bool EvaluateMotionState(const TEventParams& p, const EventCall& call, EventResu
 
   const double d3 = Diff180(a[3], a[2]);
   const double tc = CurrentTime(call, src.from_snapshot);
-  const double span = step * kOneDayCenturies;  // Tc - Tp
+  const double span = step * kOneDay;  // Tc - Tp
   const double tp = tc - span;
   const double y0 = a[0], y1 = y0 + d1, y2 = y1 + d2, y3 = y2 + d3;
   out.DirectionMask = 0;
@@ -365,10 +365,10 @@ bool EvaluateOrbitPoint(const TEventParams& p, const EventCall& call, EventResul
   } else {
     const double next = ReadQuantity(call, src, k.Body, 2, kNext);
     if (IsMissing(next)) return false;
-    // The point lies on the way from the current (excluded) to the next longitude (included).
+    // The point lies on the way from the current (included) to the next longitude (excluded).
     const double moved = Diff180(next, cur), to_point = Diff180(point, cur);
-    const bool passed = moved > 0 ? to_point > 0 && to_point <= moved
-                                  : moved < 0 && to_point < 0 && to_point >= moved;
+    const bool passed = moved > 0 ? to_point >= 0 && to_point < moved
+                                  : moved < 0 && to_point <= 0 && to_point > moved;
     if (!passed) return false;
     if (call.want_time) {
       const double tn = NextTime(call, src.from_snapshot);
@@ -471,7 +471,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
       double t = CurrentTime(call, snap);
       if (k.Byte5 == 1) t -= call.chart_time;
       if (IsMissing(t)) return kNoValue;
-      const double angle = 360.0 * std::fmod(t / (k.Value3 * kOneDayCenturies), 1.0) + k.Value4;
+      const double angle = 360.0 * std::fmod(t / (k.Value3 * kOneDay), 1.0) + k.Value4;
       return k.SubKind == 4 ? sind(angle) : cosd(angle);
     }
     case 6:
@@ -639,7 +639,7 @@ bool EvaluateLunation(const TEventParams& p, const EventCall& call, EventResult&
   const double time = eclipse ? snap.EclipseTime : snap.LunationTime;
   if (code != (eclipse ? k.EclipseCode : k.LunationCode) || IsMissing(time)) return false;
   if (p.Mode != 0) {
-    const double window = (eclipse ? 1.2 : 1.0) * call.step_days * kOneDayCenturies;
+    const double window = (eclipse ? 1.2 : 1.0) * call.step_days * kOneDay;
     if (!(time >= call.sample_time && time < call.sample_time + window)) return false;
     r.out.EventTime = time;
   }
@@ -676,7 +676,7 @@ bool EvaluatePhaseSector(const TEventParams& p, const EventCall& call, EventResu
     if (IsMissing(prev) || DegreeRuler(k.SectorTable, prev) == k.Sector) return false;
     if (call.want_time) {
       const double tc = CurrentTime(call, src.from_snapshot);
-      const double tp = tc - StepOf(call, src.from_snapshot) * kOneDayCenturies;
+      const double tp = tc - StepOf(call, src.from_snapshot) * kOneDay;
       const double boundary = CrossedBoundary(k.SectorTable, prev, cur);
       const double moved = Diff180(cur, prev);
       r.out.EventTime = IsMissing(boundary) || moved == 0

@@ -46,7 +46,7 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   TChartRecord& natal = slots.natal();
   natal.Birth = RecordToBirthBlock(record);
   set_points_from_sets(natal, natal_primary_set(), Set256{});
-  ComputeChart(natal, 0, 1e10);
+  ComputeChart(natal, 0, kNoValue);
 }
 
 std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
@@ -88,6 +88,7 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 
   const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon);
   const TChartRecord& natal = slots.natal();
+  // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);

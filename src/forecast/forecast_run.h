@@ -64,7 +64,7 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& horizon);
 
 // The whole run: values, picture, saved under a fresh name in temp_folder. Returns the picture's
-// file name (no folder); a picture that cannot be written is simply missing from the folder.
+// file name (no folder), or the empty text when no picture could be written.
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
                         const TDate& today, const std::string& temp_folder);
 

@@ -15,27 +15,25 @@ namespace zora {
 
 namespace {
 
-bool Missing(double v) { return v == kNoValue || !std::isfinite(v); }
-
 // Position 1 (previous) or 4 (after-next) of an angle on the line through cur (position 2) and
 // next (position 3).
 double ExtrapolateAngle(double cur, double next, int position) {
   if (next == cur) return cur;  // no motion: the copy keeps the value as it is
-  if (Missing(next)) return kNoValue;
+  if (IsMissing(next)) return kNoValue;
   const double v = angle_interpolation(position, 3, 2, next, cur);
-  return Missing(v) ? kNoValue : v;
+  return IsMissing(v) ? kNoValue : v;
 }
 
 double ExtrapolateLinear(double cur, double next, int position) {
   if (next == cur) return cur;
-  if (Missing(next)) return kNoValue;
+  if (IsMissing(next)) return kNoValue;
   const double v = linear_interpolation(position, 3, 2, next, cur);
-  return Missing(v) ? kNoValue : v;
+  return IsMissing(v) ? kNoValue : v;
 }
 
 // dT between the two charts in centuries; 0 when either has no moment.
 double ChartInterval(const EventChart& cur, const EventChart& next) {
-  if (Missing(cur.ChartTime) || Missing(next.ChartTime)) return 0;
+  if (IsMissing(cur.ChartTime) || IsMissing(next.ChartTime)) return 0;
   return next.ChartTime - cur.ChartTime;
 }
 
@@ -47,12 +45,12 @@ EventChart ExtrapolateChart(const EventChart& cur, const EventChart& next, int p
   EventChart out(cur);
   out.ChartTime = cur.ChartTime + (position - 2) * ChartInterval(cur, next);
   for (int i = 0; i < kPointCount; ++i)
-    if (cur.Lon[i] != kNoValue) out.Lon[i] = ExtrapolateAngle(cur.Lon[i], next.Lon[i], position);
+    if (!IsMissing(cur.Lon[i])) out.Lon[i] = ExtrapolateAngle(cur.Lon[i], next.Lon[i], position);
   for (int i = 0; i < kBodyCount; ++i) {
-    if (cur.RA[i] != kNoValue) out.RA[i] = ExtrapolateAngle(cur.RA[i], next.RA[i], position);
-    if (cur.HelioLon[i] != kNoValue)
+    if (!IsMissing(cur.RA[i])) out.RA[i] = ExtrapolateAngle(cur.RA[i], next.RA[i], position);
+    if (!IsMissing(cur.HelioLon[i]))
       out.HelioLon[i] = ExtrapolateAngle(cur.HelioLon[i], next.HelioLon[i], position);
-    if (cur.Lat[i] != kNoValue) out.Lat[i] = ExtrapolateLinear(cur.Lat[i], next.Lat[i], position);
+    if (!IsMissing(cur.Lat[i])) out.Lat[i] = ExtrapolateLinear(cur.Lat[i], next.Lat[i], position);
   }
   return out;
 }
@@ -142,7 +140,7 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
   }
   const TChartRecord& chart_prev = fixed_chart ? ChartCur : *made_prev;
   const TChartRecord& chart_next2 = fixed_chart ? ChartCur : *made_next2;
-  const double chart_step_days = ChartInterval(ChartCur, ChartNext) / kOneDayCenturies;
+  const double chart_step_days = ChartInterval(ChartCur, ChartNext) / kOneDay;
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).

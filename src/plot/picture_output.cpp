@@ -1,5 +1,6 @@
 #include "plot/picture_output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -138,49 +139,94 @@ bool SaveAsGif(const TBitmap& bitmap, std::string_view path) {
   return true;
 }
 
+TPictureNumberRange PictureNumbers(int width) {
+  if (width <= 4) return {0, kPictureNumbers - 1};
+  long long first = 1;
+  for (int i = 1; i < width; ++i) first *= 10;
+  return {static_cast<int>(first), static_cast<int>(first * 10 - 1)};
+}
+
 TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std::string_view prefix,
                              std::string_view extension) {
+  TSavedPicture result;
+  const std::optional<std::vector<std::uint8_t>> bytes = EncodeGif(bitmap);
+  if (!bytes) return result;
   const auto [month, day] = LocalMonthDay();
   std::string dir(folder);
   if (!dir.empty() && dir.back() != '/') dir += '/';
-  TSavedPicture result;
-  const int first = PictureRandom(kPictureNumbers);
-  result.Name = PictureFileName(month, day, prefix, first, extension);
 
-  const std::optional<std::vector<std::uint8_t>> bytes = EncodeGif(bitmap);
-  if (!bytes) return result;
-
-  // Reserve a name nobody holds: a few fresh draws, then every number of the day in turn from
-  // the last draw, so that a full day is recognised rather than guessed at.
+  // A few draws among the numbers of one width; when every draw meets a taken name, the names of
+  // that width are as good as used up and the next width is tried. Only a clash moves on: any
+  // other failure to create means nothing can be written at all.
   constexpr int kDraws = 16;
-  int number = first;
-  std::string path;
-  bool reserved = false;
-  for (int attempt = 0; attempt < kDraws + kPictureNumbers && !reserved; ++attempt) {
-    if (attempt > 0)
-      number = attempt < kDraws ? PictureRandom(kPictureNumbers) : (number + 1) % kPictureNumbers;
-    const std::string name = PictureFileName(month, day, prefix, number, extension);
-    path = dir + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
+  for (int width = 4; width < 4 + kPictureNumberWidths; ++width) {
+    const TPictureNumberRange range = PictureNumbers(width);
+    for (int draw = 0; draw < kDraws; ++draw) {
+      const int number = range.First + PictureRandom(range.Last - range.First + 1);
+      const std::string name = PictureFileName(month, day, prefix, number, extension);
+      const std::string path = dir + name;
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        return result;  // folder missing, no access, no space: nothing written
+      }
+      const bool ok = WriteAll(fd, *bytes);
+      if (::close(fd) != 0 || !ok) {
+        ::unlink(path.c_str());  // the file is ours: nobody else may see it half written
+        return result;
+      }
       result.Name = name;
-      reserved = true;
-    } else if (errno != EEXIST) {
-      return result;  // folder missing, no access: nothing written
+      result.Written = true;
+      return result;
     }
   }
-  if (!reserved) return result;
-
-  // The reserved (empty) file is replaced in one step by the finished picture.
-  const std::optional<std::string> temp = WriteTemporary(dir, *bytes);
-  if (!temp || ::rename(temp->c_str(), path.c_str()) != 0) {
-    if (temp) ::unlink(temp->c_str());
-    ::unlink(path.c_str());
-    return result;
-  }
-  result.Written = true;
   return result;
+}
+
+bool IsPictureFileName(std::string_view name, std::string_view prefix, std::string_view extension) {
+  // month "_" day "_" prefix digits extension, numbers without leading zeros
+  auto number = [&](std::size_t& at, std::size_t max_digits) {
+    const std::size_t from = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+    const std::size_t n = at - from;
+    return n >= 1 && n <= max_digits && (n == 1 || name[from] != '0');
+  };
+  std::size_t at = 0;
+  if (!number(at, 2) || at >= name.size() || name[at++] != '_') return false;
+  if (!number(at, 2) || at >= name.size() || name[at++] != '_') return false;
+  if (name.substr(at, prefix.size()) != prefix) return false;
+  at += prefix.size();
+  if (!number(at, 3 + kPictureNumberWidths)) return false;
+  return name.substr(at) == extension;
+}
+
+void RemovePicture(std::string_view folder, std::string_view name, std::string_view prefix,
+                   std::string_view extension) {
+  if (!IsPictureFileName(name, prefix, extension)) return;
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  struct stat st{};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+}
+
+int RemovePicturesOlderThan(std::string_view folder, std::string_view prefix, std::string_view extension,
+                            long long before) {
+  std::string dir(folder);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return 0;
+  int removed = 0;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (!IsPictureFileName(name, prefix, extension)) continue;
+    const std::string path = dir + std::string(name);
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= before) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  return removed;
 }
 
 void LoadPictureName(std::string_view start_folder) {

@@ -36,16 +36,39 @@ std::string GifPath(std::string_view path);
 bool SaveAsGif(const TBitmap& bitmap, std::string_view path);
 
 struct TSavedPicture {
-  std::string Name;      // file name only, without folder
-  bool Written = false;  // false: no file was written (the name is still a valid picture name)
+  std::string Name;      // file name only, without folder; empty when nothing was written
+  bool Written = false;  // true: the file under Name holds this picture, written by this call
 };
 
+// The numbers a picture name may carry at `width` digits: width 4 is the day's first 9000
+// (0 .. 8999), width 5 and more are 10^(width−1) .. 10^width − 1.
+struct TPictureNumberRange {
+  int First = 0;
+  int Last = 0;
+};
+TPictureNumberRange PictureNumbers(int width);
+inline constexpr int kPictureNumberWidths = 6;  // 4 .. 9 digits
+
 // Saves the bitmap as a GIF file under a fresh picture name in `folder` (a path ending in "/" or
-// empty for the working folder). A name already present is never reused: the file is created
-// exclusively and another number is drawn on a clash. When all numbers of the day are taken,
-// or the folder is missing or not writable, nothing is written.
+// empty for the working folder). The picture is written as one file, created exclusively: a
+// name already present is never touched or reused, and a file whose write fails is removed
+// again. Names are drawn among the day's four-digit numbers first; when the draws keep meeting
+// taken names the number grows by a digit. The folder missing or not writable, or a full disk:
+// nothing is written and the answer carries no name.
 TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std::string_view prefix,
                              std::string_view extension);
+
+// True for a file name of the picture form: month_day_ + prefix + number + extension.
+bool IsPictureFileName(std::string_view name, std::string_view prefix, std::string_view extension);
+
+// Removes the picture `name` from `folder` when it is a regular file of the picture form.
+void RemovePicture(std::string_view folder, std::string_view name, std::string_view prefix,
+                   std::string_view extension);
+
+// Removes every regular file of the picture form in `folder` last written before `before`
+// (seconds since the epoch); returns how many.
+int RemovePicturesOlderThan(std::string_view folder, std::string_view prefix, std::string_view extension,
+                            long long before);
 
 // --- the picture-name file "PictureName.ini" in the start folder ---
 inline constexpr const char* kPictureNameFile = "PictureName.ini";

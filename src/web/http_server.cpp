@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -17,7 +15,11 @@
 #include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/page_html.h"
+#include "web/help_document.h"
+#include "web/picture_keeper.h"
 #include "web/html_escape.h"
+#include "web/http_transport.h"
+#include "web/worker_pool.h"
 
 namespace zora {
 namespace {
@@ -30,14 +32,15 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
     "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
 
-void CommonHeaders(httplib::Response& res) {
-  res.set_header("Referrer-Policy", "no-referrer");
-  res.set_header("X-Content-Type-Options", "nosniff");
-}
+// On every answer, also the transport's own error answers.
+const std::vector<std::pair<std::string, std::string>> kCommonHeaders = {
+    {"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}};
 
-void PlainError(httplib::Response& res, int status, const std::string& text) {
-  res.status = status;
-  res.set_content(text + "\n", "text/plain; charset=utf-8");
+THttpResponse Content(std::string body, std::string content_type) {
+  THttpResponse r;
+  r.Body = std::move(body);
+  r.ContentType = std::move(content_type);
+  return r;
 }
 
 std::string ContentTypeOf(const std::string& name) {
@@ -55,11 +58,13 @@ std::string ContentTypeOf(const std::string& name) {
 }
 
 // Reads a regular file without following a symbolic link at its last step.
+// Opened without waiting, so that a named pipe or a device under the name
+// cannot hold the server up; anything but a regular file is refused.
 bool ReadRegularFile(const std::string& path, std::string& content) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat st{};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0;
   if (ok) {
     content.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
@@ -73,15 +78,6 @@ bool ReadRegularFile(const std::string& path, std::string& content) {
   return ok;
 }
 
-// Routes are regular expressions; a configured path is matched literally.
-std::string RegexEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -98,167 +94,178 @@ struct TWebServer::Impl {
   Impl(const TServerConfig& c, TIWServerController& ctl)
       : config(c),
         controller(ctl),
-        settings(std::make_shared<const TPageSettings>(c.Page)),
+        pictures(std::make_shared<TPictureKeeper>(
+            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
+        settings(WithKeeper(c.Page, pictures)),
+        listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
+                 kCommonHeaders),
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions)) {}
+
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+    page.Pictures = std::move(keeper);
+    return std::make_shared<const TPageSettings>(std::move(page));
+  }
 
   const TServerConfig config;
   TIWServerController& controller;
+  std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
   std::shared_ptr<const TPageSettings> settings;
+  // Destroyed in reverse: the sessions, then the pool (its last tasks may
+  // still answer), then the listener.
+  THttpListener listener;
+  TWorkerPool pool;
   TSessionStore sessions;
-  httplib::Server server;
-  int port = 0;
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
   bool stopping = false;
-  // A stop asked for before the library's loop runs would be lost there, so
-  // it is remembered and carried out as soon as the loop runs.
-  std::atomic<bool> stop_requested{false};
-  std::atomic<bool> stop_done{false};
-  void CarryOutStop() {
-    if (stop_requested && server.is_running() && !stop_done.exchange(true)) server.stop();
-  }
 
   std::string SessionPath(const std::string& id) const { return "/" + controller.ExecCmd + "/" + id; }
 
-  void Setup();
-  void NewSessionRedirect(httplib::Response& res);
-  void ServePage(TIWApplication& s, httplib::Response& res, std::vector<std::string> extra_alerts = {});
-  void HandleSessionGet(const httplib::Request& req, httplib::Response& res);
-  void HandleSessionPost(const httplib::Request& req, httplib::Response& res);
-  void ServeTemp(const httplib::Request& req, httplib::Response& res);
-  void ServeHelp(httplib::Response& res);
+  void Handle(THttpRequest req, THttpReply reply);
+  // Runs work on the pool; whatever escapes it is answered with 500.
+  void OnPool(THttpReply reply, std::function<THttpResponse()> work);
+  THttpResponse NewSessionRedirect();
+  THttpResponse ServePage(TIWApplication& s);
+  THttpResponse SessionGet(TIWApplication& s);
+  THttpResponse SessionPost(TIWApplication& s, const THttpRequest& req);
+  THttpResponse ServeTemp(const std::string& path) const;
+  THttpResponse ServeHelp() const;
   void Reap();
 };
 
-void TWebServer::Impl::NewSessionRedirect(httplib::Response& res) {
-  auto s = sessions.Create();
-  if (!s) {
-    res.set_header("Retry-After", "60");
-    PlainError(res, 503, "Too many visitors at the moment; please try again later.");
+void TWebServer::Impl::OnPool(THttpReply reply, std::function<THttpResponse()> work) {
+  pool.Post([reply = std::move(reply), work = std::move(work)] {
+    try {
+      reply(work());
+    } catch (...) {
+      reply(PlainTextResponse(500, "Internal error"));
+    }
+  });
+}
+
+void TWebServer::Impl::Handle(THttpRequest req, THttpReply reply) {
+  const bool get = req.Method == "GET" || req.Method == "HEAD";
+  const bool post = req.Method == "POST";
+  if (!get && !post) {
+    THttpResponse r = PlainTextResponse(405, "Method not allowed");
+    r.SetHeader("Allow", "GET, HEAD, POST");
+    return reply(std::move(r));
+  }
+  const std::string& path = req.Path;
+  if (path == "/" && get) return OnPool(std::move(reply), [this] { return NewSessionRedirect(); });
+
+  const std::string session_prefix = "/" + controller.ExecCmd + "/";
+  if (path.size() >= session_prefix.size() && path.compare(0, session_prefix.size(), session_prefix) == 0) {
+    // A malformed or unknown session identifier is no session: a fresh page.
+    std::string id = path.substr(session_prefix.size());
+    if (!IsSessionIdForm(id)) return OnPool(std::move(reply), [this] { return NewSessionRedirect(); });
+    auto request = std::make_shared<THttpRequest>(std::move(req));
+    pool.Post([this, id = std::move(id), request, reply = std::move(reply)] {
+      try {
+        auto s = sessions.Find(id);
+        if (!s) return reply(NewSessionRedirect());
+        // One request of a session at a time: the others wait on its queue, not on a thread.
+        s->Queue->Post(pool, [this, s, request, reply] {
+          try {
+            reply(request->Method == "POST" ? SessionPost(*s, *request) : SessionGet(*s));
+          } catch (...) {
+            reply(PlainTextResponse(500, "Internal error"));
+          }
+          s->Touch(TIWApplication::Clock::now());
+        });
+      } catch (...) {
+        reply(PlainTextResponse(500, "Internal error"));
+      }
+    });
     return;
   }
-  res.set_header("Cache-Control", "no-store");
-  res.set_redirect(SessionPath(s->AppID()), 303);
+  if (!get) return reply(PlainTextResponse(404, "Not found"));
+
+  if (path == kPageScriptPath) {
+    THttpResponse r = Content(kPageScript, "text/javascript; charset=utf-8");
+    r.SetHeader("Cache-Control", "no-cache");
+    return reply(std::move(r));
+  }
+  const std::string& help = config.Page.HelpDocumentURL;
+  if (!help.empty() && help[0] == '/' && help.find_first_of("?#") == std::string::npos && path == help)
+    return reply(ServeHelp());
+  const std::string& temp = config.Page.PublicTempURL;
+  if (!temp.empty() && temp[0] == '/' && path.size() > temp.size() && path.compare(0, temp.size(), temp) == 0)
+    return reply(ServeTemp(path));
+  reply(PlainTextResponse(404, "Not found"));
 }
 
-void TWebServer::Impl::ServePage(TIWApplication& s, httplib::Response& res, std::vector<std::string> alerts) {
+THttpResponse TWebServer::Impl::NewSessionRedirect() {
+  auto s = sessions.Create();
+  if (!s) {
+    THttpResponse r = PlainTextResponse(503, "Too many visitors at the moment; please try again later.");
+    r.SetHeader("Retry-After", "60");
+    return r;
+  }
+  THttpResponse r;
+  r.Status = 303;
+  r.SetHeader("Cache-Control", "no-store");
+  r.SetHeader("Location", SessionPath(s->AppID()));
+  return r;
+}
+
+THttpResponse TWebServer::Impl::ServePage(TIWApplication& s) {
   TformMain& page = *s.MainForm;
-  auto messages = page.TakeMessages();
-  messages.insert(messages.end(), alerts.begin(), alerts.end());
-  res.set_header("Cache-Control", "no-store");
-  res.set_header("Content-Security-Policy", kPagePolicy);
-  res.set_header("X-Frame-Options", "DENY");
-  res.set_content(RenderPage(page, SessionPath(s.AppID()), messages), "text/html; charset=utf-8");
+  THttpResponse r = Content(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
+  r.SetHeader("Cache-Control", "no-store");
+  r.SetHeader("Content-Security-Policy", kPagePolicy);
+  r.SetHeader("X-Frame-Options", "DENY");
+  return r;
 }
 
-void TWebServer::Impl::HandleSessionGet(const httplib::Request& req, httplib::Response& res) {
-  auto s = sessions.Find(req.matches[1]);
-  if (!s) return NewSessionRedirect(res);
-  std::lock_guard<std::mutex> one_at_a_time(s->Lock);
-  ServePage(*s, res);
-  s->Touch(TIWApplication::Clock::now());
-}
+THttpResponse TWebServer::Impl::SessionGet(TIWApplication& s) { return ServePage(s); }
 
-void TWebServer::Impl::HandleSessionPost(const httplib::Request& req, httplib::Response& res) {
-  auto s = sessions.Find(req.matches[1]);
-  if (!s) return NewSessionRedirect(res);  // an ended session: a fresh page
+THttpResponse TWebServer::Impl::SessionPost(TIWApplication& s, const THttpRequest& req) {
   std::vector<TFormField> fields;
-  if (req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0)
-    return PlainError(res, 415, "The page sends its form as application/x-www-form-urlencoded.");
-  if (!DecodeFormBody(req.body, fields)) return PlainError(res, 413, "The form is too large or malformed.");
+  if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
+    return PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded.");
+  if (!DecodeFormBody(req.Body, fields)) return PlainTextResponse(413, "The form is too large or malformed.");
 
-  std::lock_guard<std::mutex> one_at_a_time(s->Lock);
-  TformMain& page = *s->MainForm;
+  TformMain& page = *s.MainForm;
   TFormResult form = ApplyFormSubmission(page, fields);
   if (form.Accepted && form.Event) {
     std::string error = RunPageHandler(form.Event);
     if (!error.empty() && !ShowExceptionOnPage(controller, page, error)) {
       // The other display modes show the message on a page of its own.
-      res.set_header("Cache-Control", "no-store");
-      res.set_content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
-                          HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s->AppID()) +
-                          "\">Back to the page</a></p></body></html>",
-                      "text/html; charset=utf-8");
-      s->Touch(TIWApplication::Clock::now());
-      return;
+      THttpResponse r = Content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+                                    HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+                                    "\">Back to the page</a></p></body></html>",
+                                "text/html; charset=utf-8");
+      r.SetHeader("Cache-Control", "no-store");
+      return r;
     }
   }
-  ServePage(*s, res);
-  s->Touch(TIWApplication::Clock::now());
+  return ServePage(s);
 }
 
-void TWebServer::Impl::ServeTemp(const httplib::Request& req, httplib::Response& res) {
-  const std::string name = req.path.substr(config.Page.PublicTempURL.size());
+THttpResponse TWebServer::Impl::ServeTemp(const std::string& path) const {
+  const std::string name = path.substr(config.Page.PublicTempURL.size());
   std::string content;
   if (!IsServableTempName(name) || !ReadRegularFile(settings->TempFolder() + name, content))
-    return PlainError(res, 404, "Not found");
-  res.set_header("Cache-Control", "no-cache");
-  res.set_content(std::move(content), ContentTypeOf(name).c_str());
+    return PlainTextResponse(404, "Not found");
+  THttpResponse r = Content(std::move(content), ContentTypeOf(name));
+  r.SetHeader("Cache-Control", "no-cache");
+  return r;
 }
 
-void TWebServer::Impl::ServeHelp(httplib::Response& res) {
-  if (config.HelpDocumentFile.empty()) {
-    res.set_content(kBuiltInHelp, sizeof kBuiltInHelp - 1, "text/html; charset=utf-8");
-    return;
-  }
+THttpResponse TWebServer::Impl::ServeHelp() const {
+  // The document states the session length that the sessions keep.
+  const double minutes = controller.SessionTimeout;
+  if (config.HelpDocumentFile.empty())
+    return Content(with_session_length(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), minutes),
+                   "text/html; charset=utf-8");
   std::string content;
-  if (!ReadRegularFile(config.HelpDocumentFile, content)) return PlainError(res, 404, "Not found");
-  res.set_content(std::move(content), ContentTypeOf(config.HelpDocumentFile).c_str());
-}
-
-void TWebServer::Impl::Setup() {
-  server.set_tcp_nodelay(true);  // keep-alive requests stall on loopback without it
-  server.set_keep_alive_max_count(1000);
-  server.set_keep_alive_timeout(3);
-  server.set_read_timeout(10);
-  server.set_write_timeout(10);
-  server.set_payload_max_length(64 * 1024);
-  if (config.Threads > 0) {
-    const std::size_t n = static_cast<std::size_t>(config.Threads);
-    server.new_task_queue = [n] { return new httplib::ThreadPool(n); };
-  }
-
-  server.set_pre_routing_handler([](const httplib::Request&, httplib::Response& res) {
-    CommonHeaders(res);
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    PlainError(res, 500, "Internal error");
-  });
-  server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-    if (res.body.empty()) {
-      const char* text = res.status == 413 ? "Request too large" : res.status == 404 ? "Not found" : "Bad request";
-      PlainError(res, res.status, text);
-    }
-  });
-
-  const std::string session_pattern = "/" + controller.ExecCmd + "/([0-9a-f]{32})";
-  server.Get("/", [this](const httplib::Request&, httplib::Response& res) { NewSessionRedirect(res); });
-  server.Get(session_pattern, [this](const httplib::Request& req, httplib::Response& res) { HandleSessionGet(req, res); });
-  server.Post(session_pattern,
-              [this](const httplib::Request& req, httplib::Response& res) { HandleSessionPost(req, res); });
-  // A malformed session identifier is no session: a fresh page.
-  server.Get("/" + controller.ExecCmd + "/.*", [this](const httplib::Request&, httplib::Response& res) {
-    NewSessionRedirect(res);
-  });
-  server.Post("/" + controller.ExecCmd + "/.*", [this](const httplib::Request&, httplib::Response& res) {
-    NewSessionRedirect(res);
-  });
-  server.Get(kPageScriptPath, [](const httplib::Request&, httplib::Response& res) {
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(kPageScript, "text/javascript; charset=utf-8");
-  });
-  const std::string& help = config.Page.HelpDocumentURL;
-  if (!help.empty() && help[0] == '/' && help.find_first_of("?#") == std::string::npos)
-    server.Get(RegexEscape(help), [this](const httplib::Request&, httplib::Response& res) { ServeHelp(res); });
-  const std::string& temp = config.Page.PublicTempURL;
-  if (!temp.empty() && temp[0] == '/') {
-    server.Get(".*", [this, temp](const httplib::Request& req, httplib::Response& res) {
-      if (req.path.size() > temp.size() && req.path.compare(0, temp.size(), temp) == 0) return ServeTemp(req, res);
-      PlainError(res, 404, "Not found");
-    });
-  }
+  if (!ReadRegularFile(config.HelpDocumentFile, content)) return PlainTextResponse(404, "Not found");
+  const std::string type = ContentTypeOf(config.HelpDocumentFile);
+  if (type.rfind("text/html", 0) == 0) content = with_session_length(std::move(content), minutes);
+  return Content(std::move(content), type);
 }
 
 void TWebServer::Impl::Reap() {
@@ -266,43 +273,30 @@ void TWebServer::Impl::Reap() {
   auto period = std::clamp(duration_cast<milliseconds>(sessions.Timeout() / 10), milliseconds(200), milliseconds(30000));
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
-    reaper_wake.wait_for(lock, stop_requested ? milliseconds(10) : period);
+    reaper_wake.wait_for(lock, period);
     if (stopping) break;
     lock.unlock();
-    if (stop_requested) CarryOutStop();
-    else sessions.RemoveExpired();
+    sessions.RemoveExpired();
+    pictures->RemoveDue();
     lock.lock();
   }
 }
 
-TWebServer::TWebServer(const TServerConfig& config, TIWServerController& controller)
-    : impl_(std::make_unique<Impl>(config, controller)) {
+TWebServer::TWebServer(const TServerConfig& config, TIWServerController& controller) {
   if (controller.SessionTrackingMethod != tmURL)
     throw std::runtime_error("only URL session tracking is available");
-  impl_->Setup();
+  impl_ = std::make_unique<Impl>(config, controller);
 }
 
 TWebServer::~TWebServer() = default;
 
-int TWebServer::Bind() {
-  const auto& c = impl_->config;
-  bool ok;
-  if (c.Port == 0) {
-    impl_->port = impl_->server.bind_to_any_port(c.Listen);
-    ok = impl_->port > 0;
-  } else {
-    ok = impl_->server.bind_to_port(c.Listen, c.Port);
-    impl_->port = c.Port;
-  }
-  if (!ok)
-    throw std::runtime_error("cannot listen on " + c.Listen + ":" + std::to_string(c.Port) +
-                             " (the port is in use or the address is not available)");
-  return impl_->port;
-}
+int TWebServer::Bind() { return impl_->listener.Bind(); }
 
 void TWebServer::Run() {
+  impl_->pictures->RemoveLeftovers(
+      std::chrono::seconds(static_cast<long long>(impl_->config.PictureLeftoverHours * 3600)));
   std::thread reaper([this] { impl_->Reap(); });
-  impl_->server.listen_after_bind();
+  impl_->listener.Run();
   {
     std::lock_guard<std::mutex> g(impl_->reaper_lock);
     impl_->stopping = true;
@@ -312,12 +306,7 @@ void TWebServer::Run() {
   impl_->sessions.Clear();
 }
 
-void TWebServer::Stop() {
-  impl_->stop_requested = true;
-  impl_->CarryOutStop();
-  std::lock_guard<std::mutex> g(impl_->reaper_lock);
-  impl_->reaper_wake.notify_all();
-}
+void TWebServer::Stop() { impl_->listener.Stop(); }
 
 TSessionStore& TWebServer::Sessions() { return impl_->sessions; }
 

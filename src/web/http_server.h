@@ -1,5 +1,6 @@
 // The HTTP side of the application: sessions in the URL, the page, its script,
-// the help document and the Temp folder, on cpp-httplib.
+// the help document and the Temp folder. Requests arrive on the event-driven
+// transport; page handlers run on the worker pool, one at a time per session.
 #pragma once
 
 #include <memory>

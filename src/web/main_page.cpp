@@ -7,6 +7,7 @@
 #include "web/email_list.h"
 #include "forecast/forecast_run.h"
 #include "web/password_hash.h"
+#include "web/picture_keeper.h"
 
 namespace zora {
 namespace {
@@ -86,7 +87,10 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
              false);
 }
 
-TformMain::~TformMain() { IWAppFormDestroy(); }
+TformMain::~TformMain() {
+  IWAppFormDestroy();
+  if (settings_->Pictures) settings_->Pictures->SessionEnded(std::move(pictures_));
+}
 
 TIWControl* TformMain::FindControl(const std::string& name) const {
   for (TIWControl* c : controls_)
@@ -187,14 +191,20 @@ void TformMain::IWButton2Click() {
   ComputeNatalChart(Slots, MatchList[static_cast<std::size_t>(IWListbox1.ItemIndex)]);
 
   // An error in either run reaches the visitor as an alert with both pictures hidden, also when
-  // the short-term picture was already made.
+  // the short-term picture was already made. A picture that could not be written is shown
+  // missing: the control gets no address, never the name of a file this page did not write.
+  auto picture_url = [this](const std::string& name) {
+    if (name.empty()) return std::string();
+    pictures_.push_back(name);
+    return settings_->PublicTempURL + name;
+  };
   try {
     if (IWCheckBox1.Checked) {
       const std::string name = ForecastRun(settings_->BaseDirectory + kShortTermModel, *this);
       IWImageFile1.Width = kPictureWidth;
       IWImageFile1.Height = kPictureHeight;
       IWImageFile1.Visible = true;
-      IWImageFile1.URL = settings_->PublicTempURL + name;
+      IWImageFile1.URL = picture_url(name);
     }
     if (IWCheckBox2.Checked) {
       const std::string name = ForecastRun(settings_->BaseDirectory + kLongTermModel, *this);
@@ -202,7 +212,7 @@ void TformMain::IWButton2Click() {
       IWImageFile2.Width = kPictureWidth;
       IWImageFile2.Height = kPictureHeight;
       IWImageFile2.Visible = true;
-      IWImageFile2.URL = settings_->PublicTempURL + name;
+      IWImageFile2.URL = picture_url(name);
     }
   } catch (...) {
     IWImageFile1.Visible = false;

@@ -24,7 +24,7 @@ class TformMain {
   // Builds the controls with their designer properties. The framework then
   // calls IWAppFormCreate (the page's OnCreate event).
   explicit TformMain(std::shared_ptr<const TPageSettings> settings);
-  // Runs IWAppFormDestroy.
+  // Runs IWAppFormDestroy, then hands the pictures the page wrote to the settings' keeper.
   ~TformMain();
   TformMain(const TformMain&) = delete;
   TformMain& operator=(const TformMain&) = delete;
@@ -85,11 +85,12 @@ class TformMain {
   std::shared_ptr<const TPageSettings> settings_;
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
+  std::vector<std::string> pictures_;  // every picture this page's runs wrote, for removal later
   bool logged_in_ = false;
 };
 
 // The forecast run as the page makes it: the page's slots, its horizon choice, its settings' date
-// and Temp folder.
+// and Temp folder. Returns the picture's file name, empty when none could be written.
 std::string ForecastRun(const std::string& model_file, TformMain& page);
 
 }  // namespace zora

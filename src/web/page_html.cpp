@@ -86,7 +86,8 @@ void RenderControl(std::string& out, const TIWControl& control) {
     }
     case TControlKind::ImageFile: {
       auto& c = static_cast<const TIWImageFile&>(control);
-      out += Open("img", c) + " src=\"" + Text(c.URL) + "\" width=\"" + std::to_string(c.Width) + "\" height=\"" +
+      // A picture without an address (none could be written) is shown as a missing picture.
+      out += Open("img", c) + (c.URL.empty() ? std::string() : " src=\"" + Text(c.URL) + "\"") + " width=\"" + std::to_string(c.Width) + "\" height=\"" +
              std::to_string(c.Height) + "\" alt=\"\"" + (c.BorderOn ? " data-border=\"1\"" : "") + ">\n";
       break;
     }

@@ -2,6 +2,9 @@
 // command-line options that override it.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -9,6 +12,8 @@
 #include "base/calendar_date.h"
 
 namespace zora {
+
+class TPictureKeeper;
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
@@ -18,9 +23,27 @@ struct TPageSettings {
   std::string HelpDocumentURL;     // opened by the help link
   std::string AccessPasswordHash;  // crypto_pwhash_str line of the normalised password
   std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
+  // Takes the pictures of a page when its session ends and removes them later; none: kept.
+  std::shared_ptr<TPictureKeeper> Pictures;
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
+};
+
+// Limits of the HTTP side. A request beyond them is refused (431 for the
+// header, 413 for the body) or, when it does not arrive in time, its
+// connection is closed; a connection beyond the connection limits is closed
+// at once.
+struct THttpLimits {
+  std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
+  std::size_t MaxHeaderCount = 100;        // header fields
+  std::size_t MaxBodyBytes = 64 * 1024;
+  // The whole request, from its first byte to its last, however it is spread over reads.
+  std::chrono::milliseconds RequestDeadline{10'000};
+  std::chrono::milliseconds KeepAliveTimeout{5'000};  // idle time between two requests of a connection
+  std::size_t MaxConnections = 4096;
+  std::size_t MaxConnectionsPerAddress = 128;
+  int IoThreads = 2;  // threads that carry the network I/O of every connection
 };
 
 struct TServerConfig {
@@ -28,11 +51,13 @@ struct TServerConfig {
   std::string Listen = "127.0.0.1";
   int Port = 8080;                  // 0: any free port (the bound port is printed)
   std::string StartFolder;          // ends with "/"; default: the program's own folder
+  std::string LogFile;              // start failures are appended here; default: default_log_file()
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
-  // Request threads. An open keep-alive connection holds its thread until it
-  // closes or idles out, so the pool is well above a few browsers' worth.
-  int Threads = 64;                 // 0: the library's default (one per core, at least 8)
+  int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
+  double PictureLeftoverHours = 24; // pictures found at start older than this are removed
+  THttpLimits Http;
   std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
                                     // or on the system's library search path
@@ -42,6 +67,15 @@ struct TServerConfig {
 
 // The folder of the running program, ending with "/".
 std::string ProgramFolder();
+
+// The start-failure log of a server whose configuration does not say: the running program's path
+// with its extension replaced by ".err".
+std::string default_log_file();
+
+// The start-failure log named by a configuration file, for failures before (or while) the file
+// is read as a whole: its [server] log_file when the file can be read and has one, else the
+// default. Never throws.
+std::string log_file_of(const std::string& config_path);
 
 // Reads the configuration file. Relative paths in it are relative to the
 // file's folder. Throws std::runtime_error with a message naming the file and

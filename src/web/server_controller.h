@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "web/server_config.h"
+#include "web/worker_pool.h"
 
 namespace zora {
 
@@ -28,7 +29,7 @@ enum TBrowser { brIE, brNetscape6, brNetscape4, brOpera };
 class TUserSession {};
 
 // One visitor's session: its identifier, data object and page. Requests of
-// one session are handled one at a time under Lock.
+// one session are handled one at a time, in order, on its Queue.
 class TIWApplication {
  public:
   using Clock = std::chrono::steady_clock;
@@ -39,7 +40,7 @@ class TIWApplication {
 
   std::unique_ptr<TUserSession> Data;
   std::unique_ptr<TformMain> MainForm;
-  std::mutex Lock;
+  std::shared_ptr<TSerialQueue> Queue = std::make_shared<TSerialQueue>();
 
   Clock::time_point LastAccess() const;
   void Touch(Clock::time_point now);

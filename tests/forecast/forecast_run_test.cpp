@@ -126,36 +126,47 @@ double ReferenceMercuryLon(double t) {
 
 // Mercury turns direct on 13 November 2026 (about 18h UT). Over the one-week horizon around
 // 14 November a "Mercury retrograde" and a "Mercury direct" object of different weights must give,
-// at every sample, the weight that Mercury's movement since the previous sample calls for: the
-// run passes the neighbouring samples' snapshots as the previous and next moments.
+// at every sample, the weight that Mercury's movement since the previous sample calls for, and a
+// "Mercury turns direct" object (a station in crossing mode) must add its weight at the one sample
+// whose movement since the previous sample is backward and whose movement up to the next is
+// forward: the run passes the neighbouring samples' snapshots as the previous and next moments.
 TEST_F(ForecastFixture, MotionObjectsFollowMercurysStationSampleBySample) {
   fs::create_directories(folder);
   const fs::path model = folder / "mercury.HYP";
   {
     std::ofstream out(model);
     out << "[OPTIONS]\nNObjMod=0\n";
-    auto object = [&](const char* name, const char* direction, double weight) {
-      out << "[" << name << "]\n_H=" << name << "\n_T=1\n_CM=0\nWEIGHT=" << weight
+    auto object = [&](const char* name, int mode, const char* direction, double weight) {
+      out << "[" << name << "]\n_H=" << name << "\n_T=1\n_CM=" << mode << "\nWEIGHT=" << weight
           << "\nV0=1\nV1=2\nV2=\nV3=\nV4=" << direction << "\nV5=0\n";
     };
-    object("MercuryRetrograde", "1", -2.0);
-    object("MercuryDirect", "0", 0.5);
+    object("MercuryRetrograde", 0, "1", -2.0);
+    object("MercuryDirect", 0, "0", 0.5);
+    object("MercuryTurnsDirect", 1, "0", 8.0);
   }
   const TForecastHorizon h = ForecastHorizon(TDate{2026, 11, 14}, 0);
   const TForecastCurve curve = ForecastValues(model.string(), slots, h);
   ASSERT_EQ(curve.Values.size(), 50u);
-  int retrograde = 0;
+  // moved[i]: Mercury's movement from sample i - 1 to sample i, for i = 1..51.
+  double moved[kForecastSamples + 2] = {};
   double before = ReferenceMercuryLon(ForecastSampleTime(h, 0));
-  for (int i = 1; i <= kForecastSamples; ++i) {
+  for (int i = 1; i <= kForecastSamples + 1; ++i) {
     const double now = ReferenceMercuryLon(ForecastSampleTime(h, i));
-    const double moved = std::remainder(now - before, 360.0);
+    moved[i] = std::remainder(now - before, 360.0);
     before = now;
     // The dates keep every sample's movement well clear of the models' differences.
-    ASSERT_GT(std::fabs(moved), 0.005) << "sample " << i;
-    retrograde += moved < 0;
-    EXPECT_EQ(curve.Values[i - 1], moved < 0 ? -2.0 : 0.5) << "sample " << i << " moved " << moved;
+    ASSERT_GT(std::fabs(moved[i]), 0.005) << "sample " << i;
+  }
+  int retrograde = 0, stations = 0;
+  for (int i = 1; i <= kForecastSamples; ++i) {
+    const bool backward = moved[i] < 0, turns = backward && moved[i + 1] > 0;
+    retrograde += backward;
+    stations += turns;
+    EXPECT_EQ(curve.Values[i - 1], (backward ? -2.0 : 0.5) + (turns ? 8.0 : 0.0))
+        << "sample " << i << " moved " << moved[i] << " then " << moved[i + 1];
   }
   EXPECT_EQ(retrograde, 21) << "the station lies inside the horizon";
+  EXPECT_EQ(stations, 1);
 }
 
 // Pixels of one colour in rows [0, rows); by default those above the axis, which has coloured

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <csignal>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -91,28 +96,93 @@ TEST_F(TempFolder, FailedSavesLeaveNoFileBehind) {
 
   const TSavedPicture missing = SaveNewPicture(Picture(), Folder() + "missing/", "trade_1_", ".gif");
   EXPECT_FALSE(missing.Written);
-  EXPECT_EQ(missing.Name.rfind(TodayPrefix() + "trade_1_", 0), 0u) << missing.Name;
+  EXPECT_EQ(missing.Name, "") << "a picture that was not written has no name to show";
   EXPECT_EQ(Files(), std::vector<std::string>{"taken.gif"});
 }
 
-TEST_F(TempFolder, NewPicturesNeverReuseANameAndFailWhenTheDayIsFull) {
-  // All numbers but one are taken: the save finds the free one.
-  const std::string prefix = TodayPrefix() + "trade_1_";
-  for (int n = 0; n < kPictureNumbers; ++n)
-    if (n != 4711) std::ofstream(Folder() + prefix + std::to_string(n) + ".gif") << "old";
-  const TSavedPicture last = SaveNewPicture(Picture(), Folder(), "trade_1_", ".gif");
-  ASSERT_TRUE(last.Written);
-  EXPECT_EQ(last.Name, prefix + "4711.gif");
-  EXPECT_TRUE(test::DecodeGif(Folder() + last.Name));
+TEST_F(TempFolder, AWriteThatFailsHalfWayLeavesNoFile) {
+  // Files may grow to 16 bytes only: the exclusive create succeeds, the write fails.
+  struct rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit tiny = old;
+  tiny.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  const TSavedPicture p = SaveNewPicture(Picture(), Folder(), "trade_1_", ".gif");
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(p.Written);
+  EXPECT_EQ(p.Name, "");
+  EXPECT_TRUE(Files().empty());
+}
 
-  // Now every name is taken: nothing is written and no file is touched.
-  const TSavedPicture full = SaveNewPicture(Picture(), Folder(), "trade_1_", ".gif");
-  EXPECT_FALSE(full.Written);
-  EXPECT_EQ(Files().size(), static_cast<std::size_t>(kPictureNumbers));
-  std::ifstream old(Folder() + prefix + "0.gif");
-  std::string content;
-  old >> content;
-  EXPECT_EQ(content, "old");
+TEST_F(TempFolder, WhenTheDaysFourDigitNamesAreTakenTheNumberGrows) {
+  // Every four-digit name of the day is taken by another visitor's picture.
+  const std::string prefix = TodayPrefix() + "trade_1_";
+  for (int n = 0; n < kPictureNumbers; ++n) std::ofstream(Folder() + prefix + std::to_string(n) + ".gif") << "old";
+  std::set<std::string> fresh;
+  for (int i = 0; i < 20; ++i) {
+    const TSavedPicture p = SaveNewPicture(Picture(), Folder(), "trade_1_", ".gif");
+    ASSERT_TRUE(p.Written);
+    EXPECT_TRUE(std::regex_match(p.Name, std::regex(prefix + "[1-9][0-9]{4}\\.gif"))) << p.Name;
+    const auto decoded = test::DecodeGif(Folder() + p.Name);
+    ASSERT_TRUE(decoded) << p.Name;
+    EXPECT_EQ(decoded->bitmap.Pixels(), Picture().Pixels());
+    fresh.insert(p.Name);
+  }
+  EXPECT_EQ(fresh.size(), 20u);
+  EXPECT_EQ(Files().size(), static_cast<std::size_t>(kPictureNumbers) + 20);
+  // No file of another visitor was touched.
+  for (int n : {0, 4711, 8999}) {
+    std::ifstream old(Folder() + prefix + std::to_string(n) + ".gif");
+    std::string content;
+    old >> content;
+    EXPECT_EQ(content, "old") << n;
+  }
+}
+
+TEST(PictureNumbers, FourDigitsFirstThenOneMoreDigitEachStep) {
+  EXPECT_EQ(PictureNumbers(4).First, 0);
+  EXPECT_EQ(PictureNumbers(4).Last, 8999);
+  EXPECT_EQ(PictureNumbers(5).First, 10000);
+  EXPECT_EQ(PictureNumbers(5).Last, 99999);
+  EXPECT_EQ(PictureNumbers(4 + kPictureNumberWidths - 1).Last, 999999999);
+}
+
+TEST(IsPictureFileName, TheFormOfTheDaysPictures) {
+  struct Case {
+    const char* name;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"12_19_trade_1_4711.gif", true}, {"3_5_trade_1_0.gif", true},     {"3_5_trade_1_123456789.gif", true},
+      {"3_5_trade_1_.gif", false},      {"3_5_trade_1_07.gif", false},   {"03_5_trade_1_7.gif", false},
+      {"3_5_trade_2_7.gif", false},     {"3_5_trade_1_7.gif.x", false},  {"3_5_trade_1_7", false},
+      {"x_5_trade_1_7.gif", false},     {".picture-abc", false},         {"3_5_trade_1_1234567890123.gif", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsPictureFileName(c.name, "trade_1_", ".gif"), c.ok) << c.name;
+}
+
+TEST_F(TempFolder, OldPicturesAreRemovedOtherFilesStay) {
+  const std::string prefix = TodayPrefix() + "trade_1_";
+  for (const char* n : {"1.gif", "2.gif", "3.gif"}) std::ofstream(Folder() + prefix + n) << "x";
+  std::ofstream(Folder() + "notes.txt") << "x";
+  std::ofstream(Folder() + "1_1_trade_1_5.gif") << "x";
+  ASSERT_EQ(::mkfifo((Folder() + "1_1_trade_1_6.gif").c_str(), 0600), 0);
+  const auto two_hours_ago = fs::file_time_type::clock::now() - std::chrono::hours(2);
+  for (const char* n : {"1.gif", "2.gif"}) fs::last_write_time(Folder() + prefix + n, two_hours_ago);
+  fs::last_write_time(Folder() + "notes.txt", two_hours_ago);
+  fs::last_write_time(Folder() + "1_1_trade_1_5.gif", two_hours_ago);
+
+  EXPECT_EQ(RemovePicturesOlderThan(Folder(), "trade_1_", ".gif", std::time(nullptr) - 3600), 3);
+  std::vector<std::string> left{"1_1_trade_1_6.gif", prefix + "3.gif", "notes.txt"};
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(Files(), left);
+
+  RemovePicture(Folder(), prefix + "3.gif", "trade_1_", ".gif");
+  RemovePicture(Folder(), "1_1_trade_1_6.gif", "trade_1_", ".gif");  // not a regular file
+  RemovePicture(Folder(), "notes.txt", "trade_1_", ".gif");          // not a picture
+  EXPECT_EQ(Files(), (std::vector<std::string>{"1_1_trade_1_6.gif", "notes.txt"}));
 }
 
 TEST_F(TempFolder, ConcurrentSavesEachGetTheirOwnCompleteFile) {

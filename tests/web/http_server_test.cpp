@@ -1,13 +1,15 @@
 #include "web/http_server.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sys/stat.h>
+#include <atomic>
 #include <thread>
 
+#include "http_test_client.h"
 #include "web_fixture.h"
 
 namespace zora::testing {
@@ -23,14 +25,30 @@ class HttpFixture : public PageFixture {
     config.Listen = "127.0.0.1";
     config.Port = 0;
     config.Page = *Settings();
+    StartServer();
+  }
+  void TearDown() override { StopServer(); }
+
+  void StartServer() {
     server = std::make_unique<TWebServer>(config, controller);
     port = server->Bind();
     thread = std::thread([this] { server->Run(); });
-    client = std::make_unique<httplib::Client>("127.0.0.1", port);
+    client = std::make_unique<TestClient>(port);
   }
-  void TearDown() override {
+  // Stops the server; false when it has not ended within the time.
+  bool StopServer(std::chrono::seconds within = std::chrono::seconds(60)) {
+    if (!server) return true;
     server->Stop();
-    thread.join();
+    auto ended = std::async(std::launch::async, [this] { thread.join(); });
+    const bool ok = ended.wait_for(within) == std::future_status::ready;
+    if (!ok) ended.wait();  // the test has failed; still wait, nothing may outlive the fixture
+    server.reset();
+    return ok;
+  }
+  // Restarts with the configuration as the test has changed it.
+  void Restart() {
+    StopServer();
+    StartServer();
   }
 
   // Opens a new session; returns its page path.
@@ -41,14 +59,14 @@ class HttpFixture : public PageFixture {
     return res->get_header_value("Location");
   }
 
-  httplib::Result Post(const std::string& path, const std::string& body) {
+  TestResult Post(const std::string& path, const std::string& body) {
     return client->Post(path.c_str(), body, "application/x-www-form-urlencoded");
   }
 
   TServerConfig config;
   TIWServerController controller;
   std::unique_ptr<TWebServer> server;
-  std::unique_ptr<httplib::Client> client;
+  std::unique_ptr<TestClient> client;
   std::thread thread;
   int port = 0;
 };
@@ -125,10 +143,14 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
 }
 
 TEST_F(HttpFixture, HelpDocumentAndPageScript) {
+  controller.SessionTimeout = 2.5;
   auto help = client->Get("/help");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 200);
   EXPECT_TRUE(Has(help->body, "<title>First Trade forecasts: help</title>"));
+  // The session length it states is the one the sessions keep.
+  EXPECT_TRUE(Has(help->body, "<span id=\"session-length\">2 minutes 30 seconds</span> without activity"))
+      << help->body;
   auto script = client->Get("/zora_page.js");
   ASSERT_TRUE(script);
   EXPECT_TRUE(Has(script->body, "alert(message.textContent)"));
@@ -164,7 +186,7 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < failures.size(); ++t) {
     threads.emplace_back([&, t] {
-      httplib::Client own("127.0.0.1", port);
+      TestClient own(port);
       for (int i = 0; i < 25 && failures[t].empty(); ++i) {
         const Search& s = searches[(t + i) % searches.size()];
         auto res = own.Post(path.c_str(), "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
@@ -202,6 +224,168 @@ TEST_F(HttpFixture, AnEscapedErrorIsShownAsTheControllerSaysAndTheSessionLives) 
   ASSERT_TRUE(back);
   EXPECT_EQ(back->status, 200);
   EXPECT_TRUE(Has(back->body, "name=\"IWEdit1\""));
+}
+
+// A visitor's whole road: a session, its page and a login, each answered
+// within the bound (a client that gives up after it).
+void ExpectAVisitorIsServed(int port, const std::string& source, std::chrono::milliseconds bound) {
+  TestClient visitor(port, source);
+  visitor.set_timeout(bound);
+  auto redirect = visitor.Get("/");
+  ASSERT_TRUE(redirect) << "no new session for a visitor from " << source;
+  ASSERT_EQ(redirect->status, 303);
+  const std::string path = redirect->get_header_value("Location");
+  auto page = visitor.Get(path);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  auto login = visitor.Post(path, "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                            "application/x-www-form-urlencoded");
+  ASSERT_TRUE(login);
+  EXPECT_TRUE(Has(login->body, "name=\"IWEdit1\""));
+}
+
+std::string ScriptRequest() { return "GET /zora_page.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"; }
+
+// Connections that are open, busy once a second or idle, hold no thread: a
+// further visitor is served as if they were not there.
+TEST_F(HttpFixture, KeepAliveConnectionsDoNotKeepOtherVisitorsWaiting) {
+  constexpr int kConnections = 96;
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < kConnections; ++i) {
+    open.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(open.back()->Connected());
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> answers{0};
+  std::thread busy([&] {
+    while (!done) {
+      for (auto& c : open) {
+        c->Send(ScriptRequest());
+        if (Has(c->Read(std::chrono::milliseconds(2000), "alert(message.textContent)"), "200 OK")) ++answers;
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  ExpectAVisitorIsServed(port, "127.0.0.1", std::chrono::milliseconds(2500));
+  ExpectAVisitorIsServed(port, "127.0.0.2", std::chrono::milliseconds(2500));
+  done = true;
+  busy.join();
+  EXPECT_GE(answers.load(), kConnections);  // every one of them was served too
+}
+
+// The header is read up to its limit and no further: the answer is 431, the
+// memory stays small, and the other visitors are served meanwhile.
+TEST_F(HttpFixture, HugeHeadersAreRefusedWithoutTakingMemory) {
+  auto peak_kib = [] {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+      if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return 0L;
+  };
+  const long before = peak_kib();
+  const std::string header = "X-Filler: " + std::string(8192, 'x') + "\r\n";
+  std::vector<std::thread> senders;
+  std::vector<std::string> answers(8);
+  std::vector<std::size_t> sent(8, 0);
+  for (int t = 0; t < 8; ++t) {
+    senders.emplace_back([&, t] {
+      RawConnection c(port);
+      if (!c.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n")) return;
+      for (int i = 0; i < 10000 && c.Send(header); ++i) sent[t] += header.size();
+      answers[t] = c.Read(std::chrono::seconds(5));
+    });
+  }
+  ExpectAVisitorIsServed(port, "127.0.0.2", std::chrono::milliseconds(5000));
+  for (auto& t : senders) t.join();
+  for (int t = 0; t < 8; ++t) {
+    // The server stops reading after the limit: the sender cannot hand it the 80 MB.
+    EXPECT_LT(sent[t], std::size_t{40} << 20) << t;
+    // The answer, when it got through before the connection was reset.
+    if (!answers[t].empty()) EXPECT_TRUE(Has(answers[t], "431")) << answers[t].substr(0, 80);
+  }
+  EXPECT_LT(peak_kib() - before, 100 * 1024) << "KiB more at the peak";
+
+  RawConnection many(port);
+  std::string request = "GET /zora_page.js HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  for (int i = 0; i < 200; ++i) request += "X-" + std::to_string(i) + ": 1\r\n";
+  ASSERT_TRUE(many.Send(request + "\r\n"));
+  EXPECT_TRUE(Has(many.Read(std::chrono::seconds(5), "\r\n\r\n"), "HTTP/1.1 431 "));
+}
+
+// A request that trickles in, one header line at a time, is cut off at the
+// deadline for the whole request; and a shutdown does not wait for it.
+TEST_F(HttpFixture, ASlowRequestIsClosedAtItsDeadline) {
+  config.Http.RequestDeadline = std::chrono::milliseconds(1500);
+  Restart();
+  RawConnection slow(port);
+  ASSERT_TRUE(slow.Send("GET / HTTP/1.1\r\n"));
+  const auto start = std::chrono::steady_clock::now();
+  bool closed = false;
+  for (int i = 0; i < 12 && !closed; ++i) {
+    closed = slow.WaitClosed(std::chrono::milliseconds(500)) || !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
+  }
+  EXPECT_TRUE(closed) << "still open after 6 s";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  ExpectAVisitorIsServed(port, "127.0.0.1", std::chrono::milliseconds(2500));
+
+  config.Http.RequestDeadline = std::chrono::seconds(60);
+  Restart();
+  RawConnection slower(port);
+  ASSERT_TRUE(slower.Send("GET / HTTP/1.1\r\nX-Line: 1\r\n"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_TRUE(StopServer(std::chrono::seconds(3))) << "the shutdown waited for a slow request";
+}
+
+// A named pipe under a picture's name is not opened for reading (which would
+// wait for a writer for ever): it is no picture.
+TEST_F(HttpFixture, AFifoInTheTempFolderIsNotServed) {
+  ASSERT_EQ(::mkfifo((dir.path() / "base" / "Temp" / "x.gif").c_str(), 0644), 0);
+  client->set_timeout(std::chrono::seconds(3));
+  auto res = client->Get("/Temp/x.gif");
+  ASSERT_TRUE(res) << "no answer";
+  EXPECT_EQ(res->status, 404);
+  EXPECT_TRUE(StopServer(std::chrono::seconds(5)));
+}
+
+// A port that is taken is a start error, also when the other server is one of ours.
+TEST_F(HttpFixture, ASecondServerOnTheSamePortDoesNotStart) {
+  TServerConfig second = config;
+  second.Port = port;
+  TIWServerController second_controller;
+  TWebServer other(second, second_controller);
+  try {
+    other.Bind();
+    ADD_FAILURE() << "a second server bound the port";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(Has(e.what(), "cannot listen on 127.0.0.1:" + std::to_string(port))) << e.what();
+    EXPECT_TRUE(Has(e.what(), "in use")) << e.what();
+  }
+  EXPECT_EQ(client->Get("/zora_page.js")->status, 200);
+}
+
+// Connections beyond the limit per client address are closed at once; other
+// addresses are not affected.
+TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
+  config.Http.MaxConnectionsPerAddress = 4;
+  Restart();
+  std::vector<std::unique_ptr<RawConnection>> open;
+  for (int i = 0; i < 4; ++i) {
+    open.push_back(std::make_unique<RawConnection>(port, "127.0.0.3"));
+    ASSERT_TRUE(open.back()->Send(ScriptRequest()));
+    EXPECT_TRUE(Has(open.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+  }
+  RawConnection fifth(port, "127.0.0.3");
+  fifth.Send(ScriptRequest());
+  EXPECT_FALSE(Has(fifth.Read(std::chrono::seconds(2)), "200 OK"));
+  EXPECT_TRUE(fifth.Closed());
+  ExpectAVisitorIsServed(port, "127.0.0.4", std::chrono::milliseconds(2500));
+  open.pop_back();  // one closes: room for another
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  RawConnection again(port, "127.0.0.3");
+  again.Send(ScriptRequest());
+  EXPECT_TRUE(Has(again.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
 }
 
 // A signal may arrive between binding and serving: the stop is not lost.

@@ -2,6 +2,7 @@
 // its two forecast pictures.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "forecast/forecast_run.h"
 #include "web/main_page.h"
+#include "web/picture_keeper.h"
 #include "web/server_controller.h"
 #include "web_fixture.h"
 
@@ -276,6 +278,50 @@ TEST_F(CalculateFixture, AModelThatCannotBeReadEndsTheRequestWithThePicturesHidd
   EXPECT_ANY_THROW(page->IWButton2Click());
   EXPECT_FALSE(page->IWImageFile1.Visible) << "the short-term run succeeded, yet the request failed";
   EXPECT_FALSE(page->IWImageFile2.Visible);
+}
+
+TEST_F(CalculateFixture, APictureThatCannotBeWrittenIsMissingNeverAnotherVisitorsFile) {
+  // Another visitor's picture is in Temp under every four-digit name of the day; then Temp
+  // goes missing.
+  const fs::path temp = dir.path() / "base" / "Temp";
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string prefix = std::to_string(local.tm_mon + 1) + "_" + std::to_string(local.tm_mday) + "_trade_1_";
+  for (int n = 0; n < 9000; ++n) std::ofstream(temp / (prefix + std::to_string(n) + ".gif")) << "someone else's";
+  auto page = LoggedInPage();
+  page->IWButton2Click();
+  ExpectPicture(page->IWImageFile1);  // a fresh name with more digits, holding this page's picture
+  ExpectPicture(page->IWImageFile2);
+  EXPECT_GT(page->IWImageFile1.URL.size(), ("/Temp/" + prefix + "0000.gif").size());
+
+  // Temp gone: nothing can be written.
+  fs::rename(temp, dir.path() / "base" / "Temp.away");
+  page->IWButton2Click();
+  EXPECT_TRUE(page->TakeMessages().empty());
+  for (const TIWImageFile* image : {&page->IWImageFile1, &page->IWImageFile2}) {
+    EXPECT_TRUE(image->Visible);
+    EXPECT_EQ(image->URL, "") << "no file was written, so none may be shown";
+  }
+}
+
+TEST_F(CalculateFixture, ThePicturesOfAPageGoToTheKeeperWhenItIsDestroyed) {
+  auto s = Settings();
+  s->Today = kToday;
+  TPictureKeeper::Clock::time_point now{};
+  s->Pictures = std::make_shared<TPictureKeeper>(s->TempFolder(), std::chrono::seconds(60), [&] { return now; });
+  auto page = std::make_unique<TformMain>(s);
+  page->IWAppFormCreate();
+  LogIn(*page);
+  page->IWListbox1.ItemIndex = 1;
+  page->IWButton2Click();
+  page->IWButton2Click();
+  page.reset();
+  EXPECT_EQ(s->Pictures->Pending(), 4u);
+  EXPECT_FALSE(fs::is_empty(dir.path() / "base" / "Temp"));
+  now += std::chrono::seconds(60);
+  EXPECT_EQ(s->Pictures->RemoveDue(), 4u);
+  EXPECT_TRUE(fs::is_empty(dir.path() / "base" / "Temp"));
 }
 
 }  // namespace

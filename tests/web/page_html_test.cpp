@@ -56,6 +56,13 @@ TEST_F(PageFixture, ShownPictureIsDrawnAtItsSizeFromItsUrl) {
   const std::string html = RenderPage(*page, "/EXEC/abc", {});
   EXPECT_TRUE(Has(html, "left:11px;top:334px;width:600px;height:300px"));
   EXPECT_TRUE(Has(html, "src=\"/Temp/12_19_trade_1_4711.gif\" width=\"600\" height=\"300\""));
+  // A picture that could not be written has no address: the browser shows it missing.
+  page->IWImageFile1.URL.clear();
+  const std::string missing = RenderPage(*page, "/EXEC/abc", {});
+  const std::size_t img = missing.find("id=\"IWImageFile1\"");
+  ASSERT_NE(img, std::string::npos);
+  // The element itself has no address (the page head's script has one of its own).
+  EXPECT_EQ(missing.substr(img, missing.find('>', img) - img).find("src="), std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ const Command kCommands[] = {
     {"model", zora::tool::cmd_model, "dump FILE | protect IN OUT"},
     {"forecast", zora::tool::cmd_forecast, "--catalogue FILE --index N --model FILE [--today YYYY-MM-DD] ..."},
     {"axis", zora::tool::cmd_axis, "draw a time axis and a curve into a GIF"},
+    {"series", zora::tool::cmd_series, "write OUT --record F,A,B VALUES ... | list FILE (Metrics_ts_v7.dat)"},
+    {"fundamentals", zora::tool::cmd_fundamentals, "convert IN.csv OUT.fnd"},
     {"hash-password", zora::tool::cmd_hash_password, "read a password on standard input, print its hash"},
 };
 

@@ -69,8 +69,8 @@ class SignalWatcher {
   std::thread thread_;
 };
 
-int Fail(const std::string& message) {
-  zora::AppendStartFailure(message);
+int Fail(const std::string& log_file, const std::string& message) {
+  zora::AppendStartFailure(log_file, message);
   std::fprintf(stderr, "zora_first_trade: %s\n", message.c_str());
   return 1;
 }
@@ -91,8 +91,11 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
 
   zora::TServerConfig config;
+  // Where a failure is logged: beside the program until the configuration names a log file.
+  std::string log_file = zora::default_log_file();
   try {
     Options options = ParseArgs(argc, argv);
+    log_file = zora::log_file_of(options.config);
     config = zora::LoadServerConfig(options.config);
     if (!options.today.empty()) {
       config.Page.Today = zora::ParseIsoDate(options.today);
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
       throw std::runtime_error(options.config + ": [page] access_password_hash: not a hash made by zora hash-password");
   } catch (const std::exception& e) {
     std::fputs(kUsage, stderr);
-    return Fail(e.what());
+    return Fail(log_file, e.what());
   }
 
   try {
@@ -124,6 +127,6 @@ int main(int argc, char** argv) {
     std::printf("zora_first_trade: stopped\n");
     return 0;
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    return Fail(config.LogFile, e.what());
   }
 }

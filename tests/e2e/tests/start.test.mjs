@@ -1,5 +1,5 @@
-// Start failures: a clear message, a line in the ".err" log beside the
-// program, and a non-zero exit.
+// Start failures: a clear message, a line in the ".err" log (beside the program unless the
+// configuration names a log_file), and a non-zero exit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -41,4 +41,16 @@ test('a port in use does not start', async () => {
   assert.equal(r.status, 1);
   assert.match(r.stderr, new RegExp(`cannot listen on 127\\.0\\.0\\.1:${port}`));
   assert.match(r.logged, /^Error: cannot listen/);
+});
+
+test('a configured log file takes the line instead of the program folder', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zora-log-'));
+  const log = path.join(dir, 'logs', 'server.err');
+  fs.mkdirSync(path.dirname(log));
+  const r = run(`[server]\nport = 70000\nlog_file = ${log}\n[page]\nbase_directory = base\naccess_password_hash = ${hash}\n`);
+  const logged = fs.existsSync(log) ? fs.readFileSync(log, 'latin1') : '';
+  fs.rmSync(dir, { recursive: true, force: true });
+  assert.equal(r.status, 1);
+  assert.match(logged, /^Error: .*port: expected a whole number.*\r\n$/);
+  assert.equal(r.logged, '');
 });

@@ -1,0 +1,74 @@
+// HTTP/1.1 over TCP, event-driven: a few I/O threads serve every connection,
+// and a connection that is slow or idle holds no thread. Requests are read
+// within the configured limits and handed, whole, to the application's
+// handler; the handler answers through a reply function that may be called
+// later and from any thread (typically a worker of the pool).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "web/server_config.h"
+
+namespace zora {
+
+struct THttpRequest {
+  std::string Method;         // "GET", "HEAD", "POST", ...
+  std::string Path;           // percent-decoded, without the query
+  std::string Query;          // after "?", as sent
+  std::string ContentType;    // the Content-Type header, as sent
+  std::string Body;
+  std::string ClientAddress;  // the peer's IP address as text
+};
+
+struct THttpResponse {
+  int Status = 200;
+  std::string ContentType;
+  std::vector<std::pair<std::string, std::string>> Headers;
+  std::string Body;
+
+  void SetHeader(std::string name, std::string value) { Headers.emplace_back(std::move(name), std::move(value)); }
+};
+
+// A plain-text answer ("text" and a line end).
+THttpResponse PlainTextResponse(int status, const std::string& text);
+
+// Answers one request; call it exactly once.
+using THttpReply = std::function<void(THttpResponse)>;
+// Runs on an I/O thread and must not block: work that may take time goes to
+// the worker pool, which calls the reply when done.
+using THttpHandler = std::function<void(THttpRequest, THttpReply)>;
+
+class THttpListener {
+ public:
+  // common_headers go on every response, also the listener's own error answers.
+  THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
+                std::vector<std::pair<std::string, std::string>> common_headers = {});
+  ~THttpListener();
+  THttpListener(const THttpListener&) = delete;
+  THttpListener& operator=(const THttpListener&) = delete;
+
+  // Binds and listens; returns the port (the chosen one for port 0). Throws
+  // std::runtime_error when the address cannot be bound, also when another
+  // program listens on the port (the port is never shared).
+  int Bind();
+  // Serves on the I/O threads until Stop; returns when every connection has
+  // closed (requests being handled are answered first).
+  void Run();
+  // Stops accepting, closes idle and half-read connections, and lets the
+  // requests being handled finish. Safe from any thread, also before Run.
+  void Stop();
+
+  // Open connections (for tests and the figures).
+  std::size_t Connections() const;
+
+  struct Core;  // the context, the acceptor and the open connections
+
+ private:
+  std::unique_ptr<Core> core_;
+};
+
+}  // namespace zora

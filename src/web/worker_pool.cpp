@@ -1,0 +1,85 @@
+#include "web/worker_pool.h"
+
+#include <algorithm>
+
+namespace zora {
+
+TWorkerPool::TWorkerPool(std::size_t threads) {
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  workers_.reserve(threads);
+  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+TWorkerPool::~TWorkerPool() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+}
+
+void TWorkerPool::Post(std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void TWorkerPool::Work() {
+  std::unique_lock<std::mutex> lock(lock_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    if (tasks_.empty()) return;  // stopping, and nothing left to run
+    auto task = std::move(tasks_.front());
+    tasks_.pop_front();
+    lock.unlock();
+    try {
+      task();
+    } catch (...) {
+    }
+    task = nullptr;  // what the task holds is released outside the lock
+    lock.lock();
+  }
+}
+
+void TSerialQueue::Post(TWorkerPool& pool, std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    tasks_.push_back(std::move(task));
+    if (running_) return;
+    running_ = true;
+  }
+  pool.Post([self = shared_from_this(), &pool] { self->RunNext(pool); });
+}
+
+std::size_t TSerialQueue::Pending() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return tasks_.size();
+}
+
+void TSerialQueue::RunNext(TWorkerPool& pool) {
+  std::function<void()> task;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    task = std::move(tasks_.front());
+  }
+  try {
+    task();
+  } catch (...) {
+  }
+  task = nullptr;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    tasks_.pop_front();
+    if (tasks_.empty()) {
+      running_ = false;
+      return;
+    }
+  }
+  // One task per turn, so that a busy session does not keep a worker from the others.
+  pool.Post([self = shared_from_this(), &pool] { self->RunNext(pool); });
+}
+
+}  // namespace zora

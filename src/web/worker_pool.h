@@ -1,0 +1,58 @@
+// The worker pool that runs page handlers and calculations, and the serial
+// queue that keeps one session's requests one at a time without a thread
+// waiting for them: tasks of one queue run in order, never two at once, each
+// on whatever worker is free.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace zora {
+
+class TWorkerPool {
+ public:
+  // threads 0: one per core.
+  explicit TWorkerPool(std::size_t threads);
+  // Runs the tasks still queued, then joins the workers.
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  // Queues a task; it runs on one of the workers. An exception that escapes a
+  // task is dropped (the task's own code reports what it must).
+  void Post(std::function<void()> task);
+  std::size_t Size() const { return workers_.size(); }
+
+ private:
+  void Work();
+
+  std::mutex lock_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
+ public:
+  // Runs the task on the pool once every task posted to this queue before it
+  // has finished. The queue stays alive while it has tasks.
+  void Post(TWorkerPool& pool, std::function<void()> task);
+  // Tasks waiting or running.
+  std::size_t Pending() const;
+
+ private:
+  void RunNext(TWorkerPool& pool);
+
+  mutable std::mutex lock_;
+  std::deque<std::function<void()>> tasks_;
+  bool running_ = false;
+};
+
+}  // namespace zora
