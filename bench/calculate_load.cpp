@@ -241,6 +241,7 @@ class Server {
     config_.Port = 0;
     config_.Threads = 0;  // one worker per core
     config_.MaxSessions = 100000;
+    config_.NewSessionsPerMinute = 0;  // no limit: every visitor of the load comes from loopback
     config_.Http.MaxConnections = 100000;
     config_.StartFolder = site.dir.string() + "/";
     config_.Page.BaseDirectory = site.dir.string() + "/";

@@ -66,6 +66,12 @@ double normalize(std::uint16_t modulus, double x) {
   return r + m;
 }
 
+double Wrap360Far(double x) {
+  double r = std::fmod(x, 360.0);
+  if (r < 0) r += 360.0;
+  return r >= 360.0 ? 0.0 : r;
+}
+
 double floor_int(double x) { return std::floor(x); }
 double fraction(double x) { return x - std::floor(x); }
 
@@ -113,6 +119,11 @@ double signed_difference_deg(double a_deg, double b_deg) {
   return is_ahead(b_deg, a_deg) ? s : -s;
 }
 
+double SignedDiff(double a_deg, double b_deg) {
+  const double d = Wrap360(a_deg - b_deg);
+  return d > 180.0 ? d - 360.0 : d;
+}
+
 int cyclic_step(int value, int count, int direction) {
   if (direction == 1) return value >= count ? 1 : value + 1;
   if (direction == 255) return value <= 1 ? count : value - 1;
@@ -120,13 +131,13 @@ int cyclic_step(int value, int count, int direction) {
 }
 
 int sign_number(double lon_deg) {
-  if (lon_deg == kNoValue || !std::isfinite(lon_deg) || std::fabs(lon_deg) > 1e9) return 0;
+  if (IsMissing(lon_deg) || std::fabs(lon_deg) > 1e9) return 0;
   const int s = static_cast<int>(std::trunc(lon_deg / 30.0)) + 1;
   return s == 13 ? 1 : s;
 }
 
 int sidereal_sign_number_for_ayanamsa(double ayanamsa_deg, double lon_deg) {
-  if (lon_deg == kNoValue || ayanamsa_deg == kNoValue) return 0;
+  if (IsMissing(lon_deg) || IsMissing(ayanamsa_deg)) return 0;
   return sign_number(normalize(360, lon_deg - ayanamsa_deg));
 }
 

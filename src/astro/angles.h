@@ -2,17 +2,25 @@
 // unless a name says radians.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <stdexcept>
 
-#include "astro/no_value.h"
+#include "base/no_value.h"
 
 namespace zora {
 
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTwoPi = 2.0 * kPi;
-inline constexpr double kDegToRad = 0.0174532925199433;  // pi / 180
+// The degree-radian factors of the chart computation: pi / 180 to fifteen significant digits,
+// and its reciprocal.
+inline constexpr double kDegToRad = 0.0174532925199433;
 inline constexpr double kRadToDeg = 1.0 / kDegToRad;
+// The same factors to full double precision (they differ from the two above in the last bits).
+// The position snapshots and the Swiss Ephemeris results are converted with these, the chart's
+// own series with the ones above; each stays with its set so that stored values keep their bits.
+inline constexpr double kDegToRadExact = kPi / 180.0;
+inline constexpr double kRadToDegExact = 180.0 / kPi;
 
 // ---- Packed sexagesimal (D.MMSS / H.MMSS): 12.3045 is 12 deg 30 min 45 s; the sign applies to
 // the whole value. Both directions first round to a ten-thousandth.
@@ -20,11 +28,35 @@ double unpack_sexagesimal(double packed);   // packed -> decimal degrees or hour
 double pack_sexagesimal(double decimal);    // decimal -> packed (seconds may read 60 when carried)
 
 // ---- Reduction.
-// x reduced into [0, modulus) (used with 360 and 24). An exact negative multiple of the modulus
-// gives the modulus itself (-360 -> 360); sign_number absorbs that. A non-finite x gives kNoValue.
+// Three reductions to one turn live here; they agree on every finite value except right at a
+// whole turn below zero, and each keeps the edge behaviour its callers were written against.
+//
+// normalize: the chart computation's. x reduced into [0, modulus) (used with 360 and 24). An
+// exact negative multiple of the modulus gives the modulus itself (-360 -> 360); sign_number
+// absorbs that. A non-finite x gives kNoValue.
 double normalize(std::uint16_t modulus, double x);
 inline double normalize_deg(double x) { return normalize(360, x); }
 inline double normalize_hours(double x) { return normalize(24, x); }
+
+// Wrap360: the event engine's, strictly [0, 360): a negative x so close to a whole turn that
+// adding 360 rounds to 360 gives 0. Within one turn either side of the circle inline (the
+// aspect tests call it for every pair of a model's walk), beyond that out of line. A NaN or an
+// infinity gives NaN.
+double Wrap360Far(double x);
+inline double Wrap360(double x) {
+  if (x >= 0 && x < 360) return x;
+  if (x < 0 && x >= -360) return x + 360 >= 360 ? 0 : x + 360;
+  if (x >= 360 && x < 720) return x - 360;
+  return Wrap360Far(x);
+}
+
+// fmod_360: fmod(x, 360) moved up by 360 when negative, the rulership tables' reduction. Lies in
+// [0, 360]: 360 when a negative x lies within rounding of a whole turn (so that a longitude just
+// below 0 still reads as the end of the last sign), -0 for an exact negative whole turn.
+inline double fmod_360(double x) {
+  const double r = std::fmod(x, 360.0);
+  return r < 0 ? r + 360.0 : r;
+}
 
 // Integer part rounded down (as a double), and x minus it (in [0, 1)).
 double floor_int(double x);
@@ -55,7 +87,10 @@ bool is_ahead(double a_deg, double b_deg);
 // normalize(360, x) folded into [0, 180].
 double separation_deg(double x_deg);
 // The separation of a - b, positive when a is ahead of b, negative otherwise; in [-180, 180].
+// Built on normalize: exactly half a turn apart reads +180, a - b at a whole turn below zero -0.
 double signed_difference_deg(double a_deg, double b_deg);
+// The event engine's signed difference, built on Wrap360: a - b reduced to -180 < d <= 180.
+double SignedDiff(double a_deg, double b_deg);
 
 // Cyclic step through 1..count: direction 1 gives the next value (count is followed by 1),
 // direction 255 the previous one (1 is preceded by count); any other direction returns value.

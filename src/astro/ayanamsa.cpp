@@ -39,7 +39,7 @@ double ayanamsa_deg(double century_time_ut, int column) {
 }
 
 int sidereal_sign_number(double century_time_ut, double lon_deg, int column) {
-  if (century_time_ut == kNoValue) return 0;
+  if (IsMissing(century_time_ut)) return 0;
   return sidereal_sign_number_for_ayanamsa(ayanamsa_deg(century_time_ut, column), lon_deg);
 }
 

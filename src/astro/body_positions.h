@@ -10,7 +10,7 @@
 // Nothing is cached. A chart computation computes the Sun first and hands its
 // SunBasis to every planet position of the same moment.
 
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/time_scales.h"
 
 namespace zora {

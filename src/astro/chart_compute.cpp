@@ -17,8 +17,6 @@
 namespace zora {
 namespace {
 
-bool defined(double x) { return x != kNoValue; }
-
 void copy_body(TChartRecord& c, int i, const BodyPosition& p) {
   c.Lon[i] = p.lon_deg;
   c.Lat[i] = p.lat_deg;
@@ -33,7 +31,7 @@ void copy_body(TChartRecord& c, int i, const BodyPosition& p) {
 // Copies what the external ephemeris gave; a missing value keeps the field.
 void copy_defined(TChartRecord& c, int i, const ExternalPosition& p) {
   auto put = [](double& field, double v) {
-    if (defined(v)) field = v;
+    if (!IsMissing(v)) field = v;
   };
   put(c.Lon[i], p.lon);
   put(c.Lat[i], p.lat);
@@ -60,7 +58,7 @@ void external_node(TChartRecord& c, const SwissEphemeris& swe, const ChartSettin
                    PositionSources* sources) {
   const ExternalPosition p =
       swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t, s.ApparentPositions == 0);
-  if (defined(p.lon)) {
+  if (!IsMissing(p.lon)) {
     c.Lon[point::kNorthNode] = p.lon;
     c.Lon[point::kSouthNode] = p.lon + 180.0;
     note_source(sources, point::kNorthNode, PositionSource::kExternal);
@@ -71,7 +69,7 @@ void external_node(TChartRecord& c, const SwissEphemeris& swe, const ChartSettin
 // "Day" or "night" form of a computed point A + B - C (Fortune, Asc + Mars - Saturn).
 double lot(const TChartRecord& c, int b, int cpt, bool day) {
   const double a = c.Lon[point::kAscendant];
-  if (!defined(a) || !defined(c.Lon[b]) || !defined(c.Lon[cpt])) return kNoValue;
+  if (IsMissing(a) || IsMissing(c.Lon[b]) || IsMissing(c.Lon[cpt])) return kNoValue;
   return day ? a + c.Lon[b] - c.Lon[cpt] : a - c.Lon[b] + c.Lon[cpt];
 }
 
@@ -84,7 +82,7 @@ void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
     for (int p = 10; p <= 14; ++p) {
       if (!c.PointOn[p]) continue;
       const ExternalPosition e = swe.position(kSwissMinorBody[p - 10], t, s.ApparentPositions == 0);
-      if (!e.ok || !defined(e.lon)) {
+      if (!e.ok || IsMissing(e.lon)) {
         failed = true;
         continue;
       }
@@ -115,24 +113,24 @@ void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
     const int p = point_of_minor_body(body);
     MinorPlanetResult geo{kNoValue, kNoValue, kNoValue, kNoValue};
     minor_planet_call(body, jd, kMinorGeocentric, observer, 0, geo);
-    if (geo.lon_rad != kNoValue) {
-      c.Lon[p] = geo.lon_rad * 57.29577951308232;
-      c.Lat[p] = geo.lat_rad * 57.29577951308232;
-      c.RA[p] = geo.ra_rad * 57.29577951308232;
-      c.Decl[p] = geo.decl_rad * 57.29577951308232;
+    if (!IsMissing(geo.lon_rad)) {
+      c.Lon[p] = geo.lon_rad * kRadToDegExact;
+      c.Lat[p] = geo.lat_rad * kRadToDegExact;
+      c.RA[p] = geo.ra_rad * kRadToDegExact;
+      c.Decl[p] = geo.decl_rad * kRadToDegExact;
       note_source(sources, p, PositionSource::kMinorPlanets);
     }
     MinorPlanetResult helio{kNoValue, kNoValue, kNoValue, kNoValue};
     minor_planet_call(body, jd, kMinorHeliocentric, observer, 0, helio);
-    if (helio.lon_rad != kNoValue) {
-      c.HelioLon[p] = helio.lon_rad * 57.29577951308232;
-      c.HelioLat[p] = helio.lat_rad * 57.29577951308232;
+    if (!IsMissing(helio.lon_rad)) {
+      c.HelioLon[p] = helio.lon_rad * kRadToDegExact;
+      c.HelioLat[p] = helio.lat_rad * kRadToDegExact;
     }
   }
 }
 
 double day_ramc(double lon_deg, double t, int j) {
-  return 15.0 * local_sidereal_time(lon_deg, t + (1.0 - 1.0 / 365.24219879) * kOneDay * j / 12.0);
+  return 15.0 * local_sidereal_time(lon_deg, t + (1.0 - 1.0 / kTropicalYearDays) * kOneDay * j / 12.0);
 }
 
 void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
@@ -214,18 +212,18 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
       const ExternalPosition e = swe.position(b, t, geometric);
       if (!e.ok && b >= 2) copy_body(c, b, planet_position_et(b, te, sun.basis, series));
       copy_defined(c, b, e);
-      from(b, defined(e.lon) ? PositionSource::kExternal : PositionSource::kSeries);
+      from(b, IsMissing(e.lon) ? PositionSource::kSeries : PositionSource::kExternal);
     }
     // The library gives the Sun no heliocentric answer: the Earth is taken
     // opposite the library's Sun, as step 5 takes it opposite the series' Sun.
-    if (on(point::kSun) && defined(c.Dist[point::kSun])) {
+    if (on(point::kSun) && !IsMissing(c.Dist[point::kSun])) {
       c.HelioLon[point::kSun] = normalize_deg(c.Lon[point::kSun] + 180.0);
       c.Radius[point::kSun] = c.Dist[point::kSun];
     }
     if (node_on) external_node(c, swe, s, t, sources);
     if (on(point::kPerigee) || on(point::kApogee)) {
       const ExternalPosition e = swe.position(kSwissMeanApogee, t, geometric);
-      if (defined(e.lon)) {
+      if (!IsMissing(e.lon)) {
         c.Lon[point::kApogee] = e.lon;
         c.Lon[point::kPerigee] = e.lon + 180.0;
         from(point::kApogee, PositionSource::kExternal);
@@ -249,13 +247,13 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
       (t < calendar_to_time(1897, 1, 1, 0.0) || t > calendar_to_time(2050, 1, 1, 0.0))) {
     const ExternalPosition e = swe.position(point::kPluto, t, geometric);
     copy_defined(c, point::kPluto, e);
-    if (defined(e.lon)) from(point::kPluto, PositionSource::kExternal);
+    if (!IsMissing(e.lon)) from(point::kPluto, PositionSource::kExternal);
   }
 
   // 12: topocentric positions.
   if (s.Topocentric) {
     for (int b = 0; b <= 14; ++b) {
-      if (!on(b) || !defined(c.Lon[b]) || !defined(c.Lat[b]) || !defined(c.Dist[b])) continue;
+      if (!on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Lat[b]) || IsMissing(c.Dist[b])) continue;
       const EclipticPoint p = topocentric_point(c.Lon[b], c.Lat[b], c.Dist[b], t, lon, lat);
       c.Lon[b] = p.lon_deg;
       c.Lat[b] = p.lat_deg;
@@ -281,7 +279,7 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   if (cusps_on) {
     const Cusps cusps = Houses(lat, lon, t, c.Lon[point::kSun], s);
     for (int k = 0; k < 12; ++k)
-      c.Lon[point::kCusp1 + k] = defined(cusps[k]) ? normalize_deg(cusps[k]) : kNoValue;
+      c.Lon[point::kCusp1 + k] = IsMissing(cusps[k]) ? kNoValue : normalize_deg(cusps[k]);
   }
 
   // 15-16: Part of Fortune and Ascendant + Mars - Saturn, reversed at night.
@@ -313,13 +311,13 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   if (minor_on) minor_bodies(c, swe, s, t, sources);
   if (sources)
     for (int p = 0; p < kPointCount; ++p)
-      if (!defined(c.Lon[p])) (*sources)[p] = PositionSource::kNone;
+      if (IsMissing(c.Lon[p])) (*sources)[p] = PositionSource::kNone;
 
   // 22: longitudes into [0, 360), the composite point excepted. This covers
   // the points computed although not asked for (south node, apsides), whose
   // values stay visible to readers of the record.
   for (int p = 0; p < kPointCount; ++p)
-    if (p != point::kComposite && defined(c.Lon[p])) c.Lon[p] = normalize_deg(c.Lon[p]);
+    if (p != point::kComposite) c.Lon[p] = IsMissing(c.Lon[p]) ? kNoValue : normalize_deg(c.Lon[p]);
 
   // 23: heliocentric values of the cusps.
   for (int k = 0; k < 12; ++k) {
@@ -337,7 +335,7 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
 
   // 25: centre of mass of the planets seen from the Sun.
   c.HelioLon[point::kNorthNode] =
-      centre_of_mass_lon(defined(c.Lon[0]) ? c.Lon[0] + 180.0 : kNoValue, c.Radius[0], c.HelioLon,
+      centre_of_mass_lon(IsMissing(c.Lon[0]) ? kNoValue : c.Lon[0] + 180.0, c.Radius[0], c.HelioLon,
                          c.Radius);
 
   // 26: composite point.
@@ -350,14 +348,14 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   c.SiderealOffset = -ayanamsa_deg(t, s.AyanamsaColumn);
   const double node = c.Lon[point::kNorthNode];
   for (int p = 0; p < kPointCount; ++p) {
-    if (!defined(c.Lon[p])) continue;
+    if (IsMissing(c.Lon[p])) continue;
     c.SiderealLon[p] = c.Lon[p] + c.SiderealOffset;
-    if (defined(node)) c.NodeLon[p] = normalize_deg(c.Lon[p] - node);
+    if (!IsMissing(node)) c.NodeLon[p] = normalize_deg(c.Lon[p] - node);
   }
 
   // 29: altitudes.
   for (int b = 0; b < kBodyCount; ++b) {
-    if (!on(b) || !defined(c.Lon[b]) || !defined(c.Decl[b]) || !defined(c.RA[b])) continue;
+    if (!on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Decl[b]) || IsMissing(c.RA[b])) continue;
     const double v = sind(c.Decl[b]) * sind(lat) + cosd(c.Decl[b]) * cosd(lat) * cosd(theta - c.RA[b]);
     try {
       c.Altitude[b] = 90.0 - arccos(v) * kRadToDeg;
@@ -373,21 +371,21 @@ void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
   // 31: longitudes of equal declination.
   std::memcpy(c.DeclLon, c.Lon, sizeof c.DeclLon);
   for (int b = 0; b < kBodyCount; ++b)
-    if (on(b) && defined(c.Lon[b]) && defined(c.Decl[b]))
+    if (on(b) && !IsMissing(c.Lon[b]) && !IsMissing(c.Decl[b]))
       c.DeclLon[b] = equal_declination_lon(c.Decl[b], c.RA[b], eps);
 
   // 32: declinations of the ecliptic points.
   static constexpr int kEclipticPoints[] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39};
   for (int p : kEclipticPoints) {
-    if (!on(p) || !defined(c.Lon[p])) continue;
-    c.Decl[p] = std::asin(sind(eps) * sind(c.Lon[p])) * kRadToDeg;
+    if (!on(p) || IsMissing(c.Lon[p])) continue;
+    c.Decl[p] = ecliptic_declination_deg(c.Lon[p], 0.0, eps);
   }
 
   // 33: synodic phases.
   c.Phase[0] = 0.0f;
   for (int b = 1; b <= 9; ++b) {
     const double ph = synodic_phase(b, c.Lon, c.HelioLon, c.HelioLat, c.Radius);
-    c.Phase[b] = defined(ph) ? float(ph) : kNoValueSingle;
+    c.Phase[b] = IsMissing(ph) ? kNoValueSingle : float(ph);
   }
 }
 
@@ -496,14 +494,13 @@ Cusps HousesFromMidheaven(double lat_deg, double t, double mc, double sun_lon,
     return c;
   }
   c = house_cusps(s.HouseSystem, f);
-  for (double& x : c)
-    if (defined(x)) x = normalize_deg(x);
+  for (double& x : c) x = IsMissing(x) ? kNoValue : normalize_deg(x);
   return c;
 }
 
 int HouseOfLongitude(const double cusps[12], double lon, int mode) {
   for (int i = 0; i < 12; ++i)
-    if (!defined(cusps[i])) return 0;
+    if (IsMissing(cusps[i])) return 0;
   if (mode == 1) {
     const int sign = sign_number(lon);
     for (int i = 0; i < 12; ++i)
@@ -523,7 +520,7 @@ int HouseOfLongitude(const TChartRecord& chart, double lon, const ChartSettings&
 }
 
 bool DayChart(const TChartRecord& chart, const ChartSettings& s) {
-  if (!defined(chart.Lon[point::kSun])) return false;
+  if (IsMissing(chart.Lon[point::kSun])) return false;
   const int house = HouseOfLongitude(chart, chart.Lon[point::kSun], s);
   return house >= 7 && house <= 12;
 }
@@ -533,7 +530,7 @@ double SignToHouse(const TChartRecord& chart, double x) {
   const int next = b % 12 + 1;
   const double cusp_b = chart.Lon[point::cusp(b)];
   const double cusp_next = chart.Lon[point::cusp(next)];
-  if (!defined(chart.Lon[point::kCusp1]) || !defined(cusp_b) || !defined(cusp_next)) return kNoValue;
+  if (IsMissing(chart.Lon[point::kCusp1]) || IsMissing(cusp_b) || IsMissing(cusp_next)) return kNoValue;
   // The sign runs from 30 (b - 1) to 30 b; the twelfth ends at 360, not 0.
   return angle_interpolation(normalize_deg(x), 30.0 * b, 30.0 * (b - 1), cusp_next, cusp_b);
 }

@@ -63,13 +63,13 @@ double composite_value(std::string_view formula, const double values[40], double
         if (b == kCompositeConstant)
           sum += sign * v;
         else
-          sum += sign * v * (century_time - kYear2000) / (365.24219879 * kOneDay);
+          sum += sign * v * (century_time - kYear2000) / (kTropicalYearDays * kOneDay);
       }
       i = end + 1;
       continue;
     } else if (b < 250) {
       // A point index; indices past the chart's 40 points have no value.
-      if (b >= 40 || values[b] == kNoValue) return kNoValue;
+      if (b >= 40 || IsMissing(values[b])) return kNoValue;
       sum += sign * values[b];
     }
     ++i;
@@ -115,12 +115,12 @@ double equal_declination_lon(double decl, double ra, double eps) {
 double synodic_phase(int body, const double lon[], const double helio_lon[],
                      const double helio_lat[], const double radius[]) {
   if (body == 1) {
-    if (lon[1] == kNoValue || lon[0] == kNoValue) return kNoValue;
+    if (IsMissing(lon[1]) || IsMissing(lon[0])) return kNoValue;
     return normalize_deg(lon[1] - lon[0]);
   }
   if (body < 2 || body > 9) return kNoValue;
-  if (helio_lon[body] == kNoValue || radius[body] == kNoValue || helio_lat[body] == kNoValue ||
-      helio_lon[0] == kNoValue || radius[0] == kNoValue)
+  if (IsMissing(helio_lon[body]) || IsMissing(radius[body]) || IsMissing(helio_lat[body]) ||
+      IsMissing(helio_lon[0]) || IsMissing(radius[0]))
     return kNoValue;
   double l1 = helio_lon[body], r1 = std::cos(helio_lat[body] * kDegToRad) * radius[body];
   double l2 = helio_lon[0], r2 = radius[0];
@@ -136,7 +136,7 @@ double synodic_phase(int body, const double lon[], const double helio_lon[],
 }
 
 int phase_sector_of(double phase_deg) {
-  if (phase_deg == kNoValue || !std::isfinite(phase_deg)) return -1;
+  if (IsMissing(phase_deg)) return -1;
   const int s = int(std::trunc(phase_deg / 45.0)) + 1;
   return s > 8 ? 8 : s;
 }
@@ -146,7 +146,7 @@ double angle_at_body(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
   const HelioPoint& pb = i < j ? pi : pj;
   const HelioPoint& pa = i < j ? pj : pi;
   for (const HelioPoint* p : {&pa, &pb})
-    if (p->lon == kNoValue || p->lat == kNoValue || p->radius == kNoValue) return kNoValue;
+    if (IsMissing(p->lon) || IsMissing(p->lat) || IsMissing(p->radius)) return kNoValue;
   auto xyz = [](const HelioPoint& p, double v[3]) {
     v[0] = p.radius * cosd(p.lat) * cosd(p.lon);
     v[1] = p.radius * cosd(p.lat) * sind(p.lon);
@@ -177,12 +177,12 @@ double planet_mass(int index) { return index >= 0 && index < 10 ? kMass[index] :
 
 CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
                             const double radius[]) {
-  if (earth_lon == kNoValue || earth_radius == kNoValue) return {};
+  if (IsMissing(earth_lon) || IsMissing(earth_radius)) return {};
   double x = kMass[1] * earth_radius * cosd(earth_lon);
   double y = kMass[1] * earth_radius * sind(earth_lon);
   double mass = kMass[1];
   for (int b = 2; b <= 9; ++b) {
-    if (helio_lon[b] == kNoValue || radius[b] == kNoValue) return {};
+    if (IsMissing(helio_lon[b]) || IsMissing(radius[b])) return {};
     x += kMass[b] * radius[b] * cosd(helio_lon[b]);
     y += kMass[b] * radius[b] * sind(helio_lon[b]);
     mass += kMass[b];
@@ -193,7 +193,7 @@ CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double 
 double centre_of_mass_lon(double earth_lon, double earth_radius, const double helio_lon[],
                           const double radius[]) {
   const CentreOfMass c = centre_of_mass(earth_lon, earth_radius, helio_lon, radius);
-  return c.x == kNoValue ? kNoValue : atan2_deg(c.x, c.y);
+  return IsMissing(c.x) ? kNoValue : atan2_deg(c.x, c.y);
 }
 
 }  // namespace zora

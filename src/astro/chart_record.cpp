@@ -60,8 +60,7 @@ double chart_value(const TChartRecord& c, int kind, int index) {
     case coord::kNodeLon: return c.NodeLon[index];
     case coord::kMundanePos: return c.MundanePos[index];
     case coord::kDeclLon: return c.DeclLon[index];
-    // The float sentinel widens to 9999998976, not 1e10: map it to the double sentinel.
-    case coord::kPhase: return c.Phase[index] == kNoValueSingle ? kNoValue : c.Phase[index];
+    case coord::kPhase: return IsMissing(c.Phase[index]) ? kNoValue : c.Phase[index];
     case coord::kHelioLat: return c.HelioLat[index];
     default: return kNoValue;
   }
@@ -82,7 +81,7 @@ double birth_to_time(const TBirthBlock& b) {
 }
 
 void time_to_birth(double century_time_ut, TBirthBlock& b) {
-  const double local = century_time_ut == kNoValue
+  const double local = IsMissing(century_time_ut)
                            ? kNoValue
                            : century_time_ut + unpack_sexagesimal(b.Zone) * kOneDay / 24.0;
   const CalendarMoment m = time_to_calendar(local);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "base/set256.h"
 
 namespace zora {

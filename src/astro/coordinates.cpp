@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/time_scales.h"
 
 namespace zora {
@@ -14,12 +14,23 @@ namespace {
 // (both conversions build it from unit vectors).
 double asin_deg(double v) { return std::asin(std::clamp(v, -1.0, 1.0)) * kRadToDeg; }
 
+// The declination from the sines and cosines of longitude, latitude and obliquity.
+double declination_of(double sl, double cb, double se, double ce, double sb) {
+  return asin_deg(sl * cb * se + ce * sb);
+}
+
 }  // namespace
 
-double obliquity(double century_time) {
+double obliquity(double century_time, double deg_to_rad) {
   const double t = century_time;
   return 23.452294 - 0.0130125 * t - 0.00000164 * t * t + 0.000000503 * t * t * t +
-         (9.21 + 0.00091 * t) * cosd(259.1833 - 1934.142 * t + 0.002078 * t * t) / 3600.0;
+         (9.21 + 0.00091 * t) * std::cos((259.1833 - 1934.142 * t + 0.002078 * t * t) * deg_to_rad) /
+             3600.0;
+}
+
+double ecliptic_declination_deg(double lon_deg, double lat_deg, double obliquity_deg) {
+  return declination_of(sind(lon_deg), cosd(lat_deg), sind(obliquity_deg), cosd(obliquity_deg),
+                        sind(lat_deg));
 }
 
 EquatorialCoords ecliptic_to_equatorial(double century_time, double lat_deg, double lon_deg) {
@@ -28,7 +39,7 @@ EquatorialCoords ecliptic_to_equatorial(double century_time, double lat_deg, dou
   const double sl = sind(lon_deg), cl = cosd(lon_deg);
   const double sb = sind(lat_deg), cb = cosd(lat_deg);
   EquatorialCoords out;
-  out.decl_deg = asin_deg(sl * cb * se + ce * sb);
+  out.decl_deg = declination_of(sl, cb, se, ce, sb);
   out.ra_deg = atan2_deg(cl * cb, sl * cb * ce - se * sb);
   return out;
 }
@@ -47,7 +58,7 @@ EclipticCoords equatorial_to_ecliptic(double decl_deg, double ra_deg, double cen
 EclipticCoords topocentric_correction(double lon_deg, double lat_deg, double dist_au,
                                       double century_time_ut, double geo_lon_deg,
                                       double geo_lat_deg) {
-  if (!(dist_au > 0) || dist_au == kNoValue || lon_deg == kNoValue || lat_deg == kNoValue)
+  if (!(dist_au > 0) || IsMissing(dist_au) || IsMissing(lon_deg) || IsMissing(lat_deg))
     return {kNoValue, kNoValue};
   const double parallax = 0.00244277 / dist_au;  // horizontal parallax, degrees
   const double theta = 15.0 * local_sidereal_time(geo_lon_deg, century_time_ut);

@@ -3,12 +3,23 @@
 // equatorial coordinates used throughout the chart computation. Angles in
 // degrees; times are century times (Julian centuries from JD 2415020.0).
 
+#include "astro/angles.h"  // kDegToRad
+
 namespace zora {
 
 // True obliquity of the ecliptic in degrees (mean obliquity plus the main
 // nutation term). The body positions pass ephemeris time; other callers pass
-// the universal century time of the chart.
-double obliquity(double century_time);
+// the universal century time of the chart. deg_to_rad is the factor the
+// nutation term's cosine is taken with: the chart's kDegToRad, or the
+// full-precision kDegToRadExact of the position snapshots (the two results
+// may differ in the last bit).
+double obliquity(double century_time, double deg_to_rad = kDegToRad);
+
+// Declination in degrees of the ecliptic point (lon_deg, lat_deg) under the
+// obliquity obliquity_deg; a sine that strays past +-1 by rounding is held at
+// +-1. The position snapshots keep their own conversion (SnapDeclination),
+// which works with the full-precision factor and gives no value past +-1.
+double ecliptic_declination_deg(double lon_deg, double lat_deg, double obliquity_deg);
 
 struct EquatorialCoords {
   double ra_deg = 0;    // right ascension, [0, 360)

@@ -65,7 +65,7 @@ Cusps placidus(const HouseFrame& f) {
     // Cusp 10 (f = 0) is the Midheaven whatever the root: it needs no search,
     // and stays defined where the semi-arc equation has no solution.
     const double d = fr == 0.0 ? 0.0 : placidus_root(e, f.ramc_deg, fr);
-    if (d == kNoValue) continue;
+    if (IsMissing(d)) continue;
     const double a = f.ramc_deg + fr * d;
     c[i - 1] = atan2_deg(cosd(a) * cosd(f.obliquity_deg), sind(a));
     c[i - 7] = c[i - 1] + 180.0;
@@ -122,8 +122,7 @@ Cusps steps_from(double start, double offset_cusp) {
 }
 
 Cusps normalized(Cusps c) {
-  for (double& x : c)
-    if (x != kNoValue) x = normalize_deg(x);
+  for (double& x : c) x = IsMissing(x) ? kNoValue : normalize_deg(x);
   return c;
 }
 

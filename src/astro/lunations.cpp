@@ -152,9 +152,9 @@ void mundane_positions(double lat_deg, double ramc_deg, const double ra_deg[15],
                        const double decl_deg[15], double mundane_out[15]) {
   for (int b = 0; b < 15; ++b) {
     mundane_out[b] = kNoValue;
-    if (ra_deg[b] == kNoValue || decl_deg[b] == kNoValue) continue;
+    if (IsMissing(ra_deg[b]) || IsMissing(decl_deg[b])) continue;
     const double v = mundane_crossings(lat_deg, decl_deg[b], ra_deg[b], ramc_deg)[0];
-    if (v != kNoValue) mundane_out[b] = normalize_deg(v);
+    if (!IsMissing(v)) mundane_out[b] = normalize_deg(v);
   }
 }
 
@@ -233,7 +233,7 @@ int solar_eclipse_type(double obscuration, double rs, double rm, double min_obsc
 bool solar_eclipse_at(double t, double lon_deg, double lat_deg, const EclipseSettings& s) {
   if (s.mode == 1) {
     const SunMoon sm = sun_and_moon(t);
-    if (sm.sun_lon == kNoValue || sm.moon_lon == kNoValue) return false;
+    if (IsMissing(sm.sun_lon) || IsMissing(sm.moon_lon)) return false;
     const double rs = sun_radius_deg(sm.sun_dist_au), rm = moon_radius_deg(sm.moon_dist_au);
     const int steps = s.min_obscuration > 94.0 ? 161 : 81;
     for (int i = 0; i < steps; ++i) {
@@ -256,7 +256,7 @@ bool solar_eclipse_at(double t, double lon_deg, double lat_deg, const EclipseSet
   for (int k = -half; k <= half; ++k) {
     const double tk = t + k * step;
     const SunMoon sm = sun_and_moon(tk);
-    if (sm.sun_lon == kNoValue || sm.moon_lon == kNoValue) continue;
+    if (IsMissing(sm.sun_lon) || IsMissing(sm.moon_lon)) continue;
     const double rs = sun_radius_deg(sm.sun_dist_au), rm = moon_radius_deg(sm.moon_dist_au);
     const EclipticPoint moon =
         topocentric_point(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, tk, lon_deg, lat_deg);

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 
 namespace zora {
 
@@ -37,8 +37,6 @@ double Sample(const std::uint8_t* record, long long j) {
   std::memcpy(&v, &bits, sizeof v);
   return v;
 }
-
-bool NoSample(double y) { return y == kNoValue || !std::isfinite(y); }
 
 // The instant of grid step k (sample k + 2), in the double arithmetic of every caller's moments.
 double StepInstant(long long k) {
@@ -100,7 +98,7 @@ double PlanetaryRecordValue(const std::uint8_t* record, double century_time) {
   const long long k = GridStep(century_time);
   if (k < kPlanetaryFirstStep || k > kPlanetaryLastStep) return kNoValue;
   const double y0 = Sample(record, k), y1 = Sample(record, k + 1), y2 = Sample(record, k + 2);
-  if (NoSample(y0) || NoSample(y1) || NoSample(y2)) return kNoValue;
+  if (IsMissing(y0) || IsMissing(y1) || IsMissing(y2)) return kNoValue;
   const double t0 = StepInstant(k - 2), t1 = StepInstant(k - 1), t2 = StepInstant(k);
   const double u1 = t1 - t0, u2 = t2 - t0;
   // A u2^2 + B u2 = y2 - y0 and A u1^2 + B u1 = y1 - y0.

@@ -2,7 +2,7 @@
 // the analytical series, in the form they use them.
 #pragma once
 
-#include "astro/no_value.h"
+#include "base/no_value.h"
 
 namespace zora {
 

@@ -19,9 +19,7 @@ constexpr double kCalendarLimit = 1e5;
 
 CalendarMoment calendar_of(double century_time, bool always_gregorian) {
   CalendarMoment m;
-  if (century_time == kNoValue || !std::isfinite(century_time) ||
-      std::fabs(century_time) > kCalendarLimit)
-    return m;
+  if (IsMissing(century_time) || std::fabs(century_time) > kCalendarLimit) return m;
   const double j = century_time * kDaysPerCentury + kEpochJulianDay + 0.5;
   // Whole day number and the fraction of the day, counted down (the fraction stays in [0, 1)
   // before JD 0 as well).
@@ -122,14 +120,13 @@ double delta_t(double century_time_ut) {
 }
 
 double ephemeris_time(double century_time_ut, int delta_t_setting) {
-  if (century_time_ut == kNoValue || delta_t_setting != 1) return century_time_ut;
+  if (IsMissing(century_time_ut) || delta_t_setting != 1) return century_time_ut;
   return century_time_ut + delta_t(century_time_ut);
 }
 
 double local_sidereal_time(double lon_deg, double century_time_ut) {
   const double t = century_time_ut;
-  if (t == kNoValue || lon_deg == kNoValue || !std::isfinite(t) || std::fabs(t) > kCalendarLimit)
-    return kNoValue;
+  if (IsMissing(t) || IsMissing(lon_deg) || std::fabs(t) > kCalendarLimit) return kNoValue;
   const double h = time_to_calendar(t).hours;
   return normalize(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + lon_deg / 15.0 + h);
 }

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "astro/no_value.h"
+#include "base/no_value.h"
 
 namespace zora {
 
@@ -21,6 +21,8 @@ inline constexpr double kOneHour = kOneDay / 24.0;
 inline constexpr double kOneMinute = kOneDay / 1440.0;
 // One second in centuries, used by delta T.
 inline constexpr double kOneSecond = 3.16880878125e-10;
+// The tropical year in days, the step of the yearly cycles (ages, the daily house circles).
+inline constexpr double kTropicalYearDays = 365.24219879;
 
 // Julian day <-> century time (exact: JD = T * 36525 + 2415020).
 constexpr double julian_day_of(double century_time) { return century_time * kDaysPerCentury + kEpochJulianDay; }

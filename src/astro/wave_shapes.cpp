@@ -8,7 +8,7 @@ namespace zora {
 
 double triangle_wave(double exponent, double x_deg) {
   double c = normalize(360, x_deg);
-  if (c == kNoValue) return 0.0;
+  if (IsMissing(c)) return 0.0;
   double s = 1.0;
   if (c > 180.0) {
     c -= 180.0;
@@ -27,7 +27,7 @@ double sawtooth(double a) { return linear_interpolation(a, 360.0, 0.0, 1.0, -1.0
 
 double sine_phase_wave(int kind, double x_deg) {
   const double a = normalize(360, x_deg);
-  if (a == kNoValue) return 0.0;
+  if (IsMissing(a)) return 0.0;
   switch (kind) {
     case 0: return sind(a);
     case 1: return sind(a) >= 0 ? 1.0 : -1.0;
@@ -39,7 +39,7 @@ double sine_phase_wave(int kind, double x_deg) {
 
 double cosine_phase_wave(int kind, double x_deg) {
   const double a = normalize(360, x_deg);
-  if (a == kNoValue) return 0.0;
+  if (IsMissing(a)) return 0.0;
   switch (kind) {
     case 0: return cosd(a);
     case 1: return cosd(a) >= 0 ? 1.0 : -1.0;

@@ -138,8 +138,8 @@ void SwapBytes(void* a, void* b, std::size_t n) {
 }
 
 double AddValue(double accumulator, double x) {
-  if (x == kNoValue) return accumulator;
-  if (accumulator == kNoValue) return x;
+  if (IsMissing(x)) return accumulator;
+  if (IsMissing(accumulator)) return x;
   return accumulator + x;
 }
 

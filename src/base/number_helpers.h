@@ -1,5 +1,5 @@
-// Number field helpers: integers and reals to and from short strings, the no-value sentinel and
-// small arithmetic helpers shared by the model reader, the event engine and the plotting code.
+// Number field helpers: integers and reals to and from short strings and small arithmetic helpers
+// shared by the model reader, the event engine and the plotting code.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace zora {
+#include "base/no_value.h"  // kNoValue, IsMissing
 
-// Marks a missing value in every double, single and six-byte real of the system.
-inline constexpr double kNoValue = 1e10;
+namespace zora {
 
 // Decimal digits, a minus sign when negative; no leading zeros or spaces.
 std::string IntToText(std::int64_t value);
@@ -43,8 +42,8 @@ TextRealResult TextToRealOr(std::string_view s, double default_value);
 // Exchanges the first n bytes of the two areas (which must not overlap).
 void SwapBytes(void* a, void* b, std::size_t n);
 
-// The accumulator plus x, where kNoValue counts as "nothing": an absent x leaves the accumulator
-// unchanged, an absent accumulator becomes x.
+// The accumulator plus x, where a missing value (IsMissing) counts as "nothing": a missing x
+// leaves the accumulator unchanged, a missing accumulator becomes x.
 double AddValue(double accumulator, double x);
 
 // min(high, max(low, x)).

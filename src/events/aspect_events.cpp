@@ -468,7 +468,7 @@ bool EvaluateChartListAspect(const TEventParams& p, std::span<const ListedChart>
   out.ChartListAspect.AspectType = static_cast<std::uint8_t>(tn);
   if (want_time)
     out.EventTime = ZeroCrossingTime(s1, s2, chart_time,
-                                     chart_time + chart_step_days * kOneDayCenturies);
+                                     chart_time + chart_step_days * kOneDay);
   return true;
 }
 

@@ -23,26 +23,9 @@ const TAspectType AspectTable[25] = {
     {"ContrParal", kAngleContraParallel},      {"22.5°", 22.5},
 };
 
-double AspectWrap360Far(double x) {
-  double r = std::fmod(x, 360.0);
-  return r < 0 ? r + 360.0 : r;
-}
-
-namespace {
-
-double Wrap360(double x) { return AspectWrap360(x); }
-
-bool Missing(double x) { return x == kNoValue || !std::isfinite(x); }
-
-}  // namespace
-
-double SignedDiff(double a_deg, double b_deg) {
-  double d = Wrap360(a_deg - b_deg);
-  return d > 180.0 ? d - 360.0 : d;
-}
 
 bool AspectWithin(double a, double b, double orb, double angle) {
-  if (Missing(a) || Missing(b) || std::isnan(orb)) return false;
+  if (IsMissing(a) || IsMissing(b) || std::isnan(orb)) return false;
   if (angle < 500) return WithinFixedAngle(a, b, orb, angle);
   if (angle == kAngleAntiscion) return WithinFixedAngle(a, Wrap360(180.0 - b), orb, 0);
   if (angle == kAngleContraAntiscion) return WithinFixedAngle(a, Wrap360(-b), orb, 0);
@@ -108,7 +91,7 @@ double AngleOrb(double angle, double a, double b) {
 }
 
 double WeightCurve(int kind, double orb, double s, double shift, double max_orb) {
-  double x = shift == kNoValue ? std::fabs(orb) : std::fabs(orb - shift);
+  double x = IsMissing(shift) ? std::fabs(orb) : std::fabs(orb - shift);
   if (std::isnan(x)) return 0.0;
   if (x > max_orb && kind != 4) return 0.0;
   double r;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "astro/angles.h"  // Wrap360, SignedDiff
+
 namespace zora {
 
 struct TAspectType {
@@ -28,23 +30,10 @@ constexpr AspectTypeMask AspectBit(int type) {
   return type >= 0 && type < 32 ? AspectTypeMask{1} << type : 0;
 }
 
-// The signed difference a - b reduced to -180 < d <= 180.
-double SignedDiff(double a_deg, double b_deg);
-
-// x reduced to [0, 360): within one turn of the circle inline, beyond it out
-// of line (the aspect tests run for every pair of a model's walk).
-double AspectWrap360Far(double x);
-inline double AspectWrap360(double x) {
-  if (x >= 0 && x < 360) return x;
-  if (x < 0 && x >= -360) return x + 360 >= 360 ? 0 : x + 360;
-  if (x >= 360 && x < 720) return x - 360;
-  return AspectWrap360Far(x);
-}
-
 // AspectWithin for a fixed angle (below 500) without its checks: a and b
 // finite, the orb not NaN.
 inline bool WithinFixedAngle(double a, double b, double orb, double angle) {
-  const double d = AspectWrap360(b - a);
+  const double d = Wrap360(b - a);
   // Both distances are non-negative and never NaN here, so the plain
   // minimum is fmin's.
   const double x = std::fabs(d - angle), y = std::fabs(angle + d - 360.0);

@@ -12,12 +12,10 @@ namespace zora {
 
 namespace {
 
-bool Missing(double v) { return v == kNoValue || !std::isfinite(v); }
-
 // The current longitude of a body for the condition tests.
 double LonOf(int body, bool from_snapshot, const TPositionSnapshot& snap, const EventChart& chart) {
   if (from_snapshot) return SnapLonOf(snap, body);
-  if (body < 0 || body >= kPointCount || Missing(chart.Lon[body])) return kNoValue;
+  if (body < 0 || body >= kPointCount || IsMissing(chart.Lon[body])) return kNoValue;
   return chart.Lon[body];
 }
 
@@ -26,7 +24,7 @@ bool CuspsOf(bool from_snapshot, const TPositionSnapshot& snap, const EventChart
            double (&cusps)[12]) {
   for (int h = 0; h < 12; ++h) {
     cusps[h] = LonOf(point::kCusp1 + h, from_snapshot, snap, chart);
-    if (cusps[h] == kNoValue) return false;
+    if (IsMissing(cusps[h])) return false;
   }
   return true;
 }
@@ -45,7 +43,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
   const bool d = all;
   auto sign_test = [&](double lon) {
     if (c.SignSet.empty()) return d;
-    return lon != kNoValue && c.SignSet.contains(sign_number(lon));
+    return !IsMissing(lon) && c.SignSet.contains(sign_number(lon));
   };
 
   const Quantity q = QuantityOf(quantity);
@@ -58,7 +56,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
       if (from_snapshot) v = SnapFloatOf(SnapCur.SnapHelioLon, body);
       else if (body >= 0 && body < kPointCount) v = ChartCur.HelioLon[body];
     }
-    return sign_test(Missing(v) ? kNoValue : v);
+    return sign_test(IsMissing(v) ? kNoValue : v);
   }
 
   const double p = LonOf(body, from_snapshot, SnapCur, ChartCur);
@@ -68,7 +66,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
   if (!c.HouseSet.empty()) {
     double cusps[12];
     if (CuspsOf(c.HouseFromTransit != 0, SnapCur, ChartCur, cusps))
-      house = p != kNoValue && c.HouseSet.contains(HouseOf(cusps, p));
+      house = !IsMissing(p) && c.HouseSet.contains(HouseOf(cusps, p));
   }
 
   bool ruler = d;
@@ -85,7 +83,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
   bool motion = d;
   if (c.MotionTest != 0) {
     const double next = from_snapshot ? SnapLonOf(SnapNext, body) : LonOf(body, false, SnapNext, ChartNext);
-    if (p == kNoValue || next == kNoValue) {
+    if (IsMissing(p) || IsMissing(next)) {
       motion = false;
     } else {
       const double s = signed_difference_deg(next, p);

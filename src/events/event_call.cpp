@@ -84,8 +84,8 @@ double CurrentTime(const EventCall& call, bool snapshots) {
 }
 
 double NextTime(const EventCall& call, bool snapshots) {
-  return snapshots ? call.sample_time + call.step_days * kOneDayCenturies
-                   : call.chart_time + call.chart_step_days * kOneDayCenturies;
+  return snapshots ? call.sample_time + call.step_days * kOneDay
+                   : call.chart_time + call.chart_step_days * kOneDay;
 }
 
 double ZeroCrossingTime(double s1, double s2, double t1, double t2) {

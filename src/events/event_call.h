@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "astro/angles.h"
+#include "astro/time_scales.h"  // kOneDay
 #include "base/number_helpers.h"
 #include "events/chart_access.h"
 #include "events/event_params.h"
@@ -13,9 +15,6 @@ namespace zora {
 
 class TBarSeries;
 class TFundamentalLookups;
-
-// One day in centuries.
-inline constexpr double kOneDayCenturies = 2.737850787e-05;
 
 enum Moment : int { kPrev = 0, kCur = 1, kNext = 2, kNext2 = 3 };
 
@@ -54,7 +53,28 @@ using EventKindFn = bool (*)(const TEventParams& params, const EventCall& call,
 // into it beforehand and one that does not keep it can skip the copy.
 bool DispatchEvent(const TEventParams& Params, const EventCall& call, EventResult& result);
 
-inline bool IsMissing(double x) { return x == kNoValue || !std::isfinite(x); }
+// The positions and options of the engine's argument list (EvaluateEvent's, which the object
+// evaluation passes on) gathered into one call record.
+inline EventCall GatherCall(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
+                            const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
+                            const EventChart& ChartPrev, const EventChart& ChartCur,
+                            const EventChart& ChartNext, const EventChart& ChartNext2,
+                            double StepDays, double ChartStepDays, double SampleTime,
+                            double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
+                            double ObserverLat, double ObserverLon, const TBarSeries* BarSeries) {
+  return EventCall{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
+                   {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
+                   StepDays,
+                   ChartStepDays,
+                   SampleTime,
+                   ChartTime,
+                   ZoneHours,
+                   WantTime,
+                   ChartMotion,
+                   ObserverLat,
+                   ObserverLon,
+                   BarSeries};
+}
 
 // Where one body of an event is read from. A body read from the charts is
 // held at the current chart when the other body of its pair comes from the
@@ -106,16 +126,6 @@ double NextTime(const EventCall& call, bool snapshots);
 // Moment at which a signed quantity going from s1 (at t1) to s2 (at t2)
 // passes zero; t1 when the interpolation fails.
 double ZeroCrossingTime(double s1, double s2, double t1, double t2);
-
-// x reduced to [0, 360).
-inline double Wrap360(double x) {
-  if (x >= 0 && x < 360) return x;
-  if (x < 0 && x >= -360) return x + 360 >= 360 ? 0 : x + 360;
-  if (x >= 360 && x < 720) return x - 360;
-  double r = std::fmod(x, 360.0);
-  if (r < 0) r += 360.0;
-  return r >= 360.0 ? 0.0 : r;
-}
 
 // Every quantity multiplied by the harmonic: angular quantities reduced modulo
 // 360, linear ones (latitudes, declination) not, LongitudeWithLatitude

@@ -8,16 +8,10 @@
 
 namespace zora {
 
-namespace {
-
-bool Missing(double x) { return x == kNoValue || !std::isfinite(x); }
-
-}  // namespace
-
 int HouseOf(const double cusps[12], double lon_deg, HouseOfPoint mode) {
-  if (Missing(lon_deg)) return 0;
+  if (IsMissing(lon_deg)) return 0;
   for (int i = 0; i < 12; ++i)
-    if (Missing(cusps[i])) return 0;
+    if (IsMissing(cusps[i])) return 0;
   if (mode == HouseOfPoint::kBySignOfCusp) {
     const int sign = sign_number(normalize_deg(lon_deg));
     for (int n = 0; n < 12; ++n)

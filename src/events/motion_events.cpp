@@ -213,7 +213,7 @@ bool EvaluateMotionState(const TEventParams& p, const EventCall& call, EventResu
 
   const double d3 = Diff180(a[3], a[2]);
   const double tc = CurrentTime(call, src.from_snapshot);
-  const double span = step * kOneDayCenturies;  // Tc - Tp
+  const double span = step * kOneDay;  // Tc - Tp
   const double tp = tc - span;
   const double y0 = a[0], y1 = y0 + d1, y2 = y1 + d2, y3 = y2 + d3;
   out.DirectionMask = 0;
@@ -471,7 +471,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
       double t = CurrentTime(call, snap);
       if (k.Byte5 == 1) t -= call.chart_time;
       if (IsMissing(t)) return kNoValue;
-      const double angle = 360.0 * std::fmod(t / (k.Value3 * kOneDayCenturies), 1.0) + k.Value4;
+      const double angle = 360.0 * std::fmod(t / (k.Value3 * kOneDay), 1.0) + k.Value4;
       return k.SubKind == 4 ? sind(angle) : cosd(angle);
     }
     case 6:
@@ -639,7 +639,7 @@ bool EvaluateLunation(const TEventParams& p, const EventCall& call, EventResult&
   const double time = eclipse ? snap.EclipseTime : snap.LunationTime;
   if (code != (eclipse ? k.EclipseCode : k.LunationCode) || IsMissing(time)) return false;
   if (p.Mode != 0) {
-    const double window = (eclipse ? 1.2 : 1.0) * call.step_days * kOneDayCenturies;
+    const double window = (eclipse ? 1.2 : 1.0) * call.step_days * kOneDay;
     if (!(time >= call.sample_time && time < call.sample_time + window)) return false;
     r.out.EventTime = time;
   }
@@ -676,7 +676,7 @@ bool EvaluatePhaseSector(const TEventParams& p, const EventCall& call, EventResu
     if (IsMissing(prev) || DegreeRuler(k.SectorTable, prev) == k.Sector) return false;
     if (call.want_time) {
       const double tc = CurrentTime(call, src.from_snapshot);
-      const double tp = tc - StepOf(call, src.from_snapshot) * kOneDayCenturies;
+      const double tp = tc - StepOf(call, src.from_snapshot) * kOneDay;
       const double boundary = CrossedBoundary(k.SectorTable, prev, cur);
       const double moved = Diff180(cur, prev);
       r.out.EventTime = IsMissing(boundary) || moved == 0

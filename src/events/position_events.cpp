@@ -41,8 +41,6 @@ namespace {
 // Bodies that may rule a sign (Sun .. Pluto).
 constexpr int kRulerBodies = 10;
 
-bool Missing(double x) { return IsMissing(x); }
-
 double LonAt(const EventCall& call, BodySource src, int body, int moment) {
   return ReadQuantity(call, src, body, 0, moment);
 }
@@ -53,13 +51,13 @@ bool CuspsAt(const EventCall& call, bool from_snapshot, int moment, double (&cus
   const BodySource src{from_snapshot, false};
   for (int h = 0; h < 12; ++h) {
     cusps[h] = LonAt(call, src, point::cusp(h + 1), moment);
-    if (Missing(cusps[h])) return false;
+    if (IsMissing(cusps[h])) return false;
   }
   return true;
 }
 
 // The sign of a longitude (1..12); 0 for a missing one.
-int SignOf(double lon) { return Missing(lon) ? 0 : sign_number(Wrap360(lon)); }
+int SignOf(double lon) { return IsMissing(lon) ? 0 : sign_number(Wrap360(lon)); }
 
 // x on the arc travelled from a to b (the shorter one), both ends included.
 bool OnArc(double x, double a, double b) {
@@ -110,7 +108,7 @@ bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult
   const double ayanamsa = sidereal ? Ayanamsa(CurrentTime(call, src.from_snapshot)) : 0;
   for (int m = kCur; m <= last; ++m) {
     plain[m] = ReadQuantity(call, src, k.Body, read_q, m);
-    if (Missing(plain[m])) return false;
+    if (IsMissing(plain[m])) return false;
     value[m] = sidereal ? Wrap360(plain[m] - ayanamsa) : plain[m];
   }
 
@@ -221,10 +219,10 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
     // Only the value the point will have counts. As a crossing: the point
     // jumped (its value changed) into the degree that begins at the limit.
     const double next = read(kNext);
-    if (Missing(next)) return false;
+    if (IsMissing(next)) return false;
     if (crossing) {
       const double cur = read(kCur);
-      if (Missing(cur)) return false;
+      if (IsMissing(cur)) return false;
       const double into = linear ? next - lo : Wrap360(next - lo);
       hit = cur != next && into >= 0 && into < 1.0;
     } else {
@@ -232,7 +230,7 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
     }
   } else if (crossing) {
     const double v1 = read(kCur), v2 = read(kNext);
-    if (Missing(v1) || Missing(v2)) return false;
+    if (IsMissing(v1) || IsMissing(v2)) return false;
     // The limit reached from the current moment on, before the next: the
     // arc [v1, v2) holds it, so a body standing at the limit at one sample is
     // counted once.
@@ -247,7 +245,7 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
                                          NextTime(call, src.from_snapshot));
   } else {
     const double v0 = read(kPrev), v1 = read(kCur);
-    if (Missing(v0) || Missing(v1)) return false;
+    if (IsMissing(v0) || IsMissing(v1)) return false;
     const double width = linear ? std::fabs(hi - lo) : std::fabs(SignedDiff(hi, lo));
     const double moved = linear ? std::fabs(v1 - v0) : std::fabs(SignedDiff(v1, v0));
     if (width > moved) {
@@ -256,7 +254,7 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
       // The body moves farther in a step than the range is wide: it counts
       // when it swept over the range.
       const double v2 = read(kNext);
-      if (Missing(v2)) return false;
+      if (IsMissing(v2)) return false;
       auto on = [&](double x, double a, double b) {
         return linear ? Between(x, a, b) : OnArc(x, a, b);
       };
@@ -303,7 +301,7 @@ struct FigureSearch {
       return;
     }
     for (int j = 0; j < n; ++j) {
-      if ((used >> j) & 1 || Missing(pos[j])) continue;
+      if ((used >> j) & 1 || IsMissing(pos[j])) continue;
       const double dev = SignedDiff(pos[j], from + steps[k]);
       if (!(std::fabs(dev) < orb)) continue;
       const double w = std::fmin(weakest, WeightCurve(kCurveKind, dev, kCurveShape, 0, orb));
@@ -318,7 +316,7 @@ struct FigureSearch {
 double FigureValue(const TFigureTemplate& figure, double origin, const double* others, int n,
                    double orb) {
   const int points = figure.FurtherPoints;
-  if (Missing(origin) || !(orb > 0) || points < 1 || points > 5 || n > 64) return 0;
+  if (IsMissing(origin) || !(orb > 0) || points < 1 || points > 5 || n > 64) return 0;
   double best = 0;
   for (int dir = 0; dir < (figure.Symmetric == 1 ? 1 : 2); ++dir) {
     const double sign = dir == 0 ? 1.0 : -1.0;
@@ -347,7 +345,7 @@ bool EvaluateFigureTemplate(const TEventParams& p, const EventCall& call, EventR
     default: return false;
   }
   const double origin = ReadQuantity(call, LoneSource(k.FromTransit), k.Body, q, kCur);
-  if (Missing(origin)) return false;
+  if (IsMissing(origin)) return false;
   const BodySource set_src = LoneSource(k.SetSource);
   double pos[kPointCount];
   int n = 0;
@@ -355,7 +353,7 @@ bool EvaluateFigureTemplate(const TEventParams& p, const EventCall& call, EventR
     if (!k.BodySet.contains(b)) continue;
     if (b == k.Body && k.SetSource == k.FromTransit) continue;  // the body itself
     const double v = ReadQuantity(call, set_src, b, q, kCur);
-    if (!Missing(v)) pos[n++] = v;
+    if (!IsMissing(v)) pos[n++] = v;
   }
   const double value = FigureValue(FigureTemplates[k.Template], origin, pos, n, k.Orb);
   if (!(value > 0)) return false;
@@ -369,13 +367,13 @@ bool EvaluateNextBodyAhead(const TEventParams& p, const EventCall& call, EventRe
   const TBodyPairParams& k = p.BodyPair;
   const BodySource src = LoneSource(k.FromTransit);
   const double a = LonAt(call, src, k.BodyA, kCur);
-  if (Missing(a)) return false;
+  if (IsMissing(a)) return false;
   int nearest = -1;
   double nearest_d = 0;
   for (int b = 0; b < kRulerBodies; ++b) {
     if (b == k.BodyA) continue;
     const double v = LonAt(call, src, b, kCur);
-    if (Missing(v)) continue;
+    if (IsMissing(v)) continue;
     const double d = SignedDiff(v, a);
     if (d > 0 && (nearest < 0 || d < nearest_d)) {  // ties keep the lower number
       nearest = b;
@@ -413,7 +411,7 @@ bool EvaluateCuspSigns(const TEventParams& p, const EventCall& call, EventResult
   switch (k.TestMode) {
     case 0: {
       const double lon = LonAt(call, LoneSource(k.BodySource), k.Body, kCur);
-      return !Missing(lon) && InInterceptedSign(cusps, lon);
+      return !IsMissing(lon) && InInterceptedSign(cusps, lon);
     }
     case 1:
       for (int h = 1; h <= 12; ++h)
@@ -430,7 +428,7 @@ bool EvaluateMutualReception(const TEventParams& p, const EventCall& call, Event
   const TBodyPairParams& k = p.BodyPair;
   const BodySource src = LoneSource(k.FromTransit);
   const double a = LonAt(call, src, k.BodyA, kCur), b = LonAt(call, src, k.BodyB, kCur);
-  if (Missing(a) || Missing(b)) return false;
+  if (IsMissing(a) || IsMissing(b)) return false;
   return IsSignRuler(k.BodyB, SignOf(a)) && IsSignRuler(k.BodyA, SignOf(b));
 }
 
@@ -477,7 +475,7 @@ bool EvaluateDispositor(const TEventParams& p, const EventCall& call, EventResul
   for (int b = 0; b < kRulerBodies; ++b) {
     if (!((rulers >> b) & 1)) continue;
     const double lon = LonAt(call, src, b, kCur);
-    if (Missing(lon)) continue;
+    if (IsMissing(lon)) continue;
     switch (k.SubMode) {
       case 0:
         if (k.SignSet.contains(SignOf(lon))) return true;
@@ -494,7 +492,7 @@ bool EvaluateDispositor(const TEventParams& p, const EventCall& call, EventResul
         // A ruler that does not move between the moments moves neither way.
         if (b < 2) break;
         const double next = LonAt(call, src, b, kNext);
-        if (Missing(next)) break;
+        if (IsMissing(next)) break;
         const double d = SignedDiff(next, lon);
         if (k.Direction == 1 ? d < 0 : k.Direction == 0 && d > 0) return true;
         break;
@@ -505,7 +503,7 @@ bool EvaluateDispositor(const TEventParams& p, const EventCall& call, EventResul
         for (int c = 0; c < kRulerBodies; ++c) {
           if (c == b || !((others >> c) & 1)) continue;
           const double lon_c = LonAt(call, src, c, kCur);
-          if (!Missing(lon_c) && AnyAspect(types, lon, lon_c, k.Orb)) return true;
+          if (!IsMissing(lon_c) && AnyAspect(types, lon, lon_c, k.Orb)) return true;
         }
         break;
       }
@@ -588,11 +586,11 @@ bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& 
     // Heliocentric longitudes exist for bodies 0..14 except the Moon.
     if (k.Quantity == 1 && (b == 1 || b >= kBodyCount)) continue;
     const double v = ReadQuantity(call, src, b, k.Quantity == 1 ? 2 : 0, kCur);
-    if (Missing(v)) continue;  // a member without a position is left out of the count
+    if (IsMissing(v)) continue;  // a member without a position is left out of the count
     pos[n++] = Wrap360(v * harmonic);
   }
   const double half = k.Width / 2;
-  if (k.Centre == kNoValue) return ClusterAnywhere(pos, n, k.MinCount, half);
+  if (IsMissing(k.Centre)) return ClusterAnywhere(pos, n, k.MinCount, half);
   if (!std::isfinite(k.Centre)) return false;
   const double centre = Wrap360(k.Centre);
   int count = 0;
@@ -607,7 +605,7 @@ bool EvaluateDignity(const TEventParams& p, const EventCall& call, EventResult& 
   const TDignityParams& k = p.Dignity;
   const BodySource src = LoneSource(k.FromTransit);
   const double lon = LonAt(call, src, k.Body, kCur);
-  if (Missing(lon)) return false;
+  if (IsMissing(lon)) return false;
   int dignity;
   switch (k.Method) {
     case 0: dignity = DignityBySign(k.Body, lon); break;
@@ -642,7 +640,7 @@ bool EvaluateMoonNextAspect(const TEventParams& p, const EventCall& call, EventR
   const TMoonNextAspectParams& k = p.MoonNextAspect;
   const BodySource src = LoneSource(k.FromTransit);
   const double m1 = LonAt(call, src, point::kMoon, kCur), m2 = LonAt(call, src, point::kMoon, kNext);
-  if (Missing(m1) || Missing(m2)) return false;
+  if (IsMissing(m1) || IsMissing(m2)) return false;
   const double dm = SignedDiff(m2, m1);  // degrees per step
   if (dm == 0) return false;
   if (!BodyConditionEmpty(k.Condition) &&
@@ -658,7 +656,7 @@ bool EvaluateMoonNextAspect(const TEventParams& p, const EventCall& call, EventR
   for (int b = 0; b < kRulerBodies; ++b) {
     if (b == point::kMoon || !k.BodySet.contains(b)) continue;
     const double b1 = LonAt(call, src, b, kCur), b2 = LonAt(call, src, b, kNext);
-    if (Missing(b1) || Missing(b2)) continue;
+    if (IsMissing(b1) || IsMissing(b2)) continue;
     const double v = dm - SignedDiff(b2, b1);  // relative motion per step
     if (v == 0) continue;
     const double x0 = Wrap360(m1 - b1);
@@ -698,7 +696,7 @@ bool EvaluateTwelfthDistance(const TEventParams& p, const EventCall& call, Event
       !condition_holds(k.BodyB, sb.from_snapshot, k.ConditionB))
     return false;
   const double a = LonAt(call, sa, k.BodyA, kCur), b = LonAt(call, sb, k.BodyB, kCur);
-  if (Missing(a) || Missing(b)) return false;
+  if (IsMissing(a) || IsMissing(b)) return false;
   int ta, tb;
   switch (k.CountMode) {
     case 0:

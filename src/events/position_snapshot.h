@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "base/no_value.h"
 #include "events/six_byte_real.h"
 
 namespace zora {
@@ -37,9 +38,9 @@ void ClearSnapshot(TPositionSnapshot& snap);
 
 // Longitude of point 0..39 (1e10 for any other index or a missing value).
 inline double SnapLonOf(const TPositionSnapshot& snap, int point) {
-  if (point < 0 || point >= 40) return 1e10;
+  if (point < 0 || point >= 40) return kNoValue;
   const double v = Real48ToDouble(snap.SnapLon[point]);
-  return v == 1e10 || !std::isfinite(v) ? 1e10 : v;
+  return IsMissing(v) ? kNoValue : v;
 }
 
 // Value of one of the single-precision arrays at body 0..14, widened; 1e10

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "astro/angles.h"  // fmod_360, SignedDiff
 #include "base/number_helpers.h"
 #include "events/house_of.h"
 
@@ -101,11 +102,6 @@ constexpr int kTwelfthRulers[2][12] = {
     {Ma, Ve, Me, Mo, Su, Me, Ve, Pl, Ju, Sa, Ur, Ne},
 };
 
-double Wrap360(double x) {
-  double r = std::fmod(x, 360.0);
-  return r < 0 ? r + 360.0 : r;
-}
-
 int SignOf(double lon_deg) {
   int s = static_cast<int>(std::trunc(lon_deg / 30.0)) + 1;
   return s == 13 ? 1 : s;
@@ -121,9 +117,9 @@ int HighestClass(int body, int index) {
 
 // True when x lies on the shorter arc between a and b, endpoints included.
 bool OnShorterArc(double x, double a, double b) {
-  double span = Wrap360(b - a);
-  if (span <= 180.0) return Wrap360(x - a) <= span;
-  return Wrap360(a - x) <= 360.0 - span;
+  double span = fmod_360(b - a);
+  if (span <= 180.0) return fmod_360(x - a) <= span;
+  return fmod_360(a - x) <= 360.0 - span;
 }
 
 }  // namespace
@@ -138,8 +134,8 @@ bool IsSignRuler(int body, int sign) {
 }
 
 int DignityBySign(int body, double lon_deg) {
-  if (!std::isfinite(lon_deg) || lon_deg == kNoValue) return -1;
-  return HighestClass(body, SignOf(Wrap360(lon_deg)));
+  if (IsMissing(lon_deg)) return -1;
+  return HighestClass(body, SignOf(fmod_360(lon_deg)));
 }
 
 int DignityByHouse(int body, const double cusps[12], double lon_deg) {
@@ -149,18 +145,17 @@ int DignityByHouse(int body, const double cusps[12], double lon_deg) {
 }
 
 int DegreeRuler(int system, double lon_deg) {
-  if (system < 0 || system >= kDegreeSystemCount || !std::isfinite(lon_deg) ||
-      lon_deg == kNoValue)
+  if (system < 0 || system >= kDegreeSystemCount || IsMissing(lon_deg))
     return kNoRuler;
   if (system >= 10) {
-    double within = Wrap360(lon_deg);
+    double within = fmod_360(lon_deg);
     int sign = SignOf(within);
     int part = static_cast<int>(std::trunc(std::fmod(within, 30.0) / 2.5));
     if (part > 11) part = 11;
     int ruled_sign = (sign - 1 + part) % 12;
     return kTwelfthRulers[system - 10][ruled_sign];
   }
-  if (lon_deg < 0 || lon_deg >= 360) lon_deg = Wrap360(lon_deg);
+  if (lon_deg < 0 || lon_deg >= 360) lon_deg = fmod_360(lon_deg);
   int sign = static_cast<int>(lon_deg / 30.0);
   if (sign > 11) sign = 11;
   double within = lon_deg - 30.0 * sign;
@@ -172,15 +167,13 @@ int DegreeRuler(int system, double lon_deg) {
 
 double CrossedBoundary(int system, double a_deg, double b_deg) {
   constexpr double kNone = kNoValue;
-  if (system < 0 || system >= kDegreeSystemCount || !std::isfinite(a_deg) ||
-      !std::isfinite(b_deg) || a_deg == kNone || b_deg == kNone)
+  if (system < 0 || system >= kDegreeSystemCount || IsMissing(a_deg) || IsMissing(b_deg))
     return kNone;
   if (system >= 10) {
-    double d = Wrap360(a_deg - b_deg);
-    if (d > 180.0) d -= 360.0;  // signed difference a - b
+    const double d = SignedDiff(a_deg, b_deg);
     if (std::fabs(d) > 2.5) return kNone;
-    int a = static_cast<int>(std::trunc(Wrap360(a_deg) / 2.5));
-    int b = static_cast<int>(std::trunc(Wrap360(b_deg) / 2.5));
+    int a = static_cast<int>(std::trunc(fmod_360(a_deg) / 2.5));
+    int b = static_cast<int>(std::trunc(fmod_360(b_deg) / 2.5));
     if (a == b) return kNone;
     return d > 0 ? 2.5 * a : 2.5 * b;
   }
@@ -188,7 +181,7 @@ double CrossedBoundary(int system, double a_deg, double b_deg) {
     const SignRanges& sr = kSystems[system][sign];
     for (int i = 0; i < sr.count; ++i) {
       double upper = 30.0 * sign + sr.ranges[i].end;
-      if (OnShorterArc(Wrap360(upper), a_deg, b_deg)) return upper;
+      if (OnShorterArc(fmod_360(upper), a_deg, b_deg)) return upper;
     }
   }
   return kNone;

@@ -8,11 +8,9 @@ namespace zora {
 
 namespace {
 
-
 // A value that a single cannot hold becomes the sentinel.
 float ToSingle(double x) {
-  if (x == kNoValue || !std::isfinite(x) || std::fabs(x) > 3.0e38)
-    return static_cast<float>(kNoValue);
+  if (IsMissing(x) || std::fabs(x) > 3.0e38) return kNoValueSingle;
   return static_cast<float>(x);
 }
 

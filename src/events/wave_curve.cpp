@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
 #include "astro/wave_shapes.h"
@@ -41,7 +41,7 @@ double CurveAtAngle(const TWaveCurve& curve, double angle_deg) {
 
 double CurveOfValue(const TWaveCurve& curve, double v) {
   const double a = normalize_deg(curve.Period * v);
-  if (is_no_value(a)) return kNoValue;
+  if (IsMissing(a)) return kNoValue;
   return CurveAtAngle(curve, a);
 }
 
@@ -54,7 +54,7 @@ double CurveAtTime(const TWaveCurve& curve, int bar, double century_time) {
     const double turns_deg = by_bar ? t.z * 360.0 * bar / curve.Period
                                     : t.z * 360.0 * century_time / (curve.Period * kOneDay);
     const double a = normalize_deg(turns_deg);
-    if (is_no_value(a)) return kNoValue;
+    if (IsMissing(a)) return kNoValue;
     const bool shifted = f == 2 || (!by_bar && f == 3);
     sum += shifted ? shifted_term(t, f, a) : split_term(t, f, a);
   }

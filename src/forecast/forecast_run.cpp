@@ -47,22 +47,31 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   TChartRecord& natal = slots.natal();
   natal.Birth = RecordToBirthBlock(record);
   set_points_from_sets(natal, natal_primary_set(), Set256{});
-  ComputeChart(natal, 0, 1e10);
+  ComputeChart(natal, 0, kNoValue);
+}
+
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
+  const TChartRecord& natal = slots.natal();
+  TChartRecord& transit = slots.transit();
+  transit.Birth = natal.Birth;
+  std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
+  transit.ChartTime = t;
+  ComputeChart(transit, 1, t);
+  ClearSnapshot(snap);
+  FillSnapshot(snap, transit, t);
+}
+
+double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPositionSnapshot& prev,
+                      const TPositionSnapshot& cur, const TPositionSnapshot& next,
+                      const TPositionSnapshot& after_next, double sample_time, double step_days) {
+  return model.Evaluate(prev, cur, next, after_next, natal, natal, step_days, sample_time,
+                        /*ZoneHours=*/0.0, /*ChartMotion=*/false, 0.0, 0.0, /*ValueMode=*/1, nullptr,
+                        /*ClearInfo=*/true);
 }
 
 std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
   std::vector<TPositionSnapshot> snaps(kTransitSnapshotCount);
-  const TChartRecord& natal = slots.natal();
-  TChartRecord& transit = slots.transit();
-  auto take = [&](int i) {
-    const double t = ForecastSampleTime(horizon, i);
-    transit.Birth = natal.Birth;
-    std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
-    transit.ChartTime = t;
-    ComputeChart(transit, 1, t);
-    ClearSnapshot(snaps[i]);
-    FillSnapshot(snaps[i], transit, t);
-  };
+  auto take = [&](int i) { TransitSnapshotAt(slots, ForecastSampleTime(horizon, i), snaps[i]); };
   // The moments outside the horizon first, so that slot 4 ends with the last sample's chart.
   take(0);
   take(kForecastSamples + 1);
@@ -94,13 +103,11 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
   curve.Values.reserve(kForecastSamples);
 
   const TChartRecord& natal = slots.natal();
+  // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);
-    const double value = model.Evaluate(snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], natal,
-                                        natal, step_days, t, /*ZoneHours=*/0.0,
-                                        /*ChartMotion=*/false, 0.0, 0.0, /*ValueMode=*/1, nullptr,
-                                        /*ClearInfo=*/true);
+    const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t, step_days);
     curve.Times.push_back(t);
     curve.Values.push_back(value);
   }

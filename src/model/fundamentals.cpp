@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/time_scales.h"
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"
@@ -194,7 +194,7 @@ TOneFundamentalContinue::TOneFundamentalContinue(const std::string& file_name) {
   if (!ReadWholeFile(file_name, bytes, exists)) throw FundamentalsIoError(file_name + ": cannot read");
   if (!exists) return;
   try {
-    Items = ReadContinuousSeriesBytes(bytes);
+    SetItems(ReadContinuousSeriesBytes(bytes));
   } catch (const FundamentalsIoError& e) {
     throw FundamentalsIoError(file_name + ": " + e.what());
   }
@@ -205,25 +205,68 @@ TOneFundamentalDisckret::TOneFundamentalDisckret(const std::string& file_name) {
   std::string text;
   bool exists = false;
   if (!ReadWholeFile(file_name, text, exists)) throw FundamentalsIoError(file_name + ": cannot read");
-  if (exists) Items = ReadDiscreteSeriesText(text);
+  if (exists) SetItems(ReadDiscreteSeriesText(text));
+}
+
+// ---- Samples.
+
+void TOneFundamentalSeries::SetItems(std::vector<TFundamentalSample> items) {
+  items_.clear();
+  sorted_ = true;
+  items_.reserve(items.size());
+  for (const TFundamentalSample& s : items) AddSample(s);
+}
+
+void TOneFundamentalSeries::AddSample(const TFundamentalSample& s) {
+  if (!std::isfinite(s.x) || (!items_.empty() && s.x < items_.back().x)) sorted_ = false;
+  items_.push_back(s);
 }
 
 // ---- Lookups.
 
+namespace {
+
+// The first index whose x is not below T (the samples sorted).
+std::size_t FirstAtOrAfter(const std::vector<TFundamentalSample>& items, double T) {
+  return static_cast<std::size_t>(
+      std::lower_bound(items.begin(), items.end(), T,
+                       [](const TFundamentalSample& s, double t) { return s.x < t; }) -
+      items.begin());
+}
+
+}  // namespace
+
 int TOneFundamentalContinue::Bracket(double T) const {
-  const int n = static_cast<int>(Items.size());
+  const std::vector<TFundamentalSample>& items = items_;
+  const int n = static_cast<int>(items.size());
   if (n < 2) return -1;
-  auto holds = [&](int i) { return (Items[i].x - T) * (Items[i + 1].x - T) <= 0; };
-  const double x0 = Items.front().x, xn = Items.back().x;
+  auto holds = [&](int i) { return (items[i].x - T) * (items[i + 1].x - T) <= 0; };
+  const double x0 = items.front().x, xn = items.back().x;
+  // The search starts at index 0, or, in a long series, at the index estimated by proportion
+  // less a tenth of the series; from there the first interval that holds T is taken, and the
+  // whole series is searched when none is found.
+  int start = 0;
   if (n > 200 && x0 < xn) {
-    // Evenly spaced samples put T near this index: start a little below it.
     const double estimate = std::round((T - x0) * (n - 1) / (xn - x0)) - n / 10;
-    const int start = std::isfinite(estimate)
-                          ? static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)))
-                          : 0;
-    for (int i = start; i <= n - 2; ++i)
-      if (holds(i)) return i;
+    start = std::isfinite(estimate)
+                ? static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)))
+                : 0;
   }
+  if (sorted_) {
+    // The intervals that hold T are the run [first, last]: first is the earliest whose end is
+    // not below T, last the latest whose start is not above it.
+    if (std::isnan(T)) return -1;
+    const int first = std::max(0, static_cast<int>(FirstAtOrAfter(items, T)) - 1);
+    const int last = static_cast<int>(
+                         std::upper_bound(items.begin(), items.end(), T,
+                                          [](double t, const TFundamentalSample& s) { return t < s.x; }) -
+                         items.begin()) - 1;
+    if (first > std::min(last, n - 2)) return -1;
+    if (start >= first && start <= std::min(last, n - 2)) return start;
+    return first;  // the first from the start, or from index 0 when none lies after the start
+  }
+  for (int i = start; i <= n - 2; ++i)
+    if (holds(i)) return i;
   for (int i = 0; i <= n - 2; ++i)
     if (holds(i)) return i;
   return -1;
@@ -232,22 +275,26 @@ int TOneFundamentalContinue::Bracket(double T) const {
 double TOneFundamentalContinue::ValueAt(double T) const {
   const int i = Bracket(T);
   if (i < 0) return kNoValue;
-  const TFundamentalSample& a = Items[i];
-  const TFundamentalSample& b = Items[i + 1];
+  const TFundamentalSample& a = items_[i];
+  const TFundamentalSample& b = items_[i + 1];
   return linear_interpolation(T, b.x, a.x, b.y, a.y);
 }
 
 double TOneFundamentalContinue::StepAt(double T) const {
   const int i = Bracket(T);
-  return i < 0 ? kNoValue : Items[i + 1].y - Items[i].y;
+  return i < 0 ? kNoValue : items_[i + 1].y - items_[i].y;
 }
 
 double TOneFundamentalDisckret::ValueIn(double& sample_time, double window, double T) const {
-  for (const TFundamentalSample& s : Items) {
+  // In sorted samples the first one in the window is the first not before T.
+  const std::size_t from = sorted_ ? FirstAtOrAfter(items_, T) : 0;
+  for (std::size_t i = from; i < items_.size(); ++i) {
+    const TFundamentalSample& s = items_[i];
     if (T <= s.x && s.x < T + window) {
       sample_time = s.x;
       return s.y;
     }
+    if (sorted_) break;
   }
   return kNoValue;
 }
@@ -255,10 +302,14 @@ double TOneFundamentalDisckret::ValueIn(double& sample_time, double window, doub
 double TOneFundamentalDisckret::ChangeIn(int direction, double& sample_time, double window,
                                          double T) const {
   sample_time = kNoValue;
-  for (std::size_t c = 1; c < Items.size(); ++c) {
-    const TFundamentalSample& s = Items[c];
-    if (!(T <= s.x && s.x < T + window)) continue;
-    const double before = Items[c - 1].y;
+  const std::size_t from = sorted_ ? std::max<std::size_t>(1, FirstAtOrAfter(items_, T)) : 1;
+  for (std::size_t c = from; c < items_.size(); ++c) {
+    const TFundamentalSample& s = items_[c];
+    if (!(T <= s.x && s.x < T + window)) {
+      if (sorted_) break;
+      continue;
+    }
+    const double before = items_[c - 1].y;
     if ((direction == 1 && s.y > before) || (direction == 2 && s.y < before)) {
       sample_time = s.x;
       return std::fabs(s.y - before);

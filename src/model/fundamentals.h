@@ -39,8 +39,18 @@ class TOneFundamentalSeries {
  public:
   virtual ~TOneFundamentalSeries() = default;
   std::string SeriesName;  // at most 255 characters
-  std::vector<TFundamentalSample> Items;
   virtual bool Continuous() const = 0;
+
+  const std::vector<TFundamentalSample>& Items() const { return items_; }
+  void SetItems(std::vector<TFundamentalSample> items);
+  void Add(double x, double y) { AddSample({x, y, 0}); }
+
+ protected:
+  void AddSample(const TFundamentalSample& s);
+  // True when every x is a number and none is below the one before: the lookups then find the
+  // sample or interval they look for by bisection instead of walking the samples (same result).
+  bool sorted_ = true;
+  std::vector<TFundamentalSample> items_;
 };
 
 // A continuous series read from a .fnd file (a missing file gives an empty series; a file that

@@ -152,7 +152,7 @@ int TEvList::LoadModelText(std::string_view text, const std::string& file_name, 
     double weight = kNoValue, orb_factor = kNoValue, orb_shift = kNoValue;
     if (!ReadModelObject(ini, ShortString(name), mode, buffer, caption, weight, orb_factor, orb_shift))
       continue;
-    if (weight == kNoValue) weight = 1.0;
+    if (IsMissing(weight)) weight = 1.0;
     AddObject(buffer, caption, weight, orb_factor, orb_shift, 2.7);
   }
 

@@ -15,27 +15,25 @@ namespace zora {
 
 namespace {
 
-bool Missing(double v) { return v == kNoValue || !std::isfinite(v); }
-
 // Position 1 (previous) or 4 (after-next) of an angle on the line through cur (position 2) and
 // next (position 3).
 double ExtrapolateAngle(double cur, double next, int position) {
   if (next == cur) return cur;  // no motion: the copy keeps the value as it is
-  if (Missing(next)) return kNoValue;
+  if (IsMissing(next)) return kNoValue;
   const double v = angle_interpolation(position, 3, 2, next, cur);
-  return Missing(v) ? kNoValue : v;
+  return IsMissing(v) ? kNoValue : v;
 }
 
 double ExtrapolateLinear(double cur, double next, int position) {
   if (next == cur) return cur;
-  if (Missing(next)) return kNoValue;
+  if (IsMissing(next)) return kNoValue;
   const double v = linear_interpolation(position, 3, 2, next, cur);
-  return Missing(v) ? kNoValue : v;
+  return IsMissing(v) ? kNoValue : v;
 }
 
 // dT between the two charts in centuries; 0 when either has no moment.
 double ChartInterval(const EventChart& cur, const EventChart& next) {
-  if (Missing(cur.ChartTime) || Missing(next.ChartTime)) return 0;
+  if (IsMissing(cur.ChartTime) || IsMissing(next.ChartTime)) return 0;
   return next.ChartTime - cur.ChartTime;
 }
 
@@ -47,12 +45,12 @@ EventChart ExtrapolateChart(const EventChart& cur, const EventChart& next, int p
   EventChart out(cur);
   out.ChartTime = cur.ChartTime + (position - 2) * ChartInterval(cur, next);
   for (int i = 0; i < kPointCount; ++i)
-    if (cur.Lon[i] != kNoValue) out.Lon[i] = ExtrapolateAngle(cur.Lon[i], next.Lon[i], position);
+    if (!IsMissing(cur.Lon[i])) out.Lon[i] = ExtrapolateAngle(cur.Lon[i], next.Lon[i], position);
   for (int i = 0; i < kBodyCount; ++i) {
-    if (cur.RA[i] != kNoValue) out.RA[i] = ExtrapolateAngle(cur.RA[i], next.RA[i], position);
-    if (cur.HelioLon[i] != kNoValue)
+    if (!IsMissing(cur.RA[i])) out.RA[i] = ExtrapolateAngle(cur.RA[i], next.RA[i], position);
+    if (!IsMissing(cur.HelioLon[i]))
       out.HelioLon[i] = ExtrapolateAngle(cur.HelioLon[i], next.HelioLon[i], position);
-    if (cur.Lat[i] != kNoValue) out.Lat[i] = ExtrapolateLinear(cur.Lat[i], next.Lat[i], position);
+    if (!IsMissing(cur.Lat[i])) out.Lat[i] = ExtrapolateLinear(cur.Lat[i], next.Lat[i], position);
   }
   return out;
 }
@@ -88,44 +86,25 @@ int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev
                    double SampleTime, double ChartTime, double ZoneHours, bool WantTime,
                    bool ChartMotion, long double& ObjectValue, double ObserverLat,
                    double ObserverLon, const TBarSeries* BarSeries) {
-  return EvaluateObjectWith(&EvaluateEvent, Def, SnapPrev, SnapCur, SnapNext, SnapNext2,
-                            ChartPrev, ChartCur, ChartNext, ChartNext2, FoundEvents, SumStrength,
-                            SumMeasure, Extra1, Extra2, StepDays, ChartStepDays, SampleTime,
-                            ChartTime, ZoneHours, WantTime, ChartMotion, ObjectValue,
-                            ObserverLat, ObserverLon, BarSeries);
+  // No kind writes the engine's two further outputs: they stay 0.
+  Extra1 = 0;
+  Extra2 = 0;
+  return EvaluateObjectWith(
+      &DispatchEvent, Def,
+      GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
+                 ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours, WantTime,
+                 ChartMotion, ObserverLat, ObserverLon, BarSeries),
+      FoundEvents, SumStrength, SumMeasure, ObjectValue);
 }
 
-int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def,
-                       const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                       const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                       const EventChart& ChartPrev, const EventChart& ChartCur,
-                       const EventChart& ChartNext, const EventChart& ChartNext2,
+int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
                        std::vector<TEventParams>* FoundEvents, long double& SumStrength,
-                       long double& SumMeasure, long double& Extra1, long double& Extra2,
-                       double StepDays, double ChartStepDays, double SampleTime,
-                       double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
-                       long double& ObjectValue, double ObserverLat, double ObserverLon,
-                       const TBarSeries* BarSeries) {
-  ObjectInputs in{{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
-                   {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
-                   StepDays,
-                   ChartStepDays,
-                   SampleTime,
-                   ChartTime,
-                   ZoneHours,
-                   WantTime,
-                   ChartMotion,
-                   ObserverLat,
-                   ObserverLon,
-                   BarSeries},
-                  FoundEvents,
-                  Engine};
+                       long double& SumMeasure, long double& ObjectValue) {
+  const ObjectInputs in{Call, FoundEvents, Engine};
   ObjectTally tally;
   WalkObject(Def, in, tally);
   SumStrength = tally.strength;
   SumMeasure = tally.measure;
-  Extra1 = tally.extra1;
-  Extra2 = tally.extra2;
   ObjectValue = tally.value;
   return tally.hits;
 }
@@ -136,7 +115,7 @@ double TEvList::Evaluate(const TPositionSnapshot& SnapPrev, const TPositionSnaps
                          double StepDays, double SampleTime, double ZoneHours, bool ChartMotion,
                          double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
                          std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) const {
-  return EvaluateModelWith(&EvaluateEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur,
+  return EvaluateModelWith(&DispatchEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur,
                            ChartNext, StepDays, SampleTime, ZoneHours, ChartMotion, ObserverLat,
                            ObserverLon, ValueMode, InfoList, ClearInfo);
 }
@@ -161,24 +140,15 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
   }
   const TChartRecord& chart_prev = fixed_chart ? ChartCur : *made_prev;
   const TChartRecord& chart_next2 = fixed_chart ? ChartCur : *made_next2;
-  const double chart_step_days = ChartInterval(ChartCur, ChartNext) / kOneDayCenturies;
+  const double chart_step_days = ChartInterval(ChartCur, ChartNext) / kOneDay;
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).
-  const ObjectInputs in{{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
-                         {&chart_prev, &ChartCur, &ChartNext, &chart_next2},
-                         StepDays,
-                         chart_step_days,
-                         SampleTime,
-                         t0,
-                         ZoneHours,
-                         /*want_time=*/false,
-                         ChartMotion,
-                         ObserverLat,
-                         ObserverLon,
-                         /*bars=*/nullptr},
-                        /*found=*/nullptr,
-                        Engine};
+  const ObjectInputs in{GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, chart_prev, ChartCur,
+                                  ChartNext, chart_next2, StepDays, chart_step_days, SampleTime,
+                                  t0, ZoneHours, /*WantTime=*/false, ChartMotion, ObserverLat,
+                                  ObserverLon, /*BarSeries=*/nullptr),
+                        /*found=*/nullptr, Engine};
   long double total = 0;
   for (std::int32_t i = 0; i < Model.Count(); ++i) {
     const TModelObject& object = Model.Items(i);

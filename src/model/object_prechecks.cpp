@@ -7,6 +7,7 @@
 #include "astro/angles.h"
 #include "astro/chart_compute.h"
 #include "astro/chart_points.h"
+#include "astro/time_scales.h"
 #include "events/event_kinds.h"
 #include "model/object_evaluation.h"
 
@@ -17,7 +18,7 @@ namespace {
 constexpr double kTypicalMotion[10] = {1.0, 12.0, 2.0, 1.5, 0.5, 0.3, 0.2, 0.1, 0.07, 0.05};
 
 // Cycle lengths in centuries by point (the composite point 34 is filled in from its members).
-constexpr double kDayCycle = 2.737850787e-05;
+constexpr double kDayCycle = kOneDay;  // the angles and houses turn once a day
 constexpr std::array<double, 40> kCycleTable = {
     0.0100001742910986,   0.0007480263257681514, 0.0100001742910986,  0.0100001742910986,
     0.0188084873365326,   0.11860194824889758,   0.2944748372753193,  0.8401607989190789,
@@ -43,13 +44,11 @@ std::array<double, 40> BuildCycleLengths() {
   return t;
 }
 
-bool Missing(double v) { return v == kNoValue || !(v == v); }
-
 // Available from a source: 0 the chart (its PointOn flag), 1 the snapshot (a longitude); any
 // other source flag skips the test.
 bool Available(int source, int body, const TPositionSnapshot& snap, const EventChart& chart) {
   if (source == 0) return body >= 0 && body < kPointCount && chart.PointOn[body] != 0;
-  if (source == 1) return SnapLonOf(snap, body) != kNoValue;
+  if (source == 1) return !IsMissing(SnapLonOf(snap, body));
   return true;
 }
 
@@ -57,20 +56,20 @@ bool Available(int source, int body, const TPositionSnapshot& snap, const EventC
 // for the Moon, heliocentric longitude minus the Sun for the others).
 bool HasPhase(int source, int body, const TPositionSnapshot& snap, const EventChart& chart,
               bool snapshot_only_1_to_9 = false) {
-  if (source == 0) return body >= 0 && body < kPhaseCount && !is_no_value(chart.Phase[body]);
+  if (source == 0) return body >= 0 && body < kPhaseCount && !IsMissing(chart.Phase[body]);
   if (source == 1) {
     if (body < 1 || body > 9) return snapshot_only_1_to_9;
     const double sun = SnapLonOf(snap, 0);
     const double other = body == 1 ? SnapLonOf(snap, 1) : SnapFloatOf(snap.SnapHelioLon, body);
-    return !Missing(sun) && !Missing(other);
+    return !IsMissing(sun) && !IsMissing(other);
   }
   return true;
 }
 
 bool HasMundane(int source, int body, const TPositionSnapshot& snap, const EventChart& chart) {
   if (body < 0 || body >= kBodyCount) return false;
-  if (source == 0) return !Missing(chart.MundanePos[body]);
-  if (source == 1) return !Missing(SnapFloatOf(snap.SnapMundanePos, body));
+  if (source == 0) return !IsMissing(chart.MundanePos[body]);
+  if (source == 1) return !IsMissing(SnapFloatOf(snap.SnapMundanePos, body));
   return true;
 }
 

@@ -33,7 +33,7 @@ TRect MapRect(const TRect& s, const TRect& r, const TRect& p) {
 TMinMax TZoraDoubleList::MinMax() const {
   TMinMax m;
   for (double x : items_) {
-    if (x == kNoValue) continue;
+    if (IsMissing(x)) continue;
     if (x < m.Min) m.Min = x;
     if (x > m.Max) m.Max = x;
   }
@@ -46,7 +46,7 @@ void TZoraDoubleList::Draw(TCanvas& canvas, const TRect& rect, TColor positive, 
   const int n = Count();
   for (int i = 0; i + 1 < n; ++i) {
     const double a = items_[i], b = items_[i + 1];
-    if (a == kNoValue || b == kNoValue) continue;
+    if (IsMissing(a) || IsMissing(b)) continue;
     TColor colour;
     if (a > 0 && b > 0)
       colour = positive;

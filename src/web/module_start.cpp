@@ -85,12 +85,8 @@ void TModuleLifetime::Finalise() {
   }
 }
 
-void AppendStartFailure(const std::string& message) {
-  std::error_code ec;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return;
-  exe.replace_extension(".err");
-  std::ofstream log(exe, std::ios::binary | std::ios::app);
+void AppendStartFailure(const std::string& log_file, const std::string& message) {
+  std::ofstream log(log_file, std::ios::binary | std::ios::app);
   log << "Error: " << message << "\r\n";
 }
 

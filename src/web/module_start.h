@@ -40,9 +40,9 @@ class TModuleLifetime {
   std::vector<Step> started_;
 };
 
-// Appends "Error: " + message + CR LF to the start-failure log: the running
-// program's path with its extension replaced by ".err". Failures to write it
-// are ignored.
-void AppendStartFailure(const std::string& message);
+// Appends "Error: " + message + CR LF to the start-failure log (the
+// configuration's log_file, by default the program's path with ".err" for its
+// extension). Failures to write it are ignored.
+void AppendStartFailure(const std::string& log_file, const std::string& message);
 
 }  // namespace zora

@@ -88,10 +88,35 @@ std::string ProgramFolder() {
   return WithSlash(exe.parent_path().string());
 }
 
+std::string default_log_file() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "zora_first_trade.err";
+  return exe.replace_extension(".err").string();
+}
+
+namespace {
+
+// A path of the configuration, relative to the configuration file's folder.
+std::string ResolvedBeside(const std::string& config_path, const std::string& p) {
+  return (fs::absolute(fs::path(config_path)).parent_path() / p).lexically_normal().string();
+}
+
+}  // namespace
+
+std::string log_file_of(const std::string& config_path) {
+  try {
+    const ConfigReader ini(config_path);
+    if (auto log = ini.Text("server", "log_file")) return ResolvedBeside(config_path, *log);
+  } catch (...) {
+    // An unreadable file names no log: the default serves.
+  }
+  return default_log_file();
+}
+
 TServerConfig LoadServerConfig(const std::string& path) {
   ConfigReader ini(path);
-  const fs::path folder = fs::absolute(fs::path(path)).parent_path();
-  auto resolve = [&](const std::string& p) { return (folder / p).lexically_normal().string(); };
+  auto resolve = [&](const std::string& p) { return ResolvedBeside(path, p); };
 
   TServerConfig c;
   c.ConfigFile = path;
@@ -99,9 +124,16 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Port = static_cast<int>(ini.Integer("server", "port", 0, 65535, c.Port));
   c.StartFolder = WithSlash(ini.Text("server", "start_folder") ? resolve(*ini.Text("server", "start_folder"))
                                                                : ProgramFolder());
+  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : default_log_file();
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
+  c.AnonymousSessionTimeoutSeconds =
+      ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600, c.AnonymousSessionTimeoutSeconds);
+  c.NewSessionsPerMinute =
+      static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
+  c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
+  c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
   c.PictureKeepMinutes = ini.Real("server", "picture_keep_minutes", 0, 7 * 24 * 60, c.PictureKeepMinutes);
   c.PictureLeftoverHours = ini.Real("server", "picture_leftover_hours", 0, 365 * 24, c.PictureLeftoverHours);
   auto& h = c.Http;

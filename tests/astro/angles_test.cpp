@@ -117,6 +117,32 @@ TEST(AngleCompareTest, AheadSeparationSignedDifference) {
     EXPECT_NEAR(signed_difference_deg(c.a, c.b), c.expected, 1e-12) << c.a << " - " << c.b;
 }
 
+// The three reductions agree except right at a whole turn below zero (EXPECT_EQ does not tell
+// -0 from 0); each keeps the edge its callers rely on.
+TEST(AngleReductionTest, ReductionsDifferOnlyAtAWholeTurnBelowZero) {
+  const double tiny = -1e-15;  // adding 360 rounds to 360
+  const struct {
+    double x, normalized, wrapped, fmodded;
+  } cases[] = {
+      {-360, 360, 0, -0.0}, {tiny, 360, 0, 360},  {-720, 360, -0.0, -0.0},
+      {-90, 270, 270, 270}, {725, 5, 5, 5},       {359.5, 359.5, 359.5, 359.5},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(normalize_deg(c.x), c.normalized) << c.x;
+    EXPECT_EQ(Wrap360(c.x), c.wrapped) << c.x;
+    EXPECT_EQ(fmod_360(c.x), c.fmodded) << c.x;
+  }
+  EXPECT_TRUE(std::isnan(Wrap360(std::nan(""))));
+  EXPECT_EQ(normalize_deg(std::nan("")), kNoValue);
+}
+
+TEST(AngleReductionTest, EngineSignedDifference) {
+  const struct {
+    double a, b, expected;
+  } cases[] = {{10, 350, 20}, {350, 10, -20}, {180, 0, 180}, {0, 180, 180}, {5, 5, 0}, {-725, 0, -5}};
+  for (const auto& c : cases) EXPECT_EQ(SignedDiff(c.a, c.b), c.expected) << c.a << " - " << c.b;
+}
+
 TEST(AngleCompareTest, CyclicStep) {
   EXPECT_EQ(cyclic_step(12, 12, 1), 1);
   EXPECT_EQ(cyclic_step(5, 12, 1), 6);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/time_scales.h"
 
 namespace zora {

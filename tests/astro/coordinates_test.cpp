@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "astro/no_value.h"
+#include "base/no_value.h"
 #include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "astro/time_scales.h"
+#include "model/model_container.h"
+#include "model/object_evaluation.h"
 
 namespace zora {
 namespace {
@@ -32,7 +36,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 
 TOneFundamentalContinue Continuous(const std::vector<std::pair<double, double>>& samples) {
   TOneFundamentalContinue s;
-  for (const auto& [x, y] : samples) s.Items.push_back({x, y, 0});
+  for (const auto& [x, y] : samples) s.Add(x, y);
   return s;
 }
 
@@ -68,6 +72,63 @@ TEST(Fundamentals, LongSeriesFindsTheSameIntervalFromItsProportionalStart) {
   // Below the cluster at the top the estimate lands far above T: the full search finds it.
   EXPECT_EQ(b.Bracket(50.5), 50);
   EXPECT_DOUBLE_EQ(b.ValueAt(50.5), 101.0);
+}
+
+// The lookups' rules walked sample by sample, to check the bisection of sorted series against.
+int ReferenceBracket(const std::vector<TFundamentalSample>& x, double T) {
+  const int n = static_cast<int>(x.size());
+  if (n < 2) return -1;
+  auto holds = [&](int i) { return (x[i].x - T) * (x[i + 1].x - T) <= 0; };
+  if (n > 200 && x[0].x < x[n - 1].x) {
+    const double k = std::round((T - x[0].x) * (n - 1) / (x[n - 1].x - x[0].x)) - n / 10;
+    const int start = std::isfinite(k) ? static_cast<int>(std::clamp(k, 0.0, n - 2.0)) : 0;
+    for (int i = start; i <= n - 2; ++i)
+      if (holds(i)) return i;
+  }
+  for (int i = 0; i <= n - 2; ++i)
+    if (holds(i)) return i;
+  return -1;
+}
+
+double ReferenceChange(const std::vector<TFundamentalSample>& x, int direction, double w, double T) {
+  for (std::size_t c = 1; c < x.size(); ++c) {
+    if (!(T <= x[c].x && x[c].x < T + w)) continue;
+    const double d = x[c].y - x[c - 1].y;
+    return (direction == 1 && d > 0) || (direction == 2 && d < 0) ? std::fabs(d) : kNone;
+  }
+  return kNone;
+}
+
+TEST(Fundamentals, LookupsAgreeWithTheSampleBySampleRules) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  for (int round = 0; round < 40; ++round) {
+    // Sorted series with repeated times and uneven steps, and unsorted ones.
+    const int n = round % 2 ? 260 + round : 3 + round;
+    const bool sorted = round % 4 != 3;
+    std::vector<TFundamentalSample> items;
+    double x = 0;
+    for (int i = 0; i < n; ++i) {
+      x += unit(random) < 0.1 ? 0 : unit(random) < 0.05 ? 5 : unit(random);
+      items.push_back({sorted ? x : unit(random) * n, std::floor(unit(random) * 4), 0});
+    }
+    TOneFundamentalContinue c;
+    TOneFundamentalDisckret d;
+    c.SetItems(items);
+    d.SetItems(items);
+    for (int q = 0; q < 200; ++q) {
+      const double T = q % 3 == 0 ? items[static_cast<std::size_t>(q) % items.size()].x : unit(random) * (x + 2) - 1;
+      ASSERT_EQ(c.Bracket(T), ReferenceBracket(items, T)) << round << " " << T;
+      const double w = unit(random) * 3;
+      double at = 0;
+      double want = kNone;
+      for (const auto& s : items)
+        if (T <= s.x && s.x < T + w) { want = s.y; break; }
+      ASSERT_EQ(d.ValueIn(at, w, T), want) << round << " " << T;
+      for (int direction : {1, 2})
+        ASSERT_EQ(d.ChangeIn(direction, at, w, T), ReferenceChange(items, direction, w, T)) << round;
+    }
+  }
 }
 
 TEST(Fundamentals, FndFileRoundTripAndPartialRecord) {
@@ -125,7 +186,7 @@ TEST(Fundamentals, DiscreteValueColumnAndLongLines) {
 
 TEST(Fundamentals, DiscreteLookups) {
   TOneFundamentalDisckret s;
-  s.Items = {{1.0, 5.0, 0}, {2.0, 7.0, 0}, {3.0, 4.0, 0}, {4.0, 4.0, 0}};
+  s.SetItems({{1.0, 5.0, 0}, {2.0, 7.0, 0}, {3.0, 4.0, 0}, {4.0, 4.0, 0}});
   double at = 0;
   EXPECT_EQ(s.ValueIn(at, 0.5, 1.9), 7.0);
   EXPECT_EQ(at, 2.0);
@@ -198,6 +259,28 @@ TEST(Fundamentals, ModuleListIsBuiltOnceOnFirstUse) {
   EXPECT_EQ(FundamentalValue("PPI", 0.5), kNone);
   FreeFundamentals();
   EXPECT_EQ(ModuleFundamentals(), nullptr);
+}
+
+TEST(Fundamentals, ModelObjectLoadsTheModuleListOnFirstEvaluation) {
+  const fs::path dir = TestFolder();
+  Write(dir / kFundamentalsFolder / "GDP.fnd", ContinuousSeriesBytes({{0.0, 10.0}, {1.0, 30.0}}));
+  TEvList model;
+  model.LoadModelText("[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
+                                "[r]\n_H=ranged\n_T=48\nWEIGHT=1\nF_1=GDP\nF_3=0\nF_4=15\nF_5=1\n",
+                                "m.HYP");
+  ASSERT_EQ(model.Count(), 2);
+  EventChart natal;
+  TPositionSnapshot snap;
+  auto value_at = [&](double t) {
+    return model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, t, 0, false, 0, 0, 1);
+  };
+  EXPECT_EQ(value_at(0.5), 0.0);  // no list before the module starts it
+  StartFundamentals(dir.string());
+  // 0.5 x GDP a tenth of a century (3652.5 days) earlier, plus GDP itself while at most 15.
+  EXPECT_NEAR(value_at(0.5), 0.5 * (10 + 20 * (0.5 - 3652.5 * kOneDay)) + 0.0, 1e-9);
+  EXPECT_NE(ModuleFundamentals(), nullptr);
+  EXPECT_NEAR(value_at(0.2), 0.5 * (10 + 20 * (0.2 - 3652.5 * kOneDay)) + 14.0, 1e-9);
+  FreeFundamentals();
 }
 
 }  // namespace

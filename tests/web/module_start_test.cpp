@@ -1,5 +1,5 @@
 // What the server does at start and at shutdown: the picture name, the portfolio, the Swiss
-// Ephemeris library and the module-wide model container.
+// Ephemeris library, the module-wide model container and the data series stores.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "astro/planetary_time_series.h"
 #include "astro/swiss_ephemeris.h"
+#include "model/fundamentals.h"
 #include "model/module_container.h"
 #include "model/portfolio.h"
 #include "plot/picture_output.h"
@@ -89,6 +91,26 @@ TEST(ModuleLifetime, KeepsThePortfolioAndTheModelContainer) {
   std::ifstream in(dir.path() / "Portfolio.pdl", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(text, "IBM\r\nGold\r\n");
+}
+
+TEST(ModuleLifetime, NamesTheDataSeriesForTheStartFolder) {
+  TempDir dir;
+  const std::string folder = dir.path().string() + "/";
+  std::filesystem::create_directories(dir.path() / "Fundamentals");
+  std::ofstream(dir.path() / "Fundamentals" / "CPI.fnd", std::ios::binary)
+      << ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 2.0}});
+  {
+    TModuleLifetime module(folder);
+    ASSERT_NE(PlanetaryStore(), nullptr);
+    EXPECT_EQ(PlanetaryStore()->FileName(), folder + "Metrics_ts_v7.dat");
+    EXPECT_FALSE(PlanetaryStore()->Loaded());
+    EXPECT_EQ(ModuleFundamentals(), nullptr);  // built by the first object that needs it
+    LoadFundamentals();
+    ASSERT_NE(ModuleFundamentals(), nullptr);
+    EXPECT_DOUBLE_EQ(FundamentalValue("cpi", 0.5), 1.5);
+  }
+  EXPECT_EQ(PlanetaryStore(), nullptr);
+  EXPECT_EQ(ModuleFundamentals(), nullptr);
 }
 
 }  // namespace

@@ -59,8 +59,10 @@ TEST_F(PageFixture, ShownPictureIsDrawnAtItsSizeFromItsUrl) {
   // A picture that could not be written has no address: the browser shows it missing.
   page->IWImageFile1.URL.clear();
   const std::string missing = RenderPage(*page, "/EXEC/abc", {});
-  EXPECT_TRUE(Has(missing, "id=\"IWImageFile1\""));
-  EXPECT_FALSE(Has(missing, "src="));
+  const std::size_t img = missing.find("id=\"IWImageFile1\"");
+  ASSERT_NE(img, std::string::npos);
+  // The element itself has no address (the page head's script has one of its own).
+  EXPECT_EQ(missing.substr(img, missing.find('>', img) - img).find("src="), std::string::npos);
 }
 
 }  // namespace

@@ -31,10 +31,31 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Page.HelpDocumentURL, "/help");
   EXPECT_EQ(c.Page.AccessPasswordHash, "$argon2id$v=19$m=65536,t=2,p=1$abc$def");
   EXPECT_EQ(c.StartFolder, ProgramFolder());
+  EXPECT_EQ(c.LogFile, default_log_file());
   EXPECT_EQ(c.Swiss.library, (dir.path() / "conf" / "lib" / "libswe.so").string());
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
   EXPECT_EQ(c.EphemerisMode, 2);
+}
+
+// An installed server keeps its files out of the program's folder: the start folder and the
+// start-failure log are settings, and the log is known even when the rest of the file is bad.
+TEST(ServerConfig, StartFolderAndLogFileAreSettings) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  std::ofstream(file) << "[server]\nstart_folder = state\nlog_file = log/server.err\n"
+                         "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.StartFolder, (dir.path() / "state").string() + "/");
+  EXPECT_EQ(c.LogFile, (dir.path() / "log" / "server.err").string());
+  EXPECT_EQ(log_file_of(file.string()), c.LogFile);
+
+  std::ofstream(file) << "[server]\nport = bad\nlog_file = /var/log/z.err\n";
+  EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
+  EXPECT_EQ(log_file_of(file.string()), "/var/log/z.err");
+  EXPECT_EQ(log_file_of((dir.path() / "missing.ini").string()), default_log_file());
+  EXPECT_EQ(default_log_file(), std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
 }
 
 TEST(ServerConfig, BadFilesAreClearErrors) {

@@ -110,7 +110,7 @@ void put_exact(std::string& out, T v) {
 }
 
 void put_number(std::string& out, double v) {
-  if (v == kNoValue || !std::isfinite(v)) {
+  if (IsMissing(v)) {
     out += "null";
     return;
   }
@@ -118,7 +118,7 @@ void put_number(std::string& out, double v) {
 }
 
 void put_single(std::string& out, float v) {
-  if (v == kNoValueSingle || !std::isfinite(v)) {
+  if (IsMissing(v)) {
     out += "null";
     return;
   }

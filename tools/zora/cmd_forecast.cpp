@@ -1,5 +1,6 @@
 // zora forecast --catalogue FILE (--index N | --all) --model FILE [--today YYYY-MM-DD]
 //               [--horizon 0|1] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]
+//               [--start-folder DIR]
 // Prints the sample moments (ISO, universal time) and the model values, one per line; with
 // --gif writes the picture the page would show. --all runs every record of the catalogue, each
 // under a "# N name" line; --gif then names a folder that receives N.gif per record. The
@@ -11,12 +12,14 @@
 #include <string>
 
 #include "astro/chart_compute.h"
+#include "astro/planetary_time_series.h"
 #include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
 #include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
+#include "model/fundamentals.h"
 
 namespace zora::tool {
 namespace {
@@ -25,14 +28,17 @@ int usage() {
   std::fprintf(stderr,
                "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE\n"
                "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
-               "                     [--swiss PATH] [--ephemeris-mode N]\n"
+               "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
                "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
                "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
                "  --today     the date the horizon is centred on (default: today's local date)\n"
                "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
                "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
                "              program, else on the system's library path); 'none': the series\n"
-               "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n");
+               "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
+
+               "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
+               "              looked for, as in the server's start folder (default: the current folder)\n");
   return 2;
 }
 
@@ -40,6 +46,20 @@ int fail(const std::string& message) {
   std::fprintf(stderr, "zora forecast: %s\n", message.c_str());
   return 1;
 }
+
+// The module-wide data stores of a run, as the server starts them, freed when the run ends.
+struct DataStores {
+  explicit DataStores(const std::string& start_folder) {
+    CreatePlanetaryStore(start_folder, [](const std::string& message) {
+      std::fprintf(stderr, "zora forecast: %s\n", message.c_str());
+    });
+    StartFundamentals(start_folder);
+  }
+  ~DataStores() {
+    FreeFundamentals();
+    FreePlanetaryStore();
+  }
+};
 
 // ISO 8601 in universal time, to the second.
 std::string IsoTime(double century_time) {
@@ -67,7 +87,7 @@ bool ParseInt(const std::string& text, int& out) {
 }  // namespace
 
 int cmd_forecast(const Args& args) {
-  std::string catalogue, model, gif;
+  std::string catalogue, model, gif, start_folder = ".";
   int index = -1, horizon = 1;
   bool all = false;
   TDate today = LocalToday();
@@ -86,6 +106,8 @@ int cmd_forecast(const Args& args) {
       model = args[++i];
     } else if (a == "--gif") {
       gif = args[++i];
+    } else if (a == "--start-folder") {
+      start_folder = args[++i];
     } else if (a == "--index") {
       if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
     } else if (a == "--horizon") {
@@ -123,6 +145,7 @@ int cmd_forecast(const Args& args) {
                  swiss_settings.library.c_str());
 
   const TForecastHorizon h = ForecastHorizon(today, horizon);
+  const DataStores stores(start_folder);
   TChartSlots slots;
   for (int i = 0; i < count; ++i) {
     CatalogueBuffer record{};

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "base/no_value.h"
 #include "base/windows1252.h"
 #include "commands.h"
 #include "model/model_container.h"
@@ -22,7 +23,7 @@ int usage() {
   return 2;
 }
 
-std::string real(double v) { return v == 1e10 ? "none" : WaveRealText(v); }
+std::string real(double v) { return IsMissing(v) ? "none" : WaveRealText(v); }
 
 // Model texts are Windows-1252; the terminal speaks UTF-8.
 std::string shown(const std::string& s) { return utf8_from_1252(s); }

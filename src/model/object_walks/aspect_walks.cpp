@@ -32,12 +32,12 @@ void Synthesise(const ObjectInputs& in, SynthesisedSources& out) {
   for (int i = 0; i < kPointCount; ++i) {
     const double v = TypicalDailyMotion(i);
     const double lon = chart.Lon[i];
-    if (lon != kNoValue) {
+    if (!IsMissing(lon)) {
       for (int k = 0; k < 3; ++k)
         out.charts[kMoments[k]].Lon[i] = Wrap360(lon + kSteps[k] * v * in.call.chart_step_days);
     }
     const double slon = SnapLonOf(snap, i);
-    if (slon != kNoValue) {
+    if (!IsMissing(slon)) {
       for (int k = 0; k < 3; ++k)
         out.snaps[kMoments[k]].SnapLon[i] = DoubleToReal48(Wrap360(slon + kSteps[k] * v * in.call.step_days));
     }

@@ -242,7 +242,7 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {
       const int mark_byte = static_cast<int>(static_cast<std::uint8_t>(mark & 0xFF));
       if (MarkPairTest(b, mark_byte, q.Quantity)) {
         x = normalize_deg(x);
-        if (x == kNoValue) continue;
+        if (IsMissing(x)) continue;
         q.SignBase = U8(sign_number(x));
         x = std::fmod(x, 30.0);
       }

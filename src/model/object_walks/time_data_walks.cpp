@@ -52,10 +52,9 @@ void WalkAgeTest(const Keys& k, TEventParams p, Runner& run) {
   q.AgeYears1 = k.real("TST2");
   q.AgeYears2 = k.real("TST3");
   const EventCall& call = run.in().call;
-  if (call.sample_time == kNoValue || call.chart_time == kNoValue) return;
-  constexpr double kTropicalYearDays = 365.24219879;
-  const double x2 = call.chart_time + q.AgeYears1 * kTropicalYearDays * kOneDayCenturies;
-  const double x3 = call.chart_time + q.AgeYears2 * kTropicalYearDays * kOneDayCenturies;
+  if (IsMissing(call.sample_time) || IsMissing(call.chart_time)) return;
+  const double x2 = call.chart_time + q.AgeYears1 * kTropicalYearDays * kOneDay;
+  const double x3 = call.chart_time + q.AgeYears2 * kTropicalYearDays * kOneDay;
   bool hit = false;
   switch (q.Test) {
     case 0: hit = x2 >= call.sample_time; break;
