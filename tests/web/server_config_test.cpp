@@ -71,6 +71,9 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\n" + hash, "base_directory"},
       {"[page]\nbase_directory = base\n", "access_password_hash"},
       {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
+      {"[server]\nsession_id_prefix = A1\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir.path() / "z.ini") << c.text;
