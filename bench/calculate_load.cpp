@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     Site site;
     zora::TServerConfig config;
     config.Port = 0;
+    config.NewSessionsPerMinute = 0;  // every session of the load comes from loopback
     config.Threads = 0;  // one worker per core
     config.StartFolder = site.dir.string() + "/";
     config.Page.BaseDirectory = site.dir.string() + "/";

@@ -89,6 +89,7 @@ struct RunningServer {
   RunningServer() {
     config.Listen = "127.0.0.1";
     config.Port = 0;
+    config.NewSessionsPerMinute = 0;  // every visitor of the benchmark comes from loopback
     config.Page = TheSite().settings;
     server = std::make_unique<zora::TWebServer>(config, controller);
     port = server->Bind();

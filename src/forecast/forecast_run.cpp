@@ -49,19 +49,28 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   ComputeChart(natal, 0, kNoValue);
 }
 
-std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
-  std::vector<TPositionSnapshot> snaps(kTransitSnapshotCount);
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
   const TChartRecord& natal = slots.natal();
   TChartRecord& transit = slots.transit();
-  auto take = [&](int i) {
-    const double t = ForecastSampleTime(horizon, i);
-    transit.Birth = natal.Birth;
-    std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
-    transit.ChartTime = t;
-    ComputeChart(transit, 1, t);
-    ClearSnapshot(snaps[i]);
-    FillSnapshot(snaps[i], transit, t);
-  };
+  transit.Birth = natal.Birth;
+  std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
+  transit.ChartTime = t;
+  ComputeChart(transit, 1, t);
+  ClearSnapshot(snap);
+  FillSnapshot(snap, transit, t);
+}
+
+double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPositionSnapshot& prev,
+                      const TPositionSnapshot& cur, const TPositionSnapshot& next,
+                      const TPositionSnapshot& after_next, double sample_time, double step_days) {
+  return model.Evaluate(prev, cur, next, after_next, natal, natal, step_days, sample_time,
+                        /*ZoneHours=*/0.0, /*ChartMotion=*/false, 0.0, 0.0, /*ValueMode=*/1, nullptr,
+                        /*ClearInfo=*/true);
+}
+
+std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
+  std::vector<TPositionSnapshot> snaps(kTransitSnapshotCount);
+  auto take = [&](int i) { TransitSnapshotAt(slots, ForecastSampleTime(horizon, i), snaps[i]); };
   // The moments outside the horizon first, so that slot 4 ends with the last sample's chart.
   take(0);
   take(kForecastSamples + 1);
@@ -92,10 +101,7 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);
-    const double value = model.Evaluate(snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], natal,
-                                        natal, step_days, t, /*ZoneHours=*/0.0,
-                                        /*ChartMotion=*/false, 0.0, 0.0, /*ValueMode=*/1, nullptr,
-                                        /*ClearInfo=*/true);
+    const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t, step_days);
     curve.Times.push_back(t);
     curve.Values.push_back(value);
   }

@@ -11,6 +11,7 @@
 #include "plot/raster.h"
 #include "base/calendar_date.h"
 #include "events/position_snapshot.h"
+#include "model/model_container.h"
 
 namespace zora {
 
@@ -38,6 +39,19 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& record);
 // The natal chart of a record in slot 0: its birth block, the primary set {0..9, 18, 27, 30},
 // computed from the birth block's date and time.
 void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record);
+
+// The transit step of one moment t (century time): slot 4 receives the natal birth block and
+// chart settings with ChartTime t and is computed; the snapshot is filled from it (lunation and
+// eclipse codes 0, so kind-32 events are false). Throws when the chart cannot be computed.
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap);
+
+// One forecast value: the model evaluated at sample_time with the transit snapshots of the
+// previous, current, next and after-next moments (step_days apart) against the natal chart,
+// which stands for all four chart moments. Every forecast value (the page's 50 samples, a
+// backtest's trading days) is evaluated through here.
+double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPositionSnapshot& prev,
+                      const TPositionSnapshot& cur, const TPositionSnapshot& next,
+                      const TPositionSnapshot& after_next, double sample_time, double step_days);
 
 // The transit snapshots of a horizon: entry i is sample i's (ForecastSampleTime), for i = 0 (one
 // sample step before the first) to kForecastSamples + 2 (two after the last), so that every sample

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/windows1252.h"
+#include "base/utf8_text.h"
 
 namespace zora {
 namespace {
@@ -27,11 +27,7 @@ std::mutex& ListLock() {
 
 }  // namespace
 
-bool HasControlCharacters(const std::string& address) {
-  for (char c : address)
-    if (static_cast<unsigned char>(c) < 32) return true;
-  return false;
-}
+bool HasControlCharacters(const std::string& address) { return HasControlCharacter(address); }
 
 void RecordEmailAddress(const std::string& list_file, const std::string& address) {
   std::lock_guard<std::mutex> guard(ListLock());
@@ -49,14 +45,14 @@ void RecordEmailAddress(const std::string& list_file, const std::string& address
     }
   }
 
-  const std::string wanted = upper_case_1252(address);
+  const std::string wanted = CaseFoldUtf8(address);
   std::size_t pos = 0;
   while (pos < content.size()) {
     std::size_t end = content.find('\n', pos);
     if (end == std::string::npos) end = content.size();
     std::string line = content.substr(pos, end - pos);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (upper_case_1252(line) == wanted) return;
+    if (CaseFoldUtf8(line) == wanted) return;
     pos = end + 1;
   }
 

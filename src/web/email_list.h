@@ -1,13 +1,15 @@
-// The e-mail list file ("e_mails.lst"): one address per line, each address
-// that logs in recorded once (letter case ignored).
+// The e-mail list file ("e_mails.lst"): one address per line in UTF-8, as
+// typed, each address that logs in recorded once (letter case ignored, in
+// any of the Latin, Greek and Cyrillic scripts).
 #pragma once
 
 #include <string>
 
 namespace zora {
 
-// True when the address holds a character below code 32 (CR, LF, tab, ...),
-// which would break the one-address-a-line file.
+// True when the address (UTF-8) holds a control character: below code 32
+// (CR, LF, tab, ...), which would break the one-address-a-line file, DEL, or
+// one of the C1 controls.
 bool HasControlCharacters(const std::string& address);
 
 // Reads the list file (when it exists) and appends the address as one whole

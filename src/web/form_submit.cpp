@@ -90,7 +90,10 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
   }
 
   for (auto& [c, vals] : values)
-    if (c->Kind == TControlKind::Edit) static_cast<TIWEdit*>(c)->Text = windows1252_from_utf8_lossy(*vals[0]);
+    if (c->Kind == TControlKind::Edit) {
+      auto* edit = static_cast<TIWEdit*>(c);
+      edit->Text = edit->Utf8Text ? *vals[0] : windows1252_from_utf8_lossy(*vals[0]);
+    }
   for (auto& [c, index] : new_index) static_cast<TIWListControl*>(c)->ItemIndex = index;
   for (auto& [c, on] : new_checked) c->Checked = on;
   return result;

@@ -26,7 +26,7 @@ struct TFormResult {
 // boxes "on"/"off", at most one event naming a visible button or a drop-down
 // with a change event. When every field passes, the values are written into
 // the controls (texts converted to Windows-1252) and the event is returned;
-// otherwise nothing changes.
+// otherwise nothing changes. An edit marked Utf8Text keeps the text as sent.
 TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& fields);
 
 }  // namespace zora

@@ -100,7 +100,14 @@ struct TWebServer::Impl {
         listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
                  kCommonHeaders),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))),
-        sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions)) {}
+        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
+        sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
+                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
+                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins}) {}
+
+  static TLoginThrottle::Clock::duration Seconds(double s) {
+    return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
+  }
 
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
@@ -115,6 +122,7 @@ struct TWebServer::Impl {
   // still answer), then the listener.
   THttpListener listener;
   TWorkerPool pool;
+  std::shared_ptr<TLoginThrottle> logins;
   TSessionStore sessions;
 
   std::mutex reaper_lock;
@@ -126,7 +134,7 @@ struct TWebServer::Impl {
   void Handle(THttpRequest req, THttpReply reply);
   // Runs work on the pool; whatever escapes it is answered with 500.
   void OnPool(THttpReply reply, std::function<THttpResponse()> work);
-  THttpResponse NewSessionRedirect();
+  THttpResponse NewSessionRedirect(const std::string& client);
   THttpResponse ServePage(TIWApplication& s);
   THttpResponse SessionGet(TIWApplication& s);
   THttpResponse SessionPost(TIWApplication& s, const THttpRequest& req);
@@ -154,18 +162,20 @@ void TWebServer::Impl::Handle(THttpRequest req, THttpReply reply) {
     return reply(std::move(r));
   }
   const std::string& path = req.Path;
-  if (path == "/" && get) return OnPool(std::move(reply), [this] { return NewSessionRedirect(); });
+  if (path == "/" && get)
+    return OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
 
   const std::string session_prefix = "/" + controller.ExecCmd + "/";
   if (path.size() >= session_prefix.size() && path.compare(0, session_prefix.size(), session_prefix) == 0) {
     // A malformed or unknown session identifier is no session: a fresh page.
     std::string id = path.substr(session_prefix.size());
-    if (!IsSessionIdForm(id)) return OnPool(std::move(reply), [this] { return NewSessionRedirect(); });
+    if (!IsSessionIdForm(id))
+      return OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
     auto request = std::make_shared<THttpRequest>(std::move(req));
     pool.Post([this, id = std::move(id), request, reply = std::move(reply)] {
       try {
         auto s = sessions.Find(id);
-        if (!s) return reply(NewSessionRedirect());
+        if (!s) return reply(NewSessionRedirect(request->ClientAddress));
         // One request of a session at a time: the others wait on its queue, not on a thread.
         s->Queue->Post(pool, [this, s, request, reply] {
           try {
@@ -197,8 +207,14 @@ void TWebServer::Impl::Handle(THttpRequest req, THttpReply reply) {
   reply(PlainTextResponse(404, "Not found"));
 }
 
-THttpResponse TWebServer::Impl::NewSessionRedirect() {
-  auto s = sessions.Create();
+THttpResponse TWebServer::Impl::NewSessionRedirect(const std::string& client) {
+  TSessionRefusal refusal = TSessionRefusal::None;
+  auto s = sessions.Create(client, &refusal);
+  if (!s && refusal == TSessionRefusal::TooManyNew) {
+    THttpResponse r = PlainTextResponse(429, "Too many new sessions from your address; please try again in a minute.");
+    r.SetHeader("Retry-After", "60");
+    return r;
+  }
   if (!s) {
     THttpResponse r = PlainTextResponse(503, "Too many visitors at the moment; please try again later.");
     r.SetHeader("Retry-After", "60");
@@ -229,9 +245,11 @@ THttpResponse TWebServer::Impl::SessionPost(TIWApplication& s, const THttpReques
   if (!DecodeFormBody(req.Body, fields)) return PlainTextResponse(413, "The form is too large or malformed.");
 
   TformMain& page = *s.MainForm;
+  page.ClientAddress = req.ClientAddress;
   TFormResult form = ApplyFormSubmission(page, fields);
   if (form.Accepted && form.Event) {
     std::string error = RunPageHandler(form.Event);
+    if (!error.empty()) error = VisitorMessage(error, *settings);
     if (!error.empty() && !ShowExceptionOnPage(controller, page, error)) {
       // The other display modes show the message on a page of its own.
       THttpResponse r = Content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
@@ -270,13 +288,15 @@ THttpResponse TWebServer::Impl::ServeHelp() const {
 
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
-  auto period = std::clamp(duration_cast<milliseconds>(sessions.Timeout() / 10), milliseconds(200), milliseconds(30000));
+  const auto shortest = std::min<TSessionStore::Clock::duration>(sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
+  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200), milliseconds(30000));
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);
     if (stopping) break;
     lock.unlock();
     sessions.RemoveExpired();
+    logins->Prune();
     pictures->RemoveDue();
     lock.lock();
   }

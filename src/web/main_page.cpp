@@ -2,11 +2,13 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "base/text_helpers.h"
+#include "base/utf8_text.h"
 #include "base/windows1252.h"
 #include "plot/picture_output.h"
 #include "web/email_list.h"
 #include "forecast/forecast_run.h"
 #include "web/password_hash.h"
+#include "web/server_log.h"
 #include "web/picture_keeper.h"
 
 namespace zora {
@@ -34,6 +36,7 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   IWLabel1.SetBounds(64, 77, 114, 16);
   IWLabel1.Caption = "e-Mail address";
   IWEdit2.SetBounds(208, 72, 233, 25);
+  IWEdit2.Utf8Text = true;  // e-mail addresses are kept as typed, in any script
   IWLabel3.SetBounds(95, 117, 74, 16);
   IWLabel3.Caption = "Password";
   IWEdit3.SetBounds(207, 112, 233, 25);
@@ -102,7 +105,18 @@ void TformMain::IWAppFormCreate() {
   MatchList.clear();  // the chart slots are allocated with the page
   ReseedPictureRandom();
   try {
-    IWButton1Click();
+    // The search of the initial controls lists every record of the first
+    // catalogue (the fragment is empty), hidden until the visitor logs in.
+    // The list itself is read at the login; here the catalogue is opened and
+    // counted, for the same alert (or error) the search gives.
+    MatchList.clear();
+    IWListbox1.Items.clear();
+    IWListbox1.ItemIndex = -1;
+    CatalogueFile = settings_->BaseDirectory + (IWComboBox1.ItemIndex == 1 ? "Stock_Index.MIL" : "First_Trade.MIL");
+    TBDFileLoader loader;
+    loader.Open(CatalogueFile);
+    if (loader.Count() == 0) ShowMessage("No matches!");
+    list_deferred_ = true;
   } catch (...) {
     // A catalogue that cannot be read reaches the visitor as an alert; the
     // help link still gets its target.
@@ -118,17 +132,34 @@ void TformMain::IWAppFormDestroy() {
 }
 
 void TformMain::IWButton10Click() {
-  const std::string email = IWEdit2.Text.substr(0, 255);
+  const std::string email = Utf8Prefix(IWEdit2.Text, 255);
   const std::string password = NormaliseAccessPassword(IWEdit3.Text);
   IWEdit3.Text.clear();  // the typed password is not kept
   // An address with control characters would break the one-address-a-line list.
-  if (HasControlCharacters(email) || !IsEmailAddress(email) ||
-      !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
+  const bool email_ok = IsValidUtf8(email) && !HasControlCharacters(email) && IsEmailAddress(email);
+  const std::string email_key = email_ok ? CaseFoldUtf8(email) : std::string();
+  if (LoginThrottle) {
+    const auto wait = LoginThrottle->Attempt(ClientAddress, email_key);
+    if (wait > TLoginThrottle::Clock::duration::zero()) {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+      ShowMessage("Too many failed logins; please wait " + std::to_string(seconds) + " seconds and try again.");
+      return;
+    }
+  }
+  if (!email_ok || !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
+    if (LoginThrottle)
+      LogServerEvent("failed login from " + ClientAddress + " for \"" + (email_ok ? email : std::string("(not an address)")) +
+                     "\" (" + std::to_string(LoginThrottle->Failures(ClientAddress)) + " from this address)");
     ShowMessage("Incorrect e-mail address or password!");
     return;
   }
+  if (LoginThrottle) LoginThrottle->Succeeded(ClientAddress, email_key);
   RecordEmailAddress(settings_->EmailListFile, email);
   SetLoggedInView();
+  if (list_deferred_) {
+    list_deferred_ = false;
+    Search(false);
+  }
 }
 
 void TformMain::SetLoggedInView() {
@@ -139,7 +170,10 @@ void TformMain::SetLoggedInView() {
   logged_in_ = true;
 }
 
-void TformMain::IWButton1Click() {
+void TformMain::IWButton1Click() { Search(true); }
+
+void TformMain::Search(bool alert_when_empty) {
+  list_deferred_ = false;
   MatchList.clear();
   IWListbox1.Items.clear();
   IWListbox1.ItemIndex = -1;
@@ -165,7 +199,7 @@ void TformMain::IWButton1Click() {
 
   for (const auto& record : MatchList) IWListbox1.Items.push_back(display_name_of(record));
   IWListbox1.ItemIndex = -1;
-  if (IWListbox1.Items.empty()) ShowMessage("No matches!");
+  if (IWListbox1.Items.empty() && alert_when_empty) ShowMessage("No matches!");
 }
 
 void TformMain::IWButton17Click() {

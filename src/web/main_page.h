@@ -3,6 +3,7 @@
 // per session; its handlers run on requests of that session, one at a time.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <utility>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "astro/chart_slots.h"
 #include "web/page_controls.h"
+#include "web/login_throttle.h"
 #include "web/server_config.h"
 #include "catalogue/catalogue_record.h"
 
@@ -73,7 +75,13 @@ class TformMain {
   TIWControl* FindControl(const std::string& name) const;
 
   const TPageSettings& Settings() const { return *settings_; }
+  // Safe to ask from any thread (the session store does, to find sessions it may end early).
   bool LoggedIn() const { return logged_in_; }
+
+  // Set by the server for each request: where it comes from, and the
+  // process-wide record of failed logins (none: logins are not slowed).
+  std::string ClientAddress;
+  std::shared_ptr<TLoginThrottle> LoginThrottle;
 
   // A message for the visitor: an alert box when the page is next shown.
   void ShowMessage(const std::string& text) { messages_.push_back(text); }
@@ -81,12 +89,17 @@ class TformMain {
 
  private:
   void SetLoggedInView();
+  // The search; alert_when_empty false for the list a login fills in.
+  void Search(bool alert_when_empty);
 
   std::shared_ptr<const TPageSettings> settings_;
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
   std::vector<std::string> pictures_;  // every picture this page's runs wrote, for removal later
-  bool logged_in_ = false;
+  std::atomic<bool> logged_in_{false};
+  // The list of the first search is read when the visitor logs in: a
+  // visitor who has not costs no copy of the catalogue.
+  bool list_deferred_ = false;
 };
 
 // The forecast run as the page makes it: the page's slots, its horizon choice, its settings' date

@@ -50,6 +50,7 @@ struct TIWEdit : TIWControl {
   explicit TIWEdit(std::string name) : TIWControl(TControlKind::Edit, std::move(name)) {}
   std::string Text;
   bool PasswordPrompt = false;  // characters masked; the text is never sent back to the browser
+  bool Utf8Text = false;        // Text holds UTF-8 as the browser sent it, not Windows-1252
 };
 
 // Drop-down list (ComboBox) or list box: items and the selected index (-1: none).

@@ -51,7 +51,7 @@ void RenderControl(std::string& out, const TIWControl& control) {
       auto& c = static_cast<const TIWEdit&>(control);
       out += Open("input", c) + " name=\"" + c.Name + "\"";
       // A password is never sent back to the browser.
-      out += c.PasswordPrompt ? " type=\"password\" value=\"\"" : " type=\"text\" value=\"" + Text(c.Text) + "\"";
+      out += c.PasswordPrompt ? " type=\"password\" value=\"\"" : " type=\"text\" value=\"" + (c.Utf8Text ? HtmlEscape(c.Text) : Text(c.Text)) + "\"";
       out += ">\n";
       break;
     }

@@ -128,6 +128,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
+  c.AnonymousSessionTimeoutSeconds =
+      ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600, c.AnonymousSessionTimeoutSeconds);
+  c.NewSessionsPerMinute =
+      static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
+  c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
+  c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
   c.PictureKeepMinutes = ini.Real("server", "picture_keep_minutes", 0, 7 * 24 * 60, c.PictureKeepMinutes);
   c.PictureLeftoverHours = ini.Real("server", "picture_leftover_hours", 0, 365 * 24, c.PictureLeftoverHours);
   auto& h = c.Http;

@@ -54,6 +54,10 @@ struct TServerConfig {
   std::string LogFile;              // start failures are appended here; default: default_log_file()
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
+  double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
+  int NewSessionsPerMinute = 60;    // new sessions per client address and minute; 0: no limit
+  double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
+  double LoginBackoffMaxSeconds = 300;
   int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
   double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
   double PictureLeftoverHours = 24; // pictures found at start older than this are removed

@@ -2,9 +2,13 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "web/main_page.h"
+#include "web/server_log.h"
 
 namespace zora {
 
@@ -51,15 +55,59 @@ bool IsSessionIdForm(const std::string& text) {
 }
 
 TSessionStore::TSessionStore(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
-                             std::size_t max_sessions, std::function<Clock::time_point()> now)
-    : controller_(controller), settings_(std::move(settings)), max_sessions_(max_sessions), now_(std::move(now)) {}
+                             std::size_t max_sessions, std::function<Clock::time_point()> now,
+                             TSessionPolicy policy)
+    : controller_(controller),
+      settings_(std::move(settings)),
+      max_sessions_(max_sessions),
+      now_(std::move(now)),
+      policy_(std::move(policy)) {}
 
 TSessionStore::Clock::duration TSessionStore::Timeout() const {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(controller_.SessionTimeout * 60));
 }
 
 bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point now) const {
-  return now - s.LastAccess() > Timeout();
+  const bool logged_in = s.MainForm && s.MainForm->LoggedIn();
+  const Clock::duration limit = logged_in ? Timeout() : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
+  return now - s.LastAccess() > limit;
+}
+
+bool TSessionStore::AdmitNew(const std::string& client, Clock::time_point now) {
+  if (policy_.NewSessionsPerMinute == 0 || client.empty()) return true;
+  const double capacity = static_cast<double>(policy_.NewSessionsPerMinute);
+  auto [it, fresh] = new_by_address_.try_emplace(client, Bucket{capacity, now});
+  Bucket& b = it->second;
+  if (!fresh) {
+    const double minutes = std::chrono::duration<double>(now - b.at).count() / 60.0;
+    b.tokens = std::min(capacity, b.tokens + minutes * capacity);
+    b.at = now;
+  }
+  if (b.tokens < 1) return false;
+  b.tokens -= 1;
+  return true;
+}
+
+bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
+  if (sessions_.size() < max_sessions_) return true;
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    if (Expired(*it->second, now)) {
+      ended.push_back(std::move(it->second));
+      it = sessions_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (sessions_.size() < max_sessions_) return true;
+  auto oldest = sessions_.end();
+  for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
+    if (!(it->second->MainForm && it->second->MainForm->LoggedIn()) &&
+        (oldest == sessions_.end() || it->second->LastAccess() < oldest->second->LastAccess()))
+      oldest = it;
+  if (oldest == sessions_.end()) return false;
+  ended.push_back(std::move(oldest->second));
+  sessions_.erase(oldest);
+  return true;
 }
 
 std::shared_ptr<TIWApplication> TSessionStore::Find(const std::string& id) {
@@ -77,20 +125,32 @@ std::shared_ptr<TIWApplication> TSessionStore::Find(const std::string& id) {
   return it->second;
 }
 
-std::shared_ptr<TIWApplication> TSessionStore::Create() {
-  if (Count() >= max_sessions_ && (RemoveExpired(), Count() >= max_sessions_)) return nullptr;
+std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_address, TSessionRefusal* refusal) {
+  std::vector<std::shared_ptr<TIWApplication>> ended;  // destroyed after the store's lock is released
+  auto refuse = [&](TSessionRefusal why) {
+    if (refusal) *refusal = why;
+    return std::shared_ptr<TIWApplication>();
+  };
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    const auto now = now_();
+    if (!AdmitNew(client_address, now)) return refuse(TSessionRefusal::TooManyNew);
+    if (!MakeRoom(now, ended)) return refuse(TSessionRefusal::Full);
+  }
   auto session = std::make_shared<TIWApplication>(NewSessionId());
   session->Touch(now_());
   std::unique_ptr<TformMain> form;
   if (controller_.OnNewSession) controller_.OnNewSession(*session, form);
   if (!form) form = std::make_unique<TformMain>(settings_);
+  form->LoginThrottle = policy_.Logins;
   std::string error = RunPageHandler([&] { form->IWAppFormCreate(); });
-  if (!error.empty()) form->ShowMessage(error);
+  if (!error.empty()) form->ShowMessage(VisitorMessage(error, *settings_));
   session->MainForm = std::move(form);
 
   std::lock_guard<std::mutex> g(lock_);
-  if (sessions_.size() >= max_sessions_) return nullptr;
+  if (!MakeRoom(now_(), ended)) return refuse(TSessionRefusal::Full);
   sessions_.emplace(session->AppID(), session);
+  if (refusal) *refusal = TSessionRefusal::None;
   return session;
 }
 
@@ -99,6 +159,9 @@ std::size_t TSessionStore::RemoveExpired() {
   {
     std::lock_guard<std::mutex> g(lock_);
     const auto now = now_();
+    // A bucket idle for a minute is full again: no need to keep it.
+    for (auto it = new_by_address_.begin(); it != new_by_address_.end();)
+      it = now - it->second.at > std::chrono::minutes(1) ? new_by_address_.erase(it) : std::next(it);
     for (auto it = sessions_.begin(); it != sessions_.end();) {
       if (Expired(*it->second, now)) {
         ended.push_back(std::move(it->second));
@@ -132,6 +195,40 @@ std::string RunPageHandler(const std::function<void()>& handler) {
   } catch (...) {
     return "Unexpected error";
   }
+}
+
+std::string WithoutFolders(const std::string& text, std::vector<std::string> folders) {
+  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::string out = text;
+  for (const std::string& folder : folders) {
+    if (folder.size() < 2 || folder.front() != '/' || folder.back() != '/') continue;
+    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at)) out.erase(at, folder.size());
+  }
+  // Any other absolute path (a folder name without blanks): its last part.
+  const std::string_view before = " \"'(=:[<,";
+  const std::string_view ends = " \"')]>,;\r\n\t";
+  std::string result;
+  for (std::size_t i = 0; i < out.size();) {
+    if (out[i] == '/' && (i == 0 || before.find(out[i - 1]) != std::string_view::npos)) {
+      std::size_t j = i;
+      while (j < out.size() && ends.find(out[j]) == std::string_view::npos) ++j;
+      std::string token = out.substr(i, j - i);
+      while (token.size() > 1 && token.back() == '/') token.pop_back();
+      result += token.substr(token.rfind('/') + 1);
+      i = j;
+    } else {
+      result += out[i++];
+    }
+  }
+  return result;
+}
+
+std::string VisitorMessage(const std::string& message, const TPageSettings& settings) {
+  LogServerEvent("error shown to a visitor: " + message);
+  std::vector<std::string> folders = {settings.BaseDirectory, settings.TempFolder()};
+  const std::string list_folder = std::filesystem::path(settings.EmailListFile).parent_path().string();
+  if (!list_folder.empty()) folders.push_back(list_folder.back() == '/' ? list_folder : list_folder + "/");
+  return WithoutFolders(message, folders);
 }
 
 bool ShowExceptionOnPage(const TIWServerController& controller, TformMain& page, const std::string& message) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "web/login_throttle.h"
 #include "web/server_config.h"
 #include "web/worker_pool.h"
 
@@ -84,22 +85,41 @@ std::string NewSessionId();
 // True for text that has the form of a session identifier.
 bool IsSessionIdForm(const std::string& text);
 
+// How the store treats visitors who have not logged in.
+struct TSessionPolicy {
+  // A session that has not logged in ends after this idle time (or the
+  // controller's timeout, when that is shorter).
+  std::chrono::milliseconds AnonymousTimeout{60'000};
+  // New sessions per client address and minute (a burst of that many, then
+  // that many a minute); 0: no limit.
+  std::size_t NewSessionsPerMinute = 60;
+  // Given to every page for its login (none: logins are not slowed).
+  std::shared_ptr<TLoginThrottle> Logins;
+};
+
+enum class TSessionRefusal { None, Full, TooManyNew };
+
 // The sessions of the application. Thread-safe.
 class TSessionStore {
  public:
   using Clock = TIWApplication::Clock;
 
   TSessionStore(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
-                std::size_t max_sessions, std::function<Clock::time_point()> now = Clock::now);
+                std::size_t max_sessions, std::function<Clock::time_point()> now = Clock::now,
+                TSessionPolicy policy = {});
 
   // The live session with this identifier, touched; nullptr when there is
   // none or it has been idle longer than the timeout (it is ended then).
   std::shared_ptr<TIWApplication> Find(const std::string& id);
 
-  // Starts a session: the new-session event, the page, the page's creation
-  // event (an exception there becomes an alert on the first view). Returns
-  // nullptr when the store is full.
-  std::shared_ptr<TIWApplication> Create();
+  // Starts a session for a visitor from the client address: the new-session
+  // event, the page, the page's creation event (an exception there becomes an
+  // alert on the first view). When the store is full, the session that has
+  // not logged in and has been idle longest ends to make room. Returns
+  // nullptr, with the reason in refusal, when the address has started too
+  // many sessions in the last minute or every session is logged in.
+  std::shared_ptr<TIWApplication> Create(const std::string& client_address = {},
+                                         TSessionRefusal* refusal = nullptr);
 
   // Ends every session idle longer than the timeout; returns how many.
   std::size_t RemoveExpired();
@@ -112,6 +132,14 @@ class TSessionStore {
 
  private:
   bool Expired(const TIWApplication& s, Clock::time_point now) const;
+  bool AdmitNew(const std::string& client, Clock::time_point now);
+  bool MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended);
+
+  // New sessions per client address: a bucket of tokens refilled over a minute.
+  struct Bucket {
+    double tokens = 0;
+    Clock::time_point at;
+  };
 
   TIWServerController& controller_;
   std::shared_ptr<const TPageSettings> settings_;
@@ -119,12 +147,23 @@ class TSessionStore {
   std::function<Clock::time_point()> now_;
   mutable std::mutex lock_;
   std::map<std::string, std::shared_ptr<TIWApplication>> sessions_;
+  TSessionPolicy policy_;
+  std::map<std::string, Bucket> new_by_address_;
 };
 
 // Runs a page handler; an exception that escapes it is caught and its message
 // returned, so that it can be shown as the controller's ExceptionDisplayMode
 // says while the session lives on. Returns the empty text when none escaped.
 std::string RunPageHandler(const std::function<void()>& handler);
+
+// The message of an escaped exception as the visitor sees it: every file
+// named without its folders (the installation's folders are nobody else's
+// business). The full message goes to the server log.
+std::string VisitorMessage(const std::string& message, const TPageSettings& settings);
+
+// The text with the given folders (each ending with "/") cut out, and every
+// other absolute path cut to its last part.
+std::string WithoutFolders(const std::string& text, std::vector<std::string> folders);
 
 // Shows an escaped exception's message as an alert on the page (smAlert);
 // for the other modes the caller shows an error page and this returns false.

@@ -67,6 +67,7 @@ TEST(DemoCatalogues, MainIndicatorsInUniversalTime) {
                      {"Euro introduced", {1998, 12, 31, 23, 0, 0}},               // CET
                      {"Bitcoin genesis block", {2009, 1, 3, 18, 15, 5}},
                      {"Ethereum genesis block", {2015, 7, 30, 15, 26, 13}},
+                     {"Microsoft", {1986, 3, 13, 14, 30, 0}},                     // EST
                  });
 }
 

@@ -11,6 +11,7 @@
 
 #include "http_test_client.h"
 #include "web_fixture.h"
+#include "forecast/forecast_run.h"
 
 namespace zora::testing {
 namespace {
@@ -226,6 +227,57 @@ TEST_F(HttpFixture, AnEscapedErrorIsShownAsTheControllerSaysAndTheSessionLives) 
   EXPECT_TRUE(Has(back->body, "name=\"IWEdit1\""));
 }
 
+// Addresses in other scripts travel as UTF-8 form values and are stored as
+// typed; a second address is not taken for the first.
+TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
+  // иван@пример.рф, пётр@пример.рф, ИВАН@ПРИМЕР.РФ
+  for (const char* email : {"%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84",
+                            "%D0%BF%D1%91%D1%82%D1%80%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84",
+                            "%D0%98%D0%92%D0%90%D0%9D%40%D0%9F%D0%A0%D0%98%D0%9C%D0%95%D0%A0.%D0%A0%D0%A4"}) {
+    const std::string path = NewSession();
+    auto res = Post(path, std::string("IWEdit2=") + email + "&IWEdit3=secret+word&IWEvent=IWButton10");
+    ASSERT_TRUE(res);
+    EXPECT_TRUE(Has(res->body, "name=\"IWEdit1\"")) << email;
+  }
+  EXPECT_EQ(EmailList(), "иван@пример.рф\r\nпётр@пример.рф\r\n");
+  // A refused address is shown again as typed.
+  const std::string path = NewSession();
+  auto wrong = Post(path, "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
+                          "&IWEdit3=wrong&IWEvent=IWButton10");
+  ASSERT_TRUE(wrong);
+  EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
+}
+
+// An e-mail list or a model file that cannot be written or read: the alert
+// names the file without its folders; the server log has the whole path.
+TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
+  const std::string folder = dir.path().string();
+  std::filesystem::create_directory(dir.path() / "e_mails.lst");  // a folder in its place
+  ::testing::internal::CaptureStderr();
+  const std::string path = NewSession();
+  auto login = Post(path, LogInBody());
+  ASSERT_TRUE(login);
+  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot")) << login->body.substr(0, 300);
+  EXPECT_TRUE(Has(login->body, "e_mails.lst"));
+  EXPECT_FALSE(Has(login->body, folder)) << "the alert shows the server's folders";
+  std::filesystem::remove(dir.path() / "e_mails.lst");
+  ASSERT_TRUE(Has(Post(path, LogInBody())->body, "name=\"IWEdit1\""));
+
+  for (const char* model : {kShortTermModel, kLongTermModel})
+    std::filesystem::copy_file(std::string(ZORA_SOURCE_DIR) + "/data/" + model, dir.path() / "base" / model);
+  // Opens as a regular file but every read fails with an I/O error.
+  std::filesystem::remove(dir.path() / "base" / kLongTermModel);
+  std::filesystem::create_symlink("/proc/self/mem", dir.path() / "base" / kLongTermModel);
+  auto calculate = Post(path, "IWListbox1=1&IWCheckBox1=off&IWCheckBox2=on&IWEvent=IWButton2");
+  ASSERT_TRUE(calculate);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Has(calculate->body, std::string("cannot read model file ") + kLongTermModel + "</div>"))
+      << calculate->body.substr(0, 400);
+  EXPECT_FALSE(Has(calculate->body, folder));
+  EXPECT_TRUE(Has(log, (dir.path() / "e_mails.lst").string())) << log;
+  EXPECT_TRUE(Has(log, (dir.path() / "base" / kLongTermModel).string())) << log;
+}
+
 // A visitor's whole road: a session, its page and a login, each answered
 // within the bound (a client that gives up after it).
 void ExpectAVisitorIsServed(int port, const std::string& source, std::chrono::milliseconds bound) {
@@ -386,6 +438,79 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   RawConnection again(port, "127.0.0.3");
   again.Send(ScriptRequest());
   EXPECT_TRUE(Has(again.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+}
+
+// Anonymous requests for new sessions, from one address or from many, do not
+// keep real visitors out: an address gets its share per minute, and at the
+// cap the sessions that never logged in make room.
+TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
+  config.MaxSessions = 300;
+  Restart();
+  TestClient member(port, "127.0.0.9");
+  const std::string member_page = member.Get("/")->get_header_value("Location");
+  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body, "name=\"IWEdit1\""));
+
+  TestClient flood(port, "127.0.0.5");
+  int created = 0, refused = 0;
+  for (int i = 0; i < 1500; ++i) {
+    auto res = flood.Get("/");
+    ASSERT_TRUE(res);
+    if (res->status == 303) ++created;
+    else if (res->status == 429) ++refused;
+  }
+  EXPECT_LE(created, 61);
+  EXPECT_EQ(created + refused, 1500);
+  // From many addresses at once: beyond the cap.
+  for (int a = 1; a <= 50; ++a) {
+    TestClient one(port, "127.0.1." + std::to_string(a));
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(one.Get("/")->status, 303);
+  }
+  EXPECT_LE(server->Sessions().Count(), 300u);
+  ExpectAVisitorIsServed(port, "127.0.0.6", std::chrono::milliseconds(5000));
+  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\"")) << "the logged-in visitor lost the session";
+}
+
+// Guessing the password from several connections at once: the checks slow
+// down exponentially, each failure is logged, and the right password from
+// another address is taken at once.
+TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
+  config.LoginBackoffSeconds = 0.5;
+  Restart();
+  ::testing::internal::CaptureStderr();
+  std::atomic<int> checked{0}, slowed{0};
+  std::vector<std::thread> guessers;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int t = 0; t < 8; ++t) {
+    guessers.emplace_back([&, t] {
+      TestClient guesser(port, "127.0.0.7");
+      const std::string page = guesser.Get("/")->get_header_value("Location");
+      for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        auto res = guesser.Post(page, "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
+                                          "&IWEvent=IWButton10",
+                                "application/x-www-form-urlencoded");
+        if (!res) return;
+        if (Has(res->body, "Incorrect e-mail address or password!")) ++checked;
+        else if (Has(res->body, "Too many failed logins; please wait")) ++slowed;
+      }
+    });
+  }
+  for (auto& g : guessers) g.join();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  // Three free failures, then waits of 0.5, 1, 2 s: at most about six checks in 3 s.
+  EXPECT_LE(checked.load(), 7);
+  EXPECT_GE(slowed.load(), 8);
+  EXPECT_TRUE(Has(log, "failed login from 127.0.0.7 for \"victim@example.com\"")) << log;
+
+  TestClient owner(port, "127.0.0.8");
+  const std::string page = owner.Get("/")->get_header_value("Location");
+  auto right = owner.Post(page, "IWEdit2=victim%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                          "application/x-www-form-urlencoded");
+  EXPECT_TRUE(Has(right->body, "name=\"IWEdit1\"")) << "the owner was locked out";
+  TestClient guesser(port, "127.0.0.7");
+  const std::string other = guesser.Get("/")->get_header_value("Location");
+  auto late = guesser.Post(other, "IWEdit2=someone%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                           "application/x-www-form-urlencoded");
+  EXPECT_TRUE(Has(late->body, "Too many failed logins; please wait")) << late->body.substr(0, 300);
 }
 
 // A signal may arrive between binding and serving: the stop is not lost.

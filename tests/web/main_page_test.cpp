@@ -26,14 +26,21 @@ bool SearchFormShown(const TformMain& p) {
          !p.IWButton10.Visible;
 }
 
-TEST_F(PageFixture, CreationListsTheFirstCatalogueHiddenAndSetsTheHelpLink) {
+// A visitor who has not logged in holds no copy of the catalogue: the list of
+// the first search is read at the login.
+TEST_F(PageFixture, CreationListsTheFirstCatalogueAtTheLoginAndSetsTheHelpLink) {
   auto page = NewPage();
-  EXPECT_EQ(page->IWListbox1.Items, first_names);
-  EXPECT_EQ(page->MatchList.size(), first_names.size());
+  EXPECT_TRUE(page->IWListbox1.Items.empty());
+  EXPECT_TRUE(page->MatchList.empty());
   EXPECT_FALSE(page->IWListbox1.Visible);
-  EXPECT_EQ(page->IWListbox1.ItemIndex, -1);
   EXPECT_EQ(page->IWURL1.URL, "/help");
   EXPECT_EQ(page->CatalogueFile, Settings()->BaseDirectory + "First_Trade.MIL");
+  EXPECT_TRUE(page->TakeMessages().empty());
+  LogIn(*page);
+  EXPECT_EQ(page->IWListbox1.Items, first_names);
+  EXPECT_EQ(page->MatchList.size(), first_names.size());
+  EXPECT_TRUE(page->IWListbox1.Visible);
+  EXPECT_EQ(page->IWListbox1.ItemIndex, -1);
   EXPECT_TRUE(page->TakeMessages().empty());
 }
 
@@ -59,6 +66,9 @@ TEST_F(PageFixture, Login) {
       {"@example.com", "secret word", false},
       {"visitor@example.com\r\nforged@example.com", "secret word", false},  // control characters
       {"visitor@exa\tmple.com", "secret word", false},
+      {"visitor\x7f@example.com", "secret word", false},  // DEL is a control character too
+      {"visitor\xC2\x85@example.com", "secret word", false},  // and so is a C1 control
+      {"visitor\xFF@example.com", "secret word", false},  // not UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.email + " / " + c.password);
@@ -82,6 +92,24 @@ TEST_F(PageFixture, EmailIsStoredAsTypedOncePerAddressIgnoringCase) {
     ASSERT_TRUE(page->LoggedIn());
   }
   EXPECT_EQ(EmailList(), "Visitor@Example.com\r\nother@example.com\r\n");
+}
+
+TEST_F(PageFixture, EmailInAnyScriptIsStoredAsTypedOnceIgnoringCase) {
+  const std::string stored = "иван@пример.рф\r\nпётр@пример.рф\r\nΣοφία@παράδειγμα.ελ\r\nJosé@example.com\r\n";
+  for (const char* email : {"иван@пример.рф", "пётр@пример.рф", "ИВАН@ПРИМЕР.РФ", "Σοφία@παράδειγμα.ελ",
+                            "ΣΟΦΊΑ@ΠΑΡΆΔΕΙΓΜΑ.ΕΛ", "José@example.com", "JOSÉ@EXAMPLE.COM"}) {
+    auto page = NewPage();
+    LogIn(*page, email);
+    ASSERT_TRUE(page->LoggedIn()) << email;
+  }
+  EXPECT_EQ(EmailList(), stored);
+  // At most 255 characters are taken, never a part of one.
+  auto page = NewPage();
+  std::string long_address = "a@b.";
+  for (int i = 0; i < 300; ++i) long_address += "д";
+  LogIn(*page, long_address);
+  ASSERT_TRUE(page->LoggedIn());
+  EXPECT_EQ(EmailList().size(), stored.size() + 4 + 251 * 2 + 2);
 }
 
 TEST_F(PageFixture, EmailListThatCannotBeWrittenKeepsThePageLoggedOut) {
@@ -173,7 +201,7 @@ TEST_F(PageFixture, HandlersOfTheSearchFormAreRefusedBeforeLogin) {
   page->IWButton17Click();
   page->IWComboBox1Change();
   page->IWButton2Click();
-  EXPECT_EQ(page->IWListbox1.Items, first_names);
+  EXPECT_TRUE(page->IWListbox1.Items.empty());  // nothing searched
   EXPECT_TRUE(page->TakeMessages().empty());
 }
 

@@ -51,6 +51,8 @@ TEST_F(SessionFixture, SessionIdsAre128RandomBits) {
 
 TEST_F(SessionFixture, IdleSessionsEndAfterTheTimeout) {
   auto a = store.Create(), b = store.Create();
+  LogIn(*a->MainForm);
+  LogIn(*b->MainForm);
   const std::string id_a = a->AppID(), id_b = b->AppID();
   a.reset();
   b.reset();
@@ -75,12 +77,51 @@ TEST_F(SessionFixture, TheControllersTimeoutActs) {
   EXPECT_EQ(store.Find(id), nullptr);
 }
 
-TEST_F(SessionFixture, TheStoreTurnsVisitorsAwayWhenFull) {
+TEST_F(SessionFixture, TheStoreTurnsVisitorsAwayWhenFullOfLoggedInSessions) {
   auto a = store.Create(), b = store.Create(), c = store.Create();
-  EXPECT_TRUE(a && b && c);
-  EXPECT_EQ(store.Create(), nullptr);
+  ASSERT_TRUE(a && b && c);
+  for (auto* s : {&a, &b, &c}) LogIn(*(*s)->MainForm);
+  TSessionRefusal why = TSessionRefusal::None;
+  EXPECT_EQ(store.Create("192.0.2.1", &why), nullptr);
+  EXPECT_EQ(why, TSessionRefusal::Full);
   now += std::chrono::minutes(11);
   EXPECT_NE(store.Create(), nullptr);  // after the idle ones are gone
+}
+
+// Sessions that have not logged in end after their own, shorter idle time;
+// at the cap the one idle longest makes room; logged-in ones never do.
+TEST_F(SessionFixture, SessionsNotLoggedInEndSoonerAndMakeRoom) {
+  auto in = store.Create();
+  LogIn(*in->MainForm);
+  auto old_one = store.Create();
+  now += std::chrono::seconds(10);
+  auto new_one = store.Create();
+  const std::string id_in = in->AppID(), id_old = old_one->AppID(), id_new = new_one->AppID();
+  in.reset(), old_one.reset(), new_one.reset();
+  auto third = store.Create();  // the cap is 3: the older of the two not logged in ends
+  ASSERT_TRUE(third);
+  EXPECT_EQ(store.Find(id_old), nullptr);
+  EXPECT_NE(store.Find(id_new), nullptr);
+  EXPECT_NE(store.Find(id_in), nullptr);
+  now += std::chrono::seconds(61);
+  EXPECT_EQ(store.Find(id_new), nullptr);  // 61 s idle, not logged in
+  EXPECT_NE(store.Find(id_in), nullptr);
+  EXPECT_EQ(store.RemoveExpired(), 1u);    // the third one
+  EXPECT_EQ(store.Count(), 1u);
+}
+
+TEST_F(SessionFixture, NewSessionsPerAddressAreLimitedPerMinute) {
+  TSessionStore limited{controller, Settings(), 1000, [this] { return now; }, TSessionPolicy{std::chrono::seconds(60), 5, nullptr}};
+  TSessionRefusal why = TSessionRefusal::None;
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(limited.Create("192.0.2.1", &why)) << i;
+  EXPECT_EQ(limited.Create("192.0.2.1", &why), nullptr);
+  EXPECT_EQ(why, TSessionRefusal::TooManyNew);
+  EXPECT_TRUE(limited.Create("192.0.2.2"));  // another address
+  now += std::chrono::seconds(12);             // a fifth of a minute: one more
+  EXPECT_TRUE(limited.Create("192.0.2.1"));
+  EXPECT_EQ(limited.Create("192.0.2.1"), nullptr);
+  now += std::chrono::minutes(2);
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(limited.Create("192.0.2.1")) << i;
 }
 
 TEST_F(SessionFixture, AnErrorAtPageCreationIsShownAndTheSessionLives) {
@@ -91,6 +132,24 @@ TEST_F(SessionFixture, AnErrorAtPageCreationIsShownAndTheSessionLives) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_FALSE(messages[0].empty());
   EXPECT_EQ(store.Find(s->AppID()), s);
+}
+
+TEST(WithoutFolders, NamesFilesWithoutTheirFolders) {
+  const std::vector<std::string> folders = {"/srv/my site/base/", "/srv/my site/"};
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"cannot read model file /srv/my site/base/ZR_TN05.HYP", "cannot read model file ZR_TN05.HYP"},
+      {"I/O error: cannot write the e-mail list file /srv/my site/e_mails.lst: Is a directory",
+       "I/O error: cannot write the e-mail list file e_mails.lst: Is a directory"},
+      {"cannot open \"/var/tmp/x/y.gif\" (/etc/)", "cannot open \"y.gif\" (etc)"},
+      {"/tmp/a.HYP", "a.HYP"},
+      {"I/O error", "I/O error"},
+      {"a/b and 1/2", "a/b and 1/2"},  // not absolute paths
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutFolders(c.text, folders), c.shown) << c.text;
 }
 
 TEST(RunPageHandler, ReturnsTheMessageOfAnEscapedException) {

@@ -14,6 +14,7 @@ int cmd_catalogue(const Args& args);      // catalogue build | list
 int cmd_chart(const Args& args);          // chart of one moment as JSON
 int cmd_model(const Args& args);          // model dump | protect
 int cmd_forecast(const Args& args);       // forecast values and picture
+int cmd_backtest(const Args& args);       // score a model against daily prices
 int cmd_axis(const Args& args);           // draw a time axis and a curve into a GIF
 int cmd_hash_password(const Args& args);
 int cmd_series(const Args& args);         // planetary time series file: write | list

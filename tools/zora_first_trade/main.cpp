@@ -1,9 +1,13 @@
 // zora_first_trade: the web server of the forecast page.
 //   zora_first_trade --config FILE [--today YYYY-MM-DD]
 #include <pthread.h>
+#include <sys/resource.h>
 #include <signal.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -42,32 +46,76 @@ Options ParseArgs(int argc, char** argv) {
   return o;
 }
 
-// Waits for SIGINT or SIGTERM (blocked in every thread) and stops the server.
+// Takes SIGINT and SIGTERM (blocked in every thread) from the first moment of
+// the start on. Once the server is there, a signal stops it; before, the
+// start ends at its next step. A start step that does not come back (a named
+// pipe where a file should be) cannot see the signal: the program then ends
+// after a grace time without finishing the start.
 class SignalWatcher {
  public:
-  explicit SignalWatcher(zora::TWebServer& server)
-      : thread_([this, &server] {
-          sigset_t set;
-          sigemptyset(&set);
-          sigaddset(&set, SIGINT);
-          sigaddset(&set, SIGTERM);
-          timespec wait{0, 200'000'000};
-          while (!done_) {
-            if (sigtimedwait(&set, nullptr, &wait) > 0) {
-              server.Stop();
-              return;
-            }
-          }
-        }) {}
+  SignalWatcher() : thread_([this] { Watch(); }) {}
   ~SignalWatcher() {
     done_ = true;
     thread_.join();
   }
 
+  bool Signalled() const { return signalled_; }
+  // The server a signal stops from now on (stopped at once when a signal came
+  // already); nullptr once it has returned.
+  void Serve(zora::TWebServer* server) {
+    std::lock_guard<std::mutex> g(lock_);
+    starting_ = false;
+    server_ = server;
+    if (server_ && signalled_) server_->Stop();
+  }
+
  private:
+  static constexpr std::chrono::seconds kStartGrace{2};
+
+  void Watch() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    std::optional<std::chrono::steady_clock::time_point> give_up;
+    while (!done_) {
+      timespec wait{0, 100'000'000};
+      const bool got = sigtimedwait(&set, nullptr, &wait) > 0;
+      std::lock_guard<std::mutex> g(lock_);
+      if (got) {
+        signalled_ = true;
+        if (server_) server_->Stop();
+        else if (starting_ && !give_up) give_up = std::chrono::steady_clock::now() + kStartGrace;
+      }
+      if (give_up && starting_ && !done_ && std::chrono::steady_clock::now() > *give_up) {
+        std::fputs("zora_first_trade: stopped during the start\n", stdout);
+        std::fflush(stdout);
+        std::_Exit(0);
+      }
+    }
+  }
+
+  std::mutex lock_;
+  zora::TWebServer* server_ = nullptr;
+  bool starting_ = true;
+  std::atomic<bool> signalled_{false};
   std::atomic<bool> done_{false};
   std::thread thread_;
 };
+
+// A file descriptor for each of many connections: the soft limit raised to the hard one.
+void AllowManyConnections() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
+int Stopped() {
+  std::printf("zora_first_trade: stopped\n");
+  return 0;
+}
 
 int Fail(const std::string& log_file, const std::string& message) {
   zora::AppendStartFailure(log_file, message);
@@ -89,6 +137,8 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
+  SignalWatcher watcher;
+  AllowManyConnections();
 
   zora::TServerConfig config;
   // Where a failure is logged: beside the program until the configuration names a log file.
@@ -104,29 +154,37 @@ int main(int argc, char** argv) {
     if (!zora::IsAccessPasswordHash(config.Page.AccessPasswordHash))
       throw std::runtime_error(options.config + ": [page] access_password_hash: not a hash made by zora hash-password");
   } catch (const std::exception& e) {
+    if (watcher.Signalled()) return Stopped();
     std::fputs(kUsage, stderr);
     return Fail(log_file, e.what());
   }
+  if (watcher.Signalled()) return Stopped();
 
   try {
     zora::ChartSettings chart_settings;
     chart_settings.EphemerisMode = config.EphemerisMode;
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
+    if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
                 zora::ephemeris_summary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     zora::TIWServerController controller;
     controller.SessionTimeout = config.SessionTimeoutMinutes;
     zora::TWebServer server(config, controller);
     const int port = server.Bind();
+    if (watcher.Signalled()) return Stopped();
     std::printf("zora_first_trade: listening on http://%s:%d/\n", config.Listen.c_str(), port);
     std::fflush(stdout);
-    {
-      SignalWatcher watcher(server);
-      server.Run();
-    }
-    std::printf("zora_first_trade: stopped\n");
-    return 0;
+    // Signals stop the server from here on (one that came meanwhile, at once),
+    // until the server is gone.
+    struct Serving {
+      SignalWatcher& watcher;
+      ~Serving() { watcher.Serve(nullptr); }
+    } serving{watcher};
+    watcher.Serve(&server);
+    server.Run();
+    return Stopped();
   } catch (const std::exception& e) {
+    watcher.Serve(nullptr);
     return Fail(config.LogFile, e.what());
   }
 }

@@ -63,7 +63,7 @@ test('the right password in lower case with blanks logs in; search, switch, Calc
   assert.equal(await page.textContent('#IWLabel4'), 'Financial instruments');
   assert.equal(server.emailList(), 'Visitor@Example.com\r\n');
   const all = await listed(page);
-  assert.equal(all.length, 11);
+  assert.equal(all.length, 12);
   assert.equal(all[0], 'New York Stock Exchange (Buttonwood Agreement)');
 
   // Search by fragment, case sensitive (ticked at creation) and not.

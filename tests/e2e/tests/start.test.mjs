@@ -2,7 +2,7 @@
 // configuration names a log_file), and a non-zero exit.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -41,6 +41,46 @@ test('a port in use does not start', async () => {
   assert.equal(r.status, 1);
   assert.match(r.stderr, new RegExp(`cannot listen on 127\\.0\\.0\\.1:${port}`));
   assert.match(r.logged, /^Error: cannot listen/);
+});
+
+// A signal while the start is held up (here: the configuration is a named
+// pipe nobody writes to) still ends the program, with exit code 0, before it
+// ever listens.
+test('SIGTERM during the start ends the program', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zora-start-'));
+  const config = path.join(dir, 'server.ini');
+  execFileSync('mkfifo', [config]);
+  const child = spawn(serverProgram, ['--config', config], { stdio: ['ignore', 'pipe', 'pipe'] });
+  let out = '';
+  child.stdout.on('data', (d) => { out += d; });
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  await new Promise((r) => setTimeout(r, 500));
+  child.kill('SIGTERM');
+  const result = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), 8000))]);
+  if (result === 'still running') child.kill('SIGKILL');
+  fs.rmSync(dir, { recursive: true, force: true });
+  assert.deepEqual(result, { code: 0, signal: null });
+  assert.doesNotMatch(out, /listening/);
+});
+
+// A signal at any moment of a normal start: the program ends soon, and by
+// itself with exit code 0 unless the signal came before its first instruction.
+test('SIGTERM at any moment of the start ends the program cleanly', async () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zora-start-'));
+  fs.mkdirSync(path.join(dir, 'base'));
+  const config = path.join(dir, 'server.ini');
+  fs.writeFileSync(config, `[server]\nport = 0\nstart_folder = .\n[page]\nbase_directory = base\naccess_password_hash = ${hash}\n`);
+  for (const delayMs of [5, 20, 40, 80, 150]) {
+    const child = spawn(serverProgram, ['--config', config], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+    await new Promise((r) => setTimeout(r, delayMs));
+    child.kill('SIGTERM');
+    const result = await Promise.race([exited, new Promise((r) => setTimeout(() => r('still running'), 8000))]);
+    if (result === 'still running') child.kill('SIGKILL');
+    assert.notEqual(result, 'still running', `after ${delayMs} ms`);
+    if (result.signal !== 'SIGTERM') assert.deepEqual(result, { code: 0, signal: null }, `after ${delayMs} ms`);
+  }
+  fs.rmSync(dir, { recursive: true, force: true });
 });
 
 test('a configured log file takes the line instead of the program folder', () => {

@@ -1,0 +1,69 @@
+#include "web/login_throttle.h"
+
+#include <algorithm>
+
+namespace zora {
+namespace {
+
+// Records kept at most; beyond, the ones whose back-off is over are dropped.
+constexpr std::size_t kPruneAbove = 100000;
+// Failures that are not slowed down (a mistyped password or two).
+constexpr int kFreeFailures = 3;
+
+}  // namespace
+
+TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now)
+    : base_(base), max_(std::max(base, max)), now_(std::move(now)) {}
+
+void TLoginThrottle::Fail(Map& map, const std::string& key, Clock::time_point now) {
+  Record& r = map[key];
+  ++r.failures;
+  Clock::duration wait = base_;
+  for (int i = kFreeFailures + 1; i < r.failures && wait < max_; ++i) wait *= 2;
+  r.next = r.failures <= kFreeFailures ? now : now + std::min(wait, max_);
+  r.last = now;
+}
+
+TLoginThrottle::Clock::duration TLoginThrottle::Attempt(const std::string& client, const std::string& email_key) {
+  std::lock_guard<std::mutex> g(lock_);
+  const auto now = now_();
+  if (clients_.size() + emails_.size() > kPruneAbove) PruneLocked(now);
+  Clock::duration wait{0};
+  auto c = clients_.find(client);
+  if (c != clients_.end()) {
+    wait = std::max(wait, c->second.next - now);
+    // The e-mail address's back-off holds only for addresses that have failed themselves.
+    auto e = email_key.empty() ? emails_.end() : emails_.find(email_key);
+    if (e != emails_.end()) wait = std::max(wait, e->second.next - now);
+  }
+  if (wait > Clock::duration::zero()) return wait;
+  Fail(clients_, client, now);
+  if (!email_key.empty()) Fail(emails_, email_key, now);
+  return Clock::duration::zero();
+}
+
+void TLoginThrottle::Succeeded(const std::string& client, const std::string& email_key) {
+  std::lock_guard<std::mutex> g(lock_);
+  clients_.erase(client);
+  emails_.erase(email_key);
+}
+
+int TLoginThrottle::Failures(const std::string& client) const {
+  std::lock_guard<std::mutex> g(lock_);
+  auto c = clients_.find(client);
+  return c == clients_.end() ? 0 : c->second.failures;
+}
+
+void TLoginThrottle::Prune() {
+  std::lock_guard<std::mutex> g(lock_);
+  PruneLocked(now_());
+}
+
+void TLoginThrottle::PruneLocked(Clock::time_point now) {
+  // A record is forgotten once twice the longest back-off has passed since its last failure.
+  for (Map* map : {&clients_, &emails_})
+    for (auto it = map->begin(); it != map->end();)
+      it = now - it->second.last > 2 * max_ ? map->erase(it) : std::next(it);
+}
+
+}  // namespace zora

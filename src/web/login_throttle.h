@@ -1,0 +1,52 @@
+// Failed logins slowed down: after the first three failures from a client
+// address, or for an e-mail address, each further one makes the next check
+// wait twice as long as the last (from the base up to the maximum). A login from an address that has not
+// failed is checked at once, whatever other addresses did with the same
+// e-mail address, so guessing from elsewhere never locks its owner out.
+// Thread-safe.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace zora {
+
+class TLoginThrottle {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now = Clock::now);
+
+  // Asks to check a login of email_key (the address case-folded; empty when
+  // it is not one) from the client address. Zero: check it now; it counts as
+  // a failure until Succeeded says otherwise, so that attempts made at the
+  // same moment wait for each other. Otherwise the time left to wait.
+  Clock::duration Attempt(const std::string& client, const std::string& email_key);
+  // The login was right: the failures of the address and the e-mail address are forgotten.
+  void Succeeded(const std::string& client, const std::string& email_key);
+  // Failures counted for a client address (the ones not yet forgotten).
+  int Failures(const std::string& client) const;
+  // Forgets the records whose back-off is long over.
+  void Prune();
+
+ private:
+  struct Record {
+    int failures = 0;
+    Clock::time_point next;  // no check before this
+    Clock::time_point last;  // the last failure
+  };
+  using Map = std::unordered_map<std::string, Record>;
+
+  void Fail(Map& map, const std::string& key, Clock::time_point now);
+  void PruneLocked(Clock::time_point now);
+
+  const Clock::duration base_, max_;
+  std::function<Clock::time_point()> now_;
+  mutable std::mutex lock_;
+  Map clients_, emails_;
+};
+
+}  // namespace zora

@@ -1,0 +1,50 @@
+#include "web/login_throttle.h"
+
+#include <gtest/gtest.h>
+
+namespace zora {
+namespace {
+
+using Clock = TLoginThrottle::Clock;
+using std::chrono::seconds;
+
+class ThrottleFixture : public ::testing::Test {
+ protected:
+  Clock::time_point now = Clock::time_point() + std::chrono::hours(1);
+  TLoginThrottle throttle{seconds(1), seconds(60), [this] { return now; }};
+};
+
+TEST_F(ThrottleFixture, FailuresFromAnAddressWaitLongerEachTime) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(throttle.Attempt("192.0.2.1", "a@b.cd"), Clock::duration::zero()) << i;
+  // From the fourth failure on: 1, 2, 4, ... seconds, at most 60.
+  Clock::duration expected = seconds(1);
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(throttle.Attempt("192.0.2.1", "x" + std::to_string(i) + "@b.cd"), Clock::duration::zero()) << i;
+    EXPECT_EQ(throttle.Attempt("192.0.2.1", "other@b.cd"), expected) << i;
+    now += expected;
+    expected = std::min<Clock::duration>(expected * 2, seconds(60));
+  }
+}
+
+TEST_F(ThrottleFixture, AnEmailUnderAttackIsSlowedOnlyForAddressesThatFailed) {
+  // Guesses for one e-mail address from ever new addresses.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(throttle.Attempt("198.51.100." + std::to_string(i), "victim@b.cd"), Clock::duration::zero());
+  // A guesser that comes back waits for the e-mail address's back-off...
+  EXPECT_GT(throttle.Attempt("198.51.100.1", "victim@b.cd"), seconds(10));
+  // ...its owner, from an address that has not failed, does not.
+  EXPECT_EQ(throttle.Attempt("203.0.113.9", "victim@b.cd"), Clock::duration::zero());
+  throttle.Succeeded("203.0.113.9", "victim@b.cd");
+  EXPECT_EQ(throttle.Failures("203.0.113.9"), 0);
+  EXPECT_EQ(throttle.Attempt("198.51.100.1", "victim@b.cd"), Clock::duration::zero());
+}
+
+TEST_F(ThrottleFixture, OldRecordsAreForgotten) {
+  for (int i = 0; i < 6; ++i) throttle.Attempt("192.0.2.1", "");
+  EXPECT_EQ(throttle.Failures("192.0.2.1"), 4);  // the fifth had to wait
+  now += seconds(121);
+  throttle.Prune();
+  EXPECT_EQ(throttle.Failures("192.0.2.1"), 0);
+}
+
+}  // namespace
+}  // namespace zora

@@ -1,0 +1,346 @@
+// zora backtest --catalogue FILE --index N --model FILE --prices CSV [--column NAME]
+//               [--start DATE] [--from DATE] [--to DATE] [--split DATE] [--lead DAYS]
+//               [--shuffles N] [--seed N] [--json] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]
+// Scores a model's forecast curve against daily prices (src/forecast/backtest.h says how) and
+// prints a table, or the same as JSON; --gif draws the price and forecast curves. Progress goes
+// to standard error when the run takes longer than a second.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "astro/chart_compute.h"
+#include "astro/swiss_ephemeris.h"
+#include "astro/time_scales.h"
+#include "base/windows1252.h"
+#include "catalogue/catalogue_reader.h"
+#include "commands.h"
+#include "forecast/backtest.h"
+#include "forecast/forecast_run.h"
+#include "forecast/price_series.h"
+#include "plot/backtest_picture.h"
+#include "plot/picture_output.h"
+
+namespace zora::tool {
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: zora backtest --catalogue FILE --index N --model FILE --prices CSV\n"
+               "                     [--column NAME] [--start DATE] [--from DATE] [--to DATE]\n"
+               "                     [--split DATE] [--lead DAYS] [--shuffles N] [--seed N]\n"
+               "                     [--json] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]\n"
+               "  --prices CSV   daily prices: date,<columns> or business_day,<columns>\n"
+               "  --column NAME  the price column (default: 'close', or the only one)\n"
+               "  --start DATE   the date of business day 0 (business_day files)\n"
+               "  --from, --to   the period (default: the whole file)\n"
+               "  --split DATE   score before it (in sample) and from it on (out of sample) too\n"
+               "  --lead DAYS    trading days ahead for the direction score (default 5)\n"
+               "  --shuffles N   random circular shifts of the baseline (default 1000)\n"
+               "  --seed N       the shifts' random seed (default 1)\n"
+               "  --json         print JSON instead of the table\n"
+               "  --gif OUT      draw the price and the forecast curve\n"
+               "  --swiss, --ephemeris-mode  as in zora forecast\n");
+  return 2;
+}
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "zora backtest: %s\n", message.c_str());
+  return 1;
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+  try {
+    std::size_t used = 0;
+    out = std::stoll(text, &used);
+    return used == text.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+// Progress on standard error, shown only once the run has taken more than a second.
+class Progress {
+ public:
+  void operator()(std::string_view stage, std::size_t done, std::size_t total) {
+    const auto now = Clock::now();
+    if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    shown_ = true;
+    std::fprintf(stderr, "\rzora backtest: %.*s %zu/%zu   ", static_cast<int>(stage.size()), stage.data(), done, total);
+    std::fflush(stderr);
+  }
+  ~Progress() {
+    if (shown_) std::fprintf(stderr, "\n");
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start_ = Clock::now();
+  Clock::time_point last_{};
+  bool shown_ = false;
+};
+
+std::string Fixed(double x, int decimals = 3) {
+  if (std::isnan(x)) return "n/a";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, x);
+  return text;
+}
+
+std::string JsonNumber(double x) {
+  if (!std::isfinite(x)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", x);
+  return text;
+}
+
+std::string JsonString(std::string_view s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\u%04x", c);
+      out += esc;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+struct Report {
+  std::string instrument, catalogue, model, prices, column;
+  int index = 0;
+  std::optional<TDate> business_day_0;
+  std::vector<TDate> days;
+  std::optional<TDate> split;
+  TBacktestOptions options;
+  TBacktestScores scores;
+};
+
+const char* const kScoreNames[] = {"direction agreement", "rank correlation", "turning points"};
+const char* const kScoreKeys[] = {"direction", "correlation", "turning_points"};
+
+const TScore& ScoreOf(const TSegmentScores& s, int k) {
+  return k == 0 ? s.Direction : k == 1 ? s.Correlation : s.Turning;
+}
+
+std::string BusinessTimeNote(const Report& r) {
+  return r.prices + " carries no calendar dates: business day 0 is taken as " + IsoDate(*r.business_day_0) +
+         " and the days as consecutive weekdays (holidays are not known), so late dates may be off by a few days";
+}
+
+void PrintTable(const Report& r) {
+  std::printf("%s (record %d of %s), model %s\n", r.instrument.c_str(), r.index, r.catalogue.c_str(), r.model.c_str());
+  std::printf("prices %s, column %s: %s .. %s, %zu trading days\n", r.prices.c_str(), r.column.c_str(),
+              IsoDate(r.days.front()).c_str(), IsoDate(r.days.back()).c_str(), r.days.size());
+  if (r.business_day_0) std::printf("note: %s\n", BusinessTimeNote(r).c_str());
+  std::printf("lead %d trading days; baseline: %d circular shifts of at least %d trading days, seed %llu\n\n",
+              r.options.Lead, r.options.Shifts, kMinimumShift, static_cast<unsigned long long>(r.options.Seed));
+  std::printf("%-36s %-20s %7s %6s %9s %8s\n", "period", "score", "value", "count", "baseline", "p-value");
+  for (const TSegmentScores& s : r.scores.Segments) {
+    const std::string period = s.Name + " " + IsoDate(r.days[s.First]) + ".." + IsoDate(r.days[s.End - 1]);
+    for (int k = 0; k < 3; ++k) {
+      const TScore& score = ScoreOf(s, k);
+      std::printf("%-36s %-20s %7s %6d %9s %8s\n", k == 0 ? period.c_str() : "", kScoreNames[k],
+                  Fixed(score.Value).c_str(), score.Count, Fixed(score.BaselineMedian).c_str(),
+                  Fixed(score.PValue).c_str());
+    }
+  }
+  std::printf("\nbaseline: the median score of the shifted curves; p-value: the share of shifts that\n"
+              "score at least as well (small: the alignment beats chance; about 0.5: it does not)\n");
+}
+
+void PrintJson(const Report& r) {
+  std::string out = "{\n";
+  out += "  \"instrument\": " + JsonString(r.instrument) + ",\n";
+  out += "  \"catalogue\": " + JsonString(r.catalogue) + ",\n";
+  out += "  \"index\": " + std::to_string(r.index) + ",\n";
+  out += "  \"model\": " + JsonString(r.model) + ",\n";
+  out += "  \"prices\": " + JsonString(r.prices) + ",\n";
+  out += "  \"column\": " + JsonString(r.column) + ",\n";
+  out += "  \"business_day_0\": " + (r.business_day_0 ? JsonString(IsoDate(*r.business_day_0)) : "null") + ",\n";
+  out += "  \"note\": " + (r.business_day_0 ? JsonString(BusinessTimeNote(r)) : "null") + ",\n";
+  out += "  \"from\": " + JsonString(IsoDate(r.days.front())) + ",\n";
+  out += "  \"to\": " + JsonString(IsoDate(r.days.back())) + ",\n";
+  out += "  \"trading_days\": " + std::to_string(r.days.size()) + ",\n";
+  out += "  \"split\": " + (r.split ? JsonString(IsoDate(*r.split)) : "null") + ",\n";
+  out += "  \"lead\": " + std::to_string(r.options.Lead) + ",\n";
+  out += "  \"shifts\": " + std::to_string(r.options.Shifts) + ",\n";
+  out += "  \"minimum_shift\": " + std::to_string(kMinimumShift) + ",\n";
+  out += "  \"seed\": " + std::to_string(r.options.Seed) + ",\n";
+  out += "  \"periods\": [";
+  for (std::size_t i = 0; i < r.scores.Segments.size(); ++i) {
+    const TSegmentScores& s = r.scores.Segments[i];
+    out += i ? ",\n" : "\n";
+    out += "    {\"name\": " + JsonString(s.Name) + ", \"from\": " + JsonString(IsoDate(r.days[s.First])) +
+           ", \"to\": " + JsonString(IsoDate(r.days[s.End - 1])) +
+           ", \"trading_days\": " + std::to_string(s.End - s.First) + ",\n     \"scores\": {";
+    for (int k = 0; k < 3; ++k) {
+      const TScore& score = ScoreOf(s, k);
+      out += k ? ",\n                " : "";
+      out += JsonString(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
+             ", \"count\": " + std::to_string(score.Count) +
+             ", \"baseline_median\": " + JsonNumber(score.BaselineMedian) +
+             ", \"p_value\": " + JsonNumber(score.PValue) + "}";
+    }
+    out += "}}";
+  }
+  out += "\n  ]\n}\n";
+  std::fputs(out.c_str(), stdout);
+}
+
+}  // namespace
+
+int cmd_backtest(const Args& args) {
+  std::string catalogue, model, prices_file, gif;
+  long long index = -1, lead = 5, shifts = 1000, seed = static_cast<long long>(kDefaultBacktestSeed);
+  bool json = false;
+  TPriceCsvOptions csv;
+  std::optional<TDate> from, to, split;
+  SwissSettings swiss_settings;
+  ChartSettings chart_settings = kChartSettings;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has_value = i + 1 < args.size();
+    auto date_value = [&](std::optional<TDate>& out) {
+      out = ParseIsoDate(args[++i]);
+      return out.has_value();
+    };
+    if (a == "--json") {
+      json = true;
+    } else if (!has_value) {
+      return usage();
+    } else if (a == "--catalogue") {
+      catalogue = args[++i];
+    } else if (a == "--model") {
+      model = args[++i];
+    } else if (a == "--prices") {
+      prices_file = args[++i];
+    } else if (a == "--column") {
+      csv.Column = args[++i];
+    } else if (a == "--gif") {
+      gif = args[++i];
+    } else if (a == "--index") {
+      if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
+    } else if (a == "--lead") {
+      if (!ParseInt(args[++i], lead) || lead < 1 || lead > 10000) return fail("--lead needs a number of trading days from 1");
+    } else if (a == "--shuffles") {
+      if (!ParseInt(args[++i], shifts) || shifts < 0 || shifts > 1000000) return fail("--shuffles needs a number 0..1000000");
+    } else if (a == "--seed") {
+      if (!ParseInt(args[++i], seed) || seed < 0) return fail("--seed needs a number from 0");
+    } else if (a == "--start") {
+      if (!date_value(csv.Start)) return fail("--start needs a date YYYY-MM-DD");
+    } else if (a == "--from") {
+      if (!date_value(from)) return fail("--from needs a date YYYY-MM-DD");
+    } else if (a == "--to") {
+      if (!date_value(to)) return fail("--to needs a date YYYY-MM-DD");
+    } else if (a == "--split") {
+      if (!date_value(split)) return fail("--split needs a date YYYY-MM-DD");
+    } else if (a == "--swiss") {
+      const std::string& v = args[++i];
+      swiss_settings.library = v == "none" ? std::string() : v;
+    } else if (a == "--ephemeris-mode") {
+      long long mode = 0;
+      if (!ParseInt(args[++i], mode) || mode < 0 || mode > 2) return fail("--ephemeris-mode is 0, 1 or 2");
+      chart_settings.EphemerisMode = static_cast<int>(mode);
+    } else {
+      return usage();
+    }
+  }
+  if (catalogue.empty() || model.empty() || prices_file.empty() || index < 0) return usage();
+
+  // The prices first: a bad file stops the run before any chart is computed.
+  TPriceSeries series;
+  try {
+    series = ReadPriceCsv(prices_file, csv);
+  } catch (const PriceCsvError& e) {
+    return fail(e.what());
+  }
+  Report report;
+  report.prices = prices_file;
+  report.column = series.Column;
+  if (series.BusinessTime) report.business_day_0 = csv.Start;
+  std::vector<double> closes;
+  for (std::size_t k = 0; k < series.Dates.size(); ++k) {
+    const long day = DayNumber(series.Dates[k]);
+    if ((from && day < DayNumber(*from)) || (to && day > DayNumber(*to))) continue;
+    report.days.push_back(series.Dates[k]);
+    closes.push_back(series.Closes[k]);
+  }
+  if (report.days.empty()) return fail(prices_file + " has no trading day in the period asked for");
+  int split_index = -1;
+  if (split) {
+    split_index = 0;
+    while (split_index < static_cast<int>(report.days.size()) && DayNumber(report.days[split_index]) < DayNumber(*split))
+      ++split_index;
+    if (split_index == 0 || split_index == static_cast<int>(report.days.size()))
+      return fail("--split " + IsoDate(*split) + " leaves no trading day on one side of " +
+                  IsoDate(report.days.front()) + ".." + IsoDate(report.days.back()));
+    report.split = split;
+  }
+  report.options.Lead = static_cast<int>(lead);
+  report.options.Shifts = static_cast<int>(shifts);
+  report.options.Seed = static_cast<std::uint64_t>(seed);
+  const int n = static_cast<int>(report.days.size());
+  if (lead > n / 4)
+    return fail("--lead " + std::to_string(lead) + " is too long for " + std::to_string(n) +
+                " trading days (at most " + std::to_string(n / 4) + ")");
+  if (shifts > 0 && n < 2 * kMinimumShift + 1)
+    return fail("the baseline needs at least " + std::to_string(2 * kMinimumShift + 1) +
+                " trading days; the period has " + std::to_string(n) + " (--shuffles 0 scores without it)");
+
+  if (!std::filesystem::exists(model))
+    std::fprintf(stderr, "zora backtest: %s does not exist: a model without objects (every value 0)\n", model.c_str());
+  TBDFileLoader loader;
+  if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
+  const int count = loader.Count();
+  if (index >= count)
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+  CatalogueBuffer record{};
+  for (int i = 0; i <= index; ++i)
+    if (loader.Read(record) != 0) return fail(catalogue + ": cannot read record " + std::to_string(i));
+  report.instrument = utf8_from_1252(display_name_of(record));
+  report.catalogue = catalogue;
+  report.index = static_cast<int>(index);
+  report.model = model;
+
+  set_process_chart_settings(chart_settings);
+  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+    std::fprintf(stderr, "zora backtest: Swiss Ephemeris '%s' not loaded; using the series alone\n",
+                 swiss_settings.library.c_str());
+
+  std::vector<double> forecast;
+  {
+    Progress progress;
+    const TBacktestProgress show = [&](std::string_view stage, std::size_t done, std::size_t total) {
+      progress(stage, done, total);
+    };
+    TChartSlots slots;
+    ComputeNatalChart(slots, record);
+    forecast = BacktestForecast(model, slots, report.days, show);
+    report.scores = ScoreBacktest(forecast, closes, split_index, report.options, show);
+  }
+
+  if (json)
+    PrintJson(report);
+  else
+    PrintTable(report);
+  std::fflush(stdout);
+
+  if (!gif.empty()) {
+    std::vector<double> times;
+    for (const TDate& d : report.days) times.push_back(calendar_to_time(d.Year, d.Month, d.Day, 12.0));
+    const double split_time = split ? calendar_to_time(split->Year, split->Month, split->Day, 0.0) : 1e10;
+    if (!SaveAsGif(DrawBacktestPicture(times, closes, forecast, split_time), gif)) return fail("cannot write " + gif);
+  }
+  return 0;
+}
+
+}  // namespace zora::tool
