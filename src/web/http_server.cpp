@@ -17,6 +17,7 @@
 #include "web/page_html.h"
 #include "web/help_document.h"
 #include "web/picture_keeper.h"
+#include "forecast/transit_table.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
 #include "web/worker_pool.h"
@@ -111,6 +112,7 @@ struct TWebServer::Impl {
 
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
+    page.Transits = std::make_shared<TTransitTable>();
     return std::make_shared<const TPageSettings>(std::move(page));
   }
 

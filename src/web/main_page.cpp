@@ -260,7 +260,7 @@ void TformMain::IWButton2Click() {
 std::string ForecastRun(const std::string& model_file, TformMain& page) {
   const TPageSettings& settings = page.Settings();
   return ForecastRun(model_file, page.Slots, page.IWComboBox2.ItemIndex, settings.TodayOrLocal(),
-                     settings.TempFolder());
+                     settings.TempFolder(), settings.Transits.get());
 }
 
 }  // namespace zora
