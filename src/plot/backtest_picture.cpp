@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/no_value.h"
 #include "plot/number_lists.h"
 #include "plot/time_axis.h"
 
