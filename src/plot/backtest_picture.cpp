@@ -14,7 +14,6 @@ constexpr TColor kPriceColour = kColorBlack;
 constexpr TColor kForecastColour = kColorBlue;
 constexpr TColor kZeroLineColour = 0xC0C0C0;
 constexpr TColor kSplitColour = kColorRed;
-constexpr double kNoValue = 1e10;
 
 // A curve placed by time across rect, scaled so that its range fills the rect's height.
 void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& times, const std::vector<double>& values,
