@@ -100,12 +100,12 @@ struct TWebServer::Impl {
         settings(WithKeeper(c.Page, pictures)),
         listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
                  kCommonHeaders),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
                                 static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
-                                c.SessionIdPrefix}) {}
+                                c.SessionIdPrefix}),
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
@@ -121,12 +121,12 @@ struct TWebServer::Impl {
   TIWServerController& controller;
   std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
   std::shared_ptr<const TPageSettings> settings;
-  // Destroyed in reverse: the sessions, then the pool (its last tasks may
-  // still answer), then the listener.
+  // Destroyed in reverse: the pool first (its last tasks may still use the
+  // sessions and answer), then the sessions, then the listener.
   THttpListener listener;
-  TWorkerPool pool;
   std::shared_ptr<TLoginThrottle> logins;
   TSessionStore sessions;
+  TWorkerPool pool;
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
