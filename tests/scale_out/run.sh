@@ -96,7 +96,8 @@ visit() {  # number
   pics=$(grep -o 'src="/Temp/[^"]*"' <<<"$page" | sed 's/src="//; s/"$//')
   [[ $(wc -l <<<"$pics") == 2 ]] || fail "Calculate on $path showed no two pictures"
   for p in $pics; do
-    [[ $(curl -s -f "$url$p" | head -c 6) == GIF87a ]] || fail "picture $p"
+    curl -s -f -o "$tmp/picture.gif" "$url$p" || fail "picture $p"
+    [[ $(head -c 6 "$tmp/picture.gif") == GIF87a ]] || fail "picture $p is no GIF"
   done
   echo "$path"
 }
@@ -127,7 +128,8 @@ for path in "${first[@]}"; do
     code=$(curl -s -o /dev/null -w '%{http_code} %{redirect_url}' "$url$path")
     [[ $code =~ ^303\ .*/EXEC/b2 ]] || fail "a session of the stopped server: '$code'"
   else
-    curl -s -f "$url$path" | grep -q "<option value=\"0\">" || fail "$path lost its session when a stopped"
+    page=$(curl -s -f "$url$path") || fail "page of $path after a stopped"
+    [[ $page == *"<option value=\"0\">"* ]] || fail "$path lost its session when a stopped"
   fi
 done
 echo "scale-out: 8 sessions over two servers, 6 more on the one left after the other stopped: passed"
