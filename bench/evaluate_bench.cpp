@@ -1,7 +1,7 @@
 // Cost of the model value at one moment, in the forecast run's setting: a model of five kind-2
 // objects (aspect types 1..5), each between transit bodies 0..9 and natal bodies 0..9,
 // Ascendant, Midheaven and north node (5 x 10 x 13 combinations). Also the cost of one engine
-// call and of the walk through another engine's argument list (an engine that does nothing).
+// call and of the walk with another engine (one that does nothing).
 
 #include <benchmark/benchmark.h>
 
@@ -134,18 +134,11 @@ void BM_ModelValueMidpoints(benchmark::State& state) {
 }
 BENCHMARK(BM_ModelValueMidpoints);
 
-bool NoEvent(const TEventParams&, const TPositionSnapshot&, const TPositionSnapshot&,
-             const TPositionSnapshot&, const TPositionSnapshot&, const EventChart&,
-             const EventChart&, const EventChart&, const EventChart&, TEventParams& out,
-             long double& strength, long double& measure, long double&, long double&, double,
-             double, double, double, double, bool, bool, double, double, const TBarSeries*) {
-  strength = measure = 0;
-  return false;
-}
+bool NoEvent(const TEventParams&, const EventCall&, EventResult&) { return false; }
 
 // The walk and the checks with another engine (one that finds nothing): every combination is
-// passed through the engine's argument list, as for a test engine. With the engine itself the
-// walk calls it directly and makes its first test itself, so this is no part of the figure above.
+// passed to the engine, as for a test engine. With the engine itself the walk makes the engine's
+// first test itself, so this is no part of the figure above.
 void BM_ModelWalkOnly(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {

@@ -112,18 +112,10 @@ bool EvaluateEvent(const TEventParams& Params, const TPositionSnapshot& SnapPrev
   std::memcpy(&Extra1, &kZero, sizeof kZero);
   std::memcpy(&Extra2, &kZero, sizeof kZero);
   OutParams = Params;
-  const EventCall call{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
-                       {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
-                       StepDays,
-                       ChartStepDays,
-                       SampleTime,
-                       ChartTime,
-                       ZoneHours,
-                       WantTime,
-                       ChartMotion,
-                       ObserverLat,
-                       ObserverLon,
-                       BarSeries};
+  const EventCall call = GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur,
+                                    ChartNext, ChartNext2, StepDays, ChartStepDays, SampleTime,
+                                    ChartTime, ZoneHours, WantTime, ChartMotion, ObserverLat,
+                                    ObserverLon, BarSeries);
   EventResult result{OutParams};
   const bool hit = DispatchEvent(Params, call, result);
   Strength = result.strength;

@@ -36,6 +36,9 @@ bool EvaluateEvent(const TEventParams& Params, const TPositionSnapshot& SnapPrev
                    bool ChartMotion, double ObserverLat, double ObserverLon,
                    const TBarSeries* BarSeries);
 
+// The engine inside (event_call.h): DispatchEvent with the positions and options gathered
+// once into an EventCall by GatherCall; EvaluateEvent is that, for one call.
+
 // True when the engine has a computation for the kind.
 bool EventKindBuilt(int kind);
 

@@ -53,6 +53,29 @@ using EventKindFn = bool (*)(const TEventParams& params, const EventCall& call,
 // into it beforehand and one that does not keep it can skip the copy.
 bool DispatchEvent(const TEventParams& Params, const EventCall& call, EventResult& result);
 
+// The positions and options of the engine's argument list (EvaluateEvent's, which the object
+// evaluation passes on) gathered into one call record.
+inline EventCall GatherCall(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
+                            const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
+                            const EventChart& ChartPrev, const EventChart& ChartCur,
+                            const EventChart& ChartNext, const EventChart& ChartNext2,
+                            double StepDays, double ChartStepDays, double SampleTime,
+                            double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
+                            double ObserverLat, double ObserverLon, const TBarSeries* BarSeries) {
+  return EventCall{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
+                   {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
+                   StepDays,
+                   ChartStepDays,
+                   SampleTime,
+                   ChartTime,
+                   ZoneHours,
+                   WantTime,
+                   ChartMotion,
+                   ObserverLat,
+                   ObserverLon,
+                   BarSeries};
+}
+
 // Where one body of an event is read from. A body read from the charts is
 // held at the current chart when the other body of its pair comes from the
 // snapshots, unless the caller asked for chart motion.

@@ -86,44 +86,25 @@ int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev
                    double SampleTime, double ChartTime, double ZoneHours, bool WantTime,
                    bool ChartMotion, long double& ObjectValue, double ObserverLat,
                    double ObserverLon, const TBarSeries* BarSeries) {
-  return EvaluateObjectWith(&EvaluateEvent, Def, SnapPrev, SnapCur, SnapNext, SnapNext2,
-                            ChartPrev, ChartCur, ChartNext, ChartNext2, FoundEvents, SumStrength,
-                            SumMeasure, Extra1, Extra2, StepDays, ChartStepDays, SampleTime,
-                            ChartTime, ZoneHours, WantTime, ChartMotion, ObjectValue,
-                            ObserverLat, ObserverLon, BarSeries);
+  // No kind writes the engine's two further outputs: they stay 0.
+  Extra1 = 0;
+  Extra2 = 0;
+  return EvaluateObjectWith(
+      &DispatchEvent, Def,
+      GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
+                 ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours, WantTime,
+                 ChartMotion, ObserverLat, ObserverLon, BarSeries),
+      FoundEvents, SumStrength, SumMeasure, ObjectValue);
 }
 
-int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def,
-                       const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                       const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                       const EventChart& ChartPrev, const EventChart& ChartCur,
-                       const EventChart& ChartNext, const EventChart& ChartNext2,
+int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
                        std::vector<TEventParams>* FoundEvents, long double& SumStrength,
-                       long double& SumMeasure, long double& Extra1, long double& Extra2,
-                       double StepDays, double ChartStepDays, double SampleTime,
-                       double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
-                       long double& ObjectValue, double ObserverLat, double ObserverLon,
-                       const TBarSeries* BarSeries) {
-  ObjectInputs in{{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
-                   {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
-                   StepDays,
-                   ChartStepDays,
-                   SampleTime,
-                   ChartTime,
-                   ZoneHours,
-                   WantTime,
-                   ChartMotion,
-                   ObserverLat,
-                   ObserverLon,
-                   BarSeries},
-                  FoundEvents,
-                  Engine};
+                       long double& SumMeasure, long double& ObjectValue) {
+  const ObjectInputs in{Call, FoundEvents, Engine};
   ObjectTally tally;
   WalkObject(Def, in, tally);
   SumStrength = tally.strength;
   SumMeasure = tally.measure;
-  Extra1 = tally.extra1;
-  Extra2 = tally.extra2;
   ObjectValue = tally.value;
   return tally.hits;
 }
@@ -134,7 +115,7 @@ double TEvList::Evaluate(const TPositionSnapshot& SnapPrev, const TPositionSnaps
                          double StepDays, double SampleTime, double ZoneHours, bool ChartMotion,
                          double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
                          std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) const {
-  return EvaluateModelWith(&EvaluateEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur,
+  return EvaluateModelWith(&DispatchEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur,
                            ChartNext, StepDays, SampleTime, ZoneHours, ChartMotion, ObserverLat,
                            ObserverLon, ValueMode, InfoList, ClearInfo);
 }
@@ -163,20 +144,11 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).
-  const ObjectInputs in{{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
-                         {&chart_prev, &ChartCur, &ChartNext, &chart_next2},
-                         StepDays,
-                         chart_step_days,
-                         SampleTime,
-                         t0,
-                         ZoneHours,
-                         /*want_time=*/false,
-                         ChartMotion,
-                         ObserverLat,
-                         ObserverLon,
-                         /*bars=*/nullptr},
-                        /*found=*/nullptr,
-                        Engine};
+  const ObjectInputs in{GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, chart_prev, ChartCur,
+                                  ChartNext, chart_next2, StepDays, chart_step_days, SampleTime,
+                                  t0, ZoneHours, /*WantTime=*/false, ChartMotion, ObserverLat,
+                                  ObserverLon, /*BarSeries=*/nullptr),
+                        /*found=*/nullptr, Engine};
   long double total = 0;
   for (std::int32_t i = 0; i < Model.Count(); ++i) {
     const TModelObject& object = Model.Items(i);

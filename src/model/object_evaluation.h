@@ -8,6 +8,7 @@
 
 #include "events/body_condition.h"
 #include "events/evaluate_event.h"
+#include "events/event_call.h"
 #include "model/model_object.h"
 
 namespace zora {
@@ -61,22 +62,17 @@ int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev
                    bool ChartMotion, long double& ObjectValue, double ObserverLat,
                    double ObserverLon, const TBarSeries* BarSeries);
 
-// The engine's signature; the evaluation can be given another engine in its place, to test or
-// measure the walks.
-using EventEngine = decltype(&EvaluateEvent);
+// The engine as the evaluation calls it, with the positions and options gathered (DispatchEvent,
+// whose contract another engine keeps: the strength and measure 0 unless the event is present,
+// only the kind's outputs written into the output record). The evaluation can be given another
+// engine in its place, to test or measure the walks.
+using EventEngine = decltype(&DispatchEvent);
 
-// EvaluateObject with another engine.
-int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def,
-                       const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                       const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                       const EventChart& ChartPrev, const EventChart& ChartCur,
-                       const EventChart& ChartNext, const EventChart& ChartNext2,
+// EvaluateObject with the positions and options gathered, and another engine; the two further
+// outputs, always 0, are left out.
+int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
                        std::vector<TEventParams>* FoundEvents, long double& SumStrength,
-                       long double& SumMeasure, long double& Extra1, long double& Extra2,
-                       double StepDays, double ChartStepDays, double SampleTime,
-                       double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
-                       long double& ObjectValue, double ObserverLat, double ObserverLon,
-                       const TBarSeries* BarSeries);
+                       long double& SumMeasure, long double& ObjectValue);
 
 class TEvList;
 struct TEvInfoElementAbout;

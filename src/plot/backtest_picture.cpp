@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/no_value.h"
 #include "plot/number_lists.h"
 #include "plot/time_axis.h"
 
@@ -13,7 +14,6 @@ constexpr TColor kPriceColour = kColorBlack;
 constexpr TColor kForecastColour = kColorBlue;
 constexpr TColor kZeroLineColour = 0xC0C0C0;
 constexpr TColor kSplitColour = kColorRed;
-constexpr double kNoValue = 1e10;
 
 // A curve placed by time across rect, scaled so that its range fills the rect's height.
 void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& times, const std::vector<double>& values,
@@ -66,7 +66,7 @@ TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<
   DrawTimeAxis(canvas, axis_rect, start, end, 0, "Arial", true);
   DrawCurve(canvas, price_rect, times, prices, start, end, kPriceColour, false);
   DrawCurve(canvas, forecast_rect, times, forecast, start, end, kForecastColour, true);
-  if (split_time != kNoValue && split_time >= start && split_time <= end) {
+  if (!IsMissing(split_time) && split_time >= start && split_time <= end) {
     const int x = ScaleToPixel(axis_rect.Left, axis_rect.Right, split_time, start, end);
     canvas.Pen = TPen{kSplitColour, 1};
     for (int y = price_rect.Top - 4; y < axis_rect.Top; y += 6) {  // dashed

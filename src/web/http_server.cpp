@@ -17,6 +17,7 @@
 #include "web/page_html.h"
 #include "web/help_document.h"
 #include "web/picture_keeper.h"
+#include "forecast/transit_table.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
 #include "web/json_api.h"
@@ -104,12 +105,12 @@ struct TWebServer::Impl {
         settings(WithKeeper(c.Page, pictures)),
         listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
                  kCommonHeaders),
-        api(c.Api, settings, pool, kPageSecurityHeaders),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins}) {}
+                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins}),
+        api(c.Api, settings, pool, kPageSecurityHeaders),
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
@@ -117,6 +118,7 @@ struct TWebServer::Impl {
 
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
+    page.Transits = std::make_shared<TTransitTable>();
     return std::make_shared<const TPageSettings>(std::move(page));
   }
 
@@ -124,15 +126,15 @@ struct TWebServer::Impl {
   TIWServerController& controller;
   std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
   std::shared_ptr<const TPageSettings> settings;
-  // Destroyed in reverse: the sessions, then the pool (its last tasks may
-  // still answer), then the listener.
+  // Destroyed in reverse: the pool first (its last tasks may still use the
+  // sessions and answer), then the sessions, then the listener.
   THttpListener listener;
+  std::shared_ptr<TLoginThrottle> logins;
+  TSessionStore sessions;
   // The API's calls run on the pool, which is made after it (the API only keeps the reference)
   // and ended before it, so that no call outlives it.
   TJsonApi api;
   TWorkerPool pool;
-  std::shared_ptr<TLoginThrottle> logins;
-  TSessionStore sessions;
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;

@@ -16,6 +16,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "forecast/chart_json.h"
 #include "forecast/forecast_run.h"
+#include "forecast/transit_table.h"
 #include "plot/picture_output.h"
 #include "web/api_key.h"
 #include "web/form_submit.h"
@@ -263,9 +264,14 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
                     Str(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
                     ", \"start\": " + Str(IsoUtc(horizon.Start)) + ", \"end\": " + Str(IsoUtc(horizon.End)) +
                     ",\n \"models\": [";
+  // The transit snapshots as the page's runs take them: from the server's shared table.
+  const std::shared_ptr<const TTransitSnapshots> transits =
+      settings.Transits ? settings.Transits->Get(slots, horizon, call.Today) : nullptr;
   for (std::size_t k = 0; k < call.Models.size(); ++k) {
     const TModelEntry& model = kModels[call.Models[k]];
-    const TForecastCurve curve = ForecastValues(settings.BaseDirectory + model.File, slots, horizon);
+    const std::string file = settings.BaseDirectory + model.File;
+    const TForecastCurve curve = transits ? ForecastValues(file, slots, horizon, transits->Snapshots)
+                                          : ForecastValues(file, slots, horizon);
     out += k ? ",\n  " : "\n  ";
     out += "{\"model\": " + Str(model.Name) + ", \"file\": " + Str(model.File) + ", \"samples\": [";
     for (std::size_t i = 0; i < curve.Values.size(); ++i)

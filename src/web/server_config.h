@@ -15,6 +15,7 @@
 namespace zora {
 
 class TPictureKeeper;
+class TTransitTable;
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
@@ -26,6 +27,8 @@ struct TPageSettings {
   std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
   // Takes the pictures of a page when its session ends and removes them later; none: kept.
   std::shared_ptr<TPictureKeeper> Pictures;
+  // The transit snapshots shared by the runs of all pages; none: each run computes its own.
+  std::shared_ptr<TTransitTable> Transits;
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }

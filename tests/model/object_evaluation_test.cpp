@@ -82,18 +82,12 @@ std::vector<TEventParams> g_calls;
 bool (*g_hit)(const TEventParams&) = nullptr;
 double g_strength = 0.25;
 
-bool RecordingEngine(const TEventParams& p, const TPositionSnapshot&, const TPositionSnapshot&,
-                     const TPositionSnapshot&, const TPositionSnapshot&, const EventChart&,
-                     const EventChart&, const EventChart&, const EventChart&, TEventParams& out,
-                     long double& strength, long double& measure, long double& e1,
-                     long double& e2, double, double, double, double, double, bool, bool,
-                     double, double, const TBarSeries*) {
+bool RecordingEngine(const TEventParams& p, const EventCall&, EventResult& r) {
   g_calls.push_back(p);
-  out = p;
-  e1 = e2 = 0;
+  r.out = p;
   const bool hit = g_hit && g_hit(p);
-  strength = hit ? g_strength : 0;
-  measure = hit ? 2.0 : 0;
+  r.strength = hit ? g_strength : 0;
+  r.measure = hit ? 2.0 : 0;
   return hit;
 }
 
@@ -106,11 +100,10 @@ Result Walk(const TModelObjectDef& d, const World& w, EventEngine engine = &Reco
             std::vector<TEventParams>* found = nullptr, double chart_time = 0.5) {
   g_calls.clear();
   Result r{};
-  long double e1, e2;
-  r.hits = EvaluateObjectWith(engine, d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3],
-                              w.charts[0], w.charts[1], w.charts[2], w.charts[3], found,
-                              r.strength, r.measure, e1, e2, w.step_days, 0, w.sample_time,
-                              chart_time, 0, false, false, r.value, 0, 0, nullptr);
+  const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                       {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
+                       w.step_days, 0, w.sample_time, chart_time, 0, false, false, 0, 0, nullptr};
+  r.hits = EvaluateObjectWith(engine, d, call, found, r.strength, r.measure, r.value);
   return r;
 }
 
@@ -205,7 +198,7 @@ TEST(EvaluateObject, MotionSynthesisMakesCrossingsFromEqualSnapshots) {
     TModelObjectDef d = Aspect({0}, {2}, {1}, 1, 1);
     d.Mode = 1;
     Put<std::uint8_t>(d, "A55", static_cast<std::uint8_t>(c.synthesis));
-    EXPECT_EQ(Walk(d, w, &EvaluateEvent).hits, c.hits) << c.mercury << " " << c.synthesis;
+    EXPECT_EQ(Walk(d, w, &DispatchEvent).hits, c.hits) << c.mercury << " " << c.synthesis;
   }
 }
 
@@ -677,7 +670,7 @@ TEST(EvaluateObject, DamagedParametersOfEveryKind) {
       TModelObjectDef d = Def(kind, round % 2);
       for (auto& b : d.KindParams) b = next_byte();
       std::vector<TEventParams> found;
-      const Result r = Walk(d, w, &EvaluateEvent, &found);
+      const Result r = Walk(d, w, &DispatchEvent, &found);
       // Every hit is counted once and leaves its output record; no hit, no value.
       EXPECT_EQ(static_cast<std::size_t>(r.hits), found.size()) << kind;
       for (const TEventParams& e : found) EXPECT_EQ(e.HitMark, 1) << kind;

@@ -496,8 +496,9 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
   }
   for (auto& g : guessers) g.join();
   const std::string log = ::testing::internal::GetCapturedStderr();
-  // Three free failures, then waits of 0.5, 1, 2 s: at most about six checks in 3 s.
-  EXPECT_LE(checked.load(), 7);
+  // The three free failures and the eight connections' guesses under way
+  // when the waiting starts; by then the wait is far beyond the 3 s.
+  EXPECT_LE(checked.load(), 16);
   EXPECT_GE(slowed.load(), 8);
   EXPECT_TRUE(Has(log, "failed login from 127.0.0.7 for \"victim@example.com\"")) << log;
 

@@ -48,7 +48,7 @@ class Runner {
       : in_(in),
         tally_(tally),
         by_strength_(value_is_strength),
-        direct_(in.engine == &EvaluateEvent),
+        direct_(in.engine == &DispatchEvent),
         call_(in.call) {}
 
   // The engine reads these positions from now on (the aspect kind's motion synthesis).
@@ -71,25 +71,13 @@ class Runner {
     if (Available(p, conditions_empty)) Call(p);
   }
 
-  // The engine, for a combination already checked.
+  // The engine, for a combination already checked. Its output record is only read when it is
+  // kept, and so only made a copy of the combination's record then.
   void Call(const TEventParams& p) {
-    if (direct_) {
-      // The engine itself, with the positions and options gathered once for the object. Its
-      // extras are always 0, as the tally's are from the start.
-      if (in_.found) out_ = p;  // the output record is only read when it is kept
-      EventResult result{out_};
-      if (DispatchEvent(p, call_, result)) Hit(out_, p.Mode, result.strength, result.measure);
-      return;
-    }
-    long double strength = 0, measure = 0;
-    if (!in_.engine(p, *call_.snaps[kPrev], *call_.snaps[kCur], *call_.snaps[kNext],
-                    *call_.snaps[kNext2], *call_.charts[kPrev], *call_.charts[kCur],
-                    *call_.charts[kNext], *call_.charts[kNext2], out_, strength, measure,
-                    tally_.extra1, tally_.extra2, in_.call.step_days, in_.call.chart_step_days,
-                    in_.call.sample_time, in_.call.chart_time, in_.call.zone_hours, in_.call.want_time,
-                    in_.call.chart_motion, in_.call.observer_lat, in_.call.observer_lon, in_.call.bars))
-      return;
-    Hit(out_, p.Mode, strength, measure);
+    if (in_.found) out_ = p;
+    EventResult result{out_};
+    const bool hit = direct_ ? DispatchEvent(p, call_, result) : in_.engine(p, call_, result);
+    if (hit) Hit(out_, p.Mode, result.strength, result.measure);
   }
 
   // Counts one hit with its output record.
@@ -105,7 +93,8 @@ class Runner {
   }
 
   const ObjectInputs& in() const { return in_; }
-  // True when the engine is EvaluateEvent itself; the positions it is called with.
+  // True when the engine is DispatchEvent itself (the walks then make its first test on the
+  // current moment themselves); the positions it is called with.
   bool direct() const { return direct_; }
   const EventCall& call() const { return call_; }
 
@@ -113,7 +102,7 @@ class Runner {
   const ObjectInputs& in_;
   ObjectTally& tally_;
   bool by_strength_;
-  bool direct_;     // the engine is EvaluateEvent: called without its argument list
+  bool direct_;     // the engine is DispatchEvent: called directly
   EventCall call_;  // the positions the engine reads (synthesised ones for motion synthesis)
   TEventParams out_;  // the engine's output record, reused across calls
 };

@@ -19,7 +19,7 @@ struct ObjectInputs {
   EventCall call;
   std::vector<TEventParams>* found = nullptr;
   // The event engine called for each combination.
-  EventEngine engine = &EvaluateEvent;
+  EventEngine engine = &DispatchEvent;
 };
 
 // What the hits of one object add up to.
@@ -28,8 +28,6 @@ struct ObjectTally {
   long double value = 0;
   long double strength = 0;
   long double measure = 0;
-  long double extra1 = 0;
-  long double extra2 = 0;
 };
 
 // Walks the object's combinations (the kind's walk and extra checks) and calls the engine for

@@ -1,6 +1,6 @@
-// The walk calls the event engine directly, with the positions gathered once per object; any
-// other engine is called through its argument list. Both ways must give the same hits, sums and
-// output records.
+// The walk calls the event engine directly, with the positions gathered once per object, and
+// makes the engine's first test itself; any other engine is called for every combination. Both
+// ways must give the same hits, sums and output records as the engine's named argument list.
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,21 @@ namespace {
 using testing::Put;
 using testing::PutSet;
 
-// The real engine behind another function pointer: the walk takes the argument-list path.
-bool ThroughArguments(const TEventParams& p, const TPositionSnapshot& s0,
-                      const TPositionSnapshot& s1, const TPositionSnapshot& s2,
-                      const TPositionSnapshot& s3, const EventChart& c0, const EventChart& c1,
-                      const EventChart& c2, const EventChart& c3, TEventParams& out,
-                      long double& strength, long double& measure, long double& e1,
-                      long double& e2, double step, double chart_step, double t, double ct,
-                      double zone, bool want_time, bool chart_motion, double lat, double lon,
-                      const TBarSeries* bars) {
-  return EvaluateEvent(p, s0, s1, s2, s3, c0, c1, c2, c3, out, strength, measure, e1, e2, step,
-                       chart_step, t, ct, zone, want_time, chart_motion, lat, lon, bars);
+// The real engine behind another function pointer, through its named argument list: the walk
+// calls it for every combination.
+bool ThroughArguments(const TEventParams& p, const EventCall& c, EventResult& r) {
+  long double strength = -1, measure = -1, e1 = -1, e2 = -1;
+  const bool hit =
+      EvaluateEvent(p, *c.snaps[kPrev], *c.snaps[kCur], *c.snaps[kNext], *c.snaps[kNext2],
+                    *c.charts[kPrev], *c.charts[kCur], *c.charts[kNext], *c.charts[kNext2], r.out,
+                    strength, measure, e1, e2, c.step_days, c.chart_step_days, c.sample_time,
+                    c.chart_time, c.zone_hours, c.want_time, c.chart_motion, c.observer_lat,
+                    c.observer_lon, c.bars);
+  EXPECT_EQ(e1, 0);
+  EXPECT_EQ(e2, 0);
+  r.strength = static_cast<double>(strength);
+  r.measure = static_cast<double>(measure);
+  return hit;
 }
 
 // Positions moving between the four moments, fast enough for aspects to form and perfect
@@ -65,17 +69,28 @@ struct Outcome {
   std::vector<TEventParams> found;
 };
 
+// With no engine given, the object goes through EvaluateObject's named argument list (the engine
+// itself, called directly).
 Outcome WalkWith(EventEngine engine, const TModelObjectDef& d, const Moving& w, bool keep_found,
-            bool want_time) {
+                 bool want_time) {
   Outcome o{};
-  long double e1 = -1, e2 = -1;
-  o.hits = EvaluateObjectWith(engine, d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3],
-                              w.charts[0], w.charts[1], w.charts[2], w.charts[3],
-                              keep_found ? &o.found : nullptr, o.strength, o.measure, e1, e2,
-                              7.3, 0.365, w.snaps[1].SnapTime, w.charts[1].ChartTime, 0,
-                              want_time, false, o.value, 0, 0, nullptr);
-  EXPECT_EQ(e1, 0);
-  EXPECT_EQ(e2, 0);
+  std::vector<TEventParams>* found = keep_found ? &o.found : nullptr;
+  const double step = 7.3, chart_step = 0.365;
+  if (engine == nullptr) {
+    long double e1 = -1, e2 = -1;
+    o.hits = EvaluateObject(d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3], w.charts[0],
+                            w.charts[1], w.charts[2], w.charts[3], found, o.strength, o.measure,
+                            e1, e2, step, chart_step, w.snaps[1].SnapTime, w.charts[1].ChartTime,
+                            0, want_time, false, o.value, 0, 0, nullptr);
+    EXPECT_EQ(e1, 0);
+    EXPECT_EQ(e2, 0);
+    return o;
+  }
+  const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                       {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
+                       step, chart_step, w.snaps[1].SnapTime, w.charts[1].ChartTime, 0,
+                       want_time, false, 0, 0, nullptr};
+  o.hits = EvaluateObjectWith(engine, d, call, found, o.strength, o.measure, o.value);
   return o;
 }
 
@@ -171,8 +186,8 @@ TEST(WalkEngine, DirectCallsGiveWhatTheArgumentListGives) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome general = WalkWith(&ThroughArguments, c.def, w, true, c.want_time);
-    const Outcome direct = WalkWith(&EvaluateEvent, c.def, w, true, c.want_time);
-    const Outcome unkept = WalkWith(&EvaluateEvent, c.def, w, false, c.want_time);
+    const Outcome direct = WalkWith(nullptr, c.def, w, true, c.want_time);
+    const Outcome unkept = WalkWith(&DispatchEvent, c.def, w, false, c.want_time);
     for (const Outcome* o : {&direct, &unkept}) {
       EXPECT_EQ(o->hits, general.hits);
       EXPECT_EQ(o->value, general.value);
