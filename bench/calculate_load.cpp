@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "astro/chart_compute.h"
+#include "astro/swiss_ephemeris.h"
 #include "catalogue/catalogue_reader.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
@@ -447,6 +448,11 @@ int main(int argc, char** argv) {
   const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
   const double seconds = argc > arg0 + (curve ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)])) : 10.0;
   try {
+    // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
+    // planets and Pluto outside 1897..2050 come from it, under the busy state).
+    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    (void)swiss;
     Site site;
     Shared shared;
     const Reference reference = ComputeReference(site.dir);
