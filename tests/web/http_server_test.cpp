@@ -144,7 +144,9 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
 }
 
 TEST_F(HttpFixture, HelpDocumentAndPageScript) {
+  StopServer();  // the controller's settings are not changed under a running server
   controller.SessionTimeout = 2.5;
+  StartServer();
   auto help = client->Get("/help");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 200);
