@@ -338,7 +338,11 @@ int cmd_backtest(const Args& args) {
     std::vector<double> times;
     for (const TDate& d : report.days) times.push_back(calendar_to_time(d.Year, d.Month, d.Day, 12.0));
     const double split_time = split ? calendar_to_time(split->Year, split->Month, split->Day, 0.0) : 1e10;
-    if (!SaveAsGif(DrawBacktestPicture(times, closes, forecast, split_time), gif)) return fail("cannot write " + gif);
+    const std::string note = report.business_day_0
+                                 ? "dates approximate: business days counted as weekdays from " + IsoDate(*report.business_day_0)
+                                 : std::string();
+    if (!SaveAsGif(DrawBacktestPicture(times, closes, forecast, split_time, note), gif))
+      return fail("cannot write " + gif);
   }
   return 0;
 }
