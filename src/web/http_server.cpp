@@ -108,7 +108,8 @@ struct TWebServer::Impl {
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins}),
+                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
+                                c.SessionIdPrefix}),
         api(c.Api, settings, pool, kPageSecurityHeaders),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 

@@ -159,6 +159,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
   c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
   c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
+  if (auto prefix = ini.Text("server", "session_id_prefix")) {
+    const bool hex = prefix->size() <= 8 &&
+                     prefix->find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!hex) ini.Fail("server", "session_id_prefix", "expected up to 8 lower-case hex digits");
+    c.SessionIdPrefix = *prefix;
+  }
   c.PictureKeepMinutes = ini.Real("server", "picture_keep_minutes", 0, 7 * 24 * 60, c.PictureKeepMinutes);
   c.PictureLeftoverHours = ini.Real("server", "picture_leftover_hours", 0, 365 * 24, c.PictureLeftoverHours);
   auto& h = c.Http;

@@ -70,6 +70,7 @@ struct TServerConfig {
   double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
   int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  std::string SessionIdPrefix;      // hex digits every session identifier begins with (several servers)
   double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
   double PictureLeftoverHours = 24; // pictures found at start older than this are removed
   THttpLimits Http;

@@ -88,6 +88,9 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\n" + hash, "base_directory"},
       {"[page]\nbase_directory = base\n", "access_password_hash"},
       {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
+      {"[server]\nsession_id_prefix = A1\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nkey_hash = zk_0123\n", "key_hash"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n", "max_concurrent_per_key"},
   };
