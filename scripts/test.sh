@@ -9,5 +9,5 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz targets, a few seconds each, from their seed corpora and kept regression cases.
 cmake -S . -B build-fuzz -DZORA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DZORA_BUILD_TESTS=OFF -DZORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target model_file_fuzz catalogue_reader_fuzz form_decoding_fuzz
+cmake --build build-fuzz -j"$(nproc)" --target $(basename -s .cpp fuzz/*_fuzz.cpp)
 ctest --test-dir build-fuzz --output-on-failure -j3

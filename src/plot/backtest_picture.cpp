@@ -42,7 +42,7 @@ void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& ti
   }
 }
 
-void Caption(TCanvas& canvas, int x, int y, const char* text) {
+void Caption(TCanvas& canvas, int x, int y, std::string_view text) {
   canvas.Font = TFont{};
   canvas.Font.Height = 13;
   canvas.TextOut(x, y, text);
@@ -51,7 +51,8 @@ void Caption(TCanvas& canvas, int x, int y, const char* text) {
 }  // namespace
 
 TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<double>& prices,
-                            const std::vector<double>& forecast, double split_time, int width, int height) {
+                            const std::vector<double>& forecast, double split_time, std::string_view note,
+                            int width, int height) {
   TBitmap bitmap(width, height);
   TCanvas canvas(bitmap);
   canvas.Brush.Color = kColorWhite;
@@ -79,6 +80,10 @@ TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<
   }
   Caption(canvas, 4, 1, "price");
   Caption(canvas, 4, forecast_rect.Top - 16, "forecast");
+  if (!note.empty()) {
+    canvas.Font = TFont{};
+    canvas.TextOut(4, height - 15, note);
+  }
   return bitmap;
 }
 

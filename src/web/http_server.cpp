@@ -20,6 +20,7 @@
 #include "forecast/transit_table.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
+#include "web/json_api.h"
 #include "web/worker_pool.h"
 
 namespace zora {
@@ -32,6 +33,10 @@ const char kBuiltInHelp[] =
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
     "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
+
+// On the page and on the JSON API's answers.
+const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders = {
+    {"Cache-Control", "no-store"}, {"Content-Security-Policy", kPagePolicy}, {"X-Frame-Options", "DENY"}};
 
 // On every answer, also the transport's own error answers.
 const std::vector<std::pair<std::string, std::string>> kCommonHeaders = {
@@ -103,7 +108,9 @@ struct TWebServer::Impl {
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins}),
+                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
+                                c.SessionIdPrefix}),
+        api(c.Api, settings, pool, kPageSecurityHeaders),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
@@ -125,6 +132,9 @@ struct TWebServer::Impl {
   THttpListener listener;
   std::shared_ptr<TLoginThrottle> logins;
   TSessionStore sessions;
+  // The API's calls run on the pool, which is made after it (the API only keeps the reference)
+  // and ended before it, so that no call outlives it.
+  TJsonApi api;
   TWorkerPool pool;
 
   std::mutex reaper_lock;
@@ -156,6 +166,7 @@ void TWebServer::Impl::OnPool(THttpReply reply, std::function<THttpResponse()> w
 }
 
 void TWebServer::Impl::Handle(THttpRequest req, THttpReply reply) {
+  if (TJsonApi::IsApiPath(req.Path)) return api.Handle(req, std::move(reply));
   const bool get = req.Method == "GET" || req.Method == "HEAD";
   const bool post = req.Method == "POST";
   if (!get && !post) {
@@ -232,9 +243,7 @@ THttpResponse TWebServer::Impl::NewSessionRedirect(const std::string& client) {
 THttpResponse TWebServer::Impl::ServePage(TIWApplication& s) {
   TformMain& page = *s.MainForm;
   THttpResponse r = Content(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
-  r.SetHeader("Cache-Control", "no-store");
-  r.SetHeader("Content-Security-Policy", kPagePolicy);
-  r.SetHeader("X-Frame-Options", "DENY");
+  for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
   return r;
 }
 

@@ -217,6 +217,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       return Refuse(400, "Bad request");
     if (q != std::string_view::npos) request.Query = std::string(target.substr(q + 1));
     request.ContentType = std::string(req[http::field::content_type]);
+    request.Authorization = std::string(req[http::field::authorization]);
     request.Body = std::move(req.body());
     request.ClientAddress = client_;
     parser_.reset();

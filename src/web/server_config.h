@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
@@ -49,6 +50,13 @@ struct THttpLimits {
   int IoThreads = 2;  // threads that carry the network I/O of every connection
 };
 
+// The JSON API: the hashes of the keys it accepts (none: every call is refused) and how many
+// calls of one key may run at once.
+struct TApiSettings {
+  std::vector<std::string> KeyHashes;  // "sha256:..." lines, see web/api_key.h
+  int MaxConcurrentPerKey = 2;
+};
+
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
@@ -62,6 +70,7 @@ struct TServerConfig {
   double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
   int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  std::string SessionIdPrefix;      // hex digits every session identifier begins with (several servers)
   double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
   double PictureLeftoverHours = 24; // pictures found at start older than this are removed
   THttpLimits Http;
@@ -70,6 +79,7 @@ struct TServerConfig {
                                     // or on the system's library search path
   int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
+  TApiSettings Api;
 };
 
 // The folder of the running program, ending with "/".

@@ -58,6 +58,23 @@ TEST(ServerConfig, StartFolderAndLogFileAreSettings) {
   EXPECT_EQ(default_log_file(), std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
 }
 
+// The API's keys: any number of key_hash lines, each kept in order; none by default.
+TEST(ServerConfig, ApiKeyHashLinesAndTheConcurrencyLimit) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  const std::string a = "sha256:" + std::string(64, 'a'), b = "sha256:" + std::string(64, '0');
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n"
+                         "[api]\nkey_hash = " << a << "\nmax_concurrent_per_key = 5\nKEY_HASH=" << b << "\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Api.KeyHashes, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(c.Api.MaxConcurrentPerKey, 5);
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig none = LoadServerConfig(file.string());
+  EXPECT_TRUE(none.Api.KeyHashes.empty());
+  EXPECT_EQ(none.Api.MaxConcurrentPerKey, 2);
+}
+
 TEST(ServerConfig, BadFilesAreClearErrors) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "base");
@@ -71,6 +88,11 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\n" + hash, "base_directory"},
       {"[page]\nbase_directory = base\n", "access_password_hash"},
       {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
+      {"[server]\nsession_id_prefix = A1\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
+      {"[page]\nbase_directory = base\n" + hash + "[api]\nkey_hash = zk_0123\n", "key_hash"},
+      {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n", "max_concurrent_per_key"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir.path() / "z.ini") << c.text;
