@@ -175,7 +175,10 @@ std::string ChartAnswer(TChartCall call) {
 }
 
 // The records of a catalogue file, as the page reads them; none when it cannot be read.
-std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file) {
+// The records of a catalogue as the page reads them; `scrambled`, when given, receives for each
+// whether it was stored scrambled.
+std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file,
+                                           std::vector<bool>* scrambled = nullptr) {
   std::vector<CatalogueBuffer> records;
   TBDFileLoader loader;
   if (!loader.Open(file)) return records;
@@ -184,16 +187,20 @@ std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file) {
     CatalogueBuffer b{};
     if (loader.Read(b) != 0) break;
     records.push_back(b);
+    if (scrambled) scrambled->push_back(loader.LastWasScrambled());
   }
   return records;
 }
 
-std::string InstrumentJson(int index, const CatalogueBuffer& buffer) {
+// A scrambled record is listed by its display name only: its moment and place are what the
+// scrambling protects, and the page never shows them either (forecasts of it still work).
+std::string InstrumentJson(int index, const CatalogueBuffer& buffer, bool scrambled) {
   const CatalogueRecord r = decode_catalogue_record(buffer);
   const TBirthBlock birth = RecordToBirthBlock(buffer);
   std::string out = "{\"index\": " + std::to_string(index);
   out += ", \"display_name\": " + Str(utf8_from_1252(r.DisplayName));
   out += ", \"name\": " + Str(utf8_from_1252(r.Name));
+  if (scrambled) return out + ", \"first_trade\": null, \"place\": null}";
   out += ", \"first_trade\": {\"date\": " + Str(DateText(r.Year, r.Month, r.Day));
   out += ", \"time\": " + Str(ClockText(unpack_sexagesimal(r.LocalTime)));
   out += ", \"zone_hours\": " + Num(unpack_sexagesimal(r.Zone));
@@ -206,12 +213,14 @@ std::string InstrumentJson(int index, const CatalogueBuffer& buffer) {
 std::string CataloguesAnswer(const TPageSettings& settings) {
   std::string out = "{\"catalogues\": [";
   for (std::size_t c = 0; c < std::size(kCatalogues); ++c) {
-    const std::vector<CatalogueBuffer> records = ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File);
+    std::vector<bool> scrambled;
+    const std::vector<CatalogueBuffer> records =
+        ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File, &scrambled);
     out += c ? ",\n" : "\n";
     out += "  {\"index\": " + std::to_string(c) + ", \"name\": " + Str(kCatalogues[c].Caption) +
            ", \"file\": " + Str(kCatalogues[c].File) + ", \"instruments\": [";
     for (std::size_t i = 0; i < records.size(); ++i)
-      out += (i ? ",\n    " : "\n    ") + InstrumentJson(static_cast<int>(i), records[i]);
+      out += (i ? ",\n    " : "\n    ") + InstrumentJson(static_cast<int>(i), records[i], scrambled[i]);
     out += records.empty() ? "]}" : "\n  ]}";
   }
   return out + "\n]}\n";

@@ -59,7 +59,7 @@ TEST(EncodeGif, WritesWhatGiflibWritesByteForByte) {
                             0x808080, 0x00FF80};
   int cases = 0;
   // Sizes around the code-width steps and the table's clear, few and many colours, noise and runs.
-  for (const auto [w, h] : {std::pair{1, 1}, {3, 1}, {17, 5}, {64, 64}, {255, 3}, {600, 300}, {1000, 17}}) {
+  for (const auto& [w, h] : {std::pair{1, 1}, {3, 1}, {17, 5}, {64, 64}, {255, 3}, {600, 300}, {1000, 17}}) {
     for (int ncolours : {1, 2, 3, 5, 9}) {
       for (int runs : {1, 4, 40}) {
         TBitmap b(w, h);

@@ -144,7 +144,7 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
 }
 
 TEST_F(HttpFixture, HelpDocumentAndPageScript) {
-  StopServer();  // the controller's settings change only while no server reads them
+  StopServer();  // the controller's settings are not changed under a running server
   controller.SessionTimeout = 2.5;
   StartServer();
   auto help = client->Get("/help");
@@ -357,7 +357,9 @@ TEST_F(HttpFixture, HugeHeadersAreRefusedWithoutTakingMemory) {
     // The server stops reading after the limit: the sender cannot hand it the 80 MB.
     EXPECT_LT(sent[t], std::size_t{40} << 20) << t;
     // The answer, when it got through before the connection was reset.
-    if (!answers[t].empty()) EXPECT_TRUE(Has(answers[t], "431")) << answers[t].substr(0, 80);
+    if (!answers[t].empty()) {
+      EXPECT_TRUE(Has(answers[t], "431")) << answers[t].substr(0, 80);
+    }
   }
   EXPECT_LT(peak_kib() - before, 100 * 1024) << "KiB more at the peak";
 

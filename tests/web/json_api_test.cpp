@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "astro/chart_compute.h"
 #include "astro/swiss_ephemeris.h"
+#include "catalogue/catalogue_record.h"
 #include "forecast/forecast_run.h"
 #include "http_test_client.h"
 #include "web/api_key.h"
@@ -199,6 +201,36 @@ TEST_F(ApiFixture, CataloguesListTheirInstruments) {
       << b;
   EXPECT_TRUE(Has(b, "{\"index\": 1, \"display_name\": \"CAC 40\""));
   EXPECT_FALSE(Has(b, "\"index\": 5, \"display_name\""));
+}
+
+TEST_F(ApiFixture, AScrambledRecordIsListedWithoutItsMomentAndPlace) {
+  CatalogueRecord plain;
+  plain.Year = 1971;
+  plain.Month = 2;
+  plain.Day = 8;
+  plain.LocalTime = 9.3;
+  plain.Latitude = 40.4251;
+  plain.Longitude = -74.0023;
+  plain.Name = "Hidden chart";
+  plain.DisplayName = "Hidden";
+  plain.Qualifier = "research";
+  CatalogueBuffer scrambled = encode_catalogue_record(plain);
+  scramble_record(scrambled, 12345);
+  {
+    std::ofstream out(dir.path() / "base" / "Stock_Index.MIL", std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(scrambled.data()), static_cast<std::streamsize>(scrambled.size()));
+  }
+  const TestResult r = Get("/api/v1/catalogues");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  EXPECT_TRUE(Has(r->body, "{\"index\": 2, \"display_name\": \"Hidden@research\", \"name\": \"Hidden chart\", "
+                           "\"first_trade\": null, \"place\": null}"))
+      << r->body;
+  EXPECT_FALSE(Has(r->body, "1971")) << "the scrambled moment leaked";
+  // Its forecast is still served.
+  const TestResult f = Get("/api/v1/forecast?catalogue=1&index=2&horizon=0&model=short");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->status, 200) << f->body;
 }
 
 // The numbers after each `"name": ` in the text.
