@@ -36,8 +36,8 @@ struct TPageSettings {
 
 // Limits of the HTTP side. A request beyond them is refused (431 for the
 // header, 413 for the body) or, when it does not arrive in time, its
-// connection is closed; a connection beyond the connection limits is closed
-// at once.
+// connection is closed. A connection beyond the limit per address is closed
+// at once; at the limit in all, the connection idle longest makes room.
 struct THttpLimits {
   std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
   std::size_t MaxHeaderCount = 100;        // header fields

@@ -518,6 +518,37 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
   EXPECT_TRUE(Has(late->body, "Too many failed logins; please wait")) << late->body.substr(0, 300);
 }
 
+// At the limit in all, the connection idle longest makes room for a new one;
+// connections whose requests are under way keep their places.
+TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
+  config.Http.MaxConnections = 8;
+  Restart();
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 8; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(port, "127.0.2." + std::to_string(i + 1)));
+    ASSERT_TRUE(idle.back()->Send(ScriptRequest()));
+    ASSERT_TRUE(Has(idle.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+  }
+  ExpectAVisitorIsServed(port, "127.0.0.2", std::chrono::milliseconds(2500));
+  EXPECT_TRUE(idle[0]->WaitClosed(std::chrono::seconds(2))) << "the connection idle longest is still open";
+
+  // Eight requests half sent: nobody idle to make room.
+  Restart();
+  std::vector<std::unique_ptr<RawConnection>> reading;
+  for (int i = 0; i < 8; ++i) {
+    reading.push_back(std::make_unique<RawConnection>(port, "127.0.3." + std::to_string(i + 1)));
+    ASSERT_TRUE(reading.back()->Send("GET /zora_page.js HTTP/1.1\r\n"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  RawConnection ninth(port, "127.0.0.2");
+  ninth.Send(ScriptRequest());
+  EXPECT_FALSE(Has(ninth.Read(std::chrono::seconds(2)), "200 OK"));
+  for (auto& r : reading) {
+    ASSERT_TRUE(r->Send("Host: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(Has(r->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+  }
+}
+
 // A signal may arrive between binding and serving: the stop is not lost.
 TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   TServerConfig config;
