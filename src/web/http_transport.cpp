@@ -4,6 +4,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
@@ -88,6 +89,9 @@ struct THttpListener::Core {
   // Counts a new connection in, or refuses it. At the limit in all, the
   // connection that has waited longest for a request is closed to make room.
   bool Admit(const std::string& client);
+  bool Trusted(const std::string& client) const {
+    return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) != limits.TrustedProxies.end();
+  }
   void Register(const std::shared_ptr<TConnection>& c);
   void Forget(TConnection* c, const std::string& client) {
     std::lock_guard<std::mutex> g(lock);
@@ -234,6 +238,20 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     request.Authorization = std::string(req[http::field::authorization]);
     request.Body = std::move(req.body());
     request.ClientAddress = client_;
+    if (core_.Trusted(client_)) {
+      // The visitor behind a trusted proxy: X-Real-IP, or the address the
+      // proxy appended last to X-Forwarded-For.
+      std::string named(req["X-Real-IP"]);
+      if (named.empty()) {
+        const std::string_view forwarded = req["X-Forwarded-For"];
+        named = std::string(forwarded.substr(forwarded.rfind(',') == std::string_view::npos ? 0 : forwarded.rfind(',') + 1));
+      }
+      named.erase(0, named.find_first_not_of(' '));
+      named.erase(named.find_last_not_of(' ') + 1);
+      beast::error_code bad;
+      const auto ip = asio::ip::make_address(named, bad);
+      if (!bad) request.ClientAddress = ip.to_string();
+    }
     parser_.reset();
 
     // The I/O threads keep running until the answer is written.
@@ -303,7 +321,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 bool THttpListener::Core::Admit(const std::string& client) {
   std::lock_guard<std::mutex> g(lock);
   auto it = per_address.find(client);
-  if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress) return false;
+  if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress && !Trusted(client)) return false;
   if (open.size() >= limits.MaxConnections) {
     // Room is made only by a connection that holds nothing but a socket; one
     // whose request is being read or handled keeps its place.

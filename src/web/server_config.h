@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
@@ -48,6 +49,11 @@ struct THttpLimits {
   std::size_t MaxConnections = 4096;
   std::size_t MaxConnectionsPerAddress = 128;
   int IoThreads = 2;  // threads that carry the network I/O of every connection
+  // Reverse proxies in front of the server (IP addresses as text): a request
+  // from one of them is the visitor's whose address it names in X-Real-IP or,
+  // failing that, last in X-Forwarded-For; their connections are not limited
+  // per address. Any other peer's such headers are ignored.
+  std::vector<std::string> TrustedProxies;
 };
 
 // The JSON API: the hashes of the keys it accepts (none: every call is refused) and how many

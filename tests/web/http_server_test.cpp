@@ -549,6 +549,37 @@ TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
   }
 }
 
+// Behind a trusted proxy the visitor's own address counts (X-Real-IP, or the
+// last of X-Forwarded-For); from any other peer those headers mean nothing.
+TEST_F(HttpFixture, BehindATrustedProxyTheVisitorsAddressCounts) {
+  config.NewSessionsPerMinute = 3;
+  config.Http.MaxConnectionsPerAddress = 2;
+  config.Http.TrustedProxies = {"127.0.0.1"};
+  Restart();
+  auto status = [](TestClient& c, const std::string& header, const std::string& visitor) {
+    auto res = c.Get("/", {{header, visitor}});
+    return res ? res->status : 0;
+  };
+  TestClient proxy(port);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(proxy, "X-Real-IP", "192.0.2.1"), 303) << i;
+  EXPECT_EQ(status(proxy, "X-Real-IP", "192.0.2.1"), 429);
+  EXPECT_EQ(status(proxy, "X-Forwarded-For", "203.0.113.5, 192.0.2.1"), 429);
+  EXPECT_EQ(status(proxy, "X-Forwarded-For", "192.0.2.1, 192.0.2.2"), 303);
+  EXPECT_EQ(status(proxy, "X-Real-IP", "not an address"), 303);  // the proxy's own then
+
+  TestClient other(port, "127.0.0.2");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
+  EXPECT_EQ(status(other, "X-Real-IP", "192.0.2.99"), 429);  // counted as 127.0.0.2
+
+  // The proxy's connections are not limited per address.
+  std::vector<std::unique_ptr<RawConnection>> many;
+  for (int i = 0; i < 5; ++i) {
+    many.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(many.back()->Send(ScriptRequest()));
+    EXPECT_TRUE(Has(many.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+  }
+}
+
 // A signal may arrive between binding and serving: the stop is not lost.
 TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   TServerConfig config;
