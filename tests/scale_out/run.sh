@@ -39,6 +39,7 @@ listen = 127.0.0.1
 port = 0
 start_folder = $tmp/$1-start
 session_id_prefix = $2
+trusted_proxies = 127.0.0.1
 [page]
 base_directory = base
 email_list_file = e_mails.lst
