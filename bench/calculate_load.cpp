@@ -116,8 +116,11 @@ Reference ComputeReference(const fs::path& dir) {
   return ref;
 }
 
-enum Kind { kFirstByte, kNew, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
-const char* const kKindNames[] = {"first byte", "new visitor", "login",  "search",
+// kFirstByte and kNew: a visitor arriving while the others calculate (GET / alone; GET / and the
+// first page), twice a second; kStart: the visitors of the run all arriving at once at its start
+// (GET / and the first page).
+enum Kind { kFirstByte, kNew, kStart, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
+const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",  "search",
                                   "catalogue",  "calculate",   "picture"};
 
 struct Shared {
@@ -150,11 +153,10 @@ class Visitor {
     const auto t0 = Clock::now();
     auto first = client_.Get("/");
     if (!first || first->status != 303) return Fail("GET / answered " + Status(first));
-    latencies[kFirstByte].push_back(Clock::now() - t0);
     path_ = first->get_header_value("Location");
     auto page = client_.Get(path_);
     if (!page || page->status != 200) return Fail("the first page answered " + Status(page));
-    latencies[kNew].push_back(Clock::now() - t0);
+    latencies[kStart].push_back(Clock::now() - t0);
     const std::string email = "visitor" + std::to_string(number_) + "%40example.com";
     return Post(kLogin, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10").has_value();
   }
@@ -397,13 +399,38 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
     go = true;
   }
   start_wake.notify_all();
+  // New visitors arriving while the others calculate, each on a fresh connection.
+  std::vector<Clock::duration> probe_first, probe_new;
+  std::thread probe([&] {
+    for (int n = 0; !failed && Clock::now() < until; ++n) {
+      zora::testing::TestClient c(port, "127.0.4." + std::to_string(1 + n % 250));
+      const auto t0 = Clock::now();
+      auto first = c.Get("/");
+      const auto t1 = Clock::now();
+      if (!first || first->status != 303) {
+        shared.Error("a new visitor's GET / answered " + (first ? std::to_string(first->status) : std::string("nothing")));
+        break;
+      }
+      auto page = c.Get(first->get_header_value("Location"));
+      if (!page || page->status != 200) {
+        shared.Error("a new visitor's first page failed");
+        break;
+      }
+      probe_first.push_back(t1 - t0);
+      probe_new.push_back(Clock::now() - t0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+  });
   for (auto& t : threads) t.join();
+  probe.join();
   RunResult r;
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
     for (int k = 0; k < kKinds; ++k) r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+  r.latencies[kFirstByte] = probe_first;
+  r.latencies[kNew] = probe_new;
   return r;
 }
 
