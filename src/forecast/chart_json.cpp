@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "base/json_text.h"
+
 namespace zora {
 
 std::optional<long> parse_chart_int(std::string_view s) {
@@ -85,13 +87,7 @@ void put_exact(std::string& out, T v) {
   out.append(buf, ec == std::errc() ? end : buf);
 }
 
-void put_number(std::string& out, double v) {
-  if (IsMissing(v)) {
-    out += "null";
-    return;
-  }
-  put_exact(out, v);
-}
+void put_number(std::string& out, double v) { out += json_number(v); }
 
 void put_single(std::string& out, float v) {
   if (IsMissing(v)) {
@@ -101,22 +97,7 @@ void put_single(std::string& out, float v) {
   put_exact(out, v);
 }
 
-void put_string(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char ch : s) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += char(ch);
-    } else if (ch < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-      out += buf;
-    } else {
-      out += char(ch);
-    }
-  }
-  out += '"';
-}
+void put_string(std::string& out, const std::string& s) { out += json_string(s); }
 
 template <typename T, std::size_t N>
 void put_array(std::string& out, const char* name, const T (&a)[N]) {
