@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "astro/time_scales.h"
 #include "base/json_text.h"
 
 namespace zora {
@@ -35,6 +36,11 @@ bool parse_chart_date(std::string_view s, TBirthBlock& b) {
   const auto m = parse_chart_int(s.substr(d1 + 1, d2 - d1 - 1));
   const auto d = parse_chart_int(s.substr(d2 + 1));
   if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y > 99999) return false;
+  // A day the month does not have (30 February, 31 April, 29 February of a common year, the
+  // days dropped in October 1582) comes back from the calendar as another month or day.
+  const CalendarMoment back =
+      time_to_calendar(calendar_to_time(std::int32_t(negative ? -*y : *y), std::int32_t(*m), std::int32_t(*d), 12.0));
+  if (back.month != *m || back.day != *d) return false;
   b.Year = std::int32_t(negative ? -*y : *y);
   b.Month = std::int32_t(*m);
   b.Day = std::int32_t(*d);
