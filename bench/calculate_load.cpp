@@ -10,6 +10,10 @@
 //       the time to the first byte of a new visitor and the peak memory of the process.
 //   calculate_load --curve [SECONDS]       Calculate alone (and the pictures fetched) with 1, 2,
 //       4, 8, 16 and 32 sessions in turn: the scaling curve.
+//   calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers
+//       the same visitors while others misbehave: 64 keep-alive connections asking one request a
+//       second each; 8 connections sending one header line every 5 s; 8 clients sending
+//       requests of 10 000 header lines of 8 kB. Reports what the misbehaving clients got.
 //
 // Exit status 0 when every check held.
 #include "http_test_client.h"
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "astro/chart_compute.h"
+#include "astro/swiss_ephemeris.h"
 #include "catalogue/catalogue_reader.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
@@ -111,8 +116,9 @@ Reference ComputeReference(const fs::path& dir) {
   return ref;
 }
 
-enum Kind { kNew, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
-const char* const kKindNames[] = {"new visitor", "login", "search", "catalogue", "calculate", "picture"};
+enum Kind { kFirstByte, kNew, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
+const char* const kKindNames[] = {"first byte", "new visitor", "login",  "search",
+                                  "catalogue",  "calculate",   "picture"};
 
 struct Shared {
   const Reference* reference = nullptr;
@@ -144,6 +150,7 @@ class Visitor {
     const auto t0 = Clock::now();
     auto first = client_.Get("/");
     if (!first || first->status != 303) return Fail("GET / answered " + Status(first));
+    latencies[kFirstByte].push_back(Clock::now() - t0);
     path_ = first->get_header_value("Location");
     auto page = client_.Get(path_);
     if (!page || page->status != 200) return Fail("the first page answered " + Status(page));
@@ -234,6 +241,89 @@ Percentiles Of(std::vector<Clock::duration> d) {
   p.p99 = Ms(d[std::min(d.size() - 1, d.size() * 99 / 100)]);
   return p;
 }
+
+// Clients that misbehave while the visitors run, each on a thread of its own until stopped.
+class Disturbance {
+ public:
+  Disturbance(int port, const std::string& kind) {
+    auto add = [&](auto body) { threads_.emplace_back(body); };
+    if (kind == "--idle") {
+      for (int i = 0; i < 64; ++i)
+        add([this, port, i] {
+          zora::testing::TestClient c(port, "127.0.1." + std::to_string(1 + i));
+          c.set_timeout(std::chrono::seconds(30));
+          while (!stop_) {
+            auto r = c.Get("/help");
+            ++(r && r->status == 200 ? answered_ : failed_);
+            Sleep(std::chrono::seconds(1));
+          }
+        });
+    } else if (kind == "--slow-header") {
+      for (int i = 0; i < 8; ++i)
+        add([this, port, i] {
+          while (!stop_) {
+            zora::testing::RawConnection c(port, "127.0.2." + std::to_string(1 + i));
+            const auto t0 = Clock::now();
+            bool open = c.Send("GET /help HTTP/1.1\r\nHost: x\r\n");
+            for (int n = 0; open && !stop_; ++n) {
+              Sleep(std::chrono::seconds(5));
+              open = c.Send("X-Slow-" + std::to_string(n) + ": y\r\n");
+              c.ReadSome(std::chrono::milliseconds(1));
+              open = open && !c.Closed();
+            }
+            if (!stop_) {
+              ++closed_;
+              held_ms_ += static_cast<long>(Ms(Clock::now() - t0));
+            }
+          }
+        });
+    } else if (kind == "--many-headers") {
+      std::string line = "X-Big: " + std::string(8 * 1024 - 10, 'h') + "\r\n";
+      for (int i = 0; i < 8; ++i)
+        add([this, port, i, line] {
+          while (!stop_) {
+            zora::testing::RawConnection c(port, "127.0.3." + std::to_string(1 + i));
+            bool open = c.Send("GET /help HTTP/1.1\r\nHost: x\r\n");
+            for (int n = 0; open && n < 10000 && !stop_; ++n) open = c.Send(line);
+            if (open) c.Send("\r\n");
+            const std::string reply = c.ReadSome(std::chrono::milliseconds(2000));
+            ++(reply.rfind("HTTP/1.1 431", 0) == 0 || !open ? refused_ : answered_);
+            Sleep(std::chrono::milliseconds(500));
+          }
+        });
+    } else {
+      throw std::runtime_error("unknown option " + kind);
+    }
+    kind_ = kind;
+  }
+  ~Disturbance() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+  void Report() const {
+    if (kind_ == "--idle")
+      std::printf("64 keep-alive connections, one request a second each: %ld answered, %ld failed\n",
+                  answered_.load(), failed_.load());
+    else if (kind_ == "--slow-header")
+      std::printf("8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
+                  "on average\n",
+                  closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
+    else
+      std::printf("8 clients sending 10 000 headers of 8 kB: %ld refused (431 or closed), %ld answered\n",
+                  refused_.load(), answered_.load());
+  }
+
+ private:
+  template <class D>
+  void Sleep(D d) {
+    const auto until = Clock::now() + d;
+    while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  std::string kind_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> answered_{0}, failed_{0}, closed_{0}, held_ms_{0}, refused_{0};
+  std::vector<std::thread> threads_;
+};
 
 class Server {
  public:
@@ -358,6 +448,11 @@ int main(int argc, char** argv) {
   const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
   const double seconds = argc > arg0 + (curve ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)])) : 10.0;
   try {
+    // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
+    // planets and Pluto outside 1897..2050 come from it, under the busy state).
+    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    (void)swiss;
     Site site;
     Shared shared;
     const Reference reference = ComputeReference(site.dir);
@@ -377,7 +472,13 @@ int main(int argc, char** argv) {
         ok = ok && r.ok;
       }
     } else {
+      std::unique_ptr<Disturbance> disturbance;
+      if (argc > 3) disturbance = std::make_unique<Disturbance>(server.Port(), argv[3]);
       const RunResult r = Run(server.Port(), shared, sessions, seconds, /*browse=*/true, 0);
+      if (disturbance) {
+        disturbance->Report();
+        disturbance.reset();
+      }
       numbers = sessions;
       ok = r.ok;
       std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds, r.calculations,

@@ -25,8 +25,9 @@ if [[ $what == tsan || $what == both ]]; then
         -DZORA_BUILD_BENCH=OFF >/dev/null
   cmake --build build-tsan -j"$jobs" --target "${programs[@]}"
   # Every test that runs work on several threads at once, and the server's tests (requests on
-  # its I/O threads and its worker pool).
-  filter='*Concurrent*:*OneAtATime*:*AtOnce*:*EveryThread*:HttpFixture.*'
+  # its I/O threads and its worker pool), less one that counts requests per minute of wall time
+  # (the instrumented build is too slow for its rate).
+  filter='*Concurrent*:*OneAtATime*:*AtOnce*:*EveryThread*:HttpFixture.*-*AFloodOfNewSessions*'
   for p in "${programs[@]}"; do
     echo "tsan: $p"
     (cd build-tsan/tests && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "./$p" --gtest_filter="$filter" --gtest_brief=1)

@@ -1,6 +1,6 @@
-// The busy state of the chart computation: one lock for the whole process, held for a whole
-// computation (the external ephemeris library is not re-entrant), and the count of computations
-// that had to wait for it.
+// The busy state of the chart computation: one lock for the whole process, held around every call
+// into the external ephemeris library (which is not re-entrant), and the count of the calls that
+// had to wait for it. The rest of a chart computation runs without it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@ namespace zora {
 
 std::mutex& chart_busy_lock();
 
-// Takes the busy state for one computation and holds it until the returned lock goes. A caller
+// Takes the busy state for one library call and holds it until the returned lock goes. A caller
 // that finds it taken first keeps trying for a few tens of microseconds before it blocks, and
 // its wait is counted.
 std::unique_lock<std::mutex> take_chart_busy();

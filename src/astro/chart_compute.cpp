@@ -462,7 +462,7 @@ void compute_derived_values(ChartPass& p) {
   }
 }
 
-void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
+void compute_chart(TChartRecord& c, int mode, const ChartContext& ctx) {
   const ChartSettings& s = ctx.settings ? *ctx.settings : process_chart_settings();
   const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
   if (ctx.sources) ctx.sources->fill(PositionSource::kNone);
@@ -526,9 +526,9 @@ void ComputeChart(TChartRecord& chart, int mode, double time) {
 }
 
 void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& context) {
-  // Held for the whole computation and released however it ends.
-  const std::unique_lock<std::mutex> busy = take_chart_busy();
-  compute_locked(chart, mode, context);
+  // Reentrant: everything here works on the record and the context; only the calls into the
+  // external ephemeris library take the process-wide busy state (SwissEphemeris::position).
+  compute_chart(chart, mode, context);
 }
 
 double Ayanamsa(double t, const ChartSettings& s) { return ayanamsa_deg(t, s.AyanamsaColumn); }

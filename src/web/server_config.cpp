@@ -185,6 +185,17 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
   h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
       "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
+  if (auto proxies = ini.Text("server", "trusted_proxies")) {
+    std::string item;
+    for (char ch : *proxies + ",") {
+      if (ch == ',' || ch == ' ') {
+        if (!item.empty()) h.TrustedProxies.push_back(item);
+        item.clear();
+      } else {
+        item += ch;
+      }
+    }
+  }
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include <vector>
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
@@ -36,8 +37,8 @@ struct TPageSettings {
 
 // Limits of the HTTP side. A request beyond them is refused (431 for the
 // header, 413 for the body) or, when it does not arrive in time, its
-// connection is closed; a connection beyond the connection limits is closed
-// at once.
+// connection is closed. A connection beyond the limit per address is closed
+// at once; at the limit in all, the connection idle longest makes room.
 struct THttpLimits {
   std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
   std::size_t MaxHeaderCount = 100;        // header fields
@@ -48,6 +49,11 @@ struct THttpLimits {
   std::size_t MaxConnections = 4096;
   std::size_t MaxConnectionsPerAddress = 128;
   int IoThreads = 2;  // threads that carry the network I/O of every connection
+  // Reverse proxies in front of the server (IP addresses as text): a request
+  // from one of them is the visitor's whose address it names in X-Real-IP or,
+  // failing that, last in X-Forwarded-For; their connections are not limited
+  // per address. Any other peer's such headers are ignored.
+  std::vector<std::string> TrustedProxies;
 };
 
 // The JSON API: the hashes of the keys it accepts (none: every call is refused) and how many

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "astro/chart_compute.h"
+#include "astro/swiss_ephemeris.h"
 #include "catalogue/catalogue_record.h"
 #include "forecast/forecast_run.h"
 #include "http_test_client.h"
@@ -290,9 +291,14 @@ TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
   EXPECT_TRUE(Has(one->body, "\"today\": \"2026-12-19\""));
 }
 
-// While a call of a key runs (held here at the chart computation's lock), a second call of the
-// same key is refused with 429; another key's call is served.
+// While a call of a key runs (held here at the chart computation's lock, which its call into the
+// external ephemeris library takes), a second call of the same key is refused with 429; another
+// key's call is served.
 TEST_F(ApiFixture, CallsOfOneKeyBeyondTheLimitAre429) {
+  if (!load_swiss_ephemeris(SwissSettings{})) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+  struct Unload {
+    ~Unload() { unload_swiss_ephemeris(); }
+  } unload;
   std::unique_lock<std::mutex> hold(chart_busy_lock());
   RawConnection first(port), second(port);
   ASSERT_TRUE(first.Connected() && second.Connected());
