@@ -1,41 +1,77 @@
-// calculate_load [SESSIONS [SECONDS]]: Calculate over HTTP on loopback against a server of our
-// own, started in this process on a copy of the demo data (both options ticked, two-week
-// horizon). First one session alone (the latency of one request), then SESSIONS sessions at
-// once for SECONDS seconds: calculations per second, median and 99th-percentile latency, and
-// the share of the time the charts of a calculation wait for the chart lock.
+// The load tool: visitors over HTTP on loopback against a server of our own, started in this
+// process on a copy of the demo data, for a given time.
+//
+//   calculate_load [SESSIONS [SECONDS]]   SESSIONS visitors, each with a distinct e-mail address:
+//       a new session, log in, then in a loop: search, switch the catalogue, Calculate (both
+//       options, two weeks) and fetch both pictures. Checks: no error response, every address
+//       exactly once in the e-mail list, every picture URL a file of its own whose content is
+//       the picture computed directly for that instrument (byte for byte) and stays what its
+//       visitor fetched. Reports calculations per second, latency p50/p99 of each request kind,
+//       the time to the first byte of a new visitor and the peak memory of the process.
+//   calculate_load --curve [SECONDS]       Calculate alone (and the pictures fetched) with 1, 2,
+//       4, 8, 16 and 32 sessions in turn: the scaling curve.
+//   calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers
+//       the same visitors while others misbehave: 64 keep-alive connections asking one request a
+//       second each; 8 connections sending one header line every 5 s; 8 clients sending
+//       requests of 10 000 header lines of 8 kB. Reports what the misbehaving clients got.
+//
+// Exit status 0 when every check held.
 #include "http_test_client.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
 #include <random>
-#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "astro/chart_compute.h"
-#include "web/server_controller.h"
+#include "astro/swiss_ephemeris.h"
+#include "catalogue/catalogue_reader.h"
 #include "forecast/forecast_run.h"
+#include "forecast/transit_table.h"
+#include "plot/gif_writer.h"
 #include "web/http_server.h"
 #include "web/password_hash.h"
+#include "web/server_controller.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr const char* kPassword = "LOAD TEST";
+constexpr zora::TDate kToday{2026, 12, 19};
+const char* const kCatalogues[] = {"First_Trade.MIL", "Stock_Index.MIL"};
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::uint64_t Hash(const std::string& bytes) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+long PeakResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
 
 struct Site {
   Site() {
     dir = fs::temp_directory_path() / ("zora_load_" + std::to_string(std::random_device{}()));
     fs::create_directories(dir / "Temp");
-    for (const char* name : {"First_Trade.MIL", "Stock_Index.MIL"})
-      fs::copy_file(fs::path(ZORA_BINARY_DIR) / "data" / name, dir / name);
+    for (const char* name : kCatalogues) fs::copy_file(fs::path(ZORA_BINARY_DIR) / "data" / name, dir / name);
     for (const char* name : {zora::kShortTermModel, zora::kLongTermModel})
       fs::copy_file(fs::path(ZORA_SOURCE_DIR) / "data" / name, dir / name);
   }
@@ -43,155 +79,421 @@ struct Site {
   fs::path dir;
 };
 
-// One visitor: a session, logged in, with an instrument picked.
+std::vector<zora::CatalogueBuffer> ReadCatalogue(const fs::path& file) {
+  zora::TBDFileLoader loader;
+  std::vector<zora::CatalogueBuffer> records;
+  if (!loader.Open(file.string())) return records;
+  const int n = loader.Count();
+  for (int i = 0; i < n; ++i) {
+    zora::CatalogueBuffer r{};
+    loader.Read(r);
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The pictures computed directly, without the server and without the shared snapshots:
+// reference[catalogue][record][model] is the hash of the GIF file's bytes.
+using Reference = std::vector<std::vector<std::array<std::uint64_t, 2>>>;
+Reference ComputeReference(const fs::path& dir) {
+  Reference ref;
+  for (const char* cat : kCatalogues) {
+    auto& per_record = ref.emplace_back();
+    for (const zora::CatalogueBuffer& record : ReadCatalogue(dir / cat)) {
+      zora::TChartSlots slots;
+      zora::ComputeNatalChart(slots, record);
+      const auto h = zora::ForecastHorizon(kToday, 1);
+      std::array<std::uint64_t, 2> hashes{};
+      int m = 0;
+      for (const char* model : {zora::kShortTermModel, zora::kLongTermModel}) {
+        const auto curve = zora::ForecastValues((dir / model).string(), slots, h);
+        const auto gif = zora::EncodeGif(zora::ForecastPicture(curve, h));
+        hashes[m++] = gif ? Hash(std::string(gif->begin(), gif->end())) : 0;
+      }
+      per_record.push_back(hashes);
+    }
+  }
+  return ref;
+}
+
+enum Kind { kFirstByte, kNew, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
+const char* const kKindNames[] = {"first byte", "new visitor", "login",  "search",
+                                  "catalogue",  "calculate",   "picture"};
+
+struct Shared {
+  const Reference* reference = nullptr;
+  std::vector<std::size_t> catalogue_sizes;
+  std::mutex lock;
+  std::map<std::string, std::uint64_t> pictures;  // every picture URL fetched, with its content's hash
+  std::vector<std::string> errors;
+  std::atomic<long> calculations{0};
+
+  void Error(const std::string& what) {
+    std::lock_guard<std::mutex> g(lock);
+    if (errors.size() < 20) errors.push_back(what);
+    else if (errors.size() == 20) errors.push_back("...");
+  }
+};
+
+// One visitor on a connection of its own (from its own loopback address, so that the per-address
+// limits of the server see many clients).
 class Visitor {
  public:
-  Visitor(int port, int pick) : client_(port), pick_(pick) {
+  Visitor(int port, int number, Shared& shared, bool browse)
+      : client_(port, "127.0.0." + std::to_string(2 + number % 250)), number_(number), shared_(shared),
+        browse_(browse) {
     client_.set_timeout(std::chrono::seconds(120));
-    auto first = client_.Get("/");
-    if (!first || first->status != 303) throw std::runtime_error("no session");
-    path_ = first->get_header_value("Location");
-    Post("IWEdit2=load%40example.com&IWEdit3=load+test&IWEvent=IWButton10");
   }
-  // One Calculate; its latency.
-  Clock::duration Calculate() {
+
+  // The new visitor: GET / and the session's page. False on an error (reported).
+  bool Start() {
     const auto t0 = Clock::now();
-    const std::string page = Post("IWListbox1=" + std::to_string(pick_) +
-                                  "&IWCheckBox1=on&IWCheckBox2=on&IWEvent=IWButton2");
-    const auto t1 = Clock::now();
-    if (page.find("trade_1_") == std::string::npos) throw std::runtime_error("no picture in the answer");
-    return t1 - t0;
+    auto first = client_.Get("/");
+    if (!first || first->status != 303) return Fail("GET / answered " + Status(first));
+    latencies[kFirstByte].push_back(Clock::now() - t0);
+    path_ = first->get_header_value("Location");
+    auto page = client_.Get(path_);
+    if (!page || page->status != 200) return Fail("the first page answered " + Status(page));
+    latencies[kNew].push_back(Clock::now() - t0);
+    const std::string email = "visitor" + std::to_string(number_) + "%40example.com";
+    return Post(kLogin, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10").has_value();
+  }
+
+  // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
+  bool Round() {
+    if (browse_) {
+      if (!Post(kSearch, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
+        return false;
+      catalogue_ = 1 - catalogue_;
+      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1")) return false;
+    }
+    const std::size_t size = shared_.catalogue_sizes[static_cast<std::size_t>(catalogue_)];
+    const std::size_t pick = (static_cast<std::size_t>(number_) + round_++) % size;
+    auto page = Post(kCalculate, "IWListbox1=" + std::to_string(pick) +
+                                     "&IWCheckBox1=on&IWCheckBox2=on&IWComboBox2=1&IWEvent=IWButton2");
+    if (!page) return false;
+    ++shared_.calculations;
+    // The two pictures, in page order: short term, long term.
+    std::size_t at = 0;
+    for (int model = 0; model < 2; ++model) {
+      at = page->find("src=\"/Temp/", at);
+      if (at == std::string::npos) return Fail("a picture is missing from the page");
+      at += 5;
+      const std::string url = page->substr(at, page->find('"', at) - at);
+      const auto t0 = Clock::now();
+      auto pic = client_.Get(url);
+      if (!pic || pic->status != 200) return Fail("picture " + url + " answered " + Status(pic));
+      latencies[kPicture].push_back(Clock::now() - t0);
+      const std::uint64_t h = Hash(pic->body);
+      if (h != (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
+        return Fail("picture " + url + " is not the picture of its instrument and model");
+      std::lock_guard<std::mutex> g(shared_.lock);
+      if (!shared_.pictures.emplace(url, h).second) return Fail("picture URL " + url + " shown twice");
+    }
+    return true;
+  }
+
+  std::vector<Clock::duration> latencies[kKinds];
+
+ private:
+  static std::string Status(const zora::testing::TestResult& r) { return r ? std::to_string(r->status) : "nothing"; }
+  bool Fail(const std::string& what) {
+    shared_.Error("visitor " + std::to_string(number_) + ": " + what);
+    return false;
+  }
+  std::optional<std::string> Post(Kind kind, const std::string& body) {
+    const auto t0 = Clock::now();
+    auto r = client_.Post(path_, body, "application/x-www-form-urlencoded");
+    if (!r || r->status != 200) {
+      Fail(std::string(kKindNames[kind]) + " answered " + Status(r));
+      return std::nullopt;
+    }
+    latencies[kind].push_back(Clock::now() - t0);
+    if (r->body.find("iw-alert") != std::string::npos && kind != kCalculate) {
+      // An alert is an answer of the page, not an error of the server; only logins must pass.
+      if (kind == kLogin) {
+        Fail("login refused");
+        return std::nullopt;
+      }
+    }
+    return std::move(r->body);
+  }
+
+  zora::testing::TestClient client_;
+  int number_;
+  Shared& shared_;
+  bool browse_;
+  std::string path_;
+  int catalogue_ = 0;
+  std::size_t round_ = 0;
+};
+
+struct Percentiles {
+  double p50 = 0, p99 = 0;
+  std::size_t count = 0;
+};
+Percentiles Of(std::vector<Clock::duration> d) {
+  Percentiles p;
+  if (d.empty()) return p;
+  std::sort(d.begin(), d.end());
+  p.count = d.size();
+  p.p50 = Ms(d[d.size() / 2]);
+  p.p99 = Ms(d[std::min(d.size() - 1, d.size() * 99 / 100)]);
+  return p;
+}
+
+// Clients that misbehave while the visitors run, each on a thread of its own until stopped.
+class Disturbance {
+ public:
+  Disturbance(int port, const std::string& kind) {
+    auto add = [&](auto body) { threads_.emplace_back(body); };
+    if (kind == "--idle") {
+      for (int i = 0; i < 64; ++i)
+        add([this, port, i] {
+          zora::testing::TestClient c(port, "127.0.1." + std::to_string(1 + i));
+          c.set_timeout(std::chrono::seconds(30));
+          while (!stop_) {
+            auto r = c.Get("/help");
+            ++(r && r->status == 200 ? answered_ : failed_);
+            Sleep(std::chrono::seconds(1));
+          }
+        });
+    } else if (kind == "--slow-header") {
+      for (int i = 0; i < 8; ++i)
+        add([this, port, i] {
+          while (!stop_) {
+            zora::testing::RawConnection c(port, "127.0.2." + std::to_string(1 + i));
+            const auto t0 = Clock::now();
+            bool open = c.Send("GET /help HTTP/1.1\r\nHost: x\r\n");
+            for (int n = 0; open && !stop_; ++n) {
+              Sleep(std::chrono::seconds(5));
+              open = c.Send("X-Slow-" + std::to_string(n) + ": y\r\n");
+              c.ReadSome(std::chrono::milliseconds(1));
+              open = open && !c.Closed();
+            }
+            if (!stop_) {
+              ++closed_;
+              held_ms_ += static_cast<long>(Ms(Clock::now() - t0));
+            }
+          }
+        });
+    } else if (kind == "--many-headers") {
+      std::string line = "X-Big: " + std::string(8 * 1024 - 10, 'h') + "\r\n";
+      for (int i = 0; i < 8; ++i)
+        add([this, port, i, line] {
+          while (!stop_) {
+            zora::testing::RawConnection c(port, "127.0.3." + std::to_string(1 + i));
+            bool open = c.Send("GET /help HTTP/1.1\r\nHost: x\r\n");
+            for (int n = 0; open && n < 10000 && !stop_; ++n) open = c.Send(line);
+            if (open) c.Send("\r\n");
+            const std::string reply = c.ReadSome(std::chrono::milliseconds(2000));
+            ++(reply.rfind("HTTP/1.1 431", 0) == 0 || !open ? refused_ : answered_);
+            Sleep(std::chrono::milliseconds(500));
+          }
+        });
+    } else {
+      throw std::runtime_error("unknown option " + kind);
+    }
+    kind_ = kind;
+  }
+  ~Disturbance() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+  void Report() const {
+    if (kind_ == "--idle")
+      std::printf("64 keep-alive connections, one request a second each: %ld answered, %ld failed\n",
+                  answered_.load(), failed_.load());
+    else if (kind_ == "--slow-header")
+      std::printf("8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
+                  "on average\n",
+                  closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
+    else
+      std::printf("8 clients sending 10 000 headers of 8 kB: %ld refused (431 or closed), %ld answered\n",
+                  refused_.load(), answered_.load());
   }
 
  private:
-  std::string Post(const std::string& body) {
-    auto r = client_.Post(path_, body, "application/x-www-form-urlencoded");
-    if (!r || r->status != 200) throw std::runtime_error("request failed");
-    return r->body;
+  template <class D>
+  void Sleep(D d) {
+    const auto until = Clock::now() + d;
+    while (!stop_ && Clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  zora::testing::TestClient client_;
-  std::string path_;
-  int pick_;
+  std::string kind_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> answered_{0}, failed_{0}, closed_{0}, held_ms_{0}, refused_{0};
+  std::vector<std::thread> threads_;
 };
 
-struct Figures {
-  double median_ms = 0, p99_ms = 0, per_second = 0;
-  std::size_t count = 0;
+class Server {
+ public:
+  explicit Server(const Site& site) {
+    config_.Port = 0;
+    config_.Threads = 0;  // one worker per core
+    config_.MaxSessions = 100000;
+    config_.NewSessionsPerMinute = 0;  // no limit: every visitor of the load comes from loopback
+    config_.Http.MaxConnections = 100000;
+    config_.StartFolder = site.dir.string() + "/";
+    config_.Page.BaseDirectory = site.dir.string() + "/";
+    config_.Page.EmailListFile = (site.dir / "e_mails.lst").string();
+    config_.Page.PublicTempURL = "/Temp/";
+    config_.Page.HelpDocumentURL = "/help";
+    config_.Page.AccessPasswordHash = zora::HashAccessPassword(zora::NormaliseAccessPassword(kPassword));
+    config_.Page.Today = kToday;
+    server_ = std::make_unique<zora::TWebServer>(config_, controller_);
+    port_ = server_->Bind();
+    thread_ = std::thread([this] { server_->Run(); });
+  }
+  ~Server() {
+    server_->Stop();
+    thread_.join();
+  }
+  int Port() const { return port_; }
+
+ private:
+  zora::TServerConfig config_;
+  zora::TIWServerController controller_;
+  std::unique_ptr<zora::TWebServer> server_;
+  int port_ = 0;
+  std::thread thread_;
 };
 
-Figures Summarise(std::vector<Clock::duration> d, Clock::duration wall) {
-  Figures f;
-  if (d.empty()) return f;
-  std::sort(d.begin(), d.end());
-  f.count = d.size();
-  f.median_ms = Ms(d[d.size() / 2]);
-  f.p99_ms = Ms(d[std::min(d.size() - 1, d.size() * 99 / 100)]);
-  f.per_second = d.size() / std::chrono::duration<double>(wall).count();
-  return f;
+struct RunResult {
+  std::vector<Clock::duration> latencies[kKinds];
+  double seconds = 0;
+  long calculations = 0;
+  bool ok = true;
+};
+
+// `sessions` visitors started at once, each going round until `seconds` have passed.
+RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number) {
+  std::vector<std::unique_ptr<Visitor>> visitors;
+  for (int s = 0; s < sessions; ++s) visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  const long calc0 = shared.calculations;
+  std::atomic<int> started{0};
+  Clock::time_point t0{}, until{};
+  std::mutex start_lock;
+  std::condition_variable start_wake;
+  bool go = false;
+  for (auto& v : visitors)
+    threads.emplace_back([&, v = v.get()] {
+      if (!v->Start()) failed = true;
+      {
+        std::unique_lock<std::mutex> g(start_lock);
+        ++started;
+        start_wake.notify_all();
+        start_wake.wait(g, [&] { return go; });
+      }
+      while (!failed && Clock::now() < until)
+        if (!v->Round()) failed = true;
+    });
+  {
+    std::unique_lock<std::mutex> g(start_lock);
+    start_wake.wait(g, [&] { return started == sessions; });
+    t0 = Clock::now();
+    until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    go = true;
+  }
+  start_wake.notify_all();
+  for (auto& t : threads) t.join();
+  RunResult r;
+  r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.calculations = shared.calculations - calc0;
+  r.ok = !failed;
+  for (auto& v : visitors)
+    for (int k = 0; k < kKinds; ++k) r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+  return r;
 }
 
-// The time the 101 chart computations of one calculation take alone, in milliseconds.
-double ChartMsPerCalculation() {
-  zora::TChartSlots slots;
-  zora::CatalogueBuffer record{};
-  zora::ComputeNatalChart(slots, record);
-  const auto h = zora::ForecastHorizon(zora::TDate{2026, 12, 19}, 1);
-  const auto t0 = Clock::now();
-  constexpr int kRounds = 20;
-  for (int r = 0; r < kRounds; ++r) {
-    zora::ComputeNatalChart(slots, record);
-    for (int i = 1; i <= 100; ++i) {
-      zora::TChartRecord& t = slots.transit();
-      t.Birth = slots.natal().Birth;
-      std::copy(std::begin(slots.natal().PointOn), std::end(slots.natal().PointOn), t.PointOn);
-      t.ChartTime = zora::ForecastSampleTime(h, 1 + (i - 1) % 50);
-      zora::ComputeChart(t, 1, t.ChartTime);
+// The checks after the run: every address once in the list, every picture still what was fetched.
+bool CheckFiles(const Site& site, Shared& shared, int visitors) {
+  bool ok = true;
+  std::map<std::string, int> seen;
+  std::ifstream list(site.dir / "e_mails.lst");
+  std::string line;
+  while (std::getline(list, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++seen[line];
+  }
+  for (int v = 0; v < visitors; ++v) {
+    const std::string email = "visitor" + std::to_string(v) + "@example.com";
+    if (seen[email] != 1) {
+      std::printf("check: %s is %d times in the e-mail list\n", email.c_str(), seen[email]);
+      ok = false;
     }
   }
-  return Ms(Clock::now() - t0) / kRounds;
+  std::size_t changed = 0;
+  for (const auto& [url, hash] : shared.pictures) {
+    std::ifstream in(site.dir / "Temp" / url.substr(6), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (Hash(bytes) != hash) ++changed;
+  }
+  if (changed) {
+    std::printf("check: %zu pictures changed after their visitor fetched them\n", changed);
+    ok = false;
+  }
+  std::printf("checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
+              "model; %d addresses, each once in the list: %s\n",
+              shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
+  return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int sessions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
-  const double seconds = argc > 2 ? std::max(1.0, std::atof(argv[2])) : 10.0;
+  const bool curve = argc > 1 && std::strcmp(argv[1], "--curve") == 0;
+  const int arg0 = curve ? 2 : 1;
+  const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
+  const double seconds = argc > arg0 + (curve ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)])) : 10.0;
   try {
+    // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
+    // planets and Pluto outside 1897..2050 come from it, under the busy state).
+    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    (void)swiss;
     Site site;
-    zora::TServerConfig config;
-    config.Port = 0;
-    config.NewSessionsPerMinute = 0;  // every session of the load comes from loopback
-    config.Threads = 0;  // one worker per core
-    config.StartFolder = site.dir.string() + "/";
-    config.Page.BaseDirectory = site.dir.string() + "/";
-    config.Page.EmailListFile = (site.dir / "e_mails.lst").string();
-    config.Page.PublicTempURL = "/Temp/";
-    config.Page.HelpDocumentURL = "/help";
-    config.Page.AccessPasswordHash = zora::HashAccessPassword(zora::NormaliseAccessPassword(kPassword));
-    config.Page.Today = zora::TDate{2026, 12, 19};
-    zora::TIWServerController controller;
-    zora::TWebServer server(config, controller);
-    const int port = server.Bind();
-    std::thread serving([&] { server.Run(); });
+    Shared shared;
+    const Reference reference = ComputeReference(site.dir);
+    shared.reference = &reference;
+    for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+    Server server(site);
+    bool ok = true;
+    int numbers = 0;
 
-    // One session alone.
-    double alone_ms = 0;
-    {
-      Visitor v(port, 0);
-      v.Calculate();  // warm-up
-      std::vector<Clock::duration> d;
-      const auto t0 = Clock::now();
-      for (int i = 0; i < 100; ++i) d.push_back(v.Calculate());
-      const Figures f = Summarise(d, Clock::now() - t0);
-      std::printf("1 session: %zu calculations, median %.2f ms, p99 %.2f ms, %.1f per second\n", f.count,
-                  f.median_ms, f.p99_ms, f.per_second);
-      alone_ms = f.median_ms;
+    if (curve) {
+      std::printf("sessions  calculations/s  calculate p50 ms  p99 ms\n");
+      for (int n : {1, 2, 4, 8, 16, 32}) {
+        const RunResult r = Run(server.Port(), shared, n, seconds, /*browse=*/false, numbers);
+        numbers += n;
+        const Percentiles c = Of(r.latencies[kCalculate]);
+        std::printf("%8d  %14.0f  %16.2f  %6.2f\n", n, r.calculations / r.seconds, c.p50, c.p99);
+        ok = ok && r.ok;
+      }
+    } else {
+      std::unique_ptr<Disturbance> disturbance;
+      if (argc > 3) disturbance = std::make_unique<Disturbance>(server.Port(), argv[3]);
+      const RunResult r = Run(server.Port(), shared, sessions, seconds, /*browse=*/true, 0);
+      if (disturbance) {
+        disturbance->Report();
+        disturbance.reset();
+      }
+      numbers = sessions;
+      ok = r.ok;
+      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds, r.calculations,
+                  r.calculations / r.seconds);
+      for (int k = 0; k < kKinds; ++k) {
+        const Percentiles p = Of(r.latencies[k]);
+        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50, p.p99);
+      }
     }
-
-    // Many at once.
-    std::vector<std::vector<Clock::duration>> latencies(static_cast<std::size_t>(sessions));
-    std::atomic<bool> failed{false};
-    std::vector<std::thread> threads;
-    const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-    const auto t0 = Clock::now();
-    const zora::ChartBusyWaits waits0 = zora::chart_busy_waits();
-    for (int s = 0; s < sessions; ++s)
-      threads.emplace_back([&, s] {
-        try {
-          Visitor v(port, s % 11);
-          while (Clock::now() < until) latencies[static_cast<std::size_t>(s)].push_back(v.Calculate());
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "calculate_load: session %d: %s\n", s, e.what());
-          failed = true;
-        }
-      });
-    for (auto& t : threads) t.join();
-    const auto wall = Clock::now() - t0;
-    std::vector<Clock::duration> all;
-    for (auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
-    const Figures f = Summarise(all, wall);
-    std::printf("%d sessions: %zu calculations in %.1f s, %.1f per second, median %.2f ms, p99 %.2f ms\n",
-                sessions, f.count, std::chrono::duration<double>(wall).count(), f.per_second, f.median_ms,
-                f.p99_ms);
-    // The charts of one calculation (1 natal + 2 x 50 transits) hold the process-wide chart lock
-    // for chart_ms; at `per_second` calculations a second the lock is busy this share of the time.
-    // The wait itself is measured by the busy state: its total over all requests against the
-    // total time of all requests.
-    const zora::ChartBusyWaits waits1 = zora::chart_busy_waits();
-    double request_ms_total = 0;
-    for (const auto& d : all) request_ms_total += Ms(d);
-    const double wait_ms = (waits1.WaitNanoseconds - waits0.WaitNanoseconds) / 1e6;
-    const double chart_ms = ChartMsPerCalculation();
-    std::printf("chart lock: held %.2f ms per calculation, busy %.0f%% of the time; %llu of %zu chart "
-                "computations waited, %.2f ms per calculation, %.0f%% of the requests' time "
-                "(median %.2f ms against %.2f ms alone)\n",
-                chart_ms, 100.0 * std::min(1.0, f.per_second * chart_ms / 1000.0),
-                static_cast<unsigned long long>(waits1.Waits - waits0.Waits), all.size() * 101,
-                all.empty() ? 0.0 : wait_ms / all.size(),
-                request_ms_total > 0 ? 100.0 * wait_ms / request_ms_total : 0.0, f.median_ms, alone_ms);
-    server.Stop();
-    serving.join();
-    return failed ? 1 : 0;
+    for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
+    ok = CheckFiles(site, shared, numbers) && ok;
+    const zora::ChartBusyWaits waits = zora::chart_busy_waits();
+    std::printf("peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
+                PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits), waits.WaitNanoseconds / 1e6);
+    return ok && shared.errors.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calculate_load: %s\n", e.what());
     return 1;

@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
+#include "forecast/transit_table.h"
 
 namespace {
 
@@ -43,6 +44,16 @@ void BM_ForecastValues(benchmark::State& state, const char* model) {
 BENCHMARK_CAPTURE(BM_ForecastValues, short_term, zora::kShortTermModel)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ForecastValues, long_term, zora::kLongTermModel)->Unit(benchmark::kMicrosecond);
 
+// The model's part alone: loaded from its file and evaluated at the 50 samples, the snapshots given.
+void BM_ForecastValuesFromSnapshots(benchmark::State& state, const char* model) {
+  Natal natal;
+  const auto h = zora::ForecastHorizon(kToday, 1);
+  const auto snaps = zora::TransitSnapshots(natal.slots, h);
+  for (auto _ : state) benchmark::DoNotOptimize(zora::ForecastValues(Demo(model), natal.slots, h, snaps));
+}
+BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)->Unit(benchmark::kMicrosecond);
+
 void BM_ForecastPicture(benchmark::State& state) {
   Natal natal;
   const auto h = zora::ForecastHorizon(kToday, 1);
@@ -64,5 +75,30 @@ void BM_ForecastRunShortTerm(benchmark::State& state) {
   fs::remove(out);
 }
 BENCHMARK(BM_ForecastRunShortTerm)->Unit(benchmark::kMillisecond);
+
+// The whole Calculate with both options as a server runs it once the day's transit snapshots
+// are in the shared table: the natal chart, both runs (model loaded, 50 evaluations, picture
+// drawn, GIF encoded and written under a fresh name, removed again so Temp stays small).
+void BM_CalculateBothPictures(benchmark::State& state) {
+  Natal natal;
+  zora::TBDFileLoader loader;
+  loader.Open(std::string(ZORA_BINARY_DIR) + "/data/First_Trade.MIL");
+  zora::CatalogueBuffer record{};
+  if (loader.Count() > 0) loader.Read(record);
+  const fs::path temp = fs::temp_directory_path() / ("zora_calc_bench_" + std::to_string(std::random_device{}()));
+  fs::create_directories(temp);
+  zora::TTransitTable table;
+  for (auto _ : state) {
+    zora::ComputeNatalChart(natal.slots, record);
+    for (const char* model : {zora::kShortTermModel, zora::kLongTermModel}) {
+      const std::string name = zora::ForecastRun(Demo(model), natal.slots, 1, kToday, temp.string() + "/", &table);
+      state.PauseTiming();
+      fs::remove(temp / name);
+      state.ResumeTiming();
+    }
+  }
+  fs::remove_all(temp);
+}
+BENCHMARK(BM_CalculateBothPictures)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

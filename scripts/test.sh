@@ -6,3 +6,8 @@ cd "$root"
 scripts/setup.sh --test
 # The browser tests (tests/e2e) run as one of the CTest tests.
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+# The fuzz targets, a few seconds each, from their seed corpora and kept regression cases.
+cmake -S . -B build-fuzz -DZORA_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DZORA_BUILD_TESTS=OFF -DZORA_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-fuzz -j"$(nproc)" --target $(basename -s .cpp fuzz/*_fuzz.cpp)
+ctest --test-dir build-fuzz --output-on-failure -j3

@@ -1,7 +1,5 @@
 #include "astro/chart_compute.h"
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -129,264 +127,371 @@ void minor_bodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
   }
 }
 
-double day_ramc(double lon_deg, double t, int j) {
-  return 15.0 * local_sidereal_time(lon_deg, t + (1.0 - 1.0 / kTropicalYearDays) * kOneDay * j / 12.0);
-}
+// What the stages of one computation share: the record, the settings and
+// library it is made with, and its moment and place.
+struct ChartPass {
+  TChartRecord& c;
+  const ChartSettings& s;
+  const SwissEphemeris& swe;
+  PositionSources* sources;
+  bool swiss;          // the external library is loaded
+  bool geometric;      // positions without light time and aberration
+  double t;            // the chart's moment, universal century time
+  double lat, lon;     // the place, decimal degrees
+  double theta;        // local sidereal time of the moment and place, degrees
+  double eps;          // obliquity of the ecliptic at the moment
 
-void compute_locked(TChartRecord& c, int mode, const ChartContext& ctx) {
-  const ChartSettings& s = ctx.settings ? *ctx.settings : process_chart_settings();
-  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
-  PositionSources* const sources = ctx.sources;
-  if (sources) sources->fill(PositionSource::kNone);
-  auto from = [&](int p, PositionSource source) { note_source(sources, p, source); };
-  const bool swiss = swe.loaded();
-  const bool geometric = s.ApparentPositions == 0;
+  bool on(int p) const { return c.PointOn[p] != 0; }
+  void from(int p, PositionSource source) const { note_source(sources, p, source); }
+};
 
+// The chart's moment from its birth block (mode 0) or the birth block from
+// the moment (mode 1).
+void set_moment(TChartRecord& c, int mode) {
   if (mode == 0)
     set_time_from_birth(c);
   else if (mode == 1)
     set_birth_from_time(c);
+}
 
-  // 1-3: fresh record; the settings are restored at the end.
+// The point flags as the caller set them: the computation switches on the
+// points that others are built from, and gives the caller's flags back
+// before the derived values are filled.
+struct RequestedPoints {
+  std::int16_t on[kPointCount];
+};
+
+// Clears every position and the eclipse times; returns the caller's flags.
+RequestedPoints start_fresh_record(TChartRecord& c) {
   c.PrevEclipseTime = kNoValue;
   c.NextEclipseTime = kNoValue;
-  std::int16_t saved_on[kPointCount];
-  std::memcpy(saved_on, c.PointOn, sizeof saved_on);
+  RequestedPoints requested;
+  std::memcpy(requested.on, c.PointOn, sizeof requested.on);
   c.clear_positions();
-  auto on = [&](int p) { return c.PointOn[p] != 0; };
+  return requested;
+}
 
-  const double t = c.ChartTime;
-  const double lat = unpack_sexagesimal(c.Birth.Latitude);
-  const double lon = unpack_sexagesimal(c.Birth.Longitude);
+void restore_requested_points(TChartRecord& c, const RequestedPoints& requested) {
+  std::memcpy(c.PointOn, requested.on, sizeof requested.on);
+}
 
-  // 4: points the requested ones are built from.
-  if (on(point::kFortune)) c.PointOn[point::kAscendant] = c.PointOn[point::kMoon] = kPointPrimary;
-  if (on(point::kAscMarsSaturn))
+// The points the requested ones are built from: the Ascendant and the Moon
+// for Fortune, Mars, Saturn and the Ascendant for Ascendant + Mars - Saturn,
+// the composite point's members, and the Sun to Pluto for the node's centre
+// of mass.
+void switch_on_building_points(ChartPass& p) {
+  TChartRecord& c = p.c;
+  if (p.on(point::kFortune)) c.PointOn[point::kAscendant] = c.PointOn[point::kMoon] = kPointPrimary;
+  if (p.on(point::kAscMarsSaturn))
     c.PointOn[point::kMars] = c.PointOn[point::kSaturn] = c.PointOn[point::kAscendant] = kPointPrimary;
-  if (on(point::kComposite)) {
-    const std::bitset<40> members = composite_members(s.CompositeFormula);
-    for (int p = 0; p < kPointCount; ++p)
-      if (members[p]) c.PointOn[p] = kPointPrimary;
+  if (p.on(point::kComposite)) {
+    const std::bitset<40> members = composite_members(p.s.CompositeFormula);
+    for (int i = 0; i < kPointCount; ++i)
+      if (members[i]) c.PointOn[i] = kPointPrimary;
   }
-  if (on(point::kNorthNode))
-    for (int p = 0; p <= 9; ++p) c.PointOn[p] = kPointPrimary;
+  if (p.on(point::kNorthNode))
+    for (int i = 0; i <= 9; ++i) c.PointOn[i] = kPointPrimary;
+}
 
-  // 5-6: Sun and Moon, always.
-  const double te = ephemeris_time(t);
-  SeriesSettings series;
-  series.apparent_positions = s.ApparentPositions != 0;
-  series.mean_node = s.MeanNode;
-  const SunPosition sun = sun_position_et(te, series);
+// ---- Bodies.
+
+// The series' Sun and Moon (always computed), the lunar apsides from the
+// Moon, and the Earth seen from the Sun opposite the Sun.
+void series_sun_and_moon(ChartPass& p, const SunPosition& sun, const MoonPosition& moon) {
+  TChartRecord& c = p.c;
   copy_body(c, point::kSun, sun.body);
   c.Dist[point::kSun] = c.Radius[point::kSun];
   c.HelioLon[point::kSun] = normalize_deg(c.Lon[point::kSun] + 180.0);
-  const MoonPosition moon = moon_position_et(te, series);
   copy_body(c, point::kMoon, moon.body);
   c.Lon[point::kApogee] = moon.apogee_lon_deg;
   c.Lon[point::kPerigee] = c.Lon[point::kApogee] + 180.0;
-  for (int p : {point::kSun, point::kMoon, point::kPerigee, point::kApogee, point::kNorthNode,
+  for (int i : {point::kSun, point::kMoon, point::kPerigee, point::kApogee, point::kNorthNode,
                 point::kSouthNode})
-    from(p, PositionSource::kSeries);
+    p.from(i, PositionSource::kSeries);
+}
 
-  // 7: the north node.
-  {
-    const double tn = t - 1.0000000127;
-    double node = 125.044555 - 1934.1361849 * tn + 0.0020762 * tn * tn + tn * tn * tn / 467410.0 -
-                  tn * tn * tn * tn / 60616000.0;
-    if (!s.MeanNode) node -= 1.6 * sind(2 * moon.elongation_deg - 2 * moon.arg_latitude_deg);
-    c.Lon[point::kNorthNode] = node;
-    c.Lon[point::kSouthNode] = node + 180.0;
-  }
-  // 8-9
-  const bool node_on = on(point::kNorthNode) || on(point::kSouthNode);
-  if (s.EphemerisMode != 2 && swiss && node_on) external_node(c, swe, s, t, sources);
-  if (s.PerigeeMode == 1 && on(point::kPerigee)) {
-    c.Lon[point::kPerigee] = linear_perigee_point(t);
-    from(point::kPerigee, PositionSource::kNone);
-  }
+// The node from the lunar theory (mean, or true with the main periodic
+// term), then from the library when it is loaded and the series bodies are
+// kept; the linear point in place of the perigee when the setting asks.
+void lunar_node_and_perigee(ChartPass& p, const MoonPosition& moon, bool node_on) {
+  TChartRecord& c = p.c;
+  const double tn = p.t - 1.0000000127;
+  double node = 125.044555 - 1934.1361849 * tn + 0.0020762 * tn * tn + tn * tn * tn / 467410.0 -
+                tn * tn * tn * tn / 60616000.0;
+  if (!p.s.MeanNode) node -= 1.6 * sind(2 * moon.elongation_deg - 2 * moon.arg_latitude_deg);
+  c.Lon[point::kNorthNode] = node;
+  c.Lon[point::kSouthNode] = node + 180.0;
 
-  // 10: planets.
-  if (s.EphemerisMode == 2 && swiss) {
-    for (int b = 0; b <= 9; ++b) {
-      if (!on(b)) continue;
-      const ExternalPosition e = swe.position(b, t, geometric);
-      if (!e.ok && b >= 2) copy_body(c, b, planet_position_et(b, te, sun.basis, series));
-      copy_defined(c, b, e);
-      from(b, IsMissing(e.lon) ? PositionSource::kSeries : PositionSource::kExternal);
-    }
-    // The library gives the Sun no heliocentric answer: the Earth is taken
-    // opposite the library's Sun, as step 5 takes it opposite the series' Sun.
-    if (on(point::kSun) && !IsMissing(c.Dist[point::kSun])) {
-      c.HelioLon[point::kSun] = normalize_deg(c.Lon[point::kSun] + 180.0);
-      c.Radius[point::kSun] = c.Dist[point::kSun];
-    }
-    if (node_on) external_node(c, swe, s, t, sources);
-    if (on(point::kPerigee) || on(point::kApogee)) {
-      const ExternalPosition e = swe.position(kSwissMeanApogee, t, geometric);
-      if (!IsMissing(e.lon)) {
-        c.Lon[point::kApogee] = e.lon;
-        c.Lon[point::kPerigee] = e.lon + 180.0;
-        from(point::kApogee, PositionSource::kExternal);
-        from(point::kPerigee, PositionSource::kExternal);
-        if (s.PerigeeMode == 1) {
-          c.Lon[point::kPerigee] = linear_perigee_point(t);
-          from(point::kPerigee, PositionSource::kNone);
-        }
+  if (p.s.EphemerisMode != 2 && p.swiss && node_on) external_node(c, p.swe, p.s, p.t, p.sources);
+  if (p.s.PerigeeMode == 1 && p.on(point::kPerigee)) {
+    c.Lon[point::kPerigee] = linear_perigee_point(p.t);
+    p.from(point::kPerigee, PositionSource::kNone);
+  }
+}
+
+// Sun to Pluto, the node and the mean apogee from the library (ephemeris
+// mode 2); a planet the library cannot give comes from the series.
+void library_bodies(ChartPass& p, double te, const SunPosition& sun, const SeriesSettings& series,
+                    bool node_on) {
+  TChartRecord& c = p.c;
+  for (int b = 0; b <= 9; ++b) {
+    if (!p.on(b)) continue;
+    const ExternalPosition e = p.swe.position(b, p.t, p.geometric);
+    if (!e.ok && b >= 2) copy_body(c, b, planet_position_et(b, te, sun.basis, series));
+    copy_defined(c, b, e);
+    p.from(b, IsMissing(e.lon) ? PositionSource::kSeries : PositionSource::kExternal);
+  }
+  // The library gives the Sun no heliocentric answer: the Earth is taken
+  // opposite the library's Sun, as the series' Earth is taken opposite the series' Sun.
+  if (p.on(point::kSun) && !IsMissing(c.Dist[point::kSun])) {
+    c.HelioLon[point::kSun] = normalize_deg(c.Lon[point::kSun] + 180.0);
+    c.Radius[point::kSun] = c.Dist[point::kSun];
+  }
+  if (node_on) external_node(c, p.swe, p.s, p.t, p.sources);
+  if (p.on(point::kPerigee) || p.on(point::kApogee)) {
+    const ExternalPosition e = p.swe.position(kSwissMeanApogee, p.t, p.geometric);
+    if (!IsMissing(e.lon)) {
+      c.Lon[point::kApogee] = e.lon;
+      c.Lon[point::kPerigee] = e.lon + 180.0;
+      p.from(point::kApogee, PositionSource::kExternal);
+      p.from(point::kPerigee, PositionSource::kExternal);
+      if (p.s.PerigeeMode == 1) {
+        c.Lon[point::kPerigee] = linear_perigee_point(p.t);
+        p.from(point::kPerigee, PositionSource::kNone);
       }
     }
-  } else {
-    for (int b = 2; b <= 9; ++b) {
-      if (!on(b)) continue;
-      copy_body(c, b, planet_position_et(b, te, sun.basis, series));
-      from(b, PositionSource::kSeries);
-    }
   }
+}
 
-  // 11: Pluto outside the series' years.
-  if (on(point::kPluto) && swiss && s.EphemerisMode == 1 &&
-      (t < calendar_to_time(1897, 1, 1, 0.0) || t > calendar_to_time(2050, 1, 1, 0.0))) {
-    const ExternalPosition e = swe.position(point::kPluto, t, geometric);
-    copy_defined(c, point::kPluto, e);
-    if (!IsMissing(e.lon)) from(point::kPluto, PositionSource::kExternal);
+// Mercury to Pluto from the series.
+void series_planets(ChartPass& p, double te, const SunPosition& sun, const SeriesSettings& series) {
+  for (int b = 2; b <= 9; ++b) {
+    if (!p.on(b)) continue;
+    copy_body(p.c, b, planet_position_et(b, te, sun.basis, series));
+    p.from(b, PositionSource::kSeries);
   }
+}
 
-  // 12: topocentric positions.
-  if (s.Topocentric) {
+// Pluto from the library outside the years the series covers (ephemeris mode 1).
+void library_pluto_outside_series(ChartPass& p) {
+  if (!p.on(point::kPluto) || !p.swiss || p.s.EphemerisMode != 1) return;
+  if (!(p.t < calendar_to_time(1897, 1, 1, 0.0) || p.t > calendar_to_time(2050, 1, 1, 0.0))) return;
+  const ExternalPosition e = p.swe.position(point::kPluto, p.t, p.geometric);
+  copy_defined(p.c, point::kPluto, e);
+  if (!IsMissing(e.lon)) p.from(point::kPluto, PositionSource::kExternal);
+}
+
+// Topocentric longitudes and latitudes of the bodies 0..14 when the setting
+// asks; the topocentric Moon is kept apart either way.
+void topocentric_positions(ChartPass& p) {
+  TChartRecord& c = p.c;
+  if (p.s.Topocentric) {
     for (int b = 0; b <= 14; ++b) {
-      if (!on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Lat[b]) || IsMissing(c.Dist[b])) continue;
-      const EclipticPoint p = topocentric_point(c.Lon[b], c.Lat[b], c.Dist[b], t, lon, lat);
-      c.Lon[b] = p.lon_deg;
-      c.Lat[b] = p.lat_deg;
+      if (!p.on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Lat[b]) || IsMissing(c.Dist[b])) continue;
+      const EclipticPoint e = topocentric_point(c.Lon[b], c.Lat[b], c.Dist[b], p.t, p.lon, p.lat);
+      c.Lon[b] = e.lon_deg;
+      c.Lat[b] = e.lat_deg;
     }
     c.TopoMoonLon = c.Lon[point::kMoon];
     c.TopoMoonLat = c.Lat[point::kMoon];
-  } else if (on(point::kMoon)) {
-    const EclipticPoint p =
-        topocentric_point(c.Lon[point::kMoon], c.Lat[point::kMoon], c.Dist[point::kMoon], t, lon, lat);
-    c.TopoMoonLon = p.lon_deg;
-    c.TopoMoonLat = p.lat_deg;
+  } else if (p.on(point::kMoon)) {
+    const EclipticPoint e = topocentric_point(c.Lon[point::kMoon], c.Lat[point::kMoon],
+                                              c.Dist[point::kMoon], p.t, p.lon, p.lat);
+    c.TopoMoonLon = e.lon_deg;
+    c.TopoMoonLat = e.lat_deg;
   }
+}
 
-  // 13: slow cyclic point.
-  if (on(point::kSlowCycle)) {
-    const CalendarMoment cal = time_to_calendar(t);
+// Sun, Moon, the node and apsides, and the planets, from the series or the
+// library as the ephemeris mode says, then seen from the place if asked.
+void compute_bodies(ChartPass& p) {
+  const double te = ephemeris_time(p.t);
+  SeriesSettings series;
+  series.apparent_positions = p.s.ApparentPositions != 0;
+  series.mean_node = p.s.MeanNode;
+  const SunPosition sun = sun_position_et(te, series);
+  const MoonPosition moon = moon_position_et(te, series);
+  series_sun_and_moon(p, sun, moon);
+
+  const bool node_on = p.on(point::kNorthNode) || p.on(point::kSouthNode);
+  lunar_node_and_perigee(p, moon, node_on);
+  if (p.s.EphemerisMode == 2 && p.swiss)
+    library_bodies(p, te, sun, series, node_on);
+  else
+    series_planets(p, te, sun, series);
+  library_pluto_outside_series(p);
+  topocentric_positions(p);
+}
+
+// ---- Houses: the twelve cusps, wanted for themselves or for the points
+// reversed at night.
+void compute_house_cusps(ChartPass& p) {
+  TChartRecord& c = p.c;
+  bool cusps_on = p.on(point::kFortune) || p.on(point::kAscMarsSaturn);
+  for (int i = point::kCusp1; i <= point::kCusp12; ++i) cusps_on = cusps_on || p.on(i);
+  if (!cusps_on) return;
+  const Cusps cusps = Houses(p.lat, p.lon, p.t, c.Lon[point::kSun], p.s);
+  for (int k = 0; k < 12; ++k)
+    c.Lon[point::kCusp1 + k] = IsMissing(cusps[k]) ? kNoValue : normalize_deg(cusps[k]);
+}
+
+// ---- Computed points: the slow cyclic point, Part of Fortune and
+// Ascendant + Mars - Saturn (reversed at night), East Point and Vertex.
+void compute_points(ChartPass& p) {
+  TChartRecord& c = p.c;
+  if (p.on(point::kSlowCycle)) {
+    const CalendarMoment cal = time_to_calendar(p.t);
     c.Lon[point::kSlowCycle] = slow_cyclic_point(cal.year, cal.month, cal.day);
   }
-
-  // 14: house cusps.
-  bool cusps_on = on(point::kFortune) || on(point::kAscMarsSaturn);
-  for (int p = point::kCusp1; p <= point::kCusp12; ++p) cusps_on = cusps_on || on(p);
-  if (cusps_on) {
-    const Cusps cusps = Houses(lat, lon, t, c.Lon[point::kSun], s);
-    for (int k = 0; k < 12; ++k)
-      c.Lon[point::kCusp1 + k] = IsMissing(cusps[k]) ? kNoValue : normalize_deg(cusps[k]);
-  }
-
-  // 15-16: Part of Fortune and Ascendant + Mars - Saturn, reversed at night.
-  if (on(point::kFortune) || on(point::kAscMarsSaturn)) {
-    const bool day = s.FortuneMode == 0 || DayChart(c, s);
-    if (on(point::kFortune)) c.Lon[point::kFortune] = lot(c, point::kMoon, point::kSun, day);
-    if (on(point::kAscMarsSaturn))
+  if (p.on(point::kFortune) || p.on(point::kAscMarsSaturn)) {
+    const bool day = p.s.FortuneMode == 0 || DayChart(c, p.s);
+    if (p.on(point::kFortune)) c.Lon[point::kFortune] = lot(c, point::kMoon, point::kSun, day);
+    if (p.on(point::kAscMarsSaturn))
       c.Lon[point::kAscMarsSaturn] = lot(c, point::kMars, point::kSaturn, day);
   }
+  if (p.on(point::kEastPoint)) c.Lon[point::kEastPoint] = east_point_deg(p.theta, p.eps);
+  if (p.on(point::kVertex)) c.Lon[point::kVertex] = vertex_deg(p.theta, p.eps, p.lat);
+}
 
-  // 17: East Point and Vertex.
-  const double theta = 15.0 * local_sidereal_time(lon, t);
-  const double eps = obliquity(t);
-  if (on(point::kEastPoint)) c.Lon[point::kEastPoint] = east_point_deg(theta, eps);
-  if (on(point::kVertex)) c.Lon[point::kVertex] = vertex_deg(theta, eps, lat);
-  // 18 (declinations of the ecliptic points) is done once, at 32.
-
-  // 19-21: prenatal new moon, eclipses, minor bodies.
-  if (on(point::kPrenatalNewMoon)) c.Lon[point::kPrenatalNewMoon] = prenatal_new_moon(t).moon_lon;
-  if (on(point::kPrevEclipse) || on(point::kNextEclipse)) {
-    const EclipsePoints e = eclipse_search(lon, lat, t, s.Eclipse);
+// ---- Lunations: the Moon at the prenatal new moon and at the eclipses
+// before and after the moment.
+void compute_lunation_points(ChartPass& p) {
+  TChartRecord& c = p.c;
+  if (p.on(point::kPrenatalNewMoon)) c.Lon[point::kPrenatalNewMoon] = prenatal_new_moon(p.t).moon_lon;
+  if (p.on(point::kPrevEclipse) || p.on(point::kNextEclipse)) {
+    const EclipsePoints e = eclipse_search(p.lon, p.lat, p.t, p.s.Eclipse);
     c.Lon[point::kPrevEclipse] = e.prev_moon_lon;
     c.Lon[point::kNextEclipse] = e.next_moon_lon;
     c.PrevEclipseTime = e.prev_time;
     c.NextEclipseTime = e.next_time;
   }
+}
+
+// ---- Minor planets 10..14, from the library or the built-in elements.
+void compute_minor_planets(ChartPass& p) {
   bool minor_on = false;
-  for (int p = 10; p <= 14; ++p) minor_on = minor_on || on(p);
-  if (minor_on) minor_bodies(c, swe, s, t, sources);
-  if (sources)
-    for (int p = 0; p < kPointCount; ++p)
-      if (IsMissing(c.Lon[p])) (*sources)[p] = PositionSource::kNone;
+  for (int i = 10; i <= 14; ++i) minor_on = minor_on || p.on(i);
+  if (minor_on) minor_bodies(p.c, p.swe, p.s, p.t, p.sources);
+}
 
-  // 22: longitudes into [0, 360), the composite point excepted. This covers
-  // the points computed although not asked for (south node, apsides), whose
-  // values stay visible to readers of the record.
-  for (int p = 0; p < kPointCount; ++p)
-    if (p != point::kComposite) c.Lon[p] = IsMissing(c.Lon[p]) ? kNoValue : normalize_deg(c.Lon[p]);
+// ---- Derived values.
 
-  // 23: heliocentric values of the cusps.
+// Every longitude into [0, 360), the composite point excepted (it is made
+// later from the others). This covers the points computed although not asked
+// for (south node, apsides), whose values stay visible to readers of the
+// record. The heliocentric values of the cusps by the setting.
+void finish_longitudes(ChartPass& p) {
+  TChartRecord& c = p.c;
+  if (p.sources)
+    for (int i = 0; i < kPointCount; ++i)
+      if (IsMissing(c.Lon[i])) (*p.sources)[i] = PositionSource::kNone;
+  for (int i = 0; i < kPointCount; ++i)
+    if (i != point::kComposite) c.Lon[i] = IsMissing(c.Lon[i]) ? kNoValue : normalize_deg(c.Lon[i]);
   for (int k = 0; k < 12; ++k) {
     double& h = c.HelioLon[point::kCusp1 + k];
-    if (s.HouseHelioMode == 1)
+    if (p.s.HouseHelioMode == 1)
       h = 30.0 * k;
-    else if (s.HouseHelioMode == 2)
+    else if (p.s.HouseHelioMode == 2)
       h = c.Lon[point::kCusp1 + k];
     else
       h = kNoValue;
   }
+}
 
-  // 24: the settings as they were asked for.
-  std::memcpy(c.PointOn, saved_on, sizeof saved_on);
-
-  // 25: centre of mass of the planets seen from the Sun.
-  c.HelioLon[point::kNorthNode] =
-      centre_of_mass_lon(IsMissing(c.Lon[0]) ? kNoValue : c.Lon[0] + 180.0, c.Radius[0], c.HelioLon,
-                         c.Radius);
-
-  // 26: composite point.
-  if (on(point::kComposite)) {
-    c.Lon[point::kComposite] = composite_value(s.CompositeFormula, c.Lon, t);
-    c.HelioLon[point::kComposite] = composite_value(s.CompositeFormula, c.HelioLon, t);
-  }
-
-  // 27-28: sidereal longitudes and longitudes from the node.
-  c.SiderealOffset = -ayanamsa_deg(t, s.AyanamsaColumn);
-  const double node = c.Lon[point::kNorthNode];
-  for (int p = 0; p < kPointCount; ++p) {
-    if (IsMissing(c.Lon[p])) continue;
-    c.SiderealLon[p] = c.Lon[p] + c.SiderealOffset;
-    if (!IsMissing(node)) c.NodeLon[p] = normalize_deg(c.Lon[p] - node);
-  }
-
-  // 29: altitudes.
+// Altitude of each requested body above the horizon of the place.
+void altitudes(ChartPass& p) {
+  TChartRecord& c = p.c;
   for (int b = 0; b < kBodyCount; ++b) {
-    if (!on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Decl[b]) || IsMissing(c.RA[b])) continue;
-    const double v = sind(c.Decl[b]) * sind(lat) + cosd(c.Decl[b]) * cosd(lat) * cosd(theta - c.RA[b]);
+    if (!p.on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Decl[b]) || IsMissing(c.RA[b])) continue;
+    const double v =
+        sind(c.Decl[b]) * sind(p.lat) + cosd(c.Decl[b]) * cosd(p.lat) * cosd(p.theta - c.RA[b]);
     try {
       c.Altitude[b] = 90.0 - arccos(v) * kRadToDeg;
     } catch (const ArithmeticError&) {
       c.Altitude[b] = kNoValue;
     }
   }
+}
 
-  // 30: mundane positions, at the moment and place of the birth block.
-  mundane_positions(lat, 15.0 * local_sidereal_time(lon, birth_to_time(c.Birth)), c.RA, c.Decl,
-                    c.MundanePos);
+// The values made from the positions, for the points the caller asked for:
+// the planets' centre of mass seen from the Sun (in the node's heliocentric
+// entry), the composite point, sidereal longitudes and longitudes from the
+// node, altitudes, mundane positions (at the moment and place of the birth
+// block), longitudes of equal declination, declinations of the ecliptic
+// points, synodic phases.
+void compute_derived_values(ChartPass& p) {
+  TChartRecord& c = p.c;
+  c.HelioLon[point::kNorthNode] =
+      centre_of_mass_lon(IsMissing(c.Lon[0]) ? kNoValue : c.Lon[0] + 180.0, c.Radius[0], c.HelioLon,
+                         c.Radius);
 
-  // 31: longitudes of equal declination.
-  std::memcpy(c.DeclLon, c.Lon, sizeof c.DeclLon);
-  for (int b = 0; b < kBodyCount; ++b)
-    if (on(b) && !IsMissing(c.Lon[b]) && !IsMissing(c.Decl[b]))
-      c.DeclLon[b] = equal_declination_lon(c.Decl[b], c.RA[b], eps);
-
-  // 32: declinations of the ecliptic points.
-  static constexpr int kEclipticPoints[] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39};
-  for (int p : kEclipticPoints) {
-    if (!on(p) || IsMissing(c.Lon[p])) continue;
-    c.Decl[p] = ecliptic_declination_deg(c.Lon[p], 0.0, eps);
+  if (p.on(point::kComposite)) {
+    c.Lon[point::kComposite] = composite_value(p.s.CompositeFormula, c.Lon, p.t);
+    c.HelioLon[point::kComposite] = composite_value(p.s.CompositeFormula, c.HelioLon, p.t);
   }
 
-  // 33: synodic phases.
+  c.SiderealOffset = -ayanamsa_deg(p.t, p.s.AyanamsaColumn);
+  const double node = c.Lon[point::kNorthNode];
+  for (int i = 0; i < kPointCount; ++i) {
+    if (IsMissing(c.Lon[i])) continue;
+    c.SiderealLon[i] = c.Lon[i] + c.SiderealOffset;
+    if (!IsMissing(node)) c.NodeLon[i] = normalize_deg(c.Lon[i] - node);
+  }
+
+  altitudes(p);
+
+  mundane_positions(p.lat, 15.0 * local_sidereal_time(p.lon, birth_to_time(c.Birth)), c.RA, c.Decl,
+                    c.MundanePos);
+
+  std::memcpy(c.DeclLon, c.Lon, sizeof c.DeclLon);
+  for (int b = 0; b < kBodyCount; ++b)
+    if (p.on(b) && !IsMissing(c.Lon[b]) && !IsMissing(c.Decl[b]))
+      c.DeclLon[b] = equal_declination_lon(c.Decl[b], c.RA[b], p.eps);
+
+  // The cusps and the computed points on the ecliptic (latitude 0).
+  static constexpr int kEclipticPoints[] = {18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 35, 36, 38, 39};
+  for (int i : kEclipticPoints) {
+    if (!p.on(i) || IsMissing(c.Lon[i])) continue;
+    c.Decl[i] = ecliptic_declination_deg(c.Lon[i], 0.0, p.eps);
+  }
+
   c.Phase[0] = 0.0f;
   for (int b = 1; b <= 9; ++b) {
     const double ph = synodic_phase(b, c.Lon, c.HelioLon, c.HelioLat, c.Radius);
     c.Phase[b] = IsMissing(ph) ? kNoValueSingle : float(ph);
   }
+}
+
+void compute_chart(TChartRecord& c, int mode, const ChartContext& ctx) {
+  const ChartSettings& s = ctx.settings ? *ctx.settings : process_chart_settings();
+  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
+  if (ctx.sources) ctx.sources->fill(PositionSource::kNone);
+
+  set_moment(c, mode);
+  const RequestedPoints requested = start_fresh_record(c);
+  const double t = c.ChartTime;
+  const double lon = unpack_sexagesimal(c.Birth.Longitude);
+  ChartPass pass{c,
+                 s,
+                 swe,
+                 ctx.sources,
+                 swe.loaded(),
+                 s.ApparentPositions == 0,
+                 t,
+                 unpack_sexagesimal(c.Birth.Latitude),
+                 lon,
+                 15.0 * local_sidereal_time(lon, t),
+                 obliquity(t)};
+
+  switch_on_building_points(pass);
+  compute_bodies(pass);
+  compute_house_cusps(pass);
+  compute_points(pass);
+  compute_lunation_points(pass);
+  compute_minor_planets(pass);
+  finish_longitudes(pass);
+  restore_requested_points(c, requested);
+  compute_derived_values(pass);
 }
 
 }  // namespace
@@ -416,123 +521,14 @@ const char* position_source_name(PositionSource source) {
   return "";
 }
 
-std::mutex& chart_busy_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
-namespace {
-constexpr int kBusySpinTries = 2000;
-
-inline void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_ia32_pause();
-#elif defined(__aarch64__)
-  asm volatile("yield");
-#endif
-}
-
-// Counted only when the lock is found taken, so an uncontended computation pays one try_lock.
-std::atomic<std::uint64_t> busy_waits{0};
-std::atomic<std::uint64_t> busy_wait_ns{0};
-}  // namespace
-
-ChartBusyWaits chart_busy_waits() {
-  return {busy_waits.load(std::memory_order_relaxed), busy_wait_ns.load(std::memory_order_relaxed)};
-}
-
 void ComputeChart(TChartRecord& chart, int mode, double time) {
   ComputeChart(chart, mode, time, ChartContext{});
 }
 
 void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& context) {
-  // Held for the whole computation and released however it ends.
-  std::unique_lock<std::mutex> busy(chart_busy_lock(), std::try_to_lock);
-  if (!busy.owns_lock()) {
-    const auto t0 = std::chrono::steady_clock::now();
-    // A computation holds the lock for some 25 µs, about as long as a sleeping thread takes to
-    // be woken and scheduled. Blocking at once leaves the lock idle during every hand-over, so
-    // a waiter first keeps trying for a few tens of microseconds (with 32 sessions calculating
-    // at once this took the server from about 165 to about 260 calculations a second).
-    for (int i = 0; i < kBusySpinTries && !busy.try_lock(); ++i) cpu_relax();
-    if (!busy.owns_lock()) busy.lock();
-    const auto waited = std::chrono::steady_clock::now() - t0;
-    busy_waits.fetch_add(1, std::memory_order_relaxed);
-    busy_wait_ns.fetch_add(
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(waited).count()),
-        std::memory_order_relaxed);
-  }
-  compute_locked(chart, mode, context);
-}
-
-Cusps Houses(double lat_deg, double lon_deg, double t, double sun_lon, const ChartSettings& s) {
-  HouseFrame f;
-  f.ramc_deg = 15.0 * local_sidereal_time(lon_deg, t);
-  f.obliquity_deg = obliquity(t);
-  f.lat_deg = std::atan(tand(lat_deg)) * kRadToDeg;
-  f.sun_lon_deg = sun_lon;
-  const int system = polar_house_system(s.HouseSystem, f.lat_deg, s.PolarHouseMode);
-  if (system == kHouseSystemDayEastPoints)
-    for (int j = 0; j < 12; ++j) f.day_ramc_deg[j] = day_ramc(lon_deg, t, j);
-  return house_cusps(system, f);
-}
-
-Cusps HousesFromMidheaven(double lat_deg, double t, double mc, double sun_lon,
-                          const ChartSettings& s) {
-  HouseFrame f;
-  f.obliquity_deg = obliquity(t);
-  f.ramc_deg = ramc_of_midheaven_deg(mc, f.obliquity_deg);
-  f.lat_deg = std::atan(tand(lat_deg)) * kRadToDeg;
-  f.sun_lon_deg = sun_lon;
-  Cusps c;
-  if (s.HouseSystem == 6) {
-    for (int j = 1; j <= 12; ++j) c[j - 1] = normalize_deg(mc + 30.0 * (j - 10));
-    return c;
-  }
-  if (s.HouseSystem == kHouseSystemDayEastPoints) {
-    c.fill(normalize_deg(east_point_deg(f.ramc_deg, f.obliquity_deg)));
-    return c;
-  }
-  c = house_cusps(s.HouseSystem, f);
-  for (double& x : c) x = IsMissing(x) ? kNoValue : normalize_deg(x);
-  return c;
-}
-
-int HouseOfLongitude(const double cusps[12], double lon, int mode) {
-  for (int i = 0; i < 12; ++i)
-    if (IsMissing(cusps[i])) return 0;
-  if (mode == 1) {
-    const int sign = sign_number(lon);
-    for (int i = 0; i < 12; ++i)
-      if (sign_number(cusps[i]) == sign) return i + 1;
-    return 0;
-  }
-  for (int i = 0; i < 12; ++i) {
-    double from = cusps[i], to = cusps[(i + 1) % 12];
-    if (normalize_deg(to - from) > 180.0) std::swap(from, to);
-    if (normalize_deg(lon - from) <= normalize_deg(to - from)) return i + 1;
-  }
-  return 0;
-}
-
-int HouseOfLongitude(const TChartRecord& chart, double lon, const ChartSettings& s) {
-  return HouseOfLongitude(chart.Lon + point::kCusp1, lon, s.HouseOfPointMode);
-}
-
-bool DayChart(const TChartRecord& chart, const ChartSettings& s) {
-  if (IsMissing(chart.Lon[point::kSun])) return false;
-  const int house = HouseOfLongitude(chart, chart.Lon[point::kSun], s);
-  return house >= 7 && house <= 12;
-}
-
-double SignToHouse(const TChartRecord& chart, double x) {
-  const int b = sign_number(x);
-  const int next = b % 12 + 1;
-  const double cusp_b = chart.Lon[point::cusp(b)];
-  const double cusp_next = chart.Lon[point::cusp(next)];
-  if (IsMissing(chart.Lon[point::kCusp1]) || IsMissing(cusp_b) || IsMissing(cusp_next)) return kNoValue;
-  // The sign runs from 30 (b - 1) to 30 b; the twelfth ends at 360, not 0.
-  return angle_interpolation(normalize_deg(x), 30.0 * b, 30.0 * (b - 1), cusp_next, cusp_b);
+  // Reentrant: everything here works on the record and the context; only the calls into the
+  // external ephemeris library take the process-wide busy state (SwissEphemeris::position).
+  compute_chart(chart, mode, context);
 }
 
 double Ayanamsa(double t, const ChartSettings& s) { return ayanamsa_deg(t, s.AyanamsaColumn); }

@@ -12,26 +12,32 @@ Set256 natal_primary_set() {
   return s;
 }
 
-TChartSlots::TChartSlots() : slots_(std::make_unique<std::array<TChartRecord, kChartSlotCount>>()) {
-  // Page defaults for the natal slot: the primary points, and the remaining cusps as auxiliary.
-  Set256 auxiliary = Set256::range(point::cusp(2), point::cusp(12));
-  auxiliary.erase(point::kMidheaven);
-  set_points_from_sets((*slots_)[kNatalSlot], natal_primary_set(), auxiliary);
+TChartSlots::TChartSlots() = default;
+
+std::array<TChartRecord, kChartSlotCount>& TChartSlots::records() const {
+  if (!slots_) {
+    slots_ = std::make_unique<std::array<TChartRecord, kChartSlotCount>>();
+    // Page defaults for the natal slot: the primary points, and the remaining cusps as auxiliary.
+    Set256 auxiliary = Set256::range(point::cusp(2), point::cusp(12));
+    auxiliary.erase(point::kMidheaven);
+    set_points_from_sets((*slots_)[kNatalSlot], natal_primary_set(), auxiliary);
+  }
+  return *slots_;
 }
 
 TChartRecord& TChartSlots::operator[](int slot) {
   if (slot < 0 || slot >= kChartSlotCount) throw std::out_of_range("chart slot outside 0..5");
-  return (*slots_)[slot];
+  return records()[slot];
 }
 
 const TChartRecord& TChartSlots::operator[](int slot) const {
   if (slot < 0 || slot >= kChartSlotCount) throw std::out_of_range("chart slot outside 0..5");
-  return (*slots_)[slot];
+  return records()[slot];
 }
 
 TChartRecord* TChartSlots::by_number(int number) {
   if (number < 1 || number > kChartSlotCount) return nullptr;
-  return &(*slots_)[number - 1];
+  return &records()[number - 1];
 }
 
 }  // namespace zora

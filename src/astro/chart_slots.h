@@ -37,7 +37,11 @@ class TChartSlots {
   const TChartRecord& natal() const { return (*this)[kNatalSlot]; }
 
  private:
-  std::unique_ptr<std::array<TChartRecord, kChartSlotCount>> slots_;
+  // The records are made on first use, so that a page that never computes a chart (a visitor who
+  // has not logged in) does not hold six of them. Like the records themselves, not for use from
+  // two threads at once.
+  std::array<TChartRecord, kChartSlotCount>& records() const;
+  mutable std::unique_ptr<std::array<TChartRecord, kChartSlotCount>> slots_;
 };
 
 // The primary set of the natal chart of a calculation request: {0..9, 18, 27, 30}.

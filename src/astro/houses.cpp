@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "astro/angles.h"
+#include "astro/coordinates.h"
+#include "astro/time_scales.h"
 
 namespace zora {
 namespace {
@@ -213,6 +215,85 @@ Cusps house_cusps(int system, const HouseFrame& f) {
     case 12: return porphyry(f);
     default: return all_no_value();
   }
+}
+
+namespace {
+
+// RAMC of the system 9 frame at the j-th of twelve moments spread over one sidereal day.
+double day_ramc(double lon_deg, double t, int j) {
+  return 15.0 * local_sidereal_time(lon_deg, t + (1.0 - 1.0 / kTropicalYearDays) * kOneDay * j / 12.0);
+}
+
+}  // namespace
+
+Cusps Houses(double lat_deg, double lon_deg, double t, double sun_lon, const ChartSettings& s) {
+  HouseFrame f;
+  f.ramc_deg = 15.0 * local_sidereal_time(lon_deg, t);
+  f.obliquity_deg = obliquity(t);
+  f.lat_deg = std::atan(tand(lat_deg)) * kRadToDeg;
+  f.sun_lon_deg = sun_lon;
+  const int system = polar_house_system(s.HouseSystem, f.lat_deg, s.PolarHouseMode);
+  if (system == kHouseSystemDayEastPoints)
+    for (int j = 0; j < 12; ++j) f.day_ramc_deg[j] = day_ramc(lon_deg, t, j);
+  return house_cusps(system, f);
+}
+
+Cusps HousesFromMidheaven(double lat_deg, double t, double mc, double sun_lon,
+                          const ChartSettings& s) {
+  HouseFrame f;
+  f.obliquity_deg = obliquity(t);
+  f.ramc_deg = ramc_of_midheaven_deg(mc, f.obliquity_deg);
+  f.lat_deg = std::atan(tand(lat_deg)) * kRadToDeg;
+  f.sun_lon_deg = sun_lon;
+  Cusps c;
+  if (s.HouseSystem == 6) {
+    for (int j = 1; j <= 12; ++j) c[j - 1] = normalize_deg(mc + 30.0 * (j - 10));
+    return c;
+  }
+  if (s.HouseSystem == kHouseSystemDayEastPoints) {
+    c.fill(normalize_deg(east_point_deg(f.ramc_deg, f.obliquity_deg)));
+    return c;
+  }
+  c = house_cusps(s.HouseSystem, f);
+  for (double& x : c) x = IsMissing(x) ? kNoValue : normalize_deg(x);
+  return c;
+}
+
+int HouseOfLongitude(const double cusps[12], double lon, int mode) {
+  for (int i = 0; i < 12; ++i)
+    if (IsMissing(cusps[i])) return 0;
+  if (mode == 1) {
+    const int sign = sign_number(lon);
+    for (int i = 0; i < 12; ++i)
+      if (sign_number(cusps[i]) == sign) return i + 1;
+    return 0;
+  }
+  for (int i = 0; i < 12; ++i) {
+    double from = cusps[i], to = cusps[(i + 1) % 12];
+    if (normalize_deg(to - from) > 180.0) std::swap(from, to);
+    if (normalize_deg(lon - from) <= normalize_deg(to - from)) return i + 1;
+  }
+  return 0;
+}
+
+int HouseOfLongitude(const TChartRecord& chart, double lon, const ChartSettings& s) {
+  return HouseOfLongitude(chart.Lon + point::kCusp1, lon, s.HouseOfPointMode);
+}
+
+bool DayChart(const TChartRecord& chart, const ChartSettings& s) {
+  if (IsMissing(chart.Lon[point::kSun])) return false;
+  const int house = HouseOfLongitude(chart, chart.Lon[point::kSun], s);
+  return house >= 7 && house <= 12;
+}
+
+double SignToHouse(const TChartRecord& chart, double x) {
+  const int b = sign_number(x);
+  const int next = b % 12 + 1;
+  const double cusp_b = chart.Lon[point::cusp(b)];
+  const double cusp_next = chart.Lon[point::cusp(next)];
+  if (IsMissing(chart.Lon[point::kCusp1]) || IsMissing(cusp_b) || IsMissing(cusp_next)) return kNoValue;
+  // The sign runs from 30 (b - 1) to 30 b; the twelfth ends at 360, not 0.
+  return angle_interpolation(normalize_deg(x), 30.0 * b, 30.0 * (b - 1), cusp_next, cusp_b);
 }
 
 }  // namespace zora

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "astro/chart_busy.h"
 #include "astro/coordinates.h"
 #include "astro/time_scales.h"
 
@@ -102,6 +103,7 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
 
 void SwissEphemeris::unload() {
   if (!handle_) return;
+  const std::unique_lock<std::mutex> busy = take_chart_busy();
   if (close) close();
   // swe_close drops the folder (and the file may be unloaded): whoever asks
   // next, in any thread, sets it again.
@@ -139,6 +141,8 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
                                           bool geometric) const {
   ExternalPosition out;
   if (!loaded_) return out;
+  const std::unique_lock<std::mutex> busy = take_chart_busy();
+  if (!loaded_) return out;  // unloaded meanwhile
   const int extra = geometric ? kSwissGeometric : 0;
   bool retried = false;
   std::string folder = settings_.ephemeris_folder;

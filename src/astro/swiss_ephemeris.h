@@ -4,9 +4,9 @@
 // module starts (or when a tool asks for it). When the file is missing or does
 // not load, every caller falls back to the analytical series and to the
 // built-in minor-planet layer. The library keeps state of its own, one state
-// per thread (its ephemeris folder among it), and is not re-entrant; it is
-// called only from inside a chart computation, which holds the process-wide
-// busy lock.
+// per thread (its ephemeris folder among it), and is not re-entrant: every
+// call into it (position, unload) holds the process-wide busy state of the
+// chart computation (chart_busy.h) for its duration, and nothing else does.
 #pragma once
 
 #include <array>

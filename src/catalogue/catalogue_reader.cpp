@@ -47,6 +47,7 @@ int TBDFileLoader::Read(CatalogueBuffer& destination) {
   if (!file_) return 1;
   const std::size_t got = std::fread(destination.data(), 1, destination.size(), file_);
   if (got != destination.size()) return 1;
+  last_scrambled_ = is_scrambled(destination);
   unscramble_record(destination);
   return 0;
 }

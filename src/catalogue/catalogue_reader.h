@@ -39,6 +39,8 @@ class TBDFileLoader {
   // failure (not open, past the end, a short record, an input/output error): 1, the destination
   // then holding whatever was read.
   int Read(CatalogueBuffer& destination);
+  // Whether the record the last successful Read returned was stored scrambled.
+  bool LastWasScrambled() const { return last_scrambled_; }
   void Close();
 
   bool is_open() const { return file_ != nullptr; }
@@ -49,6 +51,7 @@ class TBDFileLoader {
   std::uint8_t layout_ = kLayout369;
   std::FILE* file_ = nullptr;
   std::string file_name_;
+  bool last_scrambled_ = false;
 };
 
 }  // namespace zora

@@ -284,7 +284,7 @@ bool EvaluateFormulaPoint(const TEventParams& p, const EventCall& call, EventRes
 }
 
 // Kind 11.
-bool EvaluateConjunctionSide(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateConjunctionSide(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TConjunctionSideParams& k = p.ConjunctionSide;
   const double a = ReadQuantity(call, SourceOf(k.FromTransitA, k.FromTransitB, call),
                                 k.BodyA, kLongitude, kCur);
@@ -417,7 +417,7 @@ bool EvaluateExternalAspect(const TEventParams& p, const EventCall& call, EventR
 }
 
 // Kind 46 through the engine: the model has no chart list here.
-bool EvaluateChartListAspect(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateChartListAspect(const TEventParams& /*p*/, const EventCall& /*call*/, EventResult& /*r*/) {
   return false;
 }
 

@@ -12,6 +12,13 @@ enum class HouseOfPoint : int { kByCusps = 0, kBySignOfCusp = 1 };
 // longitude (cusp 13 = cusp 1). By sign of the cusp: the first house whose cusp lies in
 // the longitude's sign. 0 when none is found, and whenever the longitude or
 // any of the twelve cusps has no value (1e10).
+//
+// The chart computation has its own house of a longitude, HouseOfLongitude
+// (astro/houses.h), with closed arcs taken the short way round, so that a
+// point on a cusp counts in the house that ends there; its day-or-night test
+// rests on that rule. The engine's event tests need the half-open arcs here:
+// they give every longitude exactly one house, so a body crossing a cusp
+// changes house once.
 int HouseOf(const double cusps[12], double lon_deg, HouseOfPoint mode);
 
 // The same with the chart computation's house-of-point setting.

@@ -376,7 +376,7 @@ bool EvaluateFigureTemplate(const TEventParams& p, const EventCall& call, EventR
 
 // ---- Kind 17: the next body ahead.
 
-bool EvaluateNextBodyAhead(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateNextBodyAhead(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TBodyPairParams& k = p.BodyPair;
   const BodySource src = LoneSource(k.FromTransit);
   const double a = LonAt(call, src, k.BodyA, kCur);
@@ -417,7 +417,7 @@ bool HouseHoldsInterceptedSign(const double cusps[12], int house) {
 
 }  // namespace
 
-bool EvaluateCuspSigns(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateCuspSigns(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TCuspSignParams& k = p.CuspSign;
   double cusps[12];
   if (!CuspsAt(call, k.CuspSource == 1, kCur, cusps)) return false;
@@ -437,7 +437,7 @@ bool EvaluateCuspSigns(const TEventParams& p, const EventCall& call, EventResult
 
 // ---- Kind 19: mutual reception.
 
-bool EvaluateMutualReception(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateMutualReception(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TBodyPairParams& k = p.BodyPair;
   const BodySource src = LoneSource(k.FromTransit);
   const double a = LonAt(call, src, k.BodyA, kCur), b = LonAt(call, src, k.BodyB, kCur);
@@ -466,7 +466,7 @@ bool SomeBodyInHouse(const EventCall& call, BodySource src, std::uint32_t bodies
 
 }  // namespace
 
-bool EvaluateHouseReception(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateHouseReception(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const THouseReceptionParams& k = p.HouseReception;
   if (k.House1 < 1 || k.House1 > 12 || k.House2 < 1 || k.House2 > 12) return false;
   const BodySource src = LoneSource(k.FromTransit);
@@ -586,7 +586,7 @@ bool ClusterAnywhere(const double* positions, int n, int min_count, double half_
   return false;
 }
 
-bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TClusterParams& k = p.Cluster;
   if (k.Quantity > 1 || !(k.Width >= 0)) return false;
   // A harmonic of 0 would put every body on one point; it is taken as 1.
@@ -615,7 +615,7 @@ bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& 
 
 // ---- Kind 24: dignity class.
 
-bool EvaluateDignity(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateDignity(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TDignityParams& k = p.Dignity;
   const BodySource src = LoneSource(k.FromTransit);
   const double lon = LonAt(call, src, k.Body, kCur);
@@ -698,7 +698,7 @@ bool EvaluateMoonNextAspect(const TEventParams& p, const EventCall& call, EventR
 
 // ---- Kind 27: sign or house distance.
 
-bool EvaluateTwelfthDistance(const TEventParams& p, const EventCall& call, EventResult& r) {
+bool EvaluateTwelfthDistance(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TTwelfthDistanceParams& k = p.TwelfthDistance;
   const BodySource sa = LoneSource(k.FromTransitA), sb = LoneSource(k.FromTransitB);
   auto condition_holds = [&](int body, bool from_snapshot, const TBodyCondition& c) {

@@ -300,19 +300,46 @@ std::vector<double> DetrendedLogPrice(const std::vector<double>& prices) {
   return out;
 }
 
+TBacktestPeriod SelectBacktestPeriod(const TPriceSeries& series, const std::optional<TDate>& from,
+                                     const std::optional<TDate>& to, const std::optional<TDate>& split) {
+  TBacktestPeriod period;
+  for (std::size_t k = 0; k < series.Dates.size(); ++k) {
+    const long day = DayNumber(series.Dates[k]);
+    if ((from && day < DayNumber(*from)) || (to && day > DayNumber(*to))) continue;
+    period.Days.push_back(series.Dates[k]);
+    period.Prices.push_back(series.Closes[k]);
+  }
+  if (period.Days.empty()) throw std::invalid_argument("no trading day in the period asked for");
+  if (split) {
+    const long split_day = DayNumber(*split);
+    int first = 0;
+    while (first < static_cast<int>(period.Days.size()) && DayNumber(period.Days[first]) < split_day) ++first;
+    if (first == 0 || first == static_cast<int>(period.Days.size()))
+      throw std::invalid_argument("the split " + IsoDate(*split) + " leaves no trading day on one side of " +
+                                  IsoDate(period.Days.front()) + ".." + IsoDate(period.Days.back()));
+    period.Split = first;
+  }
+  return period;
+}
+
+void CheckBacktest(int n, int split, const TBacktestOptions& options) {
+  if (options.Lead < 1 || options.Lead > n / 4)
+    throw std::invalid_argument("a lead of " + std::to_string(options.Lead) + " is too long for " +
+                                std::to_string(n) + " trading days (at most " + std::to_string(n / 4) + ")");
+  if (split != -1 && (split < 1 || split >= n)) throw std::invalid_argument("the split leaves one side empty");
+  if (options.Shifts < 0) throw std::invalid_argument("the number of shifts cannot be negative");
+  if (options.Shifts > 0 && n < 2 * kMinimumShift + 1)
+    throw std::invalid_argument("the baseline needs at least " + std::to_string(2 * kMinimumShift + 1) +
+                                " trading days; the period has " + std::to_string(n) +
+                                " (no shifts: scores without a baseline)");
+}
+
 TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::vector<double>& prices, int split,
                               const TBacktestOptions& options, const TBacktestProgress& progress) {
   const int n = static_cast<int>(prices.size());
   if (static_cast<int>(forecast.size()) != n)
     throw std::invalid_argument("the forecast and the prices differ in length");
-  if (options.Lead < 1 || options.Lead > n / 4)
-    throw std::invalid_argument("the lead must be 1.." + std::to_string(n / 4) + " trading days for " +
-                                std::to_string(n) + " days");
-  if (split != -1 && (split < 1 || split >= n)) throw std::invalid_argument("the split leaves one side empty");
-  if (options.Shifts < 0) throw std::invalid_argument("the number of shifts cannot be negative");
-  if (options.Shifts > 0 && n < 2 * kMinimumShift + 1)
-    throw std::invalid_argument("the baseline needs at least " + std::to_string(2 * kMinimumShift + 1) +
-                                " trading days; the period has " + std::to_string(n));
+  CheckBacktest(n, split, options);
 
   const std::vector<double> detrended = DetrendedLogPrice(prices);
   const TForecastPlan plan = PlanForecast(forecast, prices, options.Lead);

@@ -25,12 +25,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "astro/chart_slots.h"
 #include "base/calendar_date.h"
+#include "forecast/price_series.h"
 
 namespace zora {
 
@@ -82,10 +84,26 @@ struct TBacktestScores {
   std::vector<int> ShiftOffsets;         // the offsets the baseline used, in trading days
 };
 
+// The trading days of a price series within [from, to] (either open), and with a split date the
+// index of the first of them on or after it. Throws std::invalid_argument when no day is left or
+// the split leaves one side without a day.
+struct TBacktestPeriod {
+  std::vector<TDate> Days;
+  std::vector<double> Prices;
+  int Split = -1;  // -1: no split
+};
+TBacktestPeriod SelectBacktestPeriod(const TPriceSeries& series, const std::optional<TDate>& from,
+                                     const std::optional<TDate>& to, const std::optional<TDate>& split);
+
+// Checks that N trading days with this split (-1: none) and these options can be scored: a lead
+// of 1..N/4, a split of 1..N-1, shifts not negative, at least 2 * 30 + 1 days for a baseline.
+// Throws std::invalid_argument saying what is wrong. A caller may check before computing the
+// forecast; ScoreBacktest checks again.
+void CheckBacktest(int trading_days, int split, const TBacktestOptions& options);
+
 // Scores forecast against prices (one value each per trading day, same length N). split: the
-// first trading day of the second range, or -1 for none (otherwise 1..N-1). Throws
-// std::invalid_argument for lengths that differ, a lead outside 1..N/4, a split outside the
-// series, or a baseline on fewer than 2 * 30 + 1 days.
+// first trading day of the second range, or -1 for none. Throws std::invalid_argument for lengths
+// that differ and whatever CheckBacktest refuses.
 TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::vector<double>& prices, int split,
                               const TBacktestOptions& options, const TBacktestProgress& progress = {});
 

@@ -6,6 +6,7 @@
 #include "astro/time_scales.h"
 #include "events/position_snapshot.h"
 #include "events/snapshot_fill.h"
+#include "forecast/transit_table.h"
 #include "model/model_container.h"
 #include "plot/number_lists.h"
 #include "plot/forecast_picture.h"
@@ -88,6 +89,12 @@ std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForec
 // the same neighbouring snapshots and StepDays, not with the sample's snapshot four times.
 TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
                               const TForecastHorizon& horizon) {
+  const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon);
+  return ForecastValues(model_file, slots, horizon, snaps);
+}
+
+TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
+                              const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps) {
   TEvList model;
   model.LoadModel(model_file, {}, 0);
 
@@ -95,7 +102,6 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
   curve.Times.reserve(kForecastSamples);
   curve.Values.reserve(kForecastSamples);
 
-  const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon);
   const TChartRecord& natal = slots.natal();
   // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
@@ -115,9 +121,11 @@ TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& hor
 }
 
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
-                        const TDate& today, const std::string& temp_folder) {
+                        const TDate& today, const std::string& temp_folder, TTransitTable* transits) {
   const TForecastHorizon horizon = ForecastHorizon(today, horizon_item);
-  const TForecastCurve curve = ForecastValues(model_file, slots, horizon);
+  const TForecastCurve curve = transits ? ForecastValues(model_file, slots, horizon,
+                                                         transits->Get(slots, horizon, today)->Snapshots)
+                                        : ForecastValues(model_file, slots, horizon);
   const TBitmap picture = ForecastPicture(curve, horizon);
   return SaveNewPicture(picture, temp_folder, kPicturePrefix, kPictureExtension).Name;
 }

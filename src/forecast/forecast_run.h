@@ -73,13 +73,20 @@ struct TForecastCurve {
 // chart cannot be computed.
 TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
                               const TForecastHorizon& horizon);
+// The same with the transit snapshots given (as TransitSnapshots computes them); slot 0 holds the
+// natal chart.
+TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
+                              const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps);
 
 // The picture of a curve: the 600 × 300 white bitmap with the axis and the curve.
 TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& horizon);
 
 // The whole run: values, picture, saved under a fresh name in temp_folder. Returns the picture's
 // file name (no folder), or the empty text when no picture could be written.
+// With a transit table, the snapshots come from it (computed there by the first run that needs
+// them); without one, the run computes them itself.
+class TTransitTable;
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
-                        const TDate& today, const std::string& temp_folder);
+                        const TDate& today, const std::string& temp_folder, TTransitTable* transits = nullptr);
 
 }  // namespace zora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/no_value.h"
 #include "plot/number_lists.h"
 #include "plot/time_axis.h"
 
@@ -13,7 +14,6 @@ constexpr TColor kPriceColour = kColorBlack;
 constexpr TColor kForecastColour = kColorBlue;
 constexpr TColor kZeroLineColour = 0xC0C0C0;
 constexpr TColor kSplitColour = kColorRed;
-constexpr double kNoValue = 1e10;
 
 // A curve placed by time across rect, scaled so that its range fills the rect's height.
 void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& times, const std::vector<double>& values,
@@ -42,7 +42,7 @@ void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& ti
   }
 }
 
-void Caption(TCanvas& canvas, int x, int y, const char* text) {
+void Caption(TCanvas& canvas, int x, int y, std::string_view text) {
   canvas.Font = TFont{};
   canvas.Font.Height = 13;
   canvas.TextOut(x, y, text);
@@ -51,7 +51,8 @@ void Caption(TCanvas& canvas, int x, int y, const char* text) {
 }  // namespace
 
 TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<double>& prices,
-                            const std::vector<double>& forecast, double split_time, int width, int height) {
+                            const std::vector<double>& forecast, double split_time, std::string_view note,
+                            int width, int height) {
   TBitmap bitmap(width, height);
   TCanvas canvas(bitmap);
   canvas.Brush.Color = kColorWhite;
@@ -66,7 +67,7 @@ TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<
   DrawTimeAxis(canvas, axis_rect, start, end, 0, "Arial", true);
   DrawCurve(canvas, price_rect, times, prices, start, end, kPriceColour, false);
   DrawCurve(canvas, forecast_rect, times, forecast, start, end, kForecastColour, true);
-  if (split_time != kNoValue && split_time >= start && split_time <= end) {
+  if (!IsMissing(split_time) && split_time >= start && split_time <= end) {
     const int x = ScaleToPixel(axis_rect.Left, axis_rect.Right, split_time, start, end);
     canvas.Pen = TPen{kSplitColour, 1};
     for (int y = price_rect.Top - 4; y < axis_rect.Top; y += 6) {  // dashed
@@ -79,6 +80,10 @@ TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<
   }
   Caption(canvas, 4, 1, "price");
   Caption(canvas, 4, forecast_rect.Top - 16, "forecast");
+  if (!note.empty()) {
+    canvas.Font = TFont{};
+    canvas.TextOut(4, height - 15, note);
+  }
   return bitmap;
 }
 

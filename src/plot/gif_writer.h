@@ -1,5 +1,6 @@
-// GIF encoding of a bitmap with giflib. The palette holds exactly the colours the picture's
-// pixels use (padded to the power of two the format needs), in the bitmap's table order.
+// GIF encoding of a bitmap: a GIF87a file with one LZW-compressed image, byte for byte what
+// giflib writes for it. The palette holds exactly the colours the picture's pixels use (padded to
+// the power of two the format needs), in the bitmap's table order.
 #pragma once
 
 #include <cstdint>

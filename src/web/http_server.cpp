@@ -17,8 +17,10 @@
 #include "web/page_html.h"
 #include "web/help_document.h"
 #include "web/picture_keeper.h"
+#include "forecast/transit_table.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
+#include "web/json_api.h"
 #include "web/worker_pool.h"
 
 namespace zora {
@@ -31,6 +33,10 @@ const char kBuiltInHelp[] =
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
     "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
+
+// On the page and on the JSON API's answers.
+const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders = {
+    {"Cache-Control", "no-store"}, {"Content-Security-Policy", kPagePolicy}, {"X-Frame-Options", "DENY"}};
 
 // On every answer, also the transport's own error answers.
 const std::vector<std::pair<std::string, std::string>> kCommonHeaders = {
@@ -99,11 +105,13 @@ struct TWebServer::Impl {
         settings(WithKeeper(c.Page, pictures)),
         listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
                  kCommonHeaders),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins}) {}
+                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
+                                c.SessionIdPrefix}),
+        api(c.Api, settings, pool, kPageSecurityHeaders),
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
@@ -111,6 +119,7 @@ struct TWebServer::Impl {
 
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
+    page.Transits = std::make_shared<TTransitTable>();
     return std::make_shared<const TPageSettings>(std::move(page));
   }
 
@@ -118,12 +127,15 @@ struct TWebServer::Impl {
   TIWServerController& controller;
   std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
   std::shared_ptr<const TPageSettings> settings;
-  // Destroyed in reverse: the sessions, then the pool (its last tasks may
-  // still answer), then the listener.
+  // Destroyed in reverse: the pool first (its last tasks may still use the
+  // sessions and answer), then the sessions, then the listener.
   THttpListener listener;
-  TWorkerPool pool;
   std::shared_ptr<TLoginThrottle> logins;
   TSessionStore sessions;
+  // The API's calls run on the pool, which is made after it (the API only keeps the reference)
+  // and ended before it, so that no call outlives it.
+  TJsonApi api;
+  TWorkerPool pool;
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
@@ -154,6 +166,7 @@ void TWebServer::Impl::OnPool(THttpReply reply, std::function<THttpResponse()> w
 }
 
 void TWebServer::Impl::Handle(THttpRequest req, THttpReply reply) {
+  if (TJsonApi::IsApiPath(req.Path)) return api.Handle(req, std::move(reply));
   const bool get = req.Method == "GET" || req.Method == "HEAD";
   const bool post = req.Method == "POST";
   if (!get && !post) {
@@ -230,9 +243,7 @@ THttpResponse TWebServer::Impl::NewSessionRedirect(const std::string& client) {
 THttpResponse TWebServer::Impl::ServePage(TIWApplication& s) {
   TformMain& page = *s.MainForm;
   THttpResponse r = Content(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
-  r.SetHeader("Cache-Control", "no-store");
-  r.SetHeader("Content-Security-Policy", kPagePolicy);
-  r.SetHeader("X-Frame-Options", "DENY");
+  for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
   return r;
 }
 

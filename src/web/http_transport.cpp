@@ -4,7 +4,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -82,13 +86,11 @@ struct THttpListener::Core {
   asio::executor_work_guard<asio::io_context::executor_type> work;
   std::atomic<bool> stopping{false};
 
-  bool Admit(const std::string& client) {
-    std::lock_guard<std::mutex> g(lock);
-    if (open.size() >= limits.MaxConnections) return false;
-    auto it = per_address.find(client);
-    if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress) return false;
-    ++per_address[client];
-    return true;
+  // Counts a new connection in, or refuses it. At the limit in all, the
+  // connection that has waited longest for a request is closed to make room.
+  bool Admit(const std::string& client);
+  bool Trusted(const std::string& client) const {
+    return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) != limits.TrustedProxies.end();
   }
   void Register(const std::shared_ptr<TConnection>& c);
   void Forget(TConnection* c, const std::string& client) {
@@ -112,6 +114,20 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
   void Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
+  }
+
+  // Idle: waiting for a request to begin, since the steady-clock count given.
+  bool Idle() const { return idle_since_ != kBusy; }
+  std::int64_t IdleSince() const { return idle_since_; }
+  // Closes the connection if it is still idle (to make room for a new one);
+  // false when it has already been chosen or is no longer idle.
+  bool TakeForClosing() {
+    std::int64_t since = idle_since_;
+    if (since == kBusy || !idle_since_.compare_exchange_strong(since, kBusy)) return false;
+    asio::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (self->state_ == kWaiting) self->Close();
+    });
+    return true;
   }
 
   // At shutdown: a connection that waits for or reads a request is closed
@@ -142,7 +158,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     state_ = kWaiting;
     if (buffer_.size() > 0) return ReadHeader();
     stream_.expires_after(first_ ? Limits().RequestDeadline : Limits().KeepAliveTimeout);
+    idle_since_ = std::chrono::steady_clock::now().time_since_epoch().count();
     stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+      self->idle_since_ = kBusy;
       if (ec) return self->Close();
       self->buffer_.commit(n);
       self->ReadHeader();
@@ -217,8 +235,23 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       return Refuse(400, "Bad request");
     if (q != std::string_view::npos) request.Query = std::string(target.substr(q + 1));
     request.ContentType = std::string(req[http::field::content_type]);
+    request.Authorization = std::string(req[http::field::authorization]);
     request.Body = std::move(req.body());
     request.ClientAddress = client_;
+    if (core_.Trusted(client_)) {
+      // The visitor behind a trusted proxy: X-Real-IP, or the address the
+      // proxy appended last to X-Forwarded-For.
+      std::string named(req["X-Real-IP"]);
+      if (named.empty()) {
+        const std::string_view forwarded = req["X-Forwarded-For"];
+        named = std::string(forwarded.substr(forwarded.rfind(',') == std::string_view::npos ? 0 : forwarded.rfind(',') + 1));
+      }
+      named.erase(0, named.find_first_not_of(' '));
+      named.erase(named.find_last_not_of(' ') + 1);
+      beast::error_code bad;
+      const auto ip = asio::ip::make_address(named, bad);
+      if (!bad) request.ClientAddress = ip.to_string();
+    }
     parser_.reset();
 
     // The I/O threads keep running until the answer is written.
@@ -275,6 +308,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   State state_ = kWaiting;
+  static constexpr std::int64_t kBusy = INT64_MAX;
+  std::atomic<std::int64_t> idle_since_{kBusy};
   bool first_ = true;
   bool keep_alive_ = false;
   bool head_ = false;
@@ -282,6 +317,24 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 };
 
 }  // namespace
+
+bool THttpListener::Core::Admit(const std::string& client) {
+  std::lock_guard<std::mutex> g(lock);
+  auto it = per_address.find(client);
+  if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress && !Trusted(client)) return false;
+  if (open.size() >= limits.MaxConnections) {
+    // Room is made only by a connection that holds nothing but a socket; one
+    // whose request is being read or handled keeps its place.
+    std::shared_ptr<TConnection> oldest;
+    for (auto& [p, weak] : open) {
+      auto c = weak.lock();
+      if (c && c->Idle() && (!oldest || c->IdleSince() < oldest->IdleSince())) oldest = std::move(c);
+    }
+    if (!oldest || !oldest->TakeForClosing()) return false;
+  }
+  ++per_address[client];
+  return true;
+}
 
 void THttpListener::Core::Register(const std::shared_ptr<TConnection>& c) {
   std::lock_guard<std::mutex> g(lock);

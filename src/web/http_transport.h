@@ -20,6 +20,7 @@ struct THttpRequest {
   std::string Path;           // percent-decoded, without the query
   std::string Query;          // after "?", as sent
   std::string ContentType;    // the Content-Type header, as sent
+  std::string Authorization;  // the Authorization header, as sent (the JSON API's key)
   std::string Body;
   std::string ClientAddress;  // the peer's IP address as text
 };

@@ -24,22 +24,29 @@ void TLoginThrottle::Fail(Map& map, const std::string& key, Clock::time_point no
   r.last = now;
 }
 
-TLoginThrottle::Clock::duration TLoginThrottle::Attempt(const std::string& client, const std::string& email_key) {
+TLoginThrottle::Clock::duration TLoginThrottle::Attempt(const std::string& client,
+                                                       const std::string& email_key) const {
   std::lock_guard<std::mutex> g(lock_);
   const auto now = now_();
-  if (clients_.size() + emails_.size() > kPruneAbove) PruneLocked(now);
   Clock::duration wait{0};
   auto c = clients_.find(client);
   if (c != clients_.end()) {
     wait = std::max(wait, c->second.next - now);
-    // The e-mail address's back-off holds only for addresses that have failed themselves.
+    // The e-mail address's back-off holds only for addresses that have failed
+    // themselves more than a typing error or two.
     auto e = email_key.empty() ? emails_.end() : emails_.find(email_key);
-    if (e != emails_.end()) wait = std::max(wait, e->second.next - now);
+    if (e != emails_.end() && c->second.failures >= kFreeFailures) wait = std::max(wait, e->second.next - now);
   }
-  if (wait > Clock::duration::zero()) return wait;
+  return std::max(wait, Clock::duration::zero());
+}
+
+int TLoginThrottle::Failed(const std::string& client, const std::string& email_key) {
+  std::lock_guard<std::mutex> g(lock_);
+  const auto now = now_();
+  if (clients_.size() + emails_.size() > kPruneAbove) PruneLocked(now);
   Fail(clients_, client, now);
   if (!email_key.empty()) Fail(emails_, email_key, now);
-  return Clock::duration::zero();
+  return clients_[client].failures;
 }
 
 void TLoginThrottle::Succeeded(const std::string& client, const std::string& email_key) {

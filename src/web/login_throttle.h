@@ -1,8 +1,10 @@
 // Failed logins slowed down: after the first three failures from a client
 // address, or for an e-mail address, each further one makes the next check
-// wait twice as long as the last (from the base up to the maximum). A login from an address that has not
-// failed is checked at once, whatever other addresses did with the same
-// e-mail address, so guessing from elsewhere never locks its owner out.
+// wait twice as long as the last (from the base up to the maximum). The
+// e-mail address's wait holds only for client addresses that have failed
+// three times themselves, so guessing from elsewhere never keeps its owner
+// out (not even after a typing error or two). Only checks that failed count:
+// many right logins at once from one address are never held up.
 // Thread-safe.
 #pragma once
 
@@ -21,10 +23,11 @@ class TLoginThrottle {
   TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now = Clock::now);
 
   // Asks to check a login of email_key (the address case-folded; empty when
-  // it is not one) from the client address. Zero: check it now; it counts as
-  // a failure until Succeeded says otherwise, so that attempts made at the
-  // same moment wait for each other. Otherwise the time left to wait.
-  Clock::duration Attempt(const std::string& client, const std::string& email_key);
+  // it is not one) from the client address. Zero: check it now; otherwise
+  // the time left to wait.
+  Clock::duration Attempt(const std::string& client, const std::string& email_key) const;
+  // The login checked was wrong; returns the failures of the address so far.
+  int Failed(const std::string& client, const std::string& email_key);
   // The login was right: the failures of the address and the e-mail address are forgotten.
   void Succeeded(const std::string& client, const std::string& email_key);
   // Failures counted for a client address (the ones not yet forgotten).

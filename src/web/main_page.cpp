@@ -147,9 +147,11 @@ void TformMain::IWButton10Click() {
     }
   }
   if (!email_ok || !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
-    if (LoginThrottle)
+    if (LoginThrottle) {
+      const int failures = LoginThrottle->Failed(ClientAddress, email_key);
       LogServerEvent("failed login from " + ClientAddress + " for \"" + (email_ok ? email : std::string("(not an address)")) +
-                     "\" (" + std::to_string(LoginThrottle->Failures(ClientAddress)) + " from this address)");
+                     "\" (" + std::to_string(failures) + " from this address)");
+    }
     ShowMessage("Incorrect e-mail address or password!");
     return;
   }
@@ -258,7 +260,7 @@ void TformMain::IWButton2Click() {
 std::string ForecastRun(const std::string& model_file, TformMain& page) {
   const TPageSettings& settings = page.Settings();
   return ForecastRun(model_file, page.Slots, page.IWComboBox2.ItemIndex, settings.TodayOrLocal(),
-                     settings.TempFolder());
+                     settings.TempFolder(), settings.Transits.get());
 }
 
 }  // namespace zora

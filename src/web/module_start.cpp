@@ -3,24 +3,15 @@
 #include <filesystem>
 #include <fstream>
 
-#include <cstdio>
-
 #include "astro/chart_compute.h"
 #include "astro/planetary_time_series.h"
 #include "model/fundamentals.h"
 #include "model/module_container.h"
 #include "model/portfolio.h"
 #include "plot/picture_output.h"
+#include "web/server_log.h"
 
 namespace zora {
-
-namespace {
-
-void ReportToLog(const std::string& message) {
-  std::fprintf(stderr, "zora_first_trade: %s\n", message.c_str());
-}
-
-}  // namespace
 
 std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& start_folder,
                                                           const SwissSettings& swiss,
@@ -47,7 +38,10 @@ std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& sta
       {"picture name", [start_folder] { LoadPictureName(start_folder); },
        [start_folder] { SavePictureName(start_folder); }},
       // The planetary time store reads its file on first use; a missing file goes to the log once.
-      {"planetary time store", [start_folder] { CreatePlanetaryStore(start_folder, ReportToLog); },
+      {"planetary time store",
+       [start_folder] {
+         CreatePlanetaryStore(start_folder, [](const std::string& message) { LogServerEvent(message); });
+       },
        [] { FreePlanetaryStore(); }},
       // The fundamentals list is built from the start folder by the first object that needs it.
       {"fundamentals list", [start_folder] { StartFundamentals(start_folder); }, [] { FreeFundamentals(); }},

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <map>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "model/ini_text.h"
+#include "web/api_key.h"
 
 namespace zora {
 namespace fs = std::filesystem;
@@ -19,14 +22,22 @@ namespace {
 // blanks around the "=" allowed, names without regard to letter case.
 using KeyMap = std::map<std::string, std::string>;
 
-KeyMap SectionKeys(const TBigIniFile& ini, const std::string& section) {
-  KeyMap keys;
+// Every "name = value" line of a section, in order (a key may come more than once).
+std::vector<std::pair<std::string, std::string>> SectionLines(const TBigIniFile& ini, const std::string& section) {
+  std::vector<std::pair<std::string, std::string>> lines;
   for (const std::string& line : ini.ReadSectionLines(section)) {
     const std::string trimmed = TrimBlanks(line);
     auto eq = trimmed.find('=');
     if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#' || eq == std::string::npos) continue;
-    keys.emplace(upper_case_1252(TrimBlanks(trimmed.substr(0, eq))), TrimBlanks(trimmed.substr(eq + 1)));
+    lines.emplace_back(upper_case_1252(TrimBlanks(trimmed.substr(0, eq))), TrimBlanks(trimmed.substr(eq + 1)));
   }
+  return lines;
+}
+
+// The first value of each key.
+KeyMap SectionKeys(const std::vector<std::pair<std::string, std::string>>& lines) {
+  KeyMap keys;
+  for (const auto& [key, value] : lines) keys.emplace(key, value);
   return keys;
 }
 
@@ -35,7 +46,20 @@ class ConfigReader {
   explicit ConfigReader(const std::string& path) : path_(path) {
     TBigIniFile ini;
     if (!ini.LoadFromFile(path)) throw std::runtime_error("cannot read the configuration file " + path);
-    for (const char* section : {"server", "page"}) sections_[section] = SectionKeys(ini, section);
+    for (const char* section : {"server", "page", "api"}) {
+      lines_[section] = SectionLines(ini, section);
+      sections_[section] = SectionKeys(lines_[section]);
+    }
+  }
+
+  // Every value of a key that may come more than once, in order (empty ones left out).
+  std::vector<std::string> All(const std::string& section, const std::string& key) const {
+    std::vector<std::string> values;
+    auto s = lines_.find(section);
+    if (s == lines_.end()) return values;
+    for (const auto& [k, v] : s->second)
+      if (k == upper_case_1252(key) && !v.empty()) values.push_back(v);
+    return values;
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
@@ -72,6 +96,7 @@ class ConfigReader {
  private:
   std::string path_;
   std::map<std::string, KeyMap> sections_;
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> lines_;
 };
 
 std::string WithSlash(std::string s) {
@@ -134,6 +159,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
   c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
   c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
+  if (auto prefix = ini.Text("server", "session_id_prefix")) {
+    const bool hex = prefix->size() <= 8 &&
+                     prefix->find_first_not_of("0123456789abcdef") == std::string::npos;
+    if (!hex) ini.Fail("server", "session_id_prefix", "expected up to 8 lower-case hex digits");
+    c.SessionIdPrefix = *prefix;
+  }
   c.PictureKeepMinutes = ini.Real("server", "picture_keep_minutes", 0, 7 * 24 * 60, c.PictureKeepMinutes);
   c.PictureLeftoverHours = ini.Real("server", "picture_leftover_hours", 0, 365 * 24, c.PictureLeftoverHours);
   auto& h = c.Http;
@@ -154,6 +185,17 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
   h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
       "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
+  if (auto proxies = ini.Text("server", "trusted_proxies")) {
+    std::string item;
+    for (char ch : *proxies + ",") {
+      if (ch == ',' || ch == ' ') {
+        if (!item.empty()) h.TrustedProxies.push_back(item);
+        item.clear();
+      } else {
+        item += ch;
+      }
+    }
+  }
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);
@@ -172,6 +214,13 @@ TServerConfig LoadServerConfig(const std::string& path) {
   auto hash = ini.Text("page", "access_password_hash");
   if (!hash) ini.Fail("page", "access_password_hash", "missing (make one with: zora hash-password)");
   c.Page.AccessPasswordHash = *hash;
+
+  for (const std::string& key_hash : ini.All("api", "key_hash")) {
+    if (!IsApiKeyHash(key_hash)) ini.Fail("api", "key_hash", "expected sha256:<64 hex digits> (make one with: zora api-key new)");
+    c.Api.KeyHashes.push_back(key_hash);
+  }
+  c.Api.MaxConcurrentPerKey =
+      static_cast<int>(ini.Integer("api", "max_concurrent_per_key", 1, 1000, c.Api.MaxConcurrentPerKey));
   return c;
 }
 

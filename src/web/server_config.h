@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+#include <vector>
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
@@ -14,6 +16,7 @@
 namespace zora {
 
 class TPictureKeeper;
+class TTransitTable;
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
@@ -25,6 +28,8 @@ struct TPageSettings {
   std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
   // Takes the pictures of a page when its session ends and removes them later; none: kept.
   std::shared_ptr<TPictureKeeper> Pictures;
+  // The transit snapshots shared by the runs of all pages; none: each run computes its own.
+  std::shared_ptr<TTransitTable> Transits;
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
@@ -32,8 +37,8 @@ struct TPageSettings {
 
 // Limits of the HTTP side. A request beyond them is refused (431 for the
 // header, 413 for the body) or, when it does not arrive in time, its
-// connection is closed; a connection beyond the connection limits is closed
-// at once.
+// connection is closed. A connection beyond the limit per address is closed
+// at once; at the limit in all, the connection idle longest makes room.
 struct THttpLimits {
   std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
   std::size_t MaxHeaderCount = 100;        // header fields
@@ -44,6 +49,18 @@ struct THttpLimits {
   std::size_t MaxConnections = 4096;
   std::size_t MaxConnectionsPerAddress = 128;
   int IoThreads = 2;  // threads that carry the network I/O of every connection
+  // Reverse proxies in front of the server (IP addresses as text): a request
+  // from one of them is the visitor's whose address it names in X-Real-IP or,
+  // failing that, last in X-Forwarded-For; their connections are not limited
+  // per address. Any other peer's such headers are ignored.
+  std::vector<std::string> TrustedProxies;
+};
+
+// The JSON API: the hashes of the keys it accepts (none: every call is refused) and how many
+// calls of one key may run at once.
+struct TApiSettings {
+  std::vector<std::string> KeyHashes;  // "sha256:..." lines, see web/api_key.h
+  int MaxConcurrentPerKey = 2;
 };
 
 struct TServerConfig {
@@ -59,6 +76,7 @@ struct TServerConfig {
   double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
   int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
+  std::string SessionIdPrefix;      // hex digits every session identifier begins with (several servers)
   double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
   double PictureLeftoverHours = 24; // pictures found at start older than this are removed
   THttpLimits Http;
@@ -67,6 +85,7 @@ struct TServerConfig {
                                     // or on the system's library search path
   int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
+  TApiSettings Api;
 };
 
 // The folder of the running program, ending with "/".

@@ -34,7 +34,7 @@ void TIWServerController::IWServerControllerBaseNewSession(TIWApplication& ASess
   ASession.Data = std::make_unique<TUserSession>();
 }
 
-std::string NewSessionId() {
+std::string NewSessionId(const std::string& prefix) {
   if (sodium_init() < 0) throw std::runtime_error("the random source could not be initialised");
   unsigned char bytes[16];
   randombytes_buf(bytes, sizeof bytes);
@@ -44,6 +44,7 @@ std::string NewSessionId() {
     id += kHex[b >> 4];
     id += kHex[b & 15];
   }
+  id.replace(0, std::min<std::size_t>(prefix.size(), 8), prefix.substr(0, 8));
   return id;
 }
 
@@ -137,7 +138,7 @@ std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_
     if (!AdmitNew(client_address, now)) return refuse(TSessionRefusal::TooManyNew);
     if (!MakeRoom(now, ended)) return refuse(TSessionRefusal::Full);
   }
-  auto session = std::make_shared<TIWApplication>(NewSessionId());
+  auto session = std::make_shared<TIWApplication>(NewSessionId(policy_.IdPrefix));
   session->Touch(now_());
   std::unique_ptr<TformMain> form;
   if (controller_.OnNewSession) controller_.OnNewSession(*session, form);

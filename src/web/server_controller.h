@@ -79,8 +79,9 @@ class TIWServerController {
 };
 
 // A fresh session identifier: 128 bits from the system's cryptographic
-// random source, as 32 lower-case hex digits.
-std::string NewSessionId();
+// random source, as 32 lower-case hex digits, the first of them replaced by
+// the prefix (at most 8 hex digits, so at least 96 bits stay random).
+std::string NewSessionId(const std::string& prefix = {});
 
 // True for text that has the form of a session identifier.
 bool IsSessionIdForm(const std::string& text);
@@ -95,6 +96,9 @@ struct TSessionPolicy {
   std::size_t NewSessionsPerMinute = 60;
   // Given to every page for its login (none: logins are not slowed).
   std::shared_ptr<TLoginThrottle> Logins;
+  // Hex digits every session identifier of this server begins with, so that a proxy in front
+  // of several servers can send each session to the server that holds it; empty: none.
+  std::string IdPrefix;
 };
 
 enum class TSessionRefusal { None, Full, TooManyNew };

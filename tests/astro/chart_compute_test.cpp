@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +223,55 @@ TEST(ComputeChart, ConcurrentComputationsAgree) {
     for (int p = 0; p < kPointCount; ++p) EXPECT_EQ(c.Lon[p], expected.Lon[p]) << p;
   ASSERT_TRUE(chart_busy_lock().try_lock());
   chart_busy_lock().unlock();
+}
+
+// The busy state guards only the calls into the external library: a computation that makes none
+// runs while the state is held elsewhere, one that makes some waits for it, and computations on
+// many threads at once, with the library loaded, give what one thread gives.
+TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
+  TChartRecord expected = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
+  compute(expected);
+  {
+    std::unique_lock<std::mutex> held(chart_busy_lock());
+    TChartRecord c = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
+    auto done = std::async(std::launch::async, [&] { compute(c); });
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
+        << "a computation without the library waited for the busy state";
+    EXPECT_EQ(c.Lon[0], expected.Lon[0]);
+  }
+
+  SwissEphemeris swe;
+  SwissSettings settings;
+  if (!swe.load(settings)) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+  const ChartContext with_library{&kChartSettings, &swe};
+  TChartRecord alone = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 27, 30});
+  ComputeChart(alone, 0, 0.0, with_library);
+  {
+    std::unique_lock<std::mutex> held(chart_busy_lock());
+    TChartRecord c = alone;
+    auto waiting = std::async(std::launch::async, [&] { ComputeChart(c, 0, 0.0, with_library); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "a computation called the library without the busy state";
+    held.unlock();
+    waiting.wait();
+  }
+  constexpr int kThreads = 16, kEach = 20;
+  std::vector<std::vector<TChartRecord>> charts(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        TChartRecord c = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 27, 30});
+        ComputeChart(c, 0, 0.0, with_library);
+        charts[t].push_back(c);
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (const auto& per_thread : charts)
+    for (const TChartRecord& c : per_thread) {
+      ASSERT_EQ(std::memcmp(c.Lon, alone.Lon, sizeof c.Lon), 0);
+      ASSERT_EQ(std::memcmp(c.MundanePos, alone.MundanePos, sizeof c.MundanePos), 0);
+    }
 }
 
 TEST(ComputeChart, ScratchValueUsesTheGivenSlot) {

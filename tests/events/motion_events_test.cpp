@@ -91,7 +91,9 @@ TEST(MotionKind1, StateTable) {
     EXPECT_EQ(o.out.MotionState.AccelMask, c.accel_out);
     EXPECT_EQ(o.out.MotionState.DirectionMask, c.dir_out);
     EXPECT_NEAR(o.strength, c.strength, 1e-6);
-    if (c.measure != 0) EXPECT_NEAR(o.measure, c.measure, 1e-6);
+    if (c.measure != 0) {
+      EXPECT_NEAR(o.measure, c.measure, 1e-6);
+    }
   }
 }
 
@@ -259,7 +261,9 @@ TEST(PhaseOctantKind7, MoonAndPlanet) {
     const Moments m = Moments::Same(Snap({{0, 10}, {1, Wrap360(c.moon)}}), Chart({}));
     const test::Outcome o = Eval(p, m);
     EXPECT_EQ(o.hit, c.hit) << c.moon << " octant " << c.octant;
-    if (c.hit) EXPECT_EQ(o.strength, 1.0);
+    if (c.hit) {
+      EXPECT_EQ(o.strength, 1.0);
+    }
   }
   // Mars at opposition (the Earth between it and the Sun): phase angle 0, octant 1.
   TPositionSnapshot s = Snap({{0, 10}, {1, 20}, {4, 190}});

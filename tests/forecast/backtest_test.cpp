@@ -210,6 +210,25 @@ TEST(ScoreBacktest, RefusesWhatCannotBeScored) {
   EXPECT_NO_THROW(ScoreBacktest(short_p, short_p, -1, Options(0)));
 }
 
+TEST(SelectBacktestPeriod, KeepsTheDaysWithinFromAndToAndFindsTheSplit) {
+  TPriceSeries s;
+  for (int day : {1, 2, 5, 6, 7, 8, 9}) {  // 2001-03-01 .. 09, a weekend missing
+    s.Dates.push_back({2001, 3, day});
+    s.Closes.push_back(10.0 + day);
+  }
+  const TBacktestPeriod all = SelectBacktestPeriod(s, std::nullopt, std::nullopt, std::nullopt);
+  EXPECT_EQ(all.Days.size(), 7u);
+  EXPECT_EQ(all.Split, -1);
+  // The split on a Saturday: the second side starts on the Monday.
+  const TBacktestPeriod part = SelectBacktestPeriod(s, TDate{2001, 3, 2}, TDate{2001, 3, 8}, TDate{2001, 3, 3});
+  EXPECT_EQ(part.Days, (std::vector<TDate>{{2001, 3, 2}, {2001, 3, 5}, {2001, 3, 6}, {2001, 3, 7}, {2001, 3, 8}}));
+  EXPECT_EQ(part.Prices.front(), 12.0);
+  EXPECT_EQ(part.Split, 1);
+  EXPECT_THROW(SelectBacktestPeriod(s, TDate{2002, 1, 1}, std::nullopt, std::nullopt), std::invalid_argument);
+  EXPECT_THROW(SelectBacktestPeriod(s, std::nullopt, std::nullopt, TDate{2001, 3, 1}), std::invalid_argument);
+  EXPECT_THROW(SelectBacktestPeriod(s, std::nullopt, std::nullopt, TDate{2001, 3, 10}), std::invalid_argument);
+}
+
 // Longitude of a body from Debian's Swiss Ephemeris files at noon UT of a date.
 double ReferenceLon(int body, const TDate& d) {
   static const bool path_set = [] {

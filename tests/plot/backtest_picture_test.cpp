@@ -39,9 +39,17 @@ TEST(BacktestPicture, PriceAboveForecastUnderItSplitMarkedAtItsTime) {
   EXPECT_TRUE(ColumnHas(b, mid, 20, price_bottom, kColorRed));
   EXPECT_TRUE(ColumnHas(b, mid, forecast_top, forecast_bottom, kColorRed));
   EXPECT_FALSE(ColumnHas(b, mid - 40, 16, forecast_bottom, kColorRed));
-  // Without a split no mark.
+  // Without a split no mark; a note at the bottom left.
   const TBitmap none = DrawBacktestPicture(times, prices, forecast, 1e10);
   EXPECT_FALSE(ColumnHas(none, mid, 16, forecast_bottom, kColorRed));
+  const TBitmap noted = DrawBacktestPicture(times, prices, forecast, 1e10, "dates approximate");
+  auto bottom_left_ink = [](const TBitmap& p) {
+    int n = 0;
+    for (int y = kBacktestPictureHeight - 15; y < kBacktestPictureHeight; ++y)
+      for (int x = 0; x < 150; ++x) n += p.Pixel(x, y) == kColorBlack;
+    return n;
+  };
+  EXPECT_GT(bottom_left_ink(noted), bottom_left_ink(none) + 20);
   // Nothing to draw: a white picture.
   const TBitmap empty = DrawBacktestPicture({}, {}, {}, 1e10);
   for (TColor c : empty.Pixels()) ASSERT_EQ(c, kColorWhite);

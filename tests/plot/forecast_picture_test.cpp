@@ -140,7 +140,9 @@ TEST(ForecastPicture, EmptyIntervalDrawsTheBaseLineAndTheDate) {
   EXPECT_EQ(test::ColoursOf(b), (std::set<TColor>{kColorWhite, kColorBlack, kColorBlue}));
   for (int y = 0; y < 300; ++y)
     for (int x = 0; x < 600; ++x)
-      if (b.Pixel(x, y) == kColorBlack) ASSERT_EQ(y, kBase) << x;
+      if (b.Pixel(x, y) == kColorBlack) {
+        ASSERT_EQ(y, kBase) << x;
+      }
   // A picture one column wide has an axis rectangle with Right = Left: nothing is drawn.
   EXPECT_EQ(test::ColoursOf(DrawForecastPicture(TZoraDoubleList(), kStart, kEnd, 1, 300)), std::set<TColor>{kColorWhite});
 }

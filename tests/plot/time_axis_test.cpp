@@ -33,8 +33,9 @@ TEST(TickLevel, ChoosesTheLevelByTheDaysThreePixelsCover) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TickLevel(PerColumn(c.days * 0.9999999)), c.below) << c.days;
-    if (c.days != 0.012)  // the only bound that does not come back exactly from a time per column
+    if (c.days != 0.012) {  // the only bound that does not come back exactly from a time per column
       EXPECT_EQ(TickLevel(PerColumn(c.days)), c.at) << c.days;
+    }
     EXPECT_EQ(TickLevel(PerColumn(c.days * 1.0000001)), c.above) << c.days;
   }
   // A 192-dpi canvas counts twice the time for its three pixels; the scale percentage likewise.

@@ -144,7 +144,9 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
 }
 
 TEST_F(HttpFixture, HelpDocumentAndPageScript) {
+  StopServer();  // the controller's settings are not changed under a running server
   controller.SessionTimeout = 2.5;
+  StartServer();
   auto help = client->Get("/help");
   ASSERT_TRUE(help);
   EXPECT_EQ(help->status, 200);
@@ -355,7 +357,9 @@ TEST_F(HttpFixture, HugeHeadersAreRefusedWithoutTakingMemory) {
     // The server stops reading after the limit: the sender cannot hand it the 80 MB.
     EXPECT_LT(sent[t], std::size_t{40} << 20) << t;
     // The answer, when it got through before the connection was reset.
-    if (!answers[t].empty()) EXPECT_TRUE(Has(answers[t], "431")) << answers[t].substr(0, 80);
+    if (!answers[t].empty()) {
+      EXPECT_TRUE(Has(answers[t], "431")) << answers[t].substr(0, 80);
+    }
   }
   EXPECT_LT(peak_kib() - before, 100 * 1024) << "KiB more at the peak";
 
@@ -496,8 +500,9 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
   }
   for (auto& g : guessers) g.join();
   const std::string log = ::testing::internal::GetCapturedStderr();
-  // Three free failures, then waits of 0.5, 1, 2 s: at most about six checks in 3 s.
-  EXPECT_LE(checked.load(), 7);
+  // The three free failures and the eight connections' guesses under way
+  // when the waiting starts; by then the wait is far beyond the 3 s.
+  EXPECT_LE(checked.load(), 16);
   EXPECT_GE(slowed.load(), 8);
   EXPECT_TRUE(Has(log, "failed login from 127.0.0.7 for \"victim@example.com\"")) << log;
 
@@ -511,6 +516,68 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
   auto late = guesser.Post(other, "IWEdit2=someone%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
                            "application/x-www-form-urlencoded");
   EXPECT_TRUE(Has(late->body, "Too many failed logins; please wait")) << late->body.substr(0, 300);
+}
+
+// At the limit in all, the connection idle longest makes room for a new one;
+// connections whose requests are under way keep their places.
+TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
+  config.Http.MaxConnections = 8;
+  Restart();
+  std::vector<std::unique_ptr<RawConnection>> idle;
+  for (int i = 0; i < 8; ++i) {
+    idle.push_back(std::make_unique<RawConnection>(port, "127.0.2." + std::to_string(i + 1)));
+    ASSERT_TRUE(idle.back()->Send(ScriptRequest()));
+    ASSERT_TRUE(Has(idle.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+  }
+  ExpectAVisitorIsServed(port, "127.0.0.2", std::chrono::milliseconds(2500));
+  EXPECT_TRUE(idle[0]->WaitClosed(std::chrono::seconds(2))) << "the connection idle longest is still open";
+
+  // Eight requests half sent: nobody idle to make room.
+  Restart();
+  std::vector<std::unique_ptr<RawConnection>> reading;
+  for (int i = 0; i < 8; ++i) {
+    reading.push_back(std::make_unique<RawConnection>(port, "127.0.3." + std::to_string(i + 1)));
+    ASSERT_TRUE(reading.back()->Send("GET /zora_page.js HTTP/1.1\r\n"));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  RawConnection ninth(port, "127.0.0.2");
+  ninth.Send(ScriptRequest());
+  EXPECT_FALSE(Has(ninth.Read(std::chrono::seconds(2)), "200 OK"));
+  for (auto& r : reading) {
+    ASSERT_TRUE(r->Send("Host: 127.0.0.1\r\n\r\n"));
+    EXPECT_TRUE(Has(r->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+  }
+}
+
+// Behind a trusted proxy the visitor's own address counts (X-Real-IP, or the
+// last of X-Forwarded-For); from any other peer those headers mean nothing.
+TEST_F(HttpFixture, BehindATrustedProxyTheVisitorsAddressCounts) {
+  config.NewSessionsPerMinute = 3;
+  config.Http.MaxConnectionsPerAddress = 2;
+  config.Http.TrustedProxies = {"127.0.0.1"};
+  Restart();
+  auto status = [](TestClient& c, const std::string& header, const std::string& visitor) {
+    auto res = c.Get("/", {{header, visitor}});
+    return res ? res->status : 0;
+  };
+  TestClient proxy(port);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(proxy, "X-Real-IP", "192.0.2.1"), 303) << i;
+  EXPECT_EQ(status(proxy, "X-Real-IP", "192.0.2.1"), 429);
+  EXPECT_EQ(status(proxy, "X-Forwarded-For", "203.0.113.5, 192.0.2.1"), 429);
+  EXPECT_EQ(status(proxy, "X-Forwarded-For", "192.0.2.1, 192.0.2.2"), 303);
+  EXPECT_EQ(status(proxy, "X-Real-IP", "not an address"), 303);  // the proxy's own then
+
+  TestClient other(port, "127.0.0.2");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
+  EXPECT_EQ(status(other, "X-Real-IP", "192.0.2.99"), 429);  // counted as 127.0.0.2
+
+  // The proxy's connections are not limited per address.
+  std::vector<std::unique_ptr<RawConnection>> many;
+  for (int i = 0; i < 5; ++i) {
+    many.push_back(std::make_unique<RawConnection>(port));
+    ASSERT_TRUE(many.back()->Send(ScriptRequest()));
+    EXPECT_TRUE(Has(many.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+  }
 }
 
 // A signal may arrive between binding and serving: the stop is not lost.

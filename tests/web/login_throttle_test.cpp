@@ -14,24 +14,36 @@ class ThrottleFixture : public ::testing::Test {
   TLoginThrottle throttle{seconds(1), seconds(60), [this] { return now; }};
 };
 
+// A check that is let through and fails.
+void FailOnce(TLoginThrottle& throttle, const std::string& client, const std::string& email) {
+  ASSERT_EQ(throttle.Attempt(client, email), Clock::duration::zero()) << client << " " << email;
+  throttle.Failed(client, email);
+}
+
 TEST_F(ThrottleFixture, FailuresFromAnAddressWaitLongerEachTime) {
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(throttle.Attempt("192.0.2.1", "a@b.cd"), Clock::duration::zero()) << i;
+  for (int i = 0; i < 3; ++i) FailOnce(throttle, "192.0.2.1", "a@b.cd");
   // From the fourth failure on: 1, 2, 4, ... seconds, at most 60.
   Clock::duration expected = seconds(1);
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(throttle.Attempt("192.0.2.1", "x" + std::to_string(i) + "@b.cd"), Clock::duration::zero()) << i;
+    FailOnce(throttle, "192.0.2.1", "x" + std::to_string(i) + "@b.cd");
     EXPECT_EQ(throttle.Attempt("192.0.2.1", "other@b.cd"), expected) << i;
     now += expected;
     expected = std::min<Clock::duration>(expected * 2, seconds(60));
   }
+  // Checks at the same moment that all turn out right are never held up.
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(throttle.Attempt("192.0.2.9", "a@b.cd"), Clock::duration::zero());
 }
 
 TEST_F(ThrottleFixture, AnEmailUnderAttackIsSlowedOnlyForAddressesThatFailed) {
   // Guesses for one e-mail address from ever new addresses.
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(throttle.Attempt("198.51.100." + std::to_string(i), "victim@b.cd"), Clock::duration::zero());
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 3; ++k) FailOnce(throttle, "198.51.100." + std::to_string(i), "victim@b.cd");
   // A guesser that comes back waits for the e-mail address's back-off...
   EXPECT_GT(throttle.Attempt("198.51.100.1", "victim@b.cd"), seconds(10));
   // ...its owner, from an address that has not failed, does not.
+  EXPECT_EQ(throttle.Attempt("203.0.113.9", "victim@b.cd"), Clock::duration::zero());
+  throttle.Failed("203.0.113.9", "victim@b.cd");  // typing errors first
+  throttle.Failed("203.0.113.9", "victim@b.cd");
   EXPECT_EQ(throttle.Attempt("203.0.113.9", "victim@b.cd"), Clock::duration::zero());
   throttle.Succeeded("203.0.113.9", "victim@b.cd");
   EXPECT_EQ(throttle.Failures("203.0.113.9"), 0);
@@ -39,8 +51,8 @@ TEST_F(ThrottleFixture, AnEmailUnderAttackIsSlowedOnlyForAddressesThatFailed) {
 }
 
 TEST_F(ThrottleFixture, OldRecordsAreForgotten) {
-  for (int i = 0; i < 6; ++i) throttle.Attempt("192.0.2.1", "");
-  EXPECT_EQ(throttle.Failures("192.0.2.1"), 4);  // the fifth had to wait
+  for (int i = 0; i < 6; ++i) throttle.Failed("192.0.2.1", "");
+  EXPECT_EQ(throttle.Failures("192.0.2.1"), 6);
   now += seconds(121);
   throttle.Prune();
   EXPECT_EQ(throttle.Failures("192.0.2.1"), 0);

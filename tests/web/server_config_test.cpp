@@ -38,6 +38,42 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.EphemerisMode, 2);
 }
 
+// The HTTP limits and the session and login settings, with their defaults.
+TEST(ServerConfig, LimitsAreSettings) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig d = LoadServerConfig(file.string());
+  EXPECT_EQ(d.Http.MaxHeaderBytes, 16384u);
+  EXPECT_EQ(d.Http.RequestDeadline, std::chrono::seconds(10));
+  EXPECT_TRUE(d.Http.TrustedProxies.empty());
+  EXPECT_EQ(d.NewSessionsPerMinute, 60);
+  std::ofstream(file) << "[server]\nmax_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
+                         "request_deadline = 2.5\nkeep_alive_timeout = 1\nmax_connections = 50\n"
+                         "max_connections_per_address = 5\nio_threads = 1\nthreads = 3\n"
+                         "trusted_proxies = 127.0.0.1, ::1\nanonymous_session_timeout = 30\n"
+                         "new_sessions_per_minute = 0\nlogin_backoff = 2\nlogin_backoff_max = 60\n"
+                         "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Http.MaxHeaderBytes, 4096u);
+  EXPECT_EQ(c.Http.MaxHeaderCount, 20u);
+  EXPECT_EQ(c.Http.MaxBodyBytes, 2048u);
+  EXPECT_EQ(c.Http.RequestDeadline, std::chrono::milliseconds(2500));
+  EXPECT_EQ(c.Http.KeepAliveTimeout, std::chrono::seconds(1));
+  EXPECT_EQ(c.Http.MaxConnections, 50u);
+  EXPECT_EQ(c.Http.MaxConnectionsPerAddress, 5u);
+  EXPECT_EQ(c.Http.IoThreads, 1);
+  EXPECT_EQ(c.Threads, 3);
+  EXPECT_EQ(c.Http.TrustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_DOUBLE_EQ(c.AnonymousSessionTimeoutSeconds, 30);
+  EXPECT_EQ(c.NewSessionsPerMinute, 0);
+  EXPECT_DOUBLE_EQ(c.LoginBackoffSeconds, 2);
+  EXPECT_DOUBLE_EQ(c.LoginBackoffMaxSeconds, 60);
+  std::ofstream(file) << "[server]\nmax_header_bytes = 10\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+  EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
+}
+
 // An installed server keeps its files out of the program's folder: the start folder and the
 // start-failure log are settings, and the log is known even when the rest of the file is bad.
 TEST(ServerConfig, StartFolderAndLogFileAreSettings) {
@@ -58,6 +94,23 @@ TEST(ServerConfig, StartFolderAndLogFileAreSettings) {
   EXPECT_EQ(default_log_file(), std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
 }
 
+// The API's keys: any number of key_hash lines, each kept in order; none by default.
+TEST(ServerConfig, ApiKeyHashLinesAndTheConcurrencyLimit) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  const std::string a = "sha256:" + std::string(64, 'a'), b = "sha256:" + std::string(64, '0');
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n"
+                         "[api]\nkey_hash = " << a << "\nmax_concurrent_per_key = 5\nKEY_HASH=" << b << "\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Api.KeyHashes, (std::vector<std::string>{a, b}));
+  EXPECT_EQ(c.Api.MaxConcurrentPerKey, 5);
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig none = LoadServerConfig(file.string());
+  EXPECT_TRUE(none.Api.KeyHashes.empty());
+  EXPECT_EQ(none.Api.MaxConcurrentPerKey, 2);
+}
+
 TEST(ServerConfig, BadFilesAreClearErrors) {
   TempDir dir;
   std::filesystem::create_directories(dir.path() / "base");
@@ -71,6 +124,11 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\n" + hash, "base_directory"},
       {"[page]\nbase_directory = base\n", "access_password_hash"},
       {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
+      {"[server]\nsession_id_prefix = A1\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
+      {"[page]\nbase_directory = base\n" + hash + "[api]\nkey_hash = zk_0123\n", "key_hash"},
+      {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n", "max_concurrent_per_key"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir.path() / "z.ini") << c.text;

@@ -44,6 +44,14 @@ TEST_F(SessionFixture, SessionIdsAre128RandomBits) {
   std::set<std::string> ids;
   for (int i = 0; i < 1000; ++i) ids.insert(NewSessionId());
   EXPECT_EQ(ids.size(), 1000u);
+  // A server's prefix leads every identifier it gives; the rest stays random.
+  const std::string a = NewSessionId("b2"), b = NewSessionId("b2");
+  EXPECT_EQ(a.substr(0, 2), "b2");
+  EXPECT_TRUE(IsSessionIdForm(a));
+  EXPECT_NE(a, b);
+  std::set<std::string> tails;  // of a prefix too long, only 8 digits are taken
+  for (int i = 0; i < 20; ++i) tails.insert(NewSessionId("0123456789abcdef").substr(8, 8));
+  EXPECT_GT(tails.size(), 1u);
   for (const char* bad : {"", "0123456789abcdef0123456789abcde", "0123456789ABCDEF0123456789ABCDEF",
                           "0123456789abcdef0123456789abcdeg", "../../0123456789abcdef0123456789"})
     EXPECT_FALSE(IsSessionIdForm(bad)) << bad;

@@ -267,34 +267,18 @@ int cmd_backtest(const Args& args) {
   report.prices = prices_file;
   report.column = series.Column;
   if (series.BusinessTime) report.business_day_0 = csv.Start;
-  std::vector<double> closes;
-  for (std::size_t k = 0; k < series.Dates.size(); ++k) {
-    const long day = DayNumber(series.Dates[k]);
-    if ((from && day < DayNumber(*from)) || (to && day > DayNumber(*to))) continue;
-    report.days.push_back(series.Dates[k]);
-    closes.push_back(series.Closes[k]);
-  }
-  if (report.days.empty()) return fail(prices_file + " has no trading day in the period asked for");
-  int split_index = -1;
-  if (split) {
-    split_index = 0;
-    while (split_index < static_cast<int>(report.days.size()) && DayNumber(report.days[split_index]) < DayNumber(*split))
-      ++split_index;
-    if (split_index == 0 || split_index == static_cast<int>(report.days.size()))
-      return fail("--split " + IsoDate(*split) + " leaves no trading day on one side of " +
-                  IsoDate(report.days.front()) + ".." + IsoDate(report.days.back()));
-    report.split = split;
-  }
+  report.split = split;
   report.options.Lead = static_cast<int>(lead);
   report.options.Shifts = static_cast<int>(shifts);
   report.options.Seed = static_cast<std::uint64_t>(seed);
-  const int n = static_cast<int>(report.days.size());
-  if (lead > n / 4)
-    return fail("--lead " + std::to_string(lead) + " is too long for " + std::to_string(n) +
-                " trading days (at most " + std::to_string(n / 4) + ")");
-  if (shifts > 0 && n < 2 * kMinimumShift + 1)
-    return fail("the baseline needs at least " + std::to_string(2 * kMinimumShift + 1) +
-                " trading days; the period has " + std::to_string(n) + " (--shuffles 0 scores without it)");
+  TBacktestPeriod period;
+  try {
+    period = SelectBacktestPeriod(series, from, to, split);
+    CheckBacktest(static_cast<int>(period.Days.size()), period.Split, report.options);
+  } catch (const std::invalid_argument& e) {
+    return fail(prices_file + ": " + e.what());
+  }
+  report.days = period.Days;
 
   if (!std::filesystem::exists(model))
     std::fprintf(stderr, "zora backtest: %s does not exist: a model without objects (every value 0)\n", model.c_str());
@@ -325,7 +309,7 @@ int cmd_backtest(const Args& args) {
     TChartSlots slots;
     ComputeNatalChart(slots, record);
     forecast = BacktestForecast(model, slots, report.days, show);
-    report.scores = ScoreBacktest(forecast, closes, split_index, report.options, show);
+    report.scores = ScoreBacktest(forecast, period.Prices, period.Split, report.options, show);
   }
 
   if (json)
@@ -338,7 +322,11 @@ int cmd_backtest(const Args& args) {
     std::vector<double> times;
     for (const TDate& d : report.days) times.push_back(calendar_to_time(d.Year, d.Month, d.Day, 12.0));
     const double split_time = split ? calendar_to_time(split->Year, split->Month, split->Day, 0.0) : 1e10;
-    if (!SaveAsGif(DrawBacktestPicture(times, closes, forecast, split_time), gif)) return fail("cannot write " + gif);
+    const std::string note = report.business_day_0
+                                 ? "dates approximate: business days counted as weekdays from " + IsoDate(*report.business_day_0)
+                                 : std::string();
+    if (!SaveAsGif(DrawBacktestPicture(times, period.Prices, forecast, split_time, note), gif))
+      return fail("cannot write " + gif);
   }
   return 0;
 }

@@ -22,6 +22,7 @@ const Command kCommands[] = {
     {"axis", zora::tool::cmd_axis, "draw a time axis and a curve into a GIF"},
     {"series", zora::tool::cmd_series, "write OUT --record F,A,B VALUES ... | list FILE (Metrics_ts_v7.dat)"},
     {"fundamentals", zora::tool::cmd_fundamentals, "convert IN.csv OUT.fnd"},
+    {"api-key", zora::tool::cmd_api_key, "new: a new API key and its key_hash line for [api]"},
     {"hash-password", zora::tool::cmd_hash_password, "read a password on standard input, print its hash"},
 };
 

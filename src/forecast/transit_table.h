@@ -1,0 +1,57 @@
+// The transit snapshots of a horizon, computed once and shared: every forecast run of the same
+// day, horizon and place (both models, every visitor of that instrument) reads the same 53
+// snapshots, so the first run that needs them computes them and the others wait for that and
+// read them. The table holds the current day only: a run for another day drops it.
+//
+// The snapshots carry the transit chart's house cusps and mundane positions, which belong to
+// the place (and time zone) of the natal chart; that is why the place is part of the key.
+#pragma once
+
+#include <cstddef>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "astro/chart_slots.h"
+#include "base/calendar_date.h"
+#include "events/position_snapshot.h"
+#include "forecast/forecast_run.h"
+
+namespace zora {
+
+// What one entry holds: the snapshots of samples 0 .. kForecastSamples + 2 (as
+// TransitSnapshots computes them) and the transit chart of the last sample.
+struct TTransitSnapshots {
+  std::vector<TPositionSnapshot> Snapshots;
+  TChartRecord LastChart;
+};
+
+class TTransitTable {
+ public:
+  // At most this many entries of one day are kept; beyond, the finished ones are dropped.
+  explicit TTransitTable(std::size_t max_entries = 4096) : max_entries_(max_entries) {}
+
+  // The snapshots of the horizon for the natal chart in slot 0 (its place, zone and points).
+  // Computed here, with the slots' transit slot, when no run of `today` has done so yet; while
+  // another run computes them this waits for it. Slot 4 ends with the last sample's chart either
+  // way. Throws what the computation threw (and a later call tries again).
+  std::shared_ptr<const TTransitSnapshots> Get(TChartSlots& slots, const TForecastHorizon& horizon,
+                                               const TDate& today);
+
+  // Entries of the current day, and how many were computed since the table was made.
+  std::size_t Size() const;
+  std::size_t Computed() const;
+
+ private:
+  using Value = std::shared_ptr<const TTransitSnapshots>;
+  const std::size_t max_entries_;
+  mutable std::mutex lock_;
+  TDate day_{};
+  std::map<std::string, std::shared_future<Value>> entries_;
+  std::size_t computed_ = 0;
+};
+
+}  // namespace zora

@@ -1,0 +1,39 @@
+#include "astro/chart_busy.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace zora {
+namespace {
+
+// A computation that finds the busy state taken waits for it, is counted with its wait, and
+// leaves the state free when its lock goes; one that finds it free is not counted.
+TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
+  const ChartBusyWaits before = chart_busy_waits();
+  { const auto busy = take_chart_busy(); }
+  EXPECT_EQ(chart_busy_waits().Waits, before.Waits);
+
+  std::atomic<bool> got{false};
+  std::unique_lock<std::mutex> held(chart_busy_lock());
+  std::thread waiter([&] {
+    const auto busy = take_chart_busy();
+    got = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(got);
+  held.unlock();
+  waiter.join();
+  EXPECT_TRUE(got);
+
+  const ChartBusyWaits after = chart_busy_waits();
+  EXPECT_EQ(after.Waits, before.Waits + 1);
+  EXPECT_GT(after.WaitNanoseconds, before.WaitNanoseconds);
+  ASSERT_TRUE(chart_busy_lock().try_lock());
+  chart_busy_lock().unlock();
+}
+
+}  // namespace
+}  // namespace zora

@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Two servers behind nginx on loopback, with the shipped nginx configuration: sessions through
+# nginx stay on the server that made them; with one server stopped, new sessions keep working on
+# the other. Runs unprivileged: nginx with its own prefix, configuration, pid and logs in a
+# temporary folder. Skipped (77) without nginx or curl.
+set -euo pipefail
+build=${ZORA_BUILD_DIR:?}
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+nginx=$(command -v nginx || true)
+[[ -x /usr/sbin/nginx ]] && nginx=/usr/sbin/nginx
+if [[ -z $nginx ]] || ! command -v curl >/dev/null; then
+  echo "scale-out test skipped: nginx or curl missing"
+  exit 77
+fi
+
+tmp=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  for f in "$tmp"/a.log "$tmp"/b.log "$tmp"/nginx/logs/error.log; do [[ -f $f ]] && { echo "--- $f"; tail -20 "$f"; } >&2; done
+  exit 1
+}
+
+# One base folder (catalogues, models, Temp) shared by both servers.
+mkdir -p "$tmp/base/Temp" "$tmp/nginx/logs" "$tmp/nginx/tmp"
+cp "$build"/data/*.MIL "$source_dir"/data/*.HYP "$tmp/base/"
+hash=$(printf '%s' 'scale out' | "$build/tools/zora" hash-password)
+
+start_server() {  # name prefix
+  cat > "$tmp/$1.ini" <<INI
+[server]
+listen = 127.0.0.1
+port = 0
+start_folder = $tmp/$1-start
+session_id_prefix = $2
+[page]
+base_directory = base
+email_list_file = e_mails.lst
+access_password_hash = $hash
+INI
+  mkdir -p "$tmp/$1-start"
+  "$build/tools/zora_first_trade" --config "$tmp/$1.ini" --today 2026-12-19 >"$tmp/$1.log" 2>&1 &
+  pids+=($!)
+  eval "pid_$1=$!"
+  for _ in $(seq 100); do
+    port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$tmp/$1.log")
+    [[ -n $port ]] && break
+    sleep 0.1
+  done
+  [[ -n $port ]] || fail "server $1 did not start"
+  eval "port_$1=$port"
+}
+start_server a a1
+start_server b b2
+
+# The shipped configuration with this run's ports.
+front=0
+for try in $(seq 20); do
+  candidate=$((20000 + RANDOM % 40000))
+  sed -e "s/127.0.0.1:8081/127.0.0.1:$port_a/g" -e "s/127.0.0.1:8082/127.0.0.1:$port_b/g" \
+      -e "s/listen 127.0.0.1:8080;/listen 127.0.0.1:$candidate;/" \
+      "$source_dir/scripts/nginx/zora_first_trade.conf" > "$tmp/nginx/zora.conf"
+  "$nginx" -p "$tmp/nginx/" -c "$tmp/nginx/zora.conf" -g "daemon off; user $(id -un) $(id -gn);" \
+      2>>"$tmp/nginx/logs/start.log" &
+  nginx_pid=$!
+  for _ in $(seq 50); do
+    curl -s -o /dev/null "http://127.0.0.1:$candidate/help" && { front=$candidate; break; }
+    kill -0 $nginx_pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if [[ $front != 0 ]]; then pids+=($nginx_pid); break; fi
+  kill $nginx_pid 2>/dev/null || true
+  wait $nginx_pid 2>/dev/null || true
+done
+[[ $front != 0 ]] || { cat "$tmp/nginx/logs/start.log"; fail "nginx did not start"; }
+url="http://127.0.0.1:$front"
+
+# A visitor through nginx: new session, login, Calculate, both pictures. Prints the session path.
+visit() {  # number
+  local location page pics
+  location=$(curl -s -o /dev/null -w '%{redirect_url}' "$url/")
+  [[ $location =~ /EXEC/([0-9a-f]{32})$ ]] || fail "GET / gave no session: '$location'"
+  local path=/EXEC/${BASH_REMATCH[1]}
+  curl -s -f -o /dev/null "$url$path" || fail "the first page of $path"
+  page=$(curl -s -f --data "IWEdit2=visitor$1%40example.com&IWEdit3=scale+out&IWEvent=IWButton10" "$url$path") \
+    || fail "login on $path"
+  [[ $page == *"<option value=\"0\">"* ]] || fail "login on $path did not show the catalogue"
+  page=$(curl -s -f --data "IWListbox1=$(($1 % 5))&IWCheckBox1=on&IWCheckBox2=on&IWComboBox2=1&IWEvent=IWButton2" \
+    "$url$path") || fail "Calculate on $path"
+  pics=$(grep -o 'src="/Temp/[^"]*"' <<<"$page" | sed 's/src="//; s/"$//')
+  [[ $(wc -l <<<"$pics") == 2 ]] || fail "Calculate on $path showed no two pictures"
+  for p in $pics; do
+    curl -s -f -o "$tmp/picture.gif" "$url$p" || fail "picture $p"
+    [[ $(head -c 6 "$tmp/picture.gif") == GIF87a ]] || fail "picture $p is no GIF"
+  done
+  echo "$path"
+}
+
+declare -A by_prefix=()
+first=()
+for n in $(seq 1 8); do
+  path=$(visit "$n") || exit 1
+  first+=("$path")
+  by_prefix[${path:6:2}]=1
+done
+[[ -n ${by_prefix[a1]:-} && -n ${by_prefix[b2]:-} ]] || fail "new sessions all went to one server: ${!by_prefix[*]}"
+# Every session stays on its server: its page is there, with its login.
+for path in "${first[@]}"; do
+  page=$(curl -s -f "$url$path") || fail "page of $path"
+  [[ $page == *"<option value=\"0\">"* ]] || fail "$path lost its session"
+done
+
+# Server a stops: new visitors keep working, all on b; a's sessions start afresh on b.
+kill "$pid_a"
+wait "$pid_a" 2>/dev/null || true
+for n in $(seq 9 14); do
+  path=$(visit "$n") || exit 1
+  [[ ${path:6:2} == b2 ]] || fail "a new session $path on the stopped server"
+done
+for path in "${first[@]}"; do
+  if [[ ${path:6:2} == a1 ]]; then
+    code=$(curl -s -o /dev/null -w '%{http_code} %{redirect_url}' "$url$path")
+    [[ $code =~ ^303\ .*/EXEC/b2 ]] || fail "a session of the stopped server: '$code'"
+  else
+    page=$(curl -s -f "$url$path") || fail "page of $path after a stopped"
+    [[ $page == *"<option value=\"0\">"* ]] || fail "$path lost its session when a stopped"
+  fi
+done
+echo "scale-out: 8 sessions over two servers, 6 more on the one left after the other stopped: passed"

@@ -1,0 +1,337 @@
+// The JSON API through the real server over HTTP: keys, parameters, the three calls, the limit
+// on calls of one key at once.
+#include "web/json_api.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "astro/chart_compute.h"
+#include "astro/swiss_ephemeris.h"
+#include "catalogue/catalogue_record.h"
+#include "forecast/forecast_run.h"
+#include "http_test_client.h"
+#include "web/api_key.h"
+#include "web/http_server.h"
+#include "web_fixture.h"
+
+namespace zora::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ApiFixture : public PageFixture {
+ protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    for (const char* model : {kShortTermModel, kLongTermModel})
+      fs::copy_file(fs::path(ZORA_SOURCE_DIR) / "data" / model, dir.path() / "base" / model);
+    config.Listen = "127.0.0.1";
+    config.Port = 0;
+    config.Page = *Settings();
+    config.Page.Today = TDate{2026, 12, 19};
+    config.Api.KeyHashes = {ApiKeyHash(other_key), ApiKeyHash(key)};
+    config.Api.MaxConcurrentPerKey = 1;
+    server = std::make_unique<TWebServer>(config, controller);
+    port = server->Bind();
+    thread = std::thread([this] { server->Run(); });
+    client = std::make_unique<TestClient>(port);
+  }
+  void TearDown() override {
+    server->Stop();
+    thread.join();
+  }
+
+  TestResult Get(const std::string& path, const std::string& with_key) {
+    return client->Get(path, {{"Authorization", "Bearer " + with_key}});
+  }
+  TestResult Get(const std::string& path) { return Get(path, key); }
+
+  // The request as raw bytes on a connection of its own, answered later.
+  static std::string RawGet(const std::string& path, const std::string& with_key) {
+    return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + with_key + "\r\n\r\n";
+  }
+
+  const std::string key = NewApiKey();
+  const std::string other_key = NewApiKey();
+  TServerConfig config;
+  TIWServerController controller;
+  std::unique_ptr<TWebServer> server;
+  std::unique_ptr<TestClient> client;
+  std::thread thread;
+  int port = 0;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Every answer of the API: JSON with the page's security headers.
+void ExpectApiHeaders(const TestResponse& r) {
+  EXPECT_EQ(r.get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(r.get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(r.get_header_value("X-Frame-Options"), "DENY");
+  EXPECT_EQ(r.get_header_value("X-Content-Type-Options"), "nosniff");
+  EXPECT_EQ(r.get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_TRUE(Has(r.get_header_value("Content-Security-Policy"), "default-src 'none'"));
+}
+
+const char kBerlin[] = "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31&lon=13.24";
+
+TEST_F(ApiFixture, EveryCallNeedsAValidKey) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string error;
+  } cases[] = {
+      {{}, "an API key is needed"},
+      {{{"Authorization", "Bearer"}}, "an API key is needed"},
+      {{{"Authorization", "Basic " + key}}, "an API key is needed"},
+      {{{"Authorization", "Bearer " + key + "0"}}, "the API key is not valid"},
+      {{{"Authorization", "Bearer " + key.substr(0, 20)}}, "the API key is not valid"},
+      {{{"Authorization", "Bearer sha256:" + ApiKeyHash(key).substr(7)}}, "the API key is not valid"},  // the hash is no key
+  };
+  for (const char* path : {"/api/v1/catalogues", kBerlin, "/api/v1/nothing"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(path) + " " + (c.headers.empty() ? "" : c.headers[0].second));
+      const TestResult r = client->Get(path, c.headers);
+      ASSERT_TRUE(r);
+      EXPECT_EQ(r->status, 401);
+      EXPECT_TRUE(Has(r->body, "\"error\": \"" + c.error)) << r->body;
+      EXPECT_TRUE(Has(r->get_header_value("WWW-Authenticate"), "Bearer"));
+      ExpectApiHeaders(*r);
+    }
+  }
+  // Both configured keys, the scheme in any letter case.
+  for (const auto& header : {"Bearer " + key, "bearer " + other_key, "BEARER  " + key + " "}) {
+    const TestResult r = client->Get("/api/v1/catalogues", {{"Authorization", header}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200) << header;
+  }
+}
+
+TEST_F(ApiFixture, ChartIsWhatTheChartCommandPrints) {
+  const TestResult r = Get(kBerlin);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  ExpectApiHeaders(*r);
+  std::string printed;
+  FILE* out = popen((std::string(ZORA_BINARY_DIR) +
+                     "/tools/zora chart --date 1990-06-15 --time 14:30 --zone 2 --lat 52.31 --lon 13.24 --swiss none")
+                        .c_str(),
+                    "r");
+  ASSERT_TRUE(out);
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, out)) printed.append(buf, n);
+  pclose(out);
+  EXPECT_EQ(r->body, printed);
+
+  // Points and another house system, as the command takes them.
+  const TestResult regio = Get(std::string(kBerlin) + "&points=0,18-29,35&house_system=2");
+  ASSERT_TRUE(regio);
+  EXPECT_EQ(regio->status, 200);
+  EXPECT_TRUE(Has(regio->body, "\"Lon\": [84.149")) << regio->body.substr(0, 300);
+  EXPECT_TRUE(Has(regio->body, "\"PointOn\": [1, 0,"));
+}
+
+TEST_F(ApiFixture, BadParametersAre400NamingTheParameter) {
+  const std::string chart = "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31";
+  struct Case {
+    std::string path, parameter;
+  } cases[] = {
+      {chart, "lon"},
+      {chart + "&lon=181", "lon"},
+      {chart + "&lon=13.24&lon=13.24", "lon"},
+      {"/api/v1/chart?date=1990-13-15&time=14:30&zone=2&lat=52.31&lon=1", "date"},
+      {"/api/v1/chart?date=1990-06-15&time=24:00&zone=2&lat=52.31&lon=1", "time"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=25&lat=52.31&lon=1", "zone"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=nan&lon=1", "lat"},
+      {chart + "&lon=1&points=0-40", "points"},
+      {chart + "&lon=1&house_system=13", "house_system"},
+      {chart + "&lon=1&Date=1990-06-15", "Date"},
+      {"/api/v1/catalogues?verbose=1", "verbose"},
+      {"/api/v1/forecast?index=0&horizon=0", "catalogue"},
+      {"/api/v1/forecast?catalogue=2&index=0&horizon=0", "catalogue"},
+      {"/api/v1/forecast?catalogue=0&index=-1&horizon=0", "index"},
+      {"/api/v1/forecast?catalogue=1&index=2&horizon=0", "index"},  // Stock Index holds two
+      {"/api/v1/forecast?catalogue=0&index=0&horizon=2", "horizon"},
+      {"/api/v1/forecast?catalogue=0&index=0", "horizon"},
+      {"/api/v1/forecast?catalogue=0&index=0&horizon=0&today=2026-02-30", "today"},
+      {"/api/v1/forecast?catalogue=0&index=0&horizon=0&model=medium", "model"},
+      {"/api/v1/forecast?catalogue=0&index=0&horizon=0&picture=yes", "picture"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const TestResult r = Get(c.path);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_TRUE(Has(r->body, "\"parameter\": \"" + c.parameter + "\"")) << r->body;
+    ExpectApiHeaders(*r);
+  }
+  const TestResult malformed = Get("/api/v1/chart?date=%zz");
+  ASSERT_TRUE(malformed);
+  EXPECT_EQ(malformed->status, 400);
+  EXPECT_TRUE(Has(malformed->body, "\"parameter\": null"));
+
+  const TestResult unknown = Get("/api/v1/horoscope");
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  ExpectApiHeaders(*unknown);
+  const TestResult post = client->Send("POST", "/api/v1/catalogues", "", "", {{"Authorization", "Bearer " + key}});
+  ASSERT_TRUE(post);
+  EXPECT_EQ(post->status, 405);
+  EXPECT_EQ(post->get_header_value("Allow"), "GET, HEAD");
+  ExpectApiHeaders(*post);
+}
+
+TEST_F(ApiFixture, CataloguesListTheirInstruments) {
+  const TestResult r = Get("/api/v1/catalogues");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  const std::string& b = r->body;
+  EXPECT_TRUE(Has(b, "{\"index\": 0, \"name\": \"Main indicators\", \"file\": \"First_Trade.MIL\""));
+  EXPECT_TRUE(Has(b, "{\"index\": 1, \"name\": \"Stock Index\", \"file\": \"Stock_Index.MIL\""));
+  // The fixture's records: 17 May 1990, 0h at 0/0, each under its name.
+  EXPECT_TRUE(Has(b, "{\"index\": 4, \"display_name\": \"NoSpace\", \"name\": \"NoSpace\", \"first_trade\": "
+                     "{\"date\": \"1990-05-17\", \"time\": \"00:00:00\", \"zone_hours\": 0, \"utc\": "
+                     "\"1990-05-17T00:00:00Z\"}, \"place\": {\"latitude\": 0, \"longitude\": 0}}"))
+      << b;
+  EXPECT_TRUE(Has(b, "{\"index\": 1, \"display_name\": \"CAC 40\""));
+  EXPECT_FALSE(Has(b, "\"index\": 5, \"display_name\""));
+}
+
+TEST_F(ApiFixture, AScrambledRecordIsListedWithoutItsMomentAndPlace) {
+  CatalogueRecord plain;
+  plain.Year = 1971;
+  plain.Month = 2;
+  plain.Day = 8;
+  plain.LocalTime = 9.3;
+  plain.Latitude = 40.4251;
+  plain.Longitude = -74.0023;
+  plain.Name = "Hidden chart";
+  plain.DisplayName = "Hidden";
+  plain.Qualifier = "research";
+  CatalogueBuffer scrambled = encode_catalogue_record(plain);
+  scramble_record(scrambled, 12345);
+  {
+    std::ofstream out(dir.path() / "base" / "Stock_Index.MIL", std::ios::binary | std::ios::app);
+    out.write(reinterpret_cast<const char*>(scrambled.data()), static_cast<std::streamsize>(scrambled.size()));
+  }
+  const TestResult r = Get("/api/v1/catalogues");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200);
+  EXPECT_TRUE(Has(r->body, "{\"index\": 2, \"display_name\": \"Hidden@research\", \"name\": \"Hidden chart\", "
+                           "\"first_trade\": null, \"place\": null}"))
+      << r->body;
+  EXPECT_FALSE(Has(r->body, "1971")) << "the scrambled moment leaked";
+  // Its forecast is still served.
+  const TestResult f = Get("/api/v1/forecast?catalogue=1&index=2&horizon=0&model=short");
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->status, 200) << f->body;
+}
+
+// The numbers after each `"name": ` in the text.
+std::vector<std::string> Fields(const std::string& text, const std::string& name) {
+  std::vector<std::string> out;
+  const std::string tag = "\"" + name + "\": ";
+  for (auto at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+    const auto start = at + tag.size();
+    out.push_back(text.substr(start, text.find_first_of(",}", start) - start));
+  }
+  return out;
+}
+
+TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
+  const TestResult r = Get("/api/v1/forecast?catalogue=1&index=1&horizon=1&picture=1");
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  ExpectApiHeaders(*r);
+  const std::string& b = r->body;
+  EXPECT_TRUE(Has(b, "\"instrument\": \"CAC 40\""));
+  EXPECT_TRUE(Has(b, "\"today\": \"2026-12-19\", \"start\": \"2026-12-12T12:00:00Z\", \"end\": \"2027-01-04T12:00:00Z\""));
+  EXPECT_EQ(Fields(b, "model"), (std::vector<std::string>{"\"short\"", "\"long\""}));
+  EXPECT_EQ(Fields(b, "file"), (std::vector<std::string>{"\"ZR_TN05varByAsp_nohs.HYP\"", "\"ZR_TN10varByAsp_nohs.HYP\""}));
+
+  // The same run as the page's, in the test: the record, the models from the base directory.
+  TChartSlots slots;
+  ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "CAC 40"})));
+  const TForecastHorizon h = ForecastHorizon(TDate{2026, 12, 19}, 1);
+  std::vector<double> expected;
+  for (const char* model : {kShortTermModel, kLongTermModel})
+    for (double v : ForecastValues(config.Page.BaseDirectory + model, slots, h).Values) expected.push_back(v);
+  const std::vector<std::string> values = Fields(b, "value");
+  ASSERT_EQ(values.size(), 100u);
+  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(std::strtod(values[i].c_str(), nullptr), expected[i]) << i;
+  const std::vector<std::string> times = Fields(b, "time");
+  ASSERT_EQ(times.size(), 100u);
+  EXPECT_EQ(times[49], "\"2027-01-04T12:00:00Z\"");
+
+  // Each picture is served where the answer says.
+  const std::vector<std::string> pictures = Fields(b, "picture");
+  ASSERT_EQ(pictures.size(), 2u);
+  for (const std::string& quoted : pictures) {
+    ASSERT_EQ(quoted.rfind("\"/Temp/", 0), 0u) << quoted;
+    const TestResult gif = client->Get(quoted.substr(1, quoted.size() - 2));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->status, 200);
+    EXPECT_EQ(gif->body.substr(0, 3), "GIF");
+  }
+
+  // One model, no picture; the server's date when today is not given.
+  const TestResult one = Get("/api/v1/forecast?catalogue=0&index=0&horizon=0&model=long");
+  ASSERT_TRUE(one);
+  ASSERT_EQ(one->status, 200);
+  EXPECT_EQ(Fields(one->body, "model"), (std::vector<std::string>{"\"long\""}));
+  EXPECT_EQ(Fields(one->body, "value").size(), 50u);
+  EXPECT_TRUE(Fields(one->body, "picture").empty());
+  EXPECT_TRUE(Has(one->body, "\"today\": \"2026-12-19\""));
+}
+
+// While a call of a key runs (held here at the chart computation's lock, which its call into the
+// external ephemeris library takes), a second call of the same key is refused with 429; another
+// key's call is served.
+TEST_F(ApiFixture, CallsOfOneKeyBeyondTheLimitAre429) {
+  if (!load_swiss_ephemeris(SwissSettings{})) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+  struct Unload {
+    ~Unload() { unload_swiss_ephemeris(); }
+  } unload;
+  std::unique_lock<std::mutex> hold(chart_busy_lock());
+  RawConnection first(port), second(port);
+  ASSERT_TRUE(first.Connected() && second.Connected());
+  ASSERT_TRUE(first.Send(RawGet(kBerlin, key)));
+  ASSERT_TRUE(second.Send(RawGet(kBerlin, key)));
+  // One of the two is answered at once, the other waits for the lock.
+  std::string a, b;
+  for (int i = 0; i < 100 && !Has(a, "}\n") && !Has(b, "}\n"); ++i) {
+    a += first.ReadSome(std::chrono::milliseconds(25));
+    b += second.ReadSome(std::chrono::milliseconds(25));
+  }
+  // Nothing more comes while the lock is held.
+  a += first.ReadSome(std::chrono::milliseconds(100));
+  b += second.ReadSome(std::chrono::milliseconds(100));
+  ASSERT_NE(a.empty(), b.empty()) << a << b;
+  const std::string refused = a.empty() ? b : a;
+  RawConnection& waiting = a.empty() ? first : second;
+  EXPECT_EQ(refused.rfind("HTTP/1.1 429", 0), 0u) << refused;
+  EXPECT_TRUE(Has(refused, "Retry-After: 1"));
+  EXPECT_TRUE(Has(refused, "Content-Type: application/json"));
+  EXPECT_TRUE(Has(refused, "too many calls of this API key at once (at most 1)"));
+
+  const TestResult other = Get("/api/v1/catalogues", other_key);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 200);
+
+  hold.unlock();
+  const std::string served = waiting.Read(std::chrono::milliseconds(10000), "\n}\n");
+  EXPECT_EQ(served.rfind("HTTP/1.1 200", 0), 0u) << served.substr(0, 200);
+  // The slot is free again.
+  const TestResult again = Get(kBerlin);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->status, 200);
+}
+
+}  // namespace
+}  // namespace zora::testing
