@@ -16,9 +16,14 @@ struct AyanamsaRow {
   std::array<float, kAyanamsaColumns> value;
 };
 
+// The generated rows are flat ("{year, T, v0, v1, ...}"): the values fill the array by brace
+// elision, which clang would otherwise flag on every row.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-braces"
 constexpr AyanamsaRow kRows[] = {
 #include "astro/ayanamsa_table.inc"
 };
+#pragma GCC diagnostic pop
 
 static_assert(std::size(kRows) == 201, "ayanamsa table: one row per 25 years, -1500..3500");
 

@@ -69,6 +69,17 @@ std::string swiss_library_path(const std::string& library, const std::string& se
   return (search_folder.empty() ? start_folder() : search_folder) + library;
 }
 
+namespace {
+// The library keeps some memory per thread for the life of the process. In a leak-checking
+// build it stays mapped after dlclose, so that the leak report can name it (and its
+// suppression apply) at exit; otherwise those blocks show as leaks of an unknown module.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
+#endif
+}  // namespace
+
 SwissEphemeris::~SwissEphemeris() { unload(); }
 
 bool SwissEphemeris::load(const SwissSettings& settings) {
@@ -79,9 +90,9 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
   // RTLD_LOCAL keeps the library's symbols out of the global namespace.
   std::string opened = path;
   if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(path.c_str(), kOpenFlags);
   } else if (bare_name(settings.library)) {
-    handle_ = dlopen(settings.library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    handle_ = dlopen(settings.library.c_str(), kOpenFlags);
     if (handle_) opened = loaded_file(handle_);
   }
   if (!handle_) return false;

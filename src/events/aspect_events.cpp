@@ -239,7 +239,13 @@ bool EvaluateMidpointAspect(const TEventParams& p, const EventCall& call, EventR
 bool EvaluateFormulaPoint(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TFormulaPointParams& k = p.FormulaPoint;
   const int q = k.Quantity;
-  if (q != 0 && q != 1 && q != 2 && q != 4 && q != 5) return false;
+  switch (QuantityOf(q)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::Latitude: case Quantity::Declination:
+      break;
+    default:
+      return false;
+  }
   if (k.Source > 3) return false;
   const bool point_snap = k.Source == 0 || k.Source == 2;
   const bool b_snap = k.Source == 1 || k.Source == 2;

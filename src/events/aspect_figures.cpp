@@ -95,7 +95,7 @@ double PictureDeviation(int figure, double a, double b, double c, double d) {
 bool WithoutMoon(int figure) { return figure == 1 || figure == 3 || figure == 11; }
 
 double ReadCurrentLon(const EventCall& call, bool from_snapshot, int body) {
-  return ReadQuantity(call, BodySource{from_snapshot, false}, body, QuantityCode(Quantity::Longitude), kCur);
+  return ReadQuantity(call, BodySource{from_snapshot, false}, body, Quantity::Longitude, kCur);
 }
 
 }  // namespace

@@ -12,8 +12,8 @@ namespace zora {
 
 namespace {
 
-// One entry per kind; nullptr where the engine has no computation (None22, None28, AgeTest,
-// None36, None38 and DegreeMarks by design; the others until their family is built).
+// One entry per kind; nullptr where the engine has no computation: None22, None28, None36 and
+// None38, and AgeTest and DegreeMarks, which the object evaluation decides itself.
 using KindTable = std::array<EventKindFn, kEventKindCount>;
 constexpr void Put(KindTable& table, EventKind kind, EventKindFn fn) { table[KindIndex(kind)] = fn; }
 constexpr KindTable kKinds = [] {

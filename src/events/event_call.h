@@ -104,9 +104,9 @@ enum class Quantity : std::uint8_t {
   HelioLatitude = 6,
   SynodicPhase = 7,
   MundanePosition = 8,
-  Code9 = 9,  // 9, 11 and 12: known to the availability check only
+  AngleAtBody = 9,  // the angle at a body between the Sun and another body
   SiderealLongitude = 10,
-  Code11 = 11,
+  Code11 = 11,  // 11 and 12: known to the availability check only
   Code12 = 12,
   EqualDeclinationLongitude = 13,
 };
@@ -118,6 +118,10 @@ constexpr int QuantityCode(Quantity q) { return static_cast<int>(q); }
 // no such value.
 double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity,
                     int moment);
+inline double ReadQuantity(const EventCall& call, BodySource src, int body, Quantity quantity,
+                           int moment) {
+  return ReadQuantity(call, src, body, QuantityCode(quantity), moment);
+}
 
 // Century times of the current and next moment of a source.
 double CurrentTime(const EventCall& call, bool snapshots);

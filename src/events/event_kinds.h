@@ -9,9 +9,10 @@
 
 namespace zora {
 
-// Event kinds by number, as stored in a model object and in TEventParams::Kind. The families:
-// aspect (aspect_events.cpp, aspect_figures.cpp), position, motion and phase, and time, cycle
-// and data. The kinds marked "none" have no computation.
+// Event kinds by number, as stored in a model object and in TEventParams::Kind, each with its
+// family: aspect (aspect_events.cpp, aspect_figures.cpp), position (position_events.cpp), motion
+// and phase (motion_events.cpp), time, cycle and data (time_data_events.cpp). The kinds marked
+// "none" have no computation.
 enum class EventKind : std::uint8_t {
   SignHouse = 0,           // position
   MotionState = 1,         // motion

@@ -122,7 +122,15 @@ bool SpeedInRange(const double speeds[3], double low, double high, const EventCa
 
 // The quantity codes the speed kinds accept: longitude, right ascension, heliocentric
 // longitude, synodic phase and mundane position (all angles).
-bool SpeedQuantity(int q) { return q == 0 || q == 1 || q == 2 || q == 7 || q == 8; }
+bool SpeedQuantity(int q) {
+  switch (QuantityOf(q)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase: case Quantity::MundanePosition:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // Heliocentric values (longitude, latitude, radius) and geocentric distance of body 0..14 from
 // one source at one moment. For body 0 the heliocentric values are the Earth's.
@@ -294,8 +302,8 @@ bool EvaluatePhaseOctant(const TEventParams& p, const EventCall& call, EventResu
   double lon[10], helio_lon[10], helio_lat[10], radius[10];
   for (int i = 0; i < 10; ++i) lon[i] = helio_lon[i] = helio_lat[i] = radius[i] = kNoValue;
   const BodySource src = LoneSource(k.FromTransit);
-  lon[0] = ReadQuantity(call, src, 0, 0, kCur);
-  lon[1] = ReadQuantity(call, src, 1, 0, kCur);
+  lon[0] = ReadQuantity(call, src, 0, Quantity::Longitude, kCur);
+  lon[1] = ReadQuantity(call, src, 1, Quantity::Longitude, kCur);
   for (int b : {0, body}) {
     const BodyValues v = ValuesOf(call, snap, b, kCur);
     helio_lon[b] = v.helio_lon;
@@ -320,11 +328,21 @@ bool EvaluatePhaseOctant(const TEventParams& p, const EventCall& call, EventResu
 bool EvaluateDiffMidpoint(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TDiffMidpointParams& k = p.DiffMidpoint;
   const int q = k.Quantity;
-  const bool linear = q == 4 || q == 5 || q == 6;
-  const bool angular = q == 0 || q == 1 || q == 2 || q == 7 || q == 8 || q == 13 || q == 9;
-  if (!linear && !angular) return false;
+  bool linear;
+  switch (QuantityOf(q)) {
+    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
+      linear = true;
+      break;
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase: case Quantity::MundanePosition:
+    case Quantity::EqualDeclinationLongitude: case Quantity::AngleAtBody:
+      linear = false;
+      break;
+    default:
+      return false;
+  }
   double value;
-  if (q == 9) {
+  if (QuantityOf(q) == Quantity::AngleAtBody) {
     const BodyValues va = ValuesOf(call, k.FromTransitA == 1, k.BodyA, kCur);
     const BodyValues vb = ValuesOf(call, k.FromTransitB == 1, k.BodyB, kCur);
     value = angle_at_body(k.BodyA, {va.helio_lon, va.helio_lat, va.radius}, k.BodyB,
@@ -357,13 +375,13 @@ bool EvaluateOrbitPoint(const TEventParams& p, const EventCall& call, EventResul
   const double tc = CurrentTime(call, src.from_snapshot);
   const double point = OrbitPointLon(k.Body, k.Point, tc);
   if (IsMissing(point)) return false;
-  const double cur = ReadQuantity(call, src, k.Body, 2, kCur);
+  const double cur = ReadQuantity(call, src, k.Body, Quantity::HelioLongitude, kCur);
   if (IsMissing(cur)) return false;
   const double off = Diff180(cur, point);
   if (k.Orb != 0) {
     if (!(std::fabs(off) < k.Orb)) return false;
   } else {
-    const double next = ReadQuantity(call, src, k.Body, 2, kNext);
+    const double next = ReadQuantity(call, src, k.Body, Quantity::HelioLongitude, kNext);
     if (IsMissing(next)) return false;
     // The point lies on the way from the current (included) to the next longitude (excluded).
     const double moved = Diff180(next, cur), to_point = Diff180(point, cur);
@@ -545,7 +563,8 @@ struct Equatorial {
 };
 
 Equatorial EquatorialOf(const EventCall& call, BodySource src, int body, int moment) {
-  Equatorial e{ReadQuantity(call, src, body, 1, moment), ReadQuantity(call, src, body, 5, moment)};
+  Equatorial e{ReadQuantity(call, src, body, Quantity::RightAscension, moment),
+               ReadQuantity(call, src, body, Quantity::Declination, moment)};
   if (IsMissing(e.ra) || IsMissing(e.decl)) return {};
   return e;
 }
@@ -653,11 +672,11 @@ bool EvaluateLunation(const TEventParams& p, const EventCall& call, EventResult&
 bool EvaluatePhaseSector(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TPhaseSectorParams& k = p.PhaseSector;
   if (k.SectorTable >= kDegreeSystemCount) return false;
-  int q;
-  switch (k.Quantity) {
-    case 0: q = 0; break;
-    case 1: q = 2; break;
-    case 8: q = 8; break;
+  Quantity q;
+  switch (k.Quantity) {  // the kind's own codes
+    case 0: q = Quantity::Longitude; break;
+    case 1: q = Quantity::HelioLongitude; break;
+    case 8: q = Quantity::MundanePosition; break;
     default: return false;
   }
   const BodySource src = LoneSource(k.FromTransit);

@@ -42,7 +42,7 @@ namespace {
 constexpr int kRulerBodies = 10;
 
 double LonAt(const EventCall& call, BodySource src, int body, int moment) {
-  return ReadQuantity(call, src, body, 0, moment);
+  return ReadQuantity(call, src, body, Quantity::Longitude, moment);
 }
 
 // The twelve cusps (points 18..29) of the snapshot or the chart of a moment;
@@ -87,15 +87,23 @@ int DignityValueOf(std::uint8_t v) { return static_cast<std::int8_t>(v); }
 
 bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TSignHouseParams& k = p.SignHouse;
-  const int q = k.Quantity;
-  if (q != 0 && q != 1 && q != 2 && q != 8 && q != 10) return false;
+  const Quantity q = QuantityOf(k.Quantity);
+  switch (q) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::MundanePosition: case Quantity::SiderealLongitude:
+      break;
+    default:
+      return false;
+  }
   const BodySource src = LoneSource(k.FromTransit);
   const bool crossing = p.Mode == 1;
-  const bool sidereal = q == 10;
-  const int read_q = sidereal ? 0 : q;
+  const bool sidereal = q == Quantity::SiderealLongitude;
+  const Quantity read_q = sidereal ? Quantity::Longitude : q;
   // The house half of the test needs a longitude (or, crossing, the mundane
   // position); for other quantities it is dropped.
-  const bool house_quantity = crossing ? (q == 0 || q == 8 || q == 10) : (q == 0 || q == 10);
+  const bool house_quantity =
+      q == Quantity::Longitude || q == Quantity::SiderealLongitude ||
+      (crossing && q == Quantity::MundanePosition);
   const bool sign_given = !k.SignSet.empty();
   const bool house_given = house_quantity && !k.HouseSet.empty();
   const bool cusps_from_snapshot = k.HouseSource == 1;
@@ -143,7 +151,7 @@ bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult
     if (house_given) {
       // Houses of the value at both moments: against the current chart's
       // cusps, or against the current and the next snapshot's.
-      const double* lon = q == 8 ? value : plain;
+      const double* lon = q == Quantity::MundanePosition ? value : plain;
       double cusps1[12], cusps2[12];
       int h1 = 0, h2 = 0;
       if (cusps_from_snapshot) {
@@ -194,9 +202,14 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
   const TDegreeRangeParams& k = p.DegreeRange;
   const int q = k.Quantity;
   bool linear;
-  switch (q) {
-    case 0: case 1: case 2: case 7: linear = false; break;
-    case 4: case 5: case 6: linear = true; break;
+  switch (QuantityOf(q)) {
+    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase:
+      linear = false;
+      break;
+    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
+      linear = true;
+      break;
     default: return false;
   }
   if (k.SignBase > 12) return false;
@@ -338,10 +351,10 @@ double FigureValue(const TFigureTemplate& figure, double origin, const double* o
 bool EvaluateFigureTemplate(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TFigureTemplateParams& k = p.FigureTemplate;
   if (k.Template < 1 || k.Template > kFigureTemplateCount) return false;
-  int q;
-  switch (k.Quantity) {
-    case 0: q = 0; break;
-    case 1: q = 2; break;  // heliocentric longitude
+  Quantity q;
+  switch (k.Quantity) {  // the kind's own codes
+    case 0: q = Quantity::Longitude; break;
+    case 1: q = Quantity::HelioLongitude; break;
     default: return false;
   }
   const double origin = ReadQuantity(call, LoneSource(k.FromTransit), k.Body, q, kCur);
@@ -585,7 +598,8 @@ bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& 
     if (!k.BodySet.contains(b)) continue;
     // Heliocentric longitudes exist for bodies 0..14 except the Moon.
     if (k.Quantity == 1 && (b == 1 || b >= kBodyCount)) continue;
-    const double v = ReadQuantity(call, src, b, k.Quantity == 1 ? 2 : 0, kCur);
+    const double v = ReadQuantity(
+        call, src, b, k.Quantity == 1 ? Quantity::HelioLongitude : Quantity::Longitude, kCur);
     if (IsMissing(v)) continue;  // a member without a position is left out of the count
     pos[n++] = Wrap360(v * harmonic);
   }

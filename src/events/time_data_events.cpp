@@ -56,7 +56,7 @@ bool StateHolds(const TCalendarParams& q, const CalendarMoment& m) {
 // ---- Reading bodies for the Moon's course and the composite angle.
 
 double Longitude(const EventCall& call, BodySource src, int body, int moment) {
-  return ReadQuantity(call, src, body, 0, moment);
+  return ReadQuantity(call, src, body, Quantity::Longitude, moment);
 }
 
 }  // namespace
@@ -180,12 +180,12 @@ bool EvaluateCompositeAngle(const TEventParams& p, const EventCall& call, EventR
     case 0: {
       // Coefficients (signed bytes 0..3) times a quantity of bodies (bytes 4..7) at the
       // current snapshot; byte 8 chooses the quantity.
-      int code;
+      Quantity code;
       switch (curve.WaveBytes[8]) {
-        case 0: code = 0; break;  // longitude
-        case 1: code = 2; break;  // heliocentric longitude
-        case 2: code = 8; break;  // mundane position
-        case 3: code = 7; break;  // synodic phase
+        case 0: code = Quantity::Longitude; break;
+        case 1: code = Quantity::HelioLongitude; break;
+        case 2: code = Quantity::MundanePosition; break;
+        case 3: code = Quantity::SynodicPhase; break;
         default: return false;
       }
       double sum = 0;

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "astro/time_scales.h"
+#include "base/json_text.h"
+
 namespace zora {
 
 std::optional<long> parse_chart_int(std::string_view s) {
@@ -33,6 +36,11 @@ bool parse_chart_date(std::string_view s, TBirthBlock& b) {
   const auto m = parse_chart_int(s.substr(d1 + 1, d2 - d1 - 1));
   const auto d = parse_chart_int(s.substr(d2 + 1));
   if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y > 99999) return false;
+  // A day the month does not have (30 February, 31 April, 29 February of a common year, the
+  // days dropped in October 1582) comes back from the calendar as another month or day.
+  const CalendarMoment back =
+      time_to_calendar(calendar_to_time(std::int32_t(negative ? -*y : *y), std::int32_t(*m), std::int32_t(*d), 12.0));
+  if (back.month != *m || back.day != *d) return false;
   b.Year = std::int32_t(negative ? -*y : *y);
   b.Month = std::int32_t(*m);
   b.Day = std::int32_t(*d);
@@ -85,13 +93,7 @@ void put_exact(std::string& out, T v) {
   out.append(buf, ec == std::errc() ? end : buf);
 }
 
-void put_number(std::string& out, double v) {
-  if (IsMissing(v)) {
-    out += "null";
-    return;
-  }
-  put_exact(out, v);
-}
+void put_number(std::string& out, double v) { out += json_number(v); }
 
 void put_single(std::string& out, float v) {
   if (IsMissing(v)) {
@@ -101,22 +103,7 @@ void put_single(std::string& out, float v) {
   put_exact(out, v);
 }
 
-void put_string(std::string& out, const std::string& s) {
-  out += '"';
-  for (unsigned char ch : s) {
-    if (ch == '"' || ch == '\\') {
-      out += '\\';
-      out += char(ch);
-    } else if (ch < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-      out += buf;
-    } else {
-      out += char(ch);
-    }
-  }
-  out += '"';
-}
+void put_string(std::string& out, const std::string& s) { out += json_string(s); }
 
 template <typename T, std::size_t N>
 void put_array(std::string& out, const char* name, const T (&a)[N]) {

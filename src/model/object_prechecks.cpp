@@ -125,7 +125,7 @@ bool QuantityDefined(int q, int b) {
       return b >= 0 && b <= 14;
     case Quantity::HelioLongitude: return b == 0 || (b >= 2 && b <= 14);
     case Quantity::SynodicPhase: case Quantity::Code11: return b >= 1 && b <= 9;
-    case Quantity::Code9: return b >= 2 && b <= 9;
+    case Quantity::AngleAtBody: return b >= 2 && b <= 9;
     case Quantity::Code12: return Bodies0And2To9(b);
     case Quantity::EqualDeclinationLongitude: return b >= 0 && b <= 9;
     default: return false;

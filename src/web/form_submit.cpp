@@ -5,6 +5,7 @@
 
 #include "web/main_page.h"
 #include "web/page_html.h"
+#include "web/percent_decoding.h"
 #include "base/windows1252.h"
 
 namespace zora {
@@ -104,31 +105,9 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
 namespace zora {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+// One name or value of the form: decoded, and no longer than a field may be.
 bool DecodeComponent(std::string_view in, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < in.size(); ++i) {
-    char c = in[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%') {
-      if (i + 2 >= in.size()) return false;
-      int hi = HexValue(in[i + 1]), lo = HexValue(in[i + 2]);
-      if (hi < 0 || lo < 0) return false;
-      out += static_cast<char>(hi * 16 + lo);
-      i += 2;
-    } else {
-      out += c;
-    }
-    if (out.size() > kMaxFieldBytes) return false;
-  }
-  return true;
+  return percent_decode(in, true, out) && out.size() <= kMaxFieldBytes;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "web/http_transport.h"
 
+#include "web/percent_decoding.h"
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -32,30 +34,10 @@ THttpResponse PlainTextResponse(int status, const std::string& text) {
 
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The path of a request target, percent-decoded; false for a malformed escape
 // or a NUL byte.
 bool DecodePath(std::string_view target, std::string& path) {
-  path.clear();
-  for (std::size_t i = 0; i < target.size(); ++i) {
-    char c = target[i];
-    if (c == '%') {
-      if (i + 2 >= target.size()) return false;
-      const int hi = HexValue(target[i + 1]), lo = HexValue(target[i + 2]);
-      if (hi < 0 || lo < 0) return false;
-      c = static_cast<char>(hi * 16 + lo);
-      i += 2;
-    }
-    if (c == '\0') return false;
-    path += c;
-  }
-  return true;
+  return percent_decode(target, false, path) && path.find('\0') == std::string::npos;
 }
 
 class TConnection;

@@ -12,6 +12,7 @@
 #include "astro/chart_compute.h"
 #include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
+#include "base/json_text.h"
 #include "base/windows1252.h"
 #include "catalogue/catalogue_reader.h"
 #include "forecast/chart_json.h"
@@ -40,31 +41,6 @@ struct TModelEntry {
 constexpr TModelEntry kModels[] = {{"short", kShortTermModel}, {"long", kLongTermModel}};
 
 // ---- JSON text -------------------------------------------------------------------------------
-
-std::string Str(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7f) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-// The shortest text that reads back to the same double; null for no value.
-std::string Num(double v) {
-  if (IsMissing(v)) return "null";
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-  return ec == std::errc() ? std::string(buf, end) : "null";
-}
 
 std::string DateText(int year, int month, int day) {
   char text[32];
@@ -153,7 +129,7 @@ TChartCall ReadChartCall(const std::string& query) {
   for (const Packed& x : {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
     const auto v = parse_chart_real(Required(p, x.name));
     if (!v || std::fabs(*v) > x.limit)
-      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + Num(x.limit), x.name);
+      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit), x.name);
     *x.field = *v;
   }
   const std::string* points = Optional(p, "points");
@@ -198,15 +174,15 @@ std::string InstrumentJson(int index, const CatalogueBuffer& buffer, bool scramb
   const CatalogueRecord r = decode_catalogue_record(buffer);
   const TBirthBlock birth = RecordToBirthBlock(buffer);
   std::string out = "{\"index\": " + std::to_string(index);
-  out += ", \"display_name\": " + Str(utf8_from_1252(r.DisplayName));
-  out += ", \"name\": " + Str(utf8_from_1252(r.Name));
+  out += ", \"display_name\": " + json_string(utf8_from_1252(r.DisplayName));
+  out += ", \"name\": " + json_string(utf8_from_1252(r.Name));
   if (scrambled) return out + ", \"first_trade\": null, \"place\": null}";
-  out += ", \"first_trade\": {\"date\": " + Str(DateText(r.Year, r.Month, r.Day));
-  out += ", \"time\": " + Str(ClockText(unpack_sexagesimal(r.LocalTime)));
-  out += ", \"zone_hours\": " + Num(unpack_sexagesimal(r.Zone));
-  out += ", \"utc\": " + Str(IsoUtc(birth_to_time(birth))) + "}";
-  out += ", \"place\": {\"latitude\": " + Num(unpack_sexagesimal(r.Latitude));
-  out += ", \"longitude\": " + Num(unpack_sexagesimal(r.Longitude)) + "}}";
+  out += ", \"first_trade\": {\"date\": " + json_string(DateText(r.Year, r.Month, r.Day));
+  out += ", \"time\": " + json_string(ClockText(unpack_sexagesimal(r.LocalTime)));
+  out += ", \"zone_hours\": " + json_number(unpack_sexagesimal(r.Zone));
+  out += ", \"utc\": " + json_string(IsoUtc(birth_to_time(birth))) + "}";
+  out += ", \"place\": {\"latitude\": " + json_number(unpack_sexagesimal(r.Latitude));
+  out += ", \"longitude\": " + json_number(unpack_sexagesimal(r.Longitude)) + "}}";
   return out;
 }
 
@@ -217,8 +193,8 @@ std::string CataloguesAnswer(const TPageSettings& settings) {
     const std::vector<CatalogueBuffer> records =
         ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File, &scrambled);
     out += c ? ",\n" : "\n";
-    out += "  {\"index\": " + std::to_string(c) + ", \"name\": " + Str(kCatalogues[c].Caption) +
-           ", \"file\": " + Str(kCatalogues[c].File) + ", \"instruments\": [";
+    out += "  {\"index\": " + std::to_string(c) + ", \"name\": " + json_string(kCatalogues[c].Caption) +
+           ", \"file\": " + json_string(kCatalogues[c].File) + ", \"instruments\": [";
     for (std::size_t i = 0; i < records.size(); ++i)
       out += (i ? ",\n    " : "\n    ") + InstrumentJson(static_cast<int>(i), records[i], scrambled[i]);
     out += records.empty() ? "]}" : "\n  ]}";
@@ -268,10 +244,10 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
   ComputeNatalChart(slots, record);
   const TForecastHorizon horizon = ForecastHorizon(call.Today, call.Horizon);
   std::string out = "{\"catalogue\": " + std::to_string(call.Catalogue) + ", \"index\": " + std::to_string(call.Index) +
-                    ", \"instrument\": " + Str(utf8_from_1252(display_name_of(record))) +
+                    ", \"instrument\": " + json_string(utf8_from_1252(display_name_of(record))) +
                     ", \"horizon\": " + std::to_string(call.Horizon) + ", \"today\": " +
-                    Str(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
-                    ", \"start\": " + Str(IsoUtc(horizon.Start)) + ", \"end\": " + Str(IsoUtc(horizon.End)) +
+                    json_string(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
+                    ", \"start\": " + json_string(IsoUtc(horizon.Start)) + ", \"end\": " + json_string(IsoUtc(horizon.End)) +
                     ",\n \"models\": [";
   // The transit snapshots as the page's runs take them: from the server's shared table.
   const std::shared_ptr<const TTransitSnapshots> transits =
@@ -282,17 +258,17 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
     const TForecastCurve curve = transits ? ForecastValues(file, slots, horizon, transits->Snapshots)
                                           : ForecastValues(file, slots, horizon);
     out += k ? ",\n  " : "\n  ";
-    out += "{\"model\": " + Str(model.Name) + ", \"file\": " + Str(model.File) + ", \"samples\": [";
+    out += "{\"model\": " + json_string(model.Name) + ", \"file\": " + json_string(model.File) + ", \"samples\": [";
     for (std::size_t i = 0; i < curve.Values.size(); ++i)
-      out += (i ? ", " : "") + std::string("{\"time\": ") + Str(IsoUtc(curve.Times[i])) +
-             ", \"value\": " + Num(curve.Values[i]) + "}";
+      out += (i ? ", " : "") + std::string("{\"time\": ") + json_string(IsoUtc(curve.Times[i])) +
+             ", \"value\": " + json_number(curve.Values[i]) + "}";
     out += "]";
     if (call.Picture) {
       const std::string name =
           SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(), kPicturePrefix, kPictureExtension).Name;
       // Nobody's session holds an API picture: it is removed after the time a page's would be.
       if (!name.empty() && settings.Pictures) settings.Pictures->SessionEnded({name});
-      out += ", \"picture\": " + (name.empty() ? std::string("null") : Str(settings.PublicTempURL + name));
+      out += ", \"picture\": " + (name.empty() ? std::string("null") : json_string(settings.PublicTempURL + name));
     }
     out += "}";
   }
@@ -336,8 +312,8 @@ THttpResponse TJsonApi::Json(int status, std::string body) const {
 }
 
 THttpResponse TJsonApi::Error(int status, const std::string& message, const std::string& parameter) const {
-  return Json(status, "{\"error\": " + Str(message) + ", \"parameter\": " +
-                          (parameter.empty() ? std::string("null") : Str(parameter)) + "}\n");
+  return Json(status, "{\"error\": " + json_string(message) + ", \"parameter\": " +
+                          (parameter.empty() ? std::string("null") : json_string(parameter)) + "}\n");
 }
 
 bool TJsonApi::Acquire(std::size_t key) {

@@ -89,8 +89,7 @@ bool TSessionStore::AdmitNew(const std::string& client, Clock::time_point now) {
   return true;
 }
 
-bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
-  if (sessions_.size() < max_sessions_) return true;
+void TSessionStore::TakeExpired(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
   for (auto it = sessions_.begin(); it != sessions_.end();) {
     if (Expired(*it->second, now)) {
       ended.push_back(std::move(it->second));
@@ -99,6 +98,11 @@ bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<
       ++it;
     }
   }
+}
+
+bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
+  if (sessions_.size() < max_sessions_) return true;
+  TakeExpired(now, ended);
   if (sessions_.size() < max_sessions_) return true;
   auto oldest = sessions_.end();
   for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
@@ -163,14 +167,7 @@ std::size_t TSessionStore::RemoveExpired() {
     // A bucket idle for a minute is full again: no need to keep it.
     for (auto it = new_by_address_.begin(); it != new_by_address_.end();)
       it = now - it->second.at > std::chrono::minutes(1) ? new_by_address_.erase(it) : std::next(it);
-    for (auto it = sessions_.begin(); it != sessions_.end();) {
-      if (Expired(*it->second, now)) {
-        ended.push_back(std::move(it->second));
-        it = sessions_.erase(it);
-      } else {
-        ++it;
-      }
-    }
+    TakeExpired(now, ended);
   }
   return ended.size();  // the pages are destroyed here, outside the lock
 }

@@ -137,6 +137,8 @@ class TSessionStore {
  private:
   bool Expired(const TIWApplication& s, Clock::time_point now) const;
   bool AdmitNew(const std::string& client, Clock::time_point now);
+  // Moves the expired sessions out of the store into ended (the caller holds the lock).
+  void TakeExpired(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended);
   bool MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended);
 
   // New sessions per client address: a bucket of tokens refilled over a minute.

@@ -147,6 +147,7 @@ TEST_F(ApiFixture, BadParametersAre400NamingTheParameter) {
       {chart + "&lon=181", "lon"},
       {chart + "&lon=13.24&lon=13.24", "lon"},
       {"/api/v1/chart?date=1990-13-15&time=14:30&zone=2&lat=52.31&lon=1", "date"},
+      {"/api/v1/chart?date=1990-02-30&time=14:30&zone=2&lat=52.31&lon=1", "date"},
       {"/api/v1/chart?date=1990-06-15&time=24:00&zone=2&lat=52.31&lon=1", "time"},
       {"/api/v1/chart?date=1990-06-15&time=14:30&zone=25&lat=52.31&lon=1", "zone"},
       {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=nan&lon=1", "lat"},

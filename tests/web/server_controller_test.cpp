@@ -119,7 +119,7 @@ TEST_F(SessionFixture, SessionsNotLoggedInEndSoonerAndMakeRoom) {
 }
 
 TEST_F(SessionFixture, NewSessionsPerAddressAreLimitedPerMinute) {
-  TSessionStore limited{controller, Settings(), 1000, [this] { return now; }, TSessionPolicy{std::chrono::seconds(60), 5, nullptr, {}}};
+  TSessionStore limited{controller, Settings(), 1000, [this] { return now; }, TSessionPolicy{std::chrono::seconds(60), 5, nullptr, ""}};
   TSessionRefusal why = TSessionRefusal::None;
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(limited.Create("192.0.2.1", &why)) << i;
   EXPECT_EQ(limited.Create("192.0.2.1", &why), nullptr);

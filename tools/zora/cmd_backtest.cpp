@@ -14,6 +14,7 @@
 #include "astro/chart_compute.h"
 #include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
+#include "base/json_text.h"
 #include "base/windows1252.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
@@ -97,23 +98,6 @@ std::string JsonNumber(double x) {
   return text;
 }
 
-std::string JsonString(std::string_view s) {
-  std::string out = "\"";
-  for (unsigned char c : s) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char esc[8];
-      std::snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
 struct Report {
   std::string instrument, catalogue, model, prices, column;
   int index = 0;
@@ -159,18 +143,18 @@ void PrintTable(const Report& r) {
 
 void PrintJson(const Report& r) {
   std::string out = "{\n";
-  out += "  \"instrument\": " + JsonString(r.instrument) + ",\n";
-  out += "  \"catalogue\": " + JsonString(r.catalogue) + ",\n";
+  out += "  \"instrument\": " + json_string(r.instrument) + ",\n";
+  out += "  \"catalogue\": " + json_string(r.catalogue) + ",\n";
   out += "  \"index\": " + std::to_string(r.index) + ",\n";
-  out += "  \"model\": " + JsonString(r.model) + ",\n";
-  out += "  \"prices\": " + JsonString(r.prices) + ",\n";
-  out += "  \"column\": " + JsonString(r.column) + ",\n";
-  out += "  \"business_day_0\": " + (r.business_day_0 ? JsonString(IsoDate(*r.business_day_0)) : "null") + ",\n";
-  out += "  \"note\": " + (r.business_day_0 ? JsonString(BusinessTimeNote(r)) : "null") + ",\n";
-  out += "  \"from\": " + JsonString(IsoDate(r.days.front())) + ",\n";
-  out += "  \"to\": " + JsonString(IsoDate(r.days.back())) + ",\n";
+  out += "  \"model\": " + json_string(r.model) + ",\n";
+  out += "  \"prices\": " + json_string(r.prices) + ",\n";
+  out += "  \"column\": " + json_string(r.column) + ",\n";
+  out += "  \"business_day_0\": " + (r.business_day_0 ? json_string(IsoDate(*r.business_day_0)) : "null") + ",\n";
+  out += "  \"note\": " + (r.business_day_0 ? json_string(BusinessTimeNote(r)) : "null") + ",\n";
+  out += "  \"from\": " + json_string(IsoDate(r.days.front())) + ",\n";
+  out += "  \"to\": " + json_string(IsoDate(r.days.back())) + ",\n";
   out += "  \"trading_days\": " + std::to_string(r.days.size()) + ",\n";
-  out += "  \"split\": " + (r.split ? JsonString(IsoDate(*r.split)) : "null") + ",\n";
+  out += "  \"split\": " + (r.split ? json_string(IsoDate(*r.split)) : "null") + ",\n";
   out += "  \"lead\": " + std::to_string(r.options.Lead) + ",\n";
   out += "  \"shifts\": " + std::to_string(r.options.Shifts) + ",\n";
   out += "  \"minimum_shift\": " + std::to_string(kMinimumShift) + ",\n";
@@ -179,13 +163,13 @@ void PrintJson(const Report& r) {
   for (std::size_t i = 0; i < r.scores.Segments.size(); ++i) {
     const TSegmentScores& s = r.scores.Segments[i];
     out += i ? ",\n" : "\n";
-    out += "    {\"name\": " + JsonString(s.Name) + ", \"from\": " + JsonString(IsoDate(r.days[s.First])) +
-           ", \"to\": " + JsonString(IsoDate(r.days[s.End - 1])) +
+    out += "    {\"name\": " + json_string(s.Name) + ", \"from\": " + json_string(IsoDate(r.days[s.First])) +
+           ", \"to\": " + json_string(IsoDate(r.days[s.End - 1])) +
            ", \"trading_days\": " + std::to_string(s.End - s.First) + ",\n     \"scores\": {";
     for (int k = 0; k < 3; ++k) {
       const TScore& score = ScoreOf(s, k);
       out += k ? ",\n                " : "";
-      out += JsonString(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
+      out += json_string(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
              ", \"count\": " + std::to_string(score.Count) +
              ", \"baseline_median\": " + JsonNumber(score.BaselineMedian) +
              ", \"p_value\": " + JsonNumber(score.PValue) + "}";

@@ -25,7 +25,10 @@ check "the out-of-sample side starts at the split" grep -q '^after split 2001-04
 check "values, baselines and p-values are numbers" \
   test "$(grep -cE ' -?[01]\.[0-9]{3} +[0-9]+ +-?[01]\.[0-9]{3} +[01]\.[0-9]{3}$' table.txt)" -eq 9
 check "no business-time note for dated prices" bash -c '! grep -q "^note:" table.txt'
-check "no progress for a quick run" test ! -s err.txt
+# Progress appears only after a second, which a slow (e.g. sanitized) build may pass: standard
+# error may hold progress lines, nothing else.
+check "standard error holds progress lines only" \
+  bash -c '! tr "\r" "\n" <err.txt | grep -v -e "^zora backtest: [a-z ]* [0-9]*/[0-9]* *$" -e "^$" | grep -q .'
 check "the picture is a GIF" is_gif msft.gif
 
 # The same as JSON, and the same figures for the same seed.
