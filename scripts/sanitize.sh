@@ -13,11 +13,10 @@ if [[ $what == asan || $what == both ]]; then
   cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORA_SANITIZE=address,undefined \
         -DZORA_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$jobs"
-  # The browser test drives the normal build; it is left to scripts/test.sh. The backtest tool's
-  # test expects a run to end within a second of wall time, which the instrumented build does not.
+  # The browser test drives the normal build; it is left to scripts/test.sh.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^(e2e_browser|zora_backtest_tool)$'
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^e2e_browser$'
 fi
 
 if [[ $what == tsan || $what == both ]]; then

@@ -2,7 +2,6 @@
 // on calls of one key at once.
 #include "web/json_api.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -297,9 +296,6 @@ TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
 // key's call is served.
 TEST_F(ApiFixture, CallsOfOneKeyBeyondTheLimitAre429) {
   if (!load_swiss_ephemeris(SwissSettings{})) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
-  // The library stays mapped after the unload, so that what it keeps per thread is still known
-  // to the leak checker of the sanitizer build by the library's name.
-  ::dlopen(swiss_ephemeris().library_path().c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
   struct Unload {
     ~Unload() { unload_swiss_ephemeris(); }
   } unload;
