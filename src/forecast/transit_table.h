@@ -31,8 +31,9 @@ struct TTransitSnapshots {
 
 class TTransitTable {
  public:
-  // At most this many entries of one day are kept; beyond, the finished ones are dropped.
-  explicit TTransitTable(std::size_t max_entries = 4096) : max_entries_(max_entries) {}
+  // At most this many entries of one day are kept (about 40 kB each: 1024 places and horizons
+  // take some 40 MB); beyond, the finished ones are dropped and computed again when asked for.
+  explicit TTransitTable(std::size_t max_entries = 1024) : max_entries_(max_entries) {}
 
   // The snapshots of the horizon for the natal chart in slot 0 (its place, zone and points).
   // Computed here, with the slots' transit slot, when no run of `today` has done so yet; while
