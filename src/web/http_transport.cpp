@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace zora {
 
@@ -301,16 +302,23 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 }  // namespace
 
 bool THttpListener::Core::Admit(const std::string& client) {
+  // The connections looked at are held until the lock is released: a connection that closes
+  // meanwhile on another thread may leave the last reference here, and its destructor takes the
+  // lock (Forget).
+  std::vector<std::shared_ptr<TConnection>> looked_at;
   std::lock_guard<std::mutex> g(lock);
   auto it = per_address.find(client);
   if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress && !Trusted(client)) return false;
   if (open.size() >= limits.MaxConnections) {
     // Room is made only by a connection that holds nothing but a socket; one
     // whose request is being read or handled keeps its place.
-    std::shared_ptr<TConnection> oldest;
+    looked_at.reserve(open.size());
+    TConnection* oldest = nullptr;
     for (auto& [p, weak] : open) {
       auto c = weak.lock();
-      if (c && c->Idle() && (!oldest || c->IdleSince() < oldest->IdleSince())) oldest = std::move(c);
+      if (!c) continue;
+      if (c->Idle() && (!oldest || c->IdleSince() < oldest->IdleSince())) oldest = c.get();
+      looked_at.push_back(std::move(c));
     }
     if (!oldest || !oldest->TakeForClosing()) return false;
   }
