@@ -16,7 +16,7 @@ if [[ $what == asan || $what == both ]]; then
   # The browser test drives the normal build; it is left to scripts/test.sh.
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" -E '^e2e_browser$'
+    ctest --test-dir build-asan --output-on-failure --timeout 600 -j"$jobs" -E '^e2e_browser$'
 fi
 
 if [[ $what == tsan || $what == both ]]; then
@@ -30,6 +30,6 @@ if [[ $what == tsan || $what == both ]]; then
   filter='*Concurrent*:*OneAtATime*:*AtOnce*:*AtTheSameTime*:*BuiltOnceOnFirstUse*:*EveryThread*:HttpFixture.*-*AFloodOfNewSessions*'
   for p in "${programs[@]}"; do
     echo "tsan: $p"
-    (cd build-tsan/tests && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "./$p" --gtest_filter="$filter" --gtest_brief=1)
+    (cd build-tsan/tests && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 timeout 1200 "./$p" --gtest_filter="$filter" --gtest_brief=1)
   done
 fi
