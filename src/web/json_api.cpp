@@ -249,14 +249,16 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
                     json_string(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
                     ", \"start\": " + json_string(IsoUtc(horizon.Start)) + ", \"end\": " + json_string(IsoUtc(horizon.End)) +
                     ",\n \"models\": [";
-  // The transit snapshots as the page's runs take them: from the server's shared table.
+  // The transit snapshots as the page's runs take them: from the server's shared table, or
+  // computed here once for every model asked for.
   const std::shared_ptr<const TTransitSnapshots> transits =
       settings.Transits ? settings.Transits->Get(slots, horizon, call.Today) : nullptr;
+  const std::vector<TPositionSnapshot> own = transits ? std::vector<TPositionSnapshot>{} : TransitSnapshots(slots, horizon);
+  const std::vector<TPositionSnapshot>& snapshots = transits ? transits->Snapshots : own;
   for (std::size_t k = 0; k < call.Models.size(); ++k) {
     const TModelEntry& model = kModels[call.Models[k]];
     const std::string file = settings.BaseDirectory + model.File;
-    const TForecastCurve curve = transits ? ForecastValues(file, slots, horizon, transits->Snapshots)
-                                          : ForecastValues(file, slots, horizon);
+    const TForecastCurve curve = ForecastValues(file, slots, horizon, snapshots);
     out += k ? ",\n  " : "\n  ";
     out += "{\"model\": " + json_string(model.Name) + ", \"file\": " + json_string(model.File) + ", \"samples\": [";
     for (std::size_t i = 0; i < curve.Values.size(); ++i)
