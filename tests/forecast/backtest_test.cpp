@@ -11,6 +11,7 @@
 #include <swephexp.h>
 
 #include "astro/time_scales.h"
+#include "fixtures/swiss_reference.h"
 #include "fixtures/catalogue_record.h"
 #include "forecast/backtest.h"
 #include "forecast/forecast_run.h"
@@ -231,16 +232,7 @@ TEST(SelectBacktestPeriod, KeepsTheDaysWithinFromAndToAndFindsTheSplit) {
 
 // Longitude of a body from Debian's Swiss Ephemeris files at noon UT of a date.
 double ReferenceLon(int body, const TDate& d) {
-  static const bool path_set = [] {
-    swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
-    return true;
-  }();
-  (void)path_set;
-  double x[6];
-  char error[256];
-  if (swe_calc_ut(swe_julday(d.Year, d.Month, d.Day, 12.0, SE_GREG_CAL), body, SEFLG_SWIEPH, x, error) < 0)
-    ADD_FAILURE() << error;
-  return x[0];
+  return SwissReferenceLon(body, swe_julday(d.Year, d.Month, d.Day, 12.0, SE_GREG_CAL));
 }
 
 // Each trading day is evaluated with the calendar days around it as the previous and next

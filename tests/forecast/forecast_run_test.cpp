@@ -8,12 +8,12 @@
 #include <iterator>
 #include <unistd.h>
 
-#include <swephexp.h>
 
 #include "astro/time_scales.h"
 #include "plot/forecast_picture.h"
 #include "forecast/forecast_run.h"
 #include "fixtures/catalogue_record.h"
+#include "fixtures/swiss_reference.h"
 
 namespace zora::testing {
 namespace {
@@ -111,18 +111,7 @@ TEST_F(ForecastFixture, DemoModelsGiveACurveThatRepeatsForTheSameInput) {
 
 // Mercury's geocentric longitude from the Swiss Ephemeris files Debian ships (independent of the
 // series the charts use), at a universal century time.
-double ReferenceMercuryLon(double t) {
-  static const bool path_set = [] {
-    swe_set_ephe_path(const_cast<char*>("/usr/share/libswe/ephe"));
-    return true;
-  }();
-  (void)path_set;
-  double x[6];
-  char error[256];
-  if (swe_calc_ut(t * 36525.0 + 2415020.0, SE_MERCURY, SEFLG_SWIEPH, x, error) < 0)
-    ADD_FAILURE() << error;
-  return x[0];
-}
+double ReferenceMercuryLon(double t) { return SwissReferenceLon(SE_MERCURY, t * 36525.0 + 2415020.0); }
 
 // Mercury turns direct on 13 November 2026 (about 18h UT). Over the one-week horizon around
 // 14 November a "Mercury retrograde" and a "Mercury direct" object of different weights must give,
