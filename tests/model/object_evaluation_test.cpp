@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <tuple>
 #include <vector>
 
+#include "events/event_kinds.h"
 #include "model/model_container.h"
 #include "object_def_builder.h"
 
@@ -571,6 +573,105 @@ TEST(CanEvaluate, KindRequirements) {
   TPositionSnapshot missing = snap;
   missing.SnapLon[4] = kReal48NoValue;
   EXPECT_FALSE(CanEvaluate(orbit(4), missing, chart));
+}
+
+// Every kind's check against two moments: one where every point is available (in the chart and
+// in the snapshot) and one where none is. A kind that needs a body passes the first and fails
+// the second; a kind without checks passes both; kind 22 passes neither. Further rows hold the
+// kinds' own rules (quantity not defined for the body, source flags that skip the test).
+TEST(CanEvaluate, EveryKindAgainstFullAndEmptyMoments) {
+  World w;
+  const TPositionSnapshot& full_snap = w.snaps[1];
+  const EventChart& full_chart = w.charts[1];
+  TPositionSnapshot empty_snap = full_snap;
+  EventChart empty_chart = full_chart;
+  for (int i = 0; i < 40; ++i) {
+    empty_snap.SnapLon[i] = kReal48NoValue;
+    empty_chart.PointOn[i] = 0;
+  }
+  using Fill = void (*)(TEventParams&);
+  struct Case {
+    int kind;
+    const char* name;
+    Fill fill;
+    bool full, empty;
+  };
+  // Sources: 0 chart, 1 snapshot; 7 skips the availability test. Body 4 has every quantity.
+  const Case cases[] = {
+      {0, "body", [](TEventParams& p) { p.SignHouse.FromTransit = 0; p.SignHouse.Body = 4; }, true, false},
+      {0, "latitude of point 20", [](TEventParams& p) { p.SignHouse.Body = 20; p.SignHouse.Quantity = 4; }, false, false},
+      {0, "source 7 skips", [](TEventParams& p) { p.SignHouse.FromTransit = 7; p.SignHouse.Body = 4; }, true, true},
+      {1, "body", [](TEventParams& p) { p.MotionState.FromTransit = 1; p.MotionState.Body = 4; }, true, false},
+      {1, "RA of point 20", [](TEventParams& p) { p.MotionState.FromTransit = 7; p.MotionState.Body = 20; p.MotionState.Quantity = 1; }, false, false},
+      {2, "bodies", [](TEventParams& p) { p.Aspect.FromTransitA = 1; p.Aspect.BodyA = 4; p.Aspect.BodyB = 5; }, true, false},
+      {2, "sources 7 skip", [](TEventParams& p) { p.Aspect.FromTransitA = 7; p.Aspect.FromTransitB = 7; p.Aspect.BodyA = 4; }, true, true},
+      {3, "bodies", [](TEventParams& p) { p.Midpoint.FromTransitAB = 1; p.Midpoint.BodyA = 4; p.Midpoint.BodyB = 5; p.Midpoint.FromTransitC = 7; }, true, false},
+      {3, "C from the chart", [](TEventParams& p) { p.Midpoint.FromTransitAB = 7; p.Midpoint.FromTransitC = 0; p.Midpoint.BodyC = 6; }, true, false},
+      {3, "latitude of C = 20", [](TEventParams& p) { p.Midpoint.FromTransitAB = 7; p.Midpoint.FromTransitC = 7; p.Midpoint.BodyC = 20; p.Midpoint.Quantity = 4; }, false, false},
+      {4, "body", [](TEventParams& p) { p.DegreeRange.Body = 4; }, true, false},
+      {4, "heliocentric Moon", [](TEventParams& p) { p.DegreeRange.FromTransit = 7; p.DegreeRange.Body = 1; p.DegreeRange.Quantity = 2; }, false, false},
+      {5, "body", [](TEventParams& p) { p.SpeedRange.FromTransit = 1; p.SpeedRange.Body = 4; }, true, false},
+      {6, "bodies", [](TEventParams& p) { p.RelativeSpeed.BodyA = 4; p.RelativeSpeed.BodyB = 5; }, true, false},
+      {6, "latitude of B = 20", [](TEventParams& p) { p.RelativeSpeed.FromTransit = 7; p.RelativeSpeed.BodyB = 20; p.RelativeSpeed.Quantity = 4; }, false, false},
+      {7, "Sun, Moon and body", [](TEventParams& p) { p.PhaseOctant.FromTransit = 1; p.PhaseOctant.Body = 4; }, true, false},
+      {7, "source 7 skips", [](TEventParams& p) { p.PhaseOctant.FromTransit = 7; p.PhaseOctant.Body = 4; }, true, true},
+      {8, "bodies", [](TEventParams& p) { p.DiffMidpoint.BodyA = 4; p.DiffMidpoint.FromTransitB = 1; p.DiffMidpoint.BodyB = 5; }, true, false},
+      {8, "phase of the Sun", [](TEventParams& p) { p.DiffMidpoint.FromTransitA = 7; p.DiffMidpoint.FromTransitB = 7; p.DiffMidpoint.Quantity = 7; }, false, false},
+      {9, "Mars", [](TEventParams& p) { p.OrbitPoint.Body = 4; }, true, false},
+      {9, "not the Sun", [](TEventParams& p) { p.OrbitPoint.FromTransit = 7; p.OrbitPoint.Body = 0; }, false, false},
+      {10, "point and set", [](TEventParams& p) { p.FigureTemplate.Body = 4; p.FigureTemplate.SetSource = 1; p.FigureTemplate.BodySet = {5, 6}; }, true, false},
+      {10, "set from the chart", [](TEventParams& p) { p.FigureTemplate.FromTransit = 7; p.FigureTemplate.SetSource = 0; p.FigureTemplate.BodySet = {5}; }, true, false},
+      {10, "heliocentric Moon in the set", [](TEventParams& p) { p.FigureTemplate.FromTransit = 7; p.FigureTemplate.SetSource = 7; p.FigureTemplate.BodySet = {1}; p.FigureTemplate.Quantity = 1; }, false, false},
+      {11, "bodies", [](TEventParams& p) { p.ConjunctionSide.BodyA = 4; p.ConjunctionSide.FromTransitB = 1; p.ConjunctionSide.BodyB = 5; }, true, false},
+      {12, "bodies", [](TEventParams& p) { p.Enclosure.FromTransitA = 7; p.Enclosure.BodyB = 4; p.Enclosure.BodyC = 5; }, true, false},
+      {12, "source 7 skips", [](TEventParams& p) { p.Enclosure.FromTransitA = 7; p.Enclosure.FromTransitBC = 7; }, true, true},
+      {13, "bodies", [](TEventParams& p) { p.CustomAngle.BodyA = 4; p.CustomAngle.FromTransitB = 1; p.CustomAngle.BodyB = 5; }, true, false},
+      {13, "code 2 without the Sun", [](TEventParams& p) { p.CustomAngle.FromTransitA = 7; p.CustomAngle.FromTransitB = 7; p.CustomAngle.BodyA = 0; p.CustomAngle.BodyB = 4; p.CustomAngle.Quantity = 2; }, false, false},
+      {14, "no checks", [](TEventParams&) {}, true, true},
+      {15, "Moon and set", [](TEventParams& p) { p.VoidMoon.FromTransit = 1; p.VoidMoon.BodySet = {0, 4}; }, true, false},
+      {16, "point from the snapshots, B from the chart", [](TEventParams& p) { p.FormulaPoint.Source = 0; p.FormulaPoint.BodyB = 4; }, true, false},
+      {16, "source code 4 skips", [](TEventParams& p) { p.FormulaPoint.Source = 4; }, true, true},
+      {16, "latitude of B = 20", [](TEventParams& p) { p.FormulaPoint.Source = 4; p.FormulaPoint.BodyB = 20; p.FormulaPoint.Quantity = 4; }, false, false},
+      {17, "bodies", [](TEventParams& p) { p.BodyPair.FromTransit = 1; p.BodyPair.BodyA = 4; p.BodyPair.BodyB = 5; }, true, false},
+      {18, "cusps", [](TEventParams& p) { p.CuspSign.TestMode = 1; p.CuspSign.BodySource = 0; p.CuspSign.CuspSource = 0; }, true, false},
+      {18, "the body in test mode 0", [](TEventParams& p) { p.CuspSign.TestMode = 0; p.CuspSign.BodySource = 1; p.CuspSign.Body = 4; p.CuspSign.CuspSource = 7; }, true, false},
+      {18, "no body in test mode 1", [](TEventParams& p) { p.CuspSign.TestMode = 1; p.CuspSign.BodySource = 1; p.CuspSign.CuspSource = 7; }, true, true},
+      {19, "bodies", [](TEventParams& p) { p.BodyPair.BodyA = 4; p.BodyPair.BodyB = 5; }, true, false},
+      {20, "cusps", [](TEventParams& p) { p.HouseReception.FromTransit = 1; }, true, false},
+      {21, "cusps", [](TEventParams& p) { p.Dispositor.FromTransit = 7; p.Dispositor.CuspSource = 0; }, true, false},
+      {22, "never", [](TEventParams&) {}, false, false},
+      {23, "no checks", [](TEventParams&) {}, true, true},
+      {24, "body", [](TEventParams& p) { p.Dignity.FromTransit = 1; p.Dignity.Body = 4; }, true, false},
+      {25, "Moon", [](TEventParams& p) { p.MoonNextAspect.FromTransit = 0; }, true, false},
+      {26, "body B", [](TEventParams& p) { p.ExternalAspect.FromTransit = 7; p.ExternalAspect.FromTransitB = 1; p.ExternalAspect.BodyB = 4; }, true, false},
+      {27, "bodies", [](TEventParams& p) { p.TwelfthDistance.FromTransitA = 7; p.TwelfthDistance.FromTransitB = 0; p.TwelfthDistance.BodyB = 4; }, true, false},
+      {29, "no checks", [](TEventParams&) {}, true, true},
+      {30, "Sun and planets for sub-kind 1", [](TEventParams& p) { p.Physical.SubKind = 1; p.Physical.Source = 0; }, true, false},
+      {30, "no bodies for sub-kind 5", [](TEventParams& p) { p.Physical.SubKind = 5; p.Physical.Source = 0; }, true, true},
+      {31, "bodies", [](TEventParams& p) { p.Diurnal.FromTransit = 1; p.Diurnal.BodyA = 4; p.Diurnal.BodyB = 5; }, true, false},
+      {31, "declination of point 20", [](TEventParams& p) { p.Diurnal.FromTransit = 7; p.Diurnal.BodyA = 20; p.Diurnal.Quantity = 5; }, false, false},
+  };
+  std::array<bool, kEventKindCount> seen{};
+  for (const auto& c : cases) {
+    TEventParams p;
+    p.Kind = static_cast<std::uint8_t>(c.kind);
+    std::fill(std::begin(p.Raw), std::end(p.Raw), std::uint8_t{0});
+    c.fill(p);
+    seen[static_cast<std::size_t>(c.kind)] = true;
+    EXPECT_EQ(CanEvaluate(p, full_snap, full_chart), c.full) << "kind " << c.kind << ", " << c.name;
+    EXPECT_EQ(CanEvaluate(p, empty_snap, empty_chart), c.empty) << "kind " << c.kind << ", " << c.name;
+  }
+  // The kinds above 31 check nothing, whatever their record holds (49 included, though its
+  // engine is the degree range's); so do kind numbers past the last kind.
+  for (int kind = 0; kind < 256; ++kind) {
+    if (kind < kEventKindCount && seen[static_cast<std::size_t>(kind)]) continue;
+    for (std::uint8_t fill : {0, 7, 255}) {
+      TEventParams p;
+      p.Kind = static_cast<std::uint8_t>(kind);
+      std::fill(std::begin(p.Raw), std::end(p.Raw), fill);
+      EXPECT_TRUE(CanEvaluate(p, empty_snap, empty_chart)) << "kind " << kind << ", bytes " << int{fill};
+    }
+  }
 }
 
 // ---- Chart extrapolation.
