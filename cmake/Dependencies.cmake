@@ -30,5 +30,8 @@ configure_file(${PROJECT_BINARY_DIR}/generated/web/help_document.inc.tmp
 # Reference tables built into zora_astro (ayanamsa, minor-planet elements).
 include(${PROJECT_SOURCE_DIR}/cmake/EmbedCsv.cmake)
 
+# The simple case-folding table built into zora_base, from Unicode's CaseFolding.txt.
+include(${PROJECT_SOURCE_DIR}/cmake/CaseFolding.cmake)
+
 # The Swiss Ephemeris is opened at run time with dlopen (never linked).
 target_link_libraries(zora_astro PUBLIC ${CMAKE_DL_LIBS})
