@@ -202,28 +202,29 @@ std::string DaysHoursMinutesTenSeconds(const Column& c) {
   return c.now.second / 10 != c.before.second / 10 ? "*" : "";
 }
 
-// The label rule of each level below level 1 (a column where the year changes shows the year
-// instead at all of them).
-struct LevelRule {
-  int level;
-  std::string (*label)(const Column&);
-};
-constexpr LevelRule kLevelRules[] = {
-    {2, MonthTick},           {3, MonthNamed},           {31, MonthAndTenthDays},
-    {4, MonthAndDays},        {5, MonthAndTenthDates},   {51, MonthAndOddDates},
-    {6, DayNamed},            {7, DaysHoursTenMinutes},  {71, DaysEvenHours},
-    {72, DaysQuarterHours},   {91, DaysHoursMinutes},    {100, DaysHoursMinutes},
-    {92, DaysHoursMinuteBlocks<5>}, {93, DaysHoursMinuteBlocks<10>},
-    {110, DaysHoursMinutesTenSeconds},
-};
-
+// The label of a column: the rule of its level (at every level below 1 a column where the year
+// changes shows the year instead). A level without a rule labels nothing.
 std::string LabelOf(int level, const Column& c) {
   if (level == 0) return CenturyLabel(c.now, c.before, c.t, c.delta);
   if (level == 1) return YearLabel(c);
   if (c.year) return IntToText(c.now.year);
-  for (const LevelRule& rule : kLevelRules)
-    if (rule.level == level) return rule.label(c);
-  return "";
+  switch (level) {
+    case 2: return MonthTick(c);
+    case 3: return MonthNamed(c);
+    case 31: return MonthAndTenthDays(c);
+    case 4: return MonthAndDays(c);
+    case 5: return MonthAndTenthDates(c);
+    case 51: return MonthAndOddDates(c);
+    case 6: return DayNamed(c);
+    case 7: return DaysHoursTenMinutes(c);
+    case 71: return DaysEvenHours(c);
+    case 72: return DaysQuarterHours(c);
+    case 91: case 100: return DaysHoursMinutes(c);
+    case 92: return DaysHoursMinuteBlocks<5>(c);
+    case 93: return DaysHoursMinuteBlocks<10>(c);
+    case 110: return DaysHoursMinutesTenSeconds(c);
+    default: return "";
+  }
 }
 
 }  // namespace
