@@ -13,6 +13,7 @@
 #include "astro/angles.h"
 #include "base/no_value.h"
 #include "astro/time_scales.h"
+#include "base/bracket_search.h"
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
@@ -228,48 +229,15 @@ namespace {
 
 // The first index whose x is not below T (the samples sorted).
 std::size_t FirstAtOrAfter(const std::vector<TFundamentalSample>& items, double T) {
-  return static_cast<std::size_t>(
-      std::lower_bound(items.begin(), items.end(), T,
-                       [](const TFundamentalSample& s, double t) { return s.x < t; }) -
-      items.begin());
+  return static_cast<std::size_t>(FirstIndexAtOrAfter(
+      static_cast<int>(items.size()), [&](int i) { return items[static_cast<std::size_t>(i)].x; }, T));
 }
 
 }  // namespace
 
 int TOneFundamentalContinue::Bracket(double T) const {
-  const std::vector<TFundamentalSample>& items = items_;
-  const int n = static_cast<int>(items.size());
-  if (n < 2) return -1;
-  auto holds = [&](int i) { return (items[i].x - T) * (items[i + 1].x - T) <= 0; };
-  const double x0 = items.front().x, xn = items.back().x;
-  // The search starts at index 0, or, in a long series, at the index estimated by proportion
-  // less a tenth of the series; from there the first interval that holds T is taken, and the
-  // whole series is searched when none is found.
-  int start = 0;
-  if (n > 200 && x0 < xn) {
-    const double estimate = std::round((T - x0) * (n - 1) / (xn - x0)) - n / 10;
-    start = std::isfinite(estimate)
-                ? static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)))
-                : 0;
-  }
-  if (sorted_) {
-    // The intervals that hold T are the run [first, last]: first is the earliest whose end is
-    // not below T, last the latest whose start is not above it.
-    if (std::isnan(T)) return -1;
-    const int first = std::max(0, static_cast<int>(FirstAtOrAfter(items, T)) - 1);
-    const int last = static_cast<int>(
-                         std::upper_bound(items.begin(), items.end(), T,
-                                          [](double t, const TFundamentalSample& s) { return t < s.x; }) -
-                         items.begin()) - 1;
-    if (first > std::min(last, n - 2)) return -1;
-    if (start >= first && start <= std::min(last, n - 2)) return start;
-    return first;  // the first from the start, or from index 0 when none lies after the start
-  }
-  for (int i = start; i <= n - 2; ++i)
-    if (holds(i)) return i;
-  for (int i = 0; i <= n - 2; ++i)
-    if (holds(i)) return i;
-  return -1;
+  return FindBracket(
+      static_cast<int>(items_.size()), [&](int i) { return items_[static_cast<std::size_t>(i)].x; }, T, sorted_);
 }
 
 double TOneFundamentalContinue::ValueAt(double T) const {
