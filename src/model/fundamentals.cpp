@@ -1,19 +1,18 @@
 #include "model/fundamentals.h"
 
 #include <algorithm>
-#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 #include "astro/angles.h"
 #include "base/no_value.h"
 #include "astro/time_scales.h"
 #include "base/bracket_search.h"
+#include "base/module_store.h"
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
@@ -369,52 +368,41 @@ std::unique_ptr<TFundamentalsList> LoadFundamentalsFolder(const std::string& fol
 
 namespace {
 
-struct ModuleList {
-  std::mutex guard;
-  std::string folder;
+struct FundamentalsConfig {
+  std::string folder;  // the "Fundamentals" folder of the start folder
   bool started = false;
-  std::unique_ptr<TFundamentalsList> list;
-  std::atomic<const TFundamentalsList*> ready{nullptr};
 };
 
-ModuleList& Module() {
-  static ModuleList m;
+TModuleStore<TFundamentalsList, FundamentalsConfig>& Module() {
+  static TModuleStore<TFundamentalsList, FundamentalsConfig> m;
   return m;
 }
 
 }  // namespace
 
 void StartFundamentals(const std::string& start_folder) {
-  ModuleList& m = Module();
-  std::lock_guard lock(m.guard);
-  m.ready.store(nullptr, std::memory_order_release);
-  m.list.reset();
-  m.folder = start_folder;
-  if (!m.folder.empty() && m.folder.back() != '/') m.folder += '/';
-  m.folder += kFundamentalsFolder;
-  m.started = true;
+  Module().Reset([&](FundamentalsConfig& c) {
+    c.folder = start_folder;
+    if (!c.folder.empty() && c.folder.back() != '/') c.folder += '/';
+    c.folder += kFundamentalsFolder;
+    c.started = true;
+  });
 }
 
 void LoadFundamentals() {
-  ModuleList& m = Module();
-  if (m.ready.load(std::memory_order_acquire)) return;
-  std::lock_guard lock(m.guard);
-  if (m.list || !m.started) return;  // built while this caller waited, or never started
-  m.list = LoadFundamentalsFolder(m.folder);
-  m.ready.store(m.list.get(), std::memory_order_release);
+  auto& m = Module();
+  if (m.Published()) return;
+  m.Locked([](const FundamentalsConfig& c, std::unique_ptr<TFundamentalsList>& list) {
+    if (list || !c.started) return;  // built while this caller waited, or never started
+    list = LoadFundamentalsFolder(c.folder);
+  });
 }
 
 void FreeFundamentals() {
-  ModuleList& m = Module();
-  std::lock_guard lock(m.guard);
-  m.ready.store(nullptr, std::memory_order_release);
-  m.list.reset();
-  m.started = false;
+  Module().Reset([](FundamentalsConfig& c) { c.started = false; });
 }
 
-const TFundamentalsList* ModuleFundamentals() {
-  return Module().ready.load(std::memory_order_acquire);
-}
+const TFundamentalsList* ModuleFundamentals() { return Module().Published(); }
 
 double FundamentalValue(std::string_view name, double T) {
   const TFundamentalsList* l = ModuleFundamentals();
