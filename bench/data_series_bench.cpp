@@ -13,7 +13,7 @@
 
 #include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
-#include "model/fundamentals.h"
+#include "model/fundamental_series.h"
 
 namespace {
 

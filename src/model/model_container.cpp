@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/ini_values.h"
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
-#include "model/ini_values.h"
 
 namespace zora {
 

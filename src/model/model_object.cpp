@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/ini_values.h"
 #include "base/number_helpers.h"
-#include "model/ini_values.h"
 #include "model/wave_curve_text.h"
 
 namespace zora {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "base/ini_text.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
-#include "model/ini_text.h"
 #include "web/api_key.h"
 
 namespace zora {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/ini_values.h"
 #include "model/model_object.h"
-#include "model/ini_values.h"
 #include "model/wave_curve_text.h"
 
 namespace zora {

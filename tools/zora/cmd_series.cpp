@@ -15,7 +15,7 @@
 #include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
 #include "commands.h"
-#include "model/fundamentals.h"
+#include "model/fundamental_files.h"
 
 namespace zora::tool {
 namespace {

@@ -1,4 +1,4 @@
-#include "model/ini_text.h"
+#include "base/ini_text.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,4 +1,4 @@
-// TBigIniFile: the INI text reader under the model files (and the server configuration).
+// TBigIniFile: the INI text reader of the model files and the server configuration.
 //
 // Text rules (model files come from Windows: Windows-1252 text, CR LF line ends; LF alone and a
 // lone CR end a line too):
