@@ -31,7 +31,7 @@ struct ElementRow {
 };
 
 constexpr ElementRow kElements[] = {
-#include "astro/minor_planet_elements.inc"
+#include "minor_planet_elements.inc"
 };
 
 constexpr int kEpochsPerBody = 600;

@@ -27,7 +27,7 @@ namespace zora {
 namespace {
 
 const char kBuiltInHelp[] =
-#include "web/help_document.inc"
+#include "help_document.inc"
     ;
 
 constexpr const char* kPagePolicy =
