@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/model_container.h"
+#include "model_call_fixture.h"
 #include "object_def_builder.h"
 
 namespace zora {
@@ -75,6 +76,14 @@ struct World {
   void SetSnapLon(int body, double lon) {
     for (auto& s : snaps) s.SnapLon[body] = DoubleToReal48(lon);
   }
+  // The model's call record for these snapshots, with the current chart fixed.
+  ModelCall Call() const {
+    return ModelCall{.snaps = {&snaps[0], &snaps[1], &snaps[2], &snaps[3]},
+                     .chart_cur = &charts[1],
+                     .chart_next = &charts[1],
+                     .step_days = step_days,
+                     .sample_century_time_ut = sample_time};
+  }
 };
 
 // ---- A recording engine: every call is kept; `g_hit` decides the result.
@@ -100,9 +109,11 @@ Result Walk(const TModelObjectDef& d, const World& w, EventEngine engine = &Reco
             std::vector<TEventParams>* found = nullptr, double chart_time = 0.5) {
   g_calls.clear();
   Result r{};
-  const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
-                       {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
-                       w.step_days, 0, w.sample_time, chart_time, 0, false, false, 0, 0, nullptr};
+  const EventCall call{.snaps = {&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                       .charts = {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
+                       .step_days = w.step_days,
+                       .sample_time = w.sample_time,
+                       .chart_time = chart_time};
   r.hits = EvaluateObjectWith(engine, d, call, found, r.strength, r.measure, r.value);
   return r;
 }
@@ -277,9 +288,7 @@ struct ModelFixture : ::testing::Test {
   void Add(const TModelObjectDef& d, double weight) { model.AddObject(d, "", weight, 1e10, 1e10, 2.7); }
   double Eval(std::uint8_t mode, std::vector<TEvInfoElementAbout>* info = nullptr) {
     g_calls.clear();
-    return EvaluateModelWith(&RecordingEngine, model, w.snaps[0], w.snaps[1], w.snaps[2],
-                             w.snaps[3], w.charts[1], w.charts[1], w.step_days, w.sample_time, 0,
-                             false, 0, 0, mode, info, true);
+    return EvaluateModelWith(&RecordingEngine, model, w.Call(), mode, info, true);
   }
   void TearDown() override { g_hit = nullptr; }
 };
@@ -651,7 +660,7 @@ TEST(ModelValue, ShippedModelAspectsOfOneBody) {
     snap.SnapTime = 0.26;
     snap.SnapObliquity = SnapshotObliquity(0.26);
     if (c.transit_sun >= 0) snap.SnapLon[0] = DoubleToReal48(c.transit_sun);
-    const double v = model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, 0.26, 0, false, 0, 0, 1);
+    const double v = model.Evaluate(testing::FixedChartCall(snap, natal, 7.3, 0.26), 1);
     EXPECT_NEAR(v, c.value, 1e-9) << c.transit_sun;
   }
 }
