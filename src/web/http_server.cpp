@@ -2,16 +2,26 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <stdexcept>
 #include <thread>
 
+#include "astro/swiss_ephemeris.h"
+#include "base/json_text.h"
+#include "base/metrics.h"
 #include "forecast/transit_table.h"
 #include "web/http_transport.h"
 #include "web/json_api.h"
 #include "web/picture_keeper.h"
+#include "web/request_observer.h"
 #include "web/served_files.h"
+#include "web/server_log.h"
 #include "web/server_routes.h"
 #include "web/session_pages.h"
+#include "web/start_checks.h"
 #include "web/worker_pool.h"
 
 namespace zora {
@@ -21,11 +31,63 @@ namespace {
 const std::vector<std::pair<std::string, std::string>> kCommonHeaders = {
     {"Referrer-Policy", "no-referrer"}, {"X-Content-Type-Options", "nosniff"}};
 
+// The settings a reload takes (as TServerConfig::Keys names them); any other that changed needs
+// a restart.
+const std::set<std::string> kReloadable = {
+    "api.key_hash",           "api.max_concurrent_per_key", "page.access_password_hash",
+    "server.login_backoff",   "server.login_backoff_max",   "server.new_sessions_per_minute",
+    "server.max_sessions"};
+
+// The files in Temp and their bytes.
+std::pair<double, double> FolderFiles(const std::string& folder) {
+  namespace fs = std::filesystem;
+  double files = 0, bytes = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code size_ec;
+    if (!it->is_regular_file(size_ec)) continue;
+    const auto size = it->file_size(size_ec);
+    if (size_ec) continue;
+    files += 1;
+    bytes += static_cast<double>(size);
+  }
+  return {files, bytes};
+}
+
+// The lines of a file that only grows (the e-mail list), counted from where the last count
+// stopped; from the start again when the file has shrunk (replaced).
+class TLineCount {
+ public:
+  explicit TLineCount(std::string path) : path_(std::move(path)) {}
+  double Lines() {
+    std::lock_guard<std::mutex> g(lock_);
+    std::ifstream in(path_, std::ios::binary);
+    if (!in) return 0;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < offset_) offset_ = lines_ = 0;
+    in.seekg(offset_);
+    char buffer[65536];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+      lines_ += static_cast<double>(std::count(buffer, buffer + in.gcount(), '\n'));
+      offset_ += in.gcount();
+    }
+    return lines_;
+  }
+
+ private:
+  std::mutex lock_;
+  std::string path_;
+  std::streamoff offset_ = 0;
+  double lines_ = 0;
+};
+
 }  // namespace
 
 struct TWebServer::Impl {
   Impl(const TServerConfig& c, TIWServerController& ctl)
-      : config(c),
+      : started(std::time(nullptr)),
+        config(c),
         controller(ctl),
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
@@ -39,9 +101,14 @@ struct TWebServer::Impl {
                                 static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
                                 c.SessionIdPrefix}),
         api(c.Api, settings, pool, kPageSecurityHeaders),
-        pages(ctl, settings, sessions, pool),
-        routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
+        pages(ctl, settings, sessions, pool, &metrics),
+        routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL,
+                                         c.InducedErrorRoute})),
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
+        email_lines(c.Page.EmailListFile),
+        keys(c.Keys) {
+    Figures();
+  }
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
@@ -50,11 +117,22 @@ struct TWebServer::Impl {
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
     page.Transits = std::make_shared<TTransitTable>();
+    page.LiveAccessPasswordHash = std::make_shared<TLiveText>(page.AccessPasswordHash);
     return std::make_shared<const TPageSettings>(std::move(page));
   }
 
   TServerHandlers Handlers();
+  // The figures read at each scrape of /metrics.
+  void Figures();
+  void Health(THttpReply reply);
+  void Metrics(const THttpRequest& req, THttpReply reply);
+  THttpHandler Observe(const std::string& route, THttpHandler handler, bool access_log = true) {
+    return Observed(route, std::move(handler), metrics, {pages.SessionPrefix(), access_log});
+  }
 
+  // First made, last destroyed: every other member may keep a reference to its series.
+  TMetricRegistry metrics;
+  const std::time_t started;
   const TServerConfig config;
   TIWServerController& controller;
   std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
@@ -70,6 +148,10 @@ struct TWebServer::Impl {
   TSessionPages pages;
   TRouteTable routes;
   TWorkerPool pool;
+  TLineCount email_lines;
+
+  std::mutex keys_lock;
+  std::map<std::string, std::string> keys;  // the configuration's keys as the last reload saw them
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
@@ -80,25 +162,103 @@ struct TWebServer::Impl {
 
 TServerHandlers TWebServer::Impl::Handlers() {
   TServerHandlers h;
-  h.ApiChart = api.Route(ChartCall);
-  h.ApiCatalogues = api.Route(CataloguesCall);
-  h.ApiForecast = api.Route(ForecastCall);
-  h.ApiNotFound = api.NotFound();
-  h.ApiMethodNotAllowed = api.MethodNotAllowed();
-  h.NewSession = pages.NewSession();
-  h.SessionGet = pages.SessionGet();
-  h.SessionPost = pages.SessionPost();
-  h.PageScript = pages.PageScript();
+  h.ApiChart = Observe("api_chart", api.Route(ChartCall));
+  h.ApiCatalogues = Observe("api_catalogues", api.Route(CataloguesCall));
+  h.ApiForecast = Observe("api_forecast", api.Route(ForecastCall));
+  h.ApiNotFound = Observe("api_not_found", api.NotFound());
+  h.ApiMethodNotAllowed = Observe("api_method_not_allowed", api.MethodNotAllowed());
+  h.NewSession = Observe("new_session", pages.NewSession());
+  h.SessionGet = Observe("session_get", pages.SessionGet());
+  h.SessionPost = Observe("session_post", pages.SessionPost());
+  h.PageScript = Observe("page_script", pages.PageScript());
   // The document states the session length that the sessions keep.
-  h.HelpDocument = [this](THttpRequest, THttpReply reply) {
+  h.HelpDocument = Observe("help", [this](THttpRequest, THttpReply reply) {
     reply(HelpDocumentResponse(config.HelpDocumentFile, controller.SessionTimeout));
-  };
-  h.TempFile = [this](THttpRequest req, THttpReply reply) {
+  });
+  h.TempFile = Observe("picture", [this](THttpRequest req, THttpReply reply) {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
-  };
-  h.NotFound = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); };
-  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(405, "Method not allowed")); };
+  });
+  h.Health = Observe("healthz", [this](THttpRequest, THttpReply reply) { Health(std::move(reply)); }, false);
+  h.Metrics = Observe("metrics", [this](THttpRequest req, THttpReply reply) { Metrics(req, std::move(reply)); });
+  h.InducedError = Observe("induced_error", [this](THttpRequest req, THttpReply reply) {
+    pool.Post([route = req.Route, id = req.RequestId, reply = std::move(reply)] {
+      try {
+        throw std::runtime_error("an error induced for the tests");
+      } catch (...) {
+        LogHandlerError("the induced-error task", route, id, CaughtText());
+        reply(PlainTextResponse(500, "Internal error"));
+      }
+    });
+  });
+  h.NotFound = Observe("not_found", [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); });
+  h.MethodNotAllowed = Observe("method_not_allowed", [](THttpRequest, THttpReply reply) {
+    reply(PlainTextResponse(405, "Method not allowed"));
+  });
   return h;
+}
+
+void TWebServer::Impl::Figures() {
+  using enum TMetricRegistry::TKind;
+  metrics.Sampled("process_start_time_seconds", "Start time of the process since the Unix epoch, in seconds.", Gauge,
+                  {}, [this] { return static_cast<double>(started); });
+  metrics.Sampled("zora_sessions", "Sessions open, by whether their visitor has logged in.", Gauge,
+                  {{"kind", "anonymous"}},
+                  [this] { return static_cast<double>(sessions.Count() - std::min(sessions.Count(), sessions.LoggedInCount())); });
+  metrics.Sampled("zora_sessions", "Sessions open, by whether their visitor has logged in.", Gauge,
+                  {{"kind", "logged_in"}}, [this] { return static_cast<double>(sessions.LoggedInCount()); });
+  metrics.Sampled("zora_connections_open", "HTTP connections open.", Gauge, {},
+                  [this] { return static_cast<double>(listener.Connections()); });
+  // The transport's refusals by reason go here, one line each:
+  //   metrics.Sampled("zora_connections_refused_total", "...", Counter, {{"reason", "..."}}, [this] { ... });
+  // and the password checks waiting for the password pool:
+  //   metrics.Sampled("zora_password_checks_queued", "...", Gauge, {}, [this] { ... });
+  metrics.Sampled("zora_transit_table_lookups_total", "Forecast runs that asked the transit table, by outcome.",
+                  Counter, {{"result", "hit"}}, [this] {
+                    const auto& t = *settings->Transits;
+                    const std::size_t lookups = t.Lookups(), computed = t.Computed();
+                    return static_cast<double>(lookups - std::min(lookups, computed));
+                  });
+  metrics.Sampled("zora_transit_table_lookups_total", "Forecast runs that asked the transit table, by outcome.",
+                  Counter, {{"result", "miss"}}, [this] { return static_cast<double>(settings->Transits->Computed()); });
+  // Pictures written and failed go here (zora_pictures_total{result="written"|"failed"}).
+  metrics.Sampled("zora_temp_files", "Files in the picture folder.", Gauge, {},
+                  [this] { return FolderFiles(settings->TempFolder()).first; });
+  metrics.Sampled("zora_temp_bytes", "Bytes of the files in the picture folder.", Gauge, {},
+                  [this] { return FolderFiles(settings->TempFolder()).second; });
+  metrics.Sampled("zora_email_list_lines", "Lines of the e-mail list.", Gauge, {}, [this] { return email_lines.Lines(); });
+}
+
+void TWebServer::Impl::Health(THttpReply reply) {
+  const std::vector<std::string> problems = ServingProblems(config, swiss_ephemeris());
+  THttpResponse r;
+  r.ContentType = "application/json";
+  r.SetHeader("Cache-Control", "no-store");
+  if (problems.empty()) {
+    r.Body = "{\"status\":\"ok\",\"sessions\":" + std::to_string(sessions.Count()) + "}\n";
+  } else {
+    r.Status = 503;
+    r.Body = "{\"status\":\"unavailable\",\"problems\":[";
+    for (std::size_t i = 0; i < problems.size(); ++i) r.Body += (i ? "," : "") + json_string(problems[i]);
+    r.Body += "]}\n";
+  }
+  reply(std::move(r));
+}
+
+void TWebServer::Impl::Metrics(const THttpRequest& req, THttpReply reply) {
+  const auto& allow = config.MetricsAllow;
+  if (std::find(allow.begin(), allow.end(), req.ClientAddress) == allow.end())
+    return reply(PlainTextResponse(403, "The figures are not served to this address."));
+  // Counting Temp's files reads a folder: on the pool, not on an I/O thread.
+  pool.Post([this, route = req.Route, id = req.RequestId, reply = std::move(reply)] {
+    try {
+      THttpResponse r = ContentResponse(metrics.Text(), kMetricsContentType);
+      r.SetHeader("Cache-Control", "no-store");
+      reply(std::move(r));
+    } catch (...) {
+      LogHandlerError("the figures", route, id, CaughtText());
+      reply(PlainTextResponse(500, "Internal error"));
+    }
+  });
 }
 
 void TWebServer::Impl::Reap() {
@@ -144,5 +304,43 @@ void TWebServer::Run() {
 void TWebServer::Stop() { impl_->listener.Stop(); }
 
 TSessionStore& TWebServer::Sessions() { return impl_->sessions; }
+
+std::string TWebServer::Reload(const TServerConfig& fresh) {
+  Impl& m = *impl_;
+  std::vector<std::string> reloaded, restart;
+  {
+    std::lock_guard<std::mutex> g(m.keys_lock);
+    std::set<std::string> names;
+    for (const auto& [name, value] : m.keys) names.insert(name);
+    for (const auto& [name, value] : fresh.Keys) names.insert(name);
+    for (const std::string& name : names) {
+      auto before = m.keys.find(name);
+      auto after = fresh.Keys.find(name);
+      const std::string old_value = before == m.keys.end() ? std::string() : before->second;
+      const std::string new_value = after == fresh.Keys.end() ? std::string() : after->second;
+      if (old_value == new_value) continue;
+      (kReloadable.count(name) ? reloaded : restart).push_back(name);
+    }
+    // A setting that needs a restart keeps its running value: it is reported again until then.
+    for (const auto& name : reloaded) {
+      auto after = fresh.Keys.find(name);
+      if (after == fresh.Keys.end()) m.keys.erase(name);
+      else m.keys[name] = after->second;
+    }
+  }
+  m.api.Reload(fresh.Api);
+  m.settings->LiveAccessPasswordHash->Set(fresh.Page.AccessPasswordHash);
+  m.logins->SetWaits(Impl::Seconds(fresh.LoginBackoffSeconds), Impl::Seconds(fresh.LoginBackoffMaxSeconds));
+  m.sessions.SetLimits(static_cast<std::size_t>(fresh.MaxSessions),
+                       static_cast<std::size_t>(std::max(0, fresh.NewSessionsPerMinute)));
+  auto list = [](const std::vector<std::string>& names) {
+    std::string text;
+    for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
+    return text;
+  };
+  std::string report = "configuration reloaded; changed and taken: " + (reloaded.empty() ? "none" : list(reloaded));
+  if (!restart.empty()) report += "; changed but kept until a restart: " + list(restart);
+  return report;
+}
 
 }  // namespace zora

@@ -1,6 +1,7 @@
 #include "web/http_transport.h"
 
 #include "web/percent_decoding.h"
+#include "web/server_log.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -234,6 +235,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       beast::error_code bad;
       const auto ip = asio::ip::make_address(named, bad);
       if (!bad) request.ClientAddress = ip.to_string();
+      // The proxy's request id, so that its log and the server's name the same request.
+      request.RequestId = std::string(req["X-Request-Id"]);
     }
     parser_.reset();
 
@@ -246,9 +249,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       asio::post(self->stream_.get_executor(),
                  [self, guard, response = std::move(response)]() mutable { self->Write(std::move(response)); });
     };
+    const std::string path = request.Path;
     try {
       core_.handler(std::move(request), reply);
     } catch (...) {
+      LogHandlerError("the transport's dispatch", path, {}, CaughtText());
       reply(PlainTextResponse(500, "Internal error"));
     }
   }

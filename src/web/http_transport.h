@@ -23,6 +23,10 @@ struct THttpRequest {
   std::string Authorization;  // the Authorization header, as sent (the JSON API's key)
   std::string Body;
   std::string ClientAddress;  // the peer's IP address as text
+  // The request's id in the logs: as a trusted proxy sent it (X-Request-Id), until the server
+  // checks it or gives one of its own.
+  std::string RequestId;
+  std::string Route;  // the name of the route that took it (for the logs and the figures)
 };
 
 struct THttpResponse {

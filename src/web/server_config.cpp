@@ -1,5 +1,7 @@
 #include "web/server_config.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "base/ini_text.h"
+#include "base/nearest_name.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "web/api_key.h"
@@ -54,6 +57,7 @@ class ConfigReader {
 
   // Every value of a key that may come more than once, in order (empty ones left out).
   std::vector<std::string> All(const std::string& section, const std::string& key) const {
+    asked_[section].push_back(key);
     std::vector<std::string> values;
     auto s = lines_.find(section);
     if (s == lines_.end()) return values;
@@ -63,11 +67,40 @@ class ConfigReader {
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
+    asked_[section].push_back(key);
     auto s = sections_.find(section);
     if (s == sections_.end()) return std::nullopt;
     auto k = s->second.find(upper_case_1252(key));
     if (k == s->second.end() || k->second.empty()) return std::nullopt;
     return k->second;
+  }
+
+  // The keys of the file as TServerConfig::Keys holds them.
+  std::map<std::string, std::string> Keys() const {
+    std::map<std::string, std::string> keys;
+    for (const auto& [section, lines] : lines_)
+      for (const auto& [key, value] : lines) {
+        std::string& joined = keys[section + "." + Lower(key)];
+        joined += (joined.empty() ? "" : "\n") + value;
+      }
+    return keys;
+  }
+
+  // A warning for each key of the file that no setting has asked for so far.
+  std::vector<std::string> UnknownKeys() const {
+    std::vector<std::string> warnings;
+    for (const auto& [section, lines] : lines_) {
+      const std::vector<std::string>& known = asked_[section];
+      for (const auto& [key, value] : lines) {
+        const std::string name = Lower(key);
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        std::string warning = path_ + ": [" + section + "] " + name + ": unknown key, ignored";
+        const std::string nearest = NearestName(name, known);
+        if (!nearest.empty()) warning += " (did you mean " + nearest + "?)";
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) warnings.push_back(warning);
+      }
+    }
+    return warnings;
   }
 
   [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& why) const {
@@ -97,7 +130,28 @@ class ConfigReader {
   std::string path_;
   std::map<std::string, KeyMap> sections_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> lines_;
+  mutable std::map<std::string, std::vector<std::string>> asked_;  // the keys read, by section
+
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
 };
+
+// A list of items separated by commas or blanks.
+std::vector<std::string> ListItems(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char ch : text + ",") {
+    if (ch == ',' || ch == ' ') {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item += ch;
+    }
+  }
+  return items;
+}
 
 std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -149,7 +203,13 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Port = static_cast<int>(ini.Integer("server", "port", 0, 65535, c.Port));
   c.StartFolder = WithSlash(ini.Text("server", "start_folder") ? resolve(*ini.Text("server", "start_folder"))
                                                                : ProgramFolder());
-  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : default_log_file();
+  c.LogFileSet = ini.Text("server", "log_file").has_value();
+  c.LogFile = c.LogFileSet ? resolve(*ini.Text("server", "log_file")) : default_log_file();
+  c.AccessLog = ini.Text("server", "access_log").value_or(c.AccessLog);
+  if (c.AccessLog != "off" && c.AccessLog != "text" && c.AccessLog != "json")
+    ini.Fail("server", "access_log", "expected off, text or json");
+  if (auto file = ini.Text("server", "access_log_file")) c.AccessLogFile = resolve(*file);
+  if (auto allow = ini.Text("server", "metrics_allow")) c.MetricsAllow = ListItems(*allow);
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
@@ -185,17 +245,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
   h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
       "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
-  if (auto proxies = ini.Text("server", "trusted_proxies")) {
-    std::string item;
-    for (char ch : *proxies + ",") {
-      if (ch == ',' || ch == ' ') {
-        if (!item.empty()) h.TrustedProxies.push_back(item);
-        item.clear();
-      } else {
-        item += ch;
-      }
-    }
-  }
+  if (auto proxies = ini.Text("server", "trusted_proxies")) h.TrustedProxies = ListItems(*proxies);
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);
@@ -221,6 +271,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   }
   c.Api.MaxConcurrentPerKey =
       static_cast<int>(ini.Integer("api", "max_concurrent_per_key", 1, 1000, c.Api.MaxConcurrentPerKey));
+  c.Keys = ini.Keys();
+  c.Warnings = ini.UnknownKeys();
   return c;
 }
 
