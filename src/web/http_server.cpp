@@ -38,14 +38,14 @@ const std::set<std::string> kReloadable = {
     "server.login_backoff",   "server.login_backoff_max",   "server.new_sessions_per_minute",
     "server.max_sessions"};
 
-// The files in Temp and their bytes.
+// The plain files in Temp and their bytes.
 std::pair<double, double> FolderFiles(const std::string& folder) {
   namespace fs = std::filesystem;
   double files = 0, bytes = 0;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code size_ec;
-    if (!it->is_regular_file(size_ec)) continue;
+    if (it->symlink_status(size_ec).type() != fs::file_type::regular) continue;  // the pictures, not links
     const auto size = it->file_size(size_ec);
     if (size_ec) continue;
     files += 1;
