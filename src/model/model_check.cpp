@@ -74,7 +74,7 @@ class Checker {
     if (ini.SectionExists(options)) CheckOptions(ini, options);
 
     TModelObjectDef buffer{};  // as the loader's: reused, never cleared
-    bool first_object = true;
+    bool first_object = true;  // no object section read yet
     for (const std::string& name : ini.ReadSections()) {
       if (Upper(name) == options) continue;
       const std::string section = ShortString(name);
@@ -89,6 +89,8 @@ class Checker {
       double weight = kNoValue, orb_factor = kNoValue, orb_shift = kNoValue;
       const bool kept =
           ReadModelObject(ini, section, mode, buffer, caption, weight, orb_factor, orb_shift);
+      const bool first_read = first_object;
+      first_object = false;
       CheckObjectKeys(ini, name, section, line, mode, buffer);
       if (!kept) {
         Add(FindingSeverity::Error, name, line, "",
@@ -101,8 +103,8 @@ class Checker {
         Add(FindingSeverity::Warning, name, KeyLineOf(ini, section, "WEIGHT", line), "WEIGHT",
             "weight 0: the object never adds to the model value");
       CheckNeeds(name, line, buffer);
-      CheckInherited(ini, name, section, line, buffer, before, first_object);
-      first_object = false;
+      // The first object read sees a zeroed buffer: nothing is inherited.
+      if (!first_read) CheckInherited(ini, name, section, line, buffer, before);
     }
   }
 
@@ -178,7 +180,9 @@ class Checker {
     const bool known_kind = kind >= 0 && kind < kKindCount;
     if (!known_kind)
       Add(FindingSeverity::Error, name, KeyLineOf(ini, section, "_T", section_line), "_T",
-          "unknown kind " + std::to_string(kind) + " (kinds are 0..50): the object never hits");
+          "unknown kind " + std::to_string(kind) + " (kinds are 0..50)" +
+              ((kind & 0xFF) < kKindCount ? ": read as kind " + std::to_string(kind & 0xFF) + " (its low 8 bits)"
+                                          : std::string(": the object never hits")));
     const KindLayout layout = LayoutOfKind(def.Kind);
     const KindReference& kind_ref = ReferenceOfKind(def.Kind);
 
@@ -359,20 +363,17 @@ class Checker {
   }
 
   void CheckInherited(const TSpecIniFile& ini, const std::string& name, const std::string& section,
-                      std::size_t line, const TModelObjectDef& def, const TModelObjectDef& before,
-                      bool first_object) {
+                      std::size_t line, const TModelObjectDef& def, const TModelObjectDef& before) {
     const KindLayout layout = LayoutOfKind(def.Kind);
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
       const FieldDef& f = layout.fields[i];
       if (!(f.flags & kFieldUnchanged) || ini.ValueExists(section, f.key)) continue;
-      // The first object sees a zeroed buffer: its value does not depend on other sections.
       const std::size_t at = layout.Offset(i);
       const bool all_zero = std::all_of(before.KindParams + at, before.KindParams + at + FieldSize(f),
                                         [](std::uint8_t b) { return b == 0; });
       Add(FindingSeverity::Warning, name, line, f.key,
           std::string(f.key) + " is absent and inherits " + FieldText(def, i) +
-              (first_object || all_zero ? " (zero: nothing before it)"
-                                        : " from the sections before"));
+              (all_zero ? " (zero) from the sections before" : " from the sections before"));
     }
   }
 
