@@ -109,7 +109,7 @@ constexpr KeyReference k13[] = {
     Src("CT3", "position source of body B"), Pts("CT4", "body B"), Num("CT5", "direction"),
     Num("CT6", "angle in degrees"), Num("CT7", "harmonic")};
 constexpr KeyReference k14[] = {
-    Num("DAY1", "calendar test"), Rng("DAY2", "weekdays", 0, 6, W),
+    Rng("DAY1", "calendar test (0 weekday, 1 day of month, 2 month, 3 clock window, 4 last digit of the year, 5 leap year)", 0, 5), Rng("DAY2", "weekdays (1 Monday .. 7 Sunday)", 1, 7, W),
     Rng("DAY3", "days of the month", 1, 31, W), Rng("DAY4", "months", 1, 12, W),
     Num("DAY5", "clock window from minute"), Num("DAY6", "clock window to minute"),
     Rng("DAY7", "last digits of the year", 0, 9, W)};
