@@ -11,6 +11,7 @@
 #include "events/position_snapshot.h"
 #include "forecast/forecast_run.h"
 #include "forecast/price_series.h"
+#include "forecast/model_file_load.h"
 #include "model/model_container.h"
 
 namespace zora {
@@ -255,7 +256,7 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
   std::vector<double> values;
   if (days.empty()) return values;
   TEvList model;
-  model.LoadModel(model_file, {}, 0);
+  LoadForecastModel(model, model_file);
 
   // One snapshot per calendar day from the day before the first trading day to two days after
   // the last; only the days some trading day needs are computed.

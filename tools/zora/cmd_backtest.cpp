@@ -264,8 +264,6 @@ int cmd_backtest(const Args& args) {
   }
   report.days = period.Days;
 
-  if (!std::filesystem::exists(model))
-    std::fprintf(stderr, "zora backtest: %s does not exist: a model without objects (every value 0)\n", model.c_str());
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();

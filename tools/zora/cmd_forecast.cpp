@@ -128,9 +128,6 @@ int cmd_forecast(const Args& args) {
     }
   }
   if (catalogue.empty() || model.empty() || (all == (index >= 0))) return usage();
-  if (!std::filesystem::exists(model))
-    std::fprintf(stderr, "zora forecast: %s does not exist: a model without objects (every value 0)\n",
-                 model.c_str());
 
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
