@@ -11,7 +11,7 @@
 #include "base/windows1252.h"
 #include "model/fundamentals.h"
 #include "astro/planetary_time_series.h"
-#include "model/ini_values.h"
+#include "base/ini_values.h"
 #include "model/model_container.h"
 #include "model/model_object.h"
 #include "model/model_reference.h"

@@ -48,8 +48,9 @@ TEST(ModelReference, EveryLayoutKeyHasItsEntryInOrder) {
         EXPECT_TRUE(t == FieldType::Set || t == FieldType::BodySet || t == FieldType::IntList70)
             << ref.keys[i].key << " is walked but holds one value";
       }
-      if (layout.fields[i].type == FieldType::BodySet || layout.fields[i].type == FieldType::Body)
+      if (layout.fields[i].type == FieldType::BodySet || layout.fields[i].type == FieldType::Body) {
         EXPECT_EQ(ref.keys[i].domain, KeyDomain::Points) << ref.keys[i].key;
+      }
     }
     EXPECT_NE(std::string(ref.family), "");
   }
