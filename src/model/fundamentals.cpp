@@ -210,7 +210,7 @@ TOneFundamentalDisckret::TOneFundamentalDisckret(const std::string& file_name) {
 
 // ---- Samples.
 
-void TOneFundamentalSeries::SetItems(std::vector<TFundamentalSample> items) {
+void TOneFundamentalSeries::SetItems(const std::vector<TFundamentalSample>& items) {
   items_.clear();
   sorted_ = true;
   items_.reserve(items.size());
@@ -247,7 +247,7 @@ int TOneFundamentalContinue::Bracket(double T) const {
   // whole series is searched when none is found.
   int start = 0;
   if (n > 200 && x0 < xn) {
-    const double estimate = std::round((T - x0) * (n - 1) / (xn - x0)) - n / 10;
+    const double estimate = std::round((T - x0) * (n - 1) / (xn - x0)) - n / 10;  // NOLINT(bugprone-integer-division): whole samples
     start = std::isfinite(estimate)
                 ? static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)))
                 : 0;
@@ -382,7 +382,7 @@ template <typename Series>
 void LoadEvery(TFundamentalsList& list, const std::string& folder, std::string_view extension) {
   try {
     for (const std::string& name : FilesWithExtension(folder, extension))
-      list.Series.push_back(std::make_unique<Series>(folder + "/" + name));
+      list.Series.push_back(std::make_unique<Series>(folder + "/" + name));  // NOLINT(performance-inefficient-string-concatenation): once per file
   } catch (const std::exception&) {
     // A file that cannot be read ends this part of the load; what was read stays.
   }

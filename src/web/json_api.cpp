@@ -78,7 +78,7 @@ class TBadParameter {
 };
 
 // The query's parameters, each allowed name at most once; anything else is refused.
-std::map<std::string, std::string> ReadParameters(const std::string& query, std::set<std::string> allowed) {
+std::map<std::string, std::string> ReadParameters(const std::string& query, const std::set<std::string>& allowed) {
   std::vector<TFormField> fields;
   if (!DecodeFormBody(query, fields)) throw TBadParameter("the query is malformed or too long", "");
   std::map<std::string, std::string> out;
@@ -348,7 +348,7 @@ void TJsonApi::Handle(const THttpRequest& request, THttpReply reply) {
   std::function<std::string()> work;
   try {
     if (request.Path == "/api/v1/chart") {
-      work = [call = ReadChartCall(request.Query)]() mutable { return ChartAnswer(std::move(call)); };
+      work = [call = ReadChartCall(request.Query)]() mutable { return ChartAnswer(call); };
     } else if (request.Path == "/api/v1/catalogues") {
       ReadParameters(request.Query, {});
       work = [settings = settings_] { return CataloguesAnswer(*settings); };

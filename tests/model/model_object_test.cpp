@@ -217,7 +217,7 @@ TEST(ModelObject, WaveCurveText) {
   odd.Terms[3].x = 1e-7f;
   odd.Terms[4].y = 3.4e38f;
   const TWaveCurve back = ParseWaveCurve(WaveCurveText(odd));
-  EXPECT_EQ(std::memcmp(&back, &odd, sizeof odd), 0);
+  EXPECT_EQ(std::memcmp(&back, &odd, sizeof odd), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
   // A term value beyond single precision keeps its default.
   const TWaveCurve wide = ParseWaveCurve(std::string(11, '\x01') + f + "1e300\x02" + "1e300\x02" + "1e300");
   EXPECT_EQ(float{wide.Terms[0].z}, 1.0f);
@@ -281,7 +281,7 @@ const char* const kKindKeys[kKindCount] = {
     /* 33 */ "METR1 METR11 METR2 METR3 METR4=1 METR5=1",
     /* 34 */ "PRICE0~ PRICE2~ PRICE5~ PRICE3",  // stored in this order, PRICE3 read before PRICE5
     /* 35 */ "PRICE1~ PRICE3 PRICE5 PRICE7 PRICE8=-1 PRICE9=-1 PRICE10",
-    /* 36 */ "PRICE1~ PRICE2~ PRICE3~ PRICE4~ PRICE5~ PRICE6~ PRICE7~ PRICE8~ PRICE_1_1~ PRICE_1_2~ "
+    /* 36 */ "PRICE1~ PRICE2~ PRICE3~ PRICE4~ PRICE5~ PRICE6~ PRICE7~ PRICE8~ PRICE_1_1~ PRICE_1_2~ "  // NOLINT(bugprone-suspicious-missing-comma): one entry over two lines
              "PRICE_1_3~ PRICE_1_4~ PRICE_1_5~ PRICE_1_6~ PRICE_1_7~ PRICE_1_8~ PRICE_1_9~ PRICE_1_10~",
     /* 37 */ "PR_M0 PR_M1~ PR_M2",
     /* 38 */ "",

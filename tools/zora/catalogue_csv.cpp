@@ -118,7 +118,7 @@ Sexagesimal negated(Sexagesimal v) {
 Sexagesimal sexagesimal_of_seconds(long long signed_total) {
   const long long total = signed_total < 0 ? -signed_total : signed_total;
   Sexagesimal v{static_cast<double>(total) / 3600,
-                static_cast<double>(total / 3600) + static_cast<double>(total / 60 % 60) / 100 +
+                static_cast<double>(total / 3600) + static_cast<double>(total / 60 % 60) / 100 +  // NOLINT(bugprone-integer-division): whole hours and minutes
                     static_cast<double>(total % 60) / 10000};
   return signed_total < 0 ? negated(v) : v;
 }
