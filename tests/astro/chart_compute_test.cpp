@@ -269,8 +269,8 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   for (auto& t : threads) t.join();
   for (const auto& per_thread : charts)
     for (const TChartRecord& c : per_thread) {
-      ASSERT_EQ(std::memcmp(c.Lon, alone.Lon, sizeof c.Lon), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
-      ASSERT_EQ(std::memcmp(c.MundanePos, alone.MundanePos, sizeof c.MundanePos), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
+      ASSERT_EQ(std::memcmp(c.Lon, alone.Lon, sizeof c.Lon), 0);
+      ASSERT_EQ(std::memcmp(c.MundanePos, alone.MundanePos, sizeof c.MundanePos), 0);
     }
 }
 

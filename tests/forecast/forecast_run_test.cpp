@@ -67,7 +67,7 @@ TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
   EXPECT_EQ(b.name(), birth.name);
   EXPECT_EQ(b.Latitude, 40.4251);
   EXPECT_EQ(b.Longitude, -73.5959);
-  EXPECT_EQ(std::memcmp(&b.Reserved, reserved, 8), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
+  EXPECT_EQ(std::memcmp(&b.Reserved, reserved, 8), 0);
 }
 
 // A natal chart of a plain record (17 May 1990, 0h, 0°/0°) in fresh slots.
@@ -93,7 +93,7 @@ TEST_F(ForecastFixture, MissingModelGivesZeroValuesAndLeavesTheLastTransitInSlot
   EXPECT_EQ(curve.Times.back(), h.End);
   EXPECT_EQ(slots.transit().ChartTime, h.End);
   EXPECT_EQ(slots.transit().Birth.name(), "Test Index");
-  EXPECT_EQ(std::memcmp(slots.natal().Lon, natal_before.Lon, sizeof natal_before.Lon), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
+  EXPECT_EQ(std::memcmp(slots.natal().Lon, natal_before.Lon, sizeof natal_before.Lon), 0);
   EXPECT_EQ(slots.natal().ChartTime, natal_before.ChartTime);
 }
 

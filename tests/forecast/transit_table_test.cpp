@@ -27,7 +27,7 @@ bool SameBytes(const std::vector<TPositionSnapshot>& a, const std::vector<TPosit
     const TPositionSnapshot& y = b[i];
     if (x.SnapTime != y.SnapTime || x.SnapObliquity != y.SnapObliquity || x.LunationCode != y.LunationCode ||
         x.EclipseCode != y.EclipseCode || std::memcmp(x.SnapLon, y.SnapLon, sizeof x.SnapLon) != 0 ||
-        std::memcmp(x.SnapHelioLon, y.SnapHelioLon, sizeof(float) * 15 * 6) != 0)  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
+        std::memcmp(x.SnapHelioLon, y.SnapHelioLon, sizeof(float) * 15 * 6) != 0)
       return false;
   }
   return true;
@@ -49,7 +49,7 @@ TEST(TTransitTable, HoldsWhatTheRunWouldComputeAndComputesItOncePerHorizonAndPla
   EXPECT_TRUE(SameBytes(a->Snapshots, expected));
   EXPECT_EQ(table.Computed(), 1u);
   // Slot 4 holds the last sample's chart for the run that read the table too.
-  EXPECT_EQ(std::memcmp(second.transit().Lon, own.transit().Lon, sizeof own.transit().Lon), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
+  EXPECT_EQ(std::memcmp(second.transit().Lon, own.transit().Lon, sizeof own.transit().Lon), 0);
   EXPECT_EQ(second.transit().ChartTime, own.transit().ChartTime);
 
   // Another horizon, another place or another zone: other snapshots (the cusps and mundane

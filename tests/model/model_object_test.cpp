@@ -217,7 +217,7 @@ TEST(ModelObject, WaveCurveText) {
   odd.Terms[3].x = 1e-7f;
   odd.Terms[4].y = 3.4e38f;
   const TWaveCurve back = ParseWaveCurve(WaveCurveText(odd));
-  EXPECT_EQ(std::memcmp(&back, &odd, sizeof odd), 0);  // NOLINT(bugprone-suspicious-memory-comparison): the same bits, on purpose
+  EXPECT_EQ(std::memcmp(&back, &odd, sizeof odd), 0);
   // A term value beyond single precision keeps its default.
   const TWaveCurve wide = ParseWaveCurve(std::string(11, '\x01') + f + "1e300\x02" + "1e300\x02" + "1e300");
   EXPECT_EQ(float{wide.Terms[0].z}, 1.0f);

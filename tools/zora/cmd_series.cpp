@@ -109,7 +109,8 @@ bool ReadDatedValues(const std::string& file, std::vector<DatedValue>& out, std:
     std::vector<double> number;
     if (comma == std::string::npos || !ParseMoment(line.substr(0, comma), v.time) ||
         !ParseNumbers(line.substr(comma + 1), 1, number) || !std::isfinite(number[0])) {
-      error = file + ":" + std::to_string(n) + ": not WHEN,VALUE: " + line;  // NOLINT(performance-inefficient-string-concatenation): error path
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): error path
+      error = file + ":" + std::to_string(n) + ": not WHEN,VALUE: " + line;
       return false;
     }
     v.value = number[0];

@@ -113,7 +113,8 @@ TEST(CatalogueCsv, BadLinesNameTheirLineNumber) {
   };
   for (const Case& c : cases) {
     try {
-      parse_catalogue_csv(head + good + c.line + "\n" + good);  // NOLINT(performance-inefficient-string-concatenation): test input
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): test input
+      parse_catalogue_csv(head + good + c.line + "\n" + good);
       ADD_FAILURE() << c.line << " was accepted";
     } catch (const CatalogueCsvError& e) {
       EXPECT_EQ(e.line(), 4) << c.line;
