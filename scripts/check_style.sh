@@ -3,7 +3,7 @@
 #   scripts/check_style.sh [BUILD_DIR]    BUILD_DIR (default build) holds compile_commands.json,
 #                                         which the top CMakeLists.txt always writes
 #   scripts/check_style.sh --list-format-files    the files the formatting applies to
-# Fails on the first unformatted file or on any clang-tidy finding.
+# Fails on any file not formatted so, or on any clang-tidy finding.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,14 +27,15 @@ echo "check_style: clang-format"
 format_files | xargs -r -P"$jobs" -n 20 clang-format-14 --dry-run -Werror
 
 echo "check_style: clang-tidy"
-# Every project translation unit in the build; the generated files under the build dir are not ours.
+# Every project translation unit in the build (the generated files under the build dir are not
+# ours), the largest first so that no long one starts last.
 mapfile -t units < <(python3 -c '
 import json, sys
 root = sys.argv[1] + "/"
 for e in json.load(open(sys.argv[2])):
     f = e["file"]
     if f.startswith(root) and f[len(root):].split("/")[0] in ("src", "tests", "bench", "fuzz", "tools"):
-        print(f)' "$root" "$build/compile_commands.json" | sort -u)
+        print(f)' "$root" "$build/compile_commands.json" | sort -u | xargs -r ls -S)
 log=$(mktemp); trap 'rm -f "$log"' EXIT
 if ! printf '%s\n' "${units[@]}" |
      xargs -r -P"$jobs" -n 1 clang-tidy-14 -p "$build" --quiet --use-color=false >"$log" 2>&1; then
