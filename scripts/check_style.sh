@@ -10,9 +10,13 @@ cd "$root"
 
 # src, tests, bench, fuzz and tools, less the generated series tables.
 format_files() {
-  git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
-                  'fuzz/*.cpp' 'fuzz/*.h' 'tools/*.cpp' 'tools/*.h' |
-    grep -v -x -e 'src/astro/series_tables.h'
+  if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+                    'fuzz/*.cpp' 'fuzz/*.h' 'tools/*.cpp' 'tools/*.h'
+  else
+    find src tests bench fuzz tools -path tests/e2e/node_modules -prune -o \
+         -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort
+  fi | grep -v -x -e 'src/astro/series_tables.h'
 }
 if [[ "${1:-}" == "--list-format-files" ]]; then format_files; exit 0; fi
 
