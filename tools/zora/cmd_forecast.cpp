@@ -98,7 +98,7 @@ int cmd_forecast(const Args& args) {
     const bool has_value = i + 1 < args.size();
     if (a == "--all") {
       all = true;
-    } else if (!has_value) {
+    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
       return usage();
     } else if (a == "--catalogue") {
       catalogue = args[++i];
