@@ -156,13 +156,20 @@ check "the manager heard STOPPING=1" grep -q '^STOPPING=1' notify.txt
 kill "$listener" 2>/dev/null
 wait "$listener" 2>/dev/null
 
-# Without the test's environment variable the induced error is not routed.
-prefix/bin/zora_first_trade --config server.ini >plain.out 2>&1 &
+# Without the test's environment variable the induced error is not routed; a missing ephemeris
+# folder is warned about at start and named by /healthz.
+sed "s|^ephemeris_folder = .*|ephemeris_folder = $work/no-ephe|" server.ini >no-ephe.ini
+prefix/bin/zora_first_trade --config no-ephe.ini >plain.out 2>&1 &
 pid=$!
 for _ in $(seq 100); do grep -q 'listening on' plain.out && break; sleep 0.1; done
 port=$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' plain.out)
 code=$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$port/test/induced-error")
 check "a normal run does not route the induced error" test "$code" = 404
+check "a missing ephemeris folder is warned about at start" \
+  grep -q "WARN at start: ephemeris folder $work/no-ephe is missing or unreadable" "$log"
+code=$(curl -s -o health.json -w '%{http_code}' "http://127.0.0.1:$port/healthz")
+check "... and /healthz answers 503" test "$code" = 503
+check "... naming it" grep -q "ephemeris folder $work/no-ephe is missing" health.json
 kill -TERM "$pid"
 wait "$pid"
 

@@ -224,8 +224,11 @@ int main(int argc, char** argv) {
     for (const std::string& warning : config.Warnings) zora::LogServerEvent(zora::TLogLevel::Warning, warning);
     // What keeps pages from working as configured is said now, not when a visitor meets it
     // (and /healthz goes on saying it).
-    for (const std::string& problem : zora::ServingProblems(config, zora::swiss_ephemeris()))
+    for (const std::string& problem : zora::ServingProblems(config, zora::swiss_ephemeris())) {
+      std::printf("zora_first_trade: warning: %s\n", problem.c_str());
       zora::LogServerEvent(zora::TLogLevel::Warning, "at start: " + problem);
+    }
+    std::fflush(stdout);
     // What the loader would pass over in the page's models goes to the log; the start goes on.
     zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);
     zora::TIWServerController controller;
