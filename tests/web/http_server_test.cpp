@@ -337,6 +337,10 @@ TEST_F(HttpFixture, AReloadTakesTheKeysAndThePasswordAndNamesTheRest) {
   auto new_word = Post(page, "IWEdit2=visitor%40example.com&IWEdit3=another+word&IWEvent=IWButton10");
   ASSERT_TRUE(new_word);
   EXPECT_TRUE(Has(new_word->body, "name=\"IWEdit1\"")) << "the session lived on and logged in";
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_TRUE(Has(figures->body, "zora_page_event_duration_seconds_count{event=\"login\"} 2\n")) << figures->body;
+  EXPECT_TRUE(Has(figures->body, "zora_sessions{kind=\"logged_in\"} 1\n")) << figures->body;
   // Nothing more changed: the restart setting is still named, the others are not.
   EXPECT_EQ(server->Reload(fresh),
             "configuration reloaded; changed and taken: none; changed but kept until a restart: server.threads");
