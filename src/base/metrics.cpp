@@ -119,31 +119,52 @@ void TMetricRegistry::Sampled(const std::string& name, const std::string& help, 
 }
 
 std::string TMetricRegistry::Text() const {
-  std::lock_guard<std::mutex> g(lock_);
+  // What to write, taken under the lock; the values are read after it, so that a slow read (a
+  // folder counted) never holds up the requests bumping their series. Series are never removed,
+  // so the pointers stay good.
+  struct TItem {
+    const std::string* Name;
+    const TFamily* Family;
+    const std::string* Labels;
+    const TCounter* Counter;
+    const TGauge* Gauge;
+    const THistogram* Histogram;
+    std::function<double()> Read;
+  };
+  std::vector<TItem> items;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (const auto& [name, family] : families_)
+      for (const auto& [labels, s] : family.Series) items.push_back({&name, &family, &labels, s.Counter.get(), s.Gauge.get(), s.Histogram.get(), s.Read});
+  }
   std::string out;
-  for (const auto& [name, family] : families_) {
-    out += "# HELP " + name + " " + Escaped(family.Help, false) + "\n";
-    out += "# TYPE " + name + " " + KindName(family.Kind) + "\n";
-    for (const auto& [labels, s] : family.Series) {
-      if (s.Histogram) {
-        const auto counts = s.Histogram->Counts();
-        const auto& bounds = s.Histogram->Bounds();
-        std::uint64_t total = 0;
-        for (std::size_t i = 0; i < counts.size(); ++i) {
-          total += counts[i];
-          const std::string le = i < bounds.size() ? Number(bounds[i]) : "+Inf";
-          out += name + "_bucket" + WithLabel(labels, "le=\"" + le + "\"") + " " + Number(static_cast<double>(total)) + "\n";
-        }
-        out += name + "_sum" + labels + " " + Number(s.Histogram->Sum()) + "\n";
-        out += name + "_count" + labels + " " + Number(static_cast<double>(total)) + "\n";
-        continue;
-      }
-      double v = 0;
-      if (s.Read) v = s.Read();
-      else if (s.Counter) v = static_cast<double>(s.Counter->Value());
-      else if (s.Gauge) v = s.Gauge->Value();
-      out += name + labels + " " + Number(v) + "\n";
+  const std::string* last = nullptr;
+  for (const TItem& item : items) {
+    const std::string& name = *item.Name;
+    const std::string& labels = *item.Labels;
+    if (item.Name != last) {
+      out += "# HELP " + name + " " + Escaped(item.Family->Help, false) + "\n";
+      out += "# TYPE " + name + " " + KindName(item.Family->Kind) + "\n";
+      last = item.Name;
     }
+    if (const THistogram* h = item.Histogram) {
+      const auto counts = h->Counts();
+      const auto& bounds = h->Bounds();
+      std::uint64_t total = 0;
+      for (std::size_t i = 0; i < counts.size(); ++i) {
+        total += counts[i];
+        const std::string le = i < bounds.size() ? Number(bounds[i]) : "+Inf";
+        out += name + "_bucket" + WithLabel(labels, "le=\"" + le + "\"") + " " + Number(static_cast<double>(total)) + "\n";
+      }
+      out += name + "_sum" + labels + " " + Number(h->Sum()) + "\n";
+      out += name + "_count" + labels + " " + Number(static_cast<double>(total)) + "\n";
+      continue;
+    }
+    double v = 0;
+    if (item.Read) v = item.Read();
+    else if (item.Counter) v = static_cast<double>(item.Counter->Value());
+    else if (item.Gauge) v = item.Gauge->Value();
+    out += name + labels + " " + Number(v) + "\n";
   }
   return out;
 }

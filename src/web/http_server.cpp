@@ -38,8 +38,33 @@ const std::set<std::string> kReloadable = {
     "server.login_backoff",   "server.login_backoff_max",   "server.new_sessions_per_minute",
     "server.max_sessions"};
 
-// The plain files in Temp and their bytes.
-std::pair<double, double> FolderFiles(const std::string& folder) {
+// The plain files in Temp and their bytes, counted at most once a second (a scrape asks twice).
+class TFolderCount {
+ public:
+  explicit TFolderCount(std::string folder) : folder_(std::move(folder)) {}
+  std::pair<double, double> FilesAndBytes() {
+    std::lock_guard<std::mutex> g(lock_);
+    const auto now = std::chrono::steady_clock::now();
+    if (!counted_ || now - at_ > std::chrono::seconds(1)) {
+      last_ = Count();
+      at_ = now;
+      counted_ = true;
+    }
+    return last_;
+  }
+
+ private:
+  std::pair<double, double> Count() const;
+
+  std::mutex lock_;
+  const std::string folder_;
+  bool counted_ = false;
+  std::chrono::steady_clock::time_point at_;
+  std::pair<double, double> last_;
+};
+
+std::pair<double, double> TFolderCount::Count() const {
+  const std::string& folder = folder_;
   namespace fs = std::filesystem;
   double files = 0, bytes = 0;
   std::error_code ec;
@@ -106,6 +131,7 @@ struct TWebServer::Impl {
                                          c.InducedErrorRoute})),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         email_lines(c.Page.EmailListFile),
+        temp_files(c.Page.TempFolder()),
         keys(c.Keys) {
     Figures();
   }
@@ -149,6 +175,7 @@ struct TWebServer::Impl {
   TRouteTable routes;
   TWorkerPool pool;
   TLineCount email_lines;
+  TFolderCount temp_files;
 
   std::mutex keys_lock;
   std::map<std::string, std::string> keys;  // the configuration's keys as the last reload saw them
@@ -222,9 +249,9 @@ void TWebServer::Impl::Figures() {
                   Counter, {{"result", "miss"}}, [this] { return static_cast<double>(settings->Transits->Computed()); });
   // Pictures written and failed go here (zora_pictures_total{result="written"|"failed"}).
   metrics.Sampled("zora_temp_files", "Files in the picture folder.", Gauge, {},
-                  [this] { return FolderFiles(settings->TempFolder()).first; });
+                  [this] { return temp_files.FilesAndBytes().first; });
   metrics.Sampled("zora_temp_bytes", "Bytes of the files in the picture folder.", Gauge, {},
-                  [this] { return FolderFiles(settings->TempFolder()).second; });
+                  [this] { return temp_files.FilesAndBytes().second; });
   metrics.Sampled("zora_email_list_lines", "Lines of the e-mail list.", Gauge, {}, [this] { return email_lines.Lines(); });
 }
 
