@@ -54,6 +54,14 @@ class ConfigReader {
       lines_[section] = SectionLines(ini, section);
       sections_[section] = SectionKeys(lines_[section]);
     }
+    for (const std::string& section : ini.ReadSections()) {
+      const std::string name = Lower(section);
+      if (name == "server" || name == "page" || name == "api") continue;
+      std::string warning = path_ + ": [" + section + "]: unknown section, ignored";
+      const std::string nearest = NearestName(name, {"server", "page", "api"});
+      if (!nearest.empty()) warning += " (did you mean [" + nearest + "]?)";
+      section_warnings_.push_back(warning);
+    }
   }
 
   // Every value of a key that may come more than once, in order (empty ones left out).
@@ -87,9 +95,10 @@ class ConfigReader {
     return keys;
   }
 
-  // A warning for each key of the file that no setting has asked for so far.
+  // A warning for each section the server does not read and each key of its sections that no
+  // setting has asked for so far.
   std::vector<std::string> UnknownKeys() const {
-    std::vector<std::string> warnings;
+    std::vector<std::string> warnings = section_warnings_;
     for (const auto& [section, lines] : lines_) {
       const std::vector<std::string>& known = asked_[section];
       for (const auto& [key, value] : lines) {
@@ -132,6 +141,7 @@ class ConfigReader {
   std::map<std::string, KeyMap> sections_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> lines_;
   mutable std::map<std::string, std::vector<std::string>> asked_;  // the keys read, by section
+  std::vector<std::string> section_warnings_;
 
   static std::string Lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -150,12 +150,14 @@ TEST(ServerConfig, UnknownKeysAreWarnedAboutWithTheNearestKnownKey) {
   const auto file = dir.path() / "z.ini";
   std::ofstream(file) << "[server]\nthraeds = 2\nPort = 0\ncolour = blue\n"
                          "[page]\nbase_directory = base\naccess_password_hash = x\nemail_lst_file = e.lst\n"
-                         "[api]\nkey_hsah = sha256:00\n[other]\nthreads = 1\n";
+                         "[api]\nkey_hsah = sha256:00\n[other]\nthreads = 1\n[sever]\nport = 1\n";
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.Port, 0);
   EXPECT_EQ(c.Threads, 0);
   const std::string f = file.string();
   EXPECT_EQ(c.Warnings, (std::vector<std::string>{
+                            f + ": [other]: unknown section, ignored",
+                            f + ": [sever]: unknown section, ignored (did you mean [server]?)",
                             f + ": [api] key_hsah: unknown key, ignored (did you mean key_hash?)",
                             f + ": [page] email_lst_file: unknown key, ignored (did you mean email_list_file?)",
                             f + ": [server] thraeds: unknown key, ignored (did you mean threads?)",
