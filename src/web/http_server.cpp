@@ -113,6 +113,9 @@ struct TWebServer::Impl {
   Impl(const TServerConfig& c, TIWServerController& ctl)
       : started(std::time(nullptr)),
         config(c),
+        email_lines(c.Page.EmailListFile),
+        temp_files(c.Page.TempFolder()),
+        keys(c.Keys),
         controller(ctl),
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
@@ -129,10 +132,7 @@ struct TWebServer::Impl {
         pages(ctl, settings, sessions, pool, &metrics),
         routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL,
                                          c.InducedErrorRoute})),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
-        email_lines(c.Page.EmailListFile),
-        temp_files(c.Page.TempFolder()),
-        keys(c.Keys) {
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {
     Figures();
   }
 
@@ -160,6 +160,11 @@ struct TWebServer::Impl {
   TMetricRegistry metrics;
   const std::time_t started;
   const TServerConfig config;
+  // Read by the figures, which a task of the pool may still write out: made before the pool.
+  TLineCount email_lines;
+  TFolderCount temp_files;
+  std::mutex keys_lock;
+  std::map<std::string, std::string> keys;  // the configuration's keys as the last reload saw them
   TIWServerController& controller;
   std::shared_ptr<TPictureKeeper> pictures;  // the pictures of ended sessions, removed in time
   std::shared_ptr<const TPageSettings> settings;
@@ -174,11 +179,6 @@ struct TWebServer::Impl {
   TSessionPages pages;
   TRouteTable routes;
   TWorkerPool pool;
-  TLineCount email_lines;
-  TFolderCount temp_files;
-
-  std::mutex keys_lock;
-  std::map<std::string, std::string> keys;  // the configuration's keys as the last reload saw them
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
