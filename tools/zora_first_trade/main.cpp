@@ -229,6 +229,15 @@ int main(int argc, char** argv) {
       zora::LogServerEvent(zora::TLogLevel::Warning, "at start: " + problem);
     }
     std::fflush(stdout);
+    // Each connection takes a descriptor: a limit below max_connections turns visitors away
+    // early (a service's LimitNOFILE=, ulimit -n).
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+        files.rlim_cur < config.Http.MaxConnections + 64)
+      zora::LogServerEvent(zora::TLogLevel::Warning,
+                           "at start: max_connections is " + std::to_string(config.Http.MaxConnections) +
+                               " but the process may open only " + std::to_string(files.rlim_cur) +
+                               " files; raise the limit (LimitNOFILE=) or lower max_connections");
     // What the loader would pass over in the page's models goes to the log; the start goes on.
     zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);
     zora::TIWServerController controller;
