@@ -121,10 +121,22 @@ check "the example configuration has no unknown keys and nothing amiss at start"
 code=$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $key_b" "$url/api/v1/catalogues")
 check "an unknown API key is refused" test "$code" = 401
 printf 'key_hash = %s\n' "$hash_b" >>server.ini
-# The log rotated as logrotate does (moved, then SIGHUP).
-mv "$log" "$log.1"
-mv "$access" "$access.1"
-kill -HUP "$pid"
+# The log rotated by logrotate with the shipped file, its folder, owner and signal made this
+# test's (without logrotate: moved by hand, then SIGHUP, as it does).
+if command -v logrotate >/dev/null; then
+  sed -e "s|/var/log/zora_first_trade|$root/var/log/zora_first_trade|g" \
+      -e "s|create 0640 zora_first_trade zora_first_trade|create 0640 $(id -un) $(id -gn)|" \
+      -e "s|systemctl kill .*|kill -HUP $pid|" -e 's|^\( *\)compress$|\1nocompress|' \
+      prefix/share/zora_first_trade/logrotate.zora_first_trade >logrotate.conf
+  chmod 0644 logrotate.conf
+  logrotate -f -s logrotate.state logrotate.conf >logrotate.out 2>&1
+  check "logrotate rotates with the shipped file" test $? -eq 0
+else
+  echo "note: logrotate is not installed; the logs are moved by hand"
+  mv "$log" "$log.1"
+  mv "$access" "$access.1"
+  kill -HUP "$pid"
+fi
 for _ in $(seq 50); do grep -q 'configuration reloaded' "$log" 2>/dev/null && break; sleep 0.1; done
 check "SIGHUP reopens the log under its name" test -f "$log"
 check "... and reports what it reloaded" grep -q 'INFO SIGHUP: configuration reloaded; changed and taken: api.key_hash' "$log"
@@ -178,7 +190,9 @@ wait "$pid"
 
 [ "$failures" -eq 0 ] || {
   echo "$failures check(s) failed"
-  for f in install.txt verify.txt run.out notify.txt promtool.txt "$log.1" "$log"; do echo "== $f"; cat "$f"; done
+  for f in install.txt verify.txt run.out notify.txt promtool.txt logrotate.out "$log.1" "$log"; do
+    echo "== $f"; cat "$f"
+  done
   exit 1
 }
 echo "service unit: all checks passed"
