@@ -31,7 +31,8 @@ BENCHMARK(BM_HistogramObserve)->Threads(1)->Threads(8);
 // The wrapper around every route: an id, the time, the request counter, the header.
 void BM_ObservedRequest(benchmark::State& state) {
   TMetricRegistry metrics;
-  THttpHandler handler = Observed("session_get", [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, "ok")); },
+  THttpHandler handler = Observed("session_get",
+                                  [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, "ok")); },
                                   metrics, {"/EXEC/", true});
   THttpRequest req;
   req.Method = "GET";
@@ -49,10 +50,12 @@ void BM_Scrape(benchmark::State& state) {
     const std::string route = "route_" + std::to_string(r);
     for (const char* status : {"200", "303", "404"})
       metrics.Counter("zora_http_requests_total", "requests", {{"route", route}, {"status", status}}).Add(r);
-    metrics.Histogram("zora_http_request_duration_seconds", "times", DurationBuckets(), {{"route", route}}).Observe(0.002);
+    metrics.Histogram("zora_http_request_duration_seconds", "times", DurationBuckets(), {{"route", route}})
+        .Observe(0.002);
   }
   for (int g = 0; g < 10; ++g)
-    metrics.Sampled("zora_gauge_" + std::to_string(g), "gauge", TMetricRegistry::TKind::Gauge, {}, [] { return 1.0; });
+    metrics.Sampled("zora_gauge_" + std::to_string(g), "gauge", TMetricRegistry::TKind::Gauge, {},
+                    [] { return 1.0; });
   std::size_t bytes = 0;
   for (auto _ : state) bytes += metrics.Text().size();
   benchmark::DoNotOptimize(bytes);

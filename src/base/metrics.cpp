@@ -81,22 +81,25 @@ const std::vector<double>& DurationBuckets() {
   return kBounds;
 }
 
-TMetricRegistry::TSeries& TMetricRegistry::Series(const std::string& name, const std::string& help, TKind kind,
-                                                  const TMetricLabels& labels) {
+TMetricRegistry::TSeries& TMetricRegistry::Series(const std::string& name, const std::string& help,
+                                                  TKind kind, const TMetricLabels& labels) {
   auto [family, made] = families_.try_emplace(name, TFamily{help, kind, {}});
   if (!made && family->second.Kind != kind)
-    throw std::logic_error("metric " + name + " is a " + KindName(family->second.Kind) + ", not a " + KindName(kind));
+    throw std::logic_error("metric " + name + " is a " + KindName(family->second.Kind) + ", not a " +
+                           KindName(kind));
   return family->second.Series[LabelText(labels)];
 }
 
-TCounter& TMetricRegistry::Counter(const std::string& name, const std::string& help, const TMetricLabels& labels) {
+TCounter& TMetricRegistry::Counter(const std::string& name, const std::string& help,
+                                   const TMetricLabels& labels) {
   std::lock_guard<std::mutex> g(lock_);
   TSeries& s = Series(name, help, TKind::Counter, labels);
   if (!s.Counter) s.Counter = std::make_unique<TCounter>();
   return *s.Counter;
 }
 
-TGauge& TMetricRegistry::Gauge(const std::string& name, const std::string& help, const TMetricLabels& labels) {
+TGauge& TMetricRegistry::Gauge(const std::string& name, const std::string& help,
+                               const TMetricLabels& labels) {
   std::lock_guard<std::mutex> g(lock_);
   TSeries& s = Series(name, help, TKind::Gauge, labels);
   if (!s.Gauge) s.Gauge = std::make_unique<TGauge>();
@@ -113,7 +116,8 @@ THistogram& TMetricRegistry::Histogram(const std::string& name, const std::strin
 
 void TMetricRegistry::Sampled(const std::string& name, const std::string& help, TKind kind,
                               const TMetricLabels& labels, std::function<double()> read) {
-  if (kind == TKind::Histogram) throw std::logic_error("metric " + name + ": a sampled series is a counter or a gauge");
+  if (kind == TKind::Histogram)
+    throw std::logic_error("metric " + name + ": a sampled series is a counter or a gauge");
   std::lock_guard<std::mutex> g(lock_);
   Series(name, help, kind, labels).Read = std::move(read);
 }
@@ -135,7 +139,8 @@ std::string TMetricRegistry::Text() const {
   {
     std::lock_guard<std::mutex> g(lock_);
     for (const auto& [name, family] : families_)
-      for (const auto& [labels, s] : family.Series) items.push_back({&name, &family, &labels, s.Counter.get(), s.Gauge.get(), s.Histogram.get(), s.Read});
+      for (const auto& [labels, s] : family.Series)
+        items.push_back({&name, &family, &labels, s.Counter.get(), s.Gauge.get(), s.Histogram.get(), s.Read});
   }
   std::string out;
   const std::string* last = nullptr;
@@ -154,7 +159,8 @@ std::string TMetricRegistry::Text() const {
       for (std::size_t i = 0; i < counts.size(); ++i) {
         total += counts[i];
         const std::string le = i < bounds.size() ? Number(bounds[i]) : "+Inf";
-        out += name + "_bucket" + WithLabel(labels, "le=\"" + le + "\"") + " " + Number(static_cast<double>(total)) + "\n";
+        out += name + "_bucket" + WithLabel(labels, "le=\"" + le + "\"") + " " +
+               Number(static_cast<double>(total)) + "\n";
       }
       out += name + "_sum" + labels + " " + Number(h->Sum()) + "\n";
       out += name + "_count" + labels + " " + Number(static_cast<double>(total)) + "\n";

@@ -34,8 +34,8 @@ const std::vector<std::pair<std::string, std::string>> kCommonHeaders = {
 // The settings a reload takes (as TServerConfig::Keys names them); any other that changed needs
 // a restart.
 const std::set<std::string> kReloadable = {
-    "api.key_hash",           "api.max_concurrent_per_key", "page.access_password_hash",
-    "server.login_backoff",   "server.login_backoff_max",   "server.new_sessions_per_minute",
+    "api.key_hash",         "api.max_concurrent_per_key", "page.access_password_hash",
+    "server.login_backoff", "server.login_backoff_max",   "server.new_sessions_per_minute",
     "server.max_sessions"};
 
 // The plain files in Temp and their bytes, counted at most once a second (a scrape asks twice).
@@ -120,12 +120,15 @@ struct TWebServer::Impl {
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
         settings(WithKeeper(c.Page, pictures)),
-        listener(c.Listen, c.Port, c.Http,
-                 [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-                 kCommonHeaders),
-        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
+        listener(
+            c.Listen, c.Port, c.Http,
+            [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
+            kCommonHeaders),
+        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
+                                                Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
+                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    Seconds(c.AnonymousSessionTimeoutSeconds)),
                                 static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
                                 c.SessionIdPrefix}),
         api(c.Api, settings, pool, kPageSecurityHeaders),
@@ -140,7 +143,8 @@ struct TWebServer::Impl {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
-  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
+                                                         std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
     page.Transits = std::make_shared<TTransitTable>();
     page.LiveAccessPasswordHash = std::make_shared<TLiveText>(page.AccessPasswordHash);
@@ -205,8 +209,10 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.TempFile = Observe("picture", [this](THttpRequest req, THttpReply reply) {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
   });
-  h.Health = Observe("healthz", [this](THttpRequest, THttpReply reply) { Health(std::move(reply)); }, false);
-  h.Metrics = Observe("metrics", [this](THttpRequest req, THttpReply reply) { Metrics(req, std::move(reply)); });
+  h.Health = Observe(
+      "healthz", [this](THttpRequest, THttpReply reply) { Health(std::move(reply)); }, false);
+  h.Metrics = Observe("metrics",
+                      [this](THttpRequest req, THttpReply reply) { Metrics(req, std::move(reply)); });
   h.InducedError = Observe("induced_error", [this](THttpRequest req, THttpReply reply) {
     pool.Post([route = req.Route, id = req.RequestId, reply = std::move(reply)] {
       try {
@@ -217,7 +223,8 @@ TServerHandlers TWebServer::Impl::Handlers() {
       }
     });
   });
-  h.NotFound = Observe("not_found", [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); });
+  h.NotFound = Observe("not_found",
+                       [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); });
   h.MethodNotAllowed = Observe("method_not_allowed", [](THttpRequest, THttpReply reply) {
     reply(PlainTextResponse(405, "Method not allowed"));
   });
@@ -226,11 +233,13 @@ TServerHandlers TWebServer::Impl::Handlers() {
 
 void TWebServer::Impl::Figures() {
   using enum TMetricRegistry::TKind;
-  metrics.Sampled("process_start_time_seconds", "Start time of the process since the Unix epoch, in seconds.", Gauge,
-                  {}, [this] { return static_cast<double>(started); });
-  metrics.Sampled("zora_sessions", "Sessions open, by whether their visitor has logged in.", Gauge,
-                  {{"kind", "anonymous"}},
-                  [this] { return static_cast<double>(sessions.Count() - std::min(sessions.Count(), sessions.LoggedInCount())); });
+  metrics.Sampled("process_start_time_seconds", "Start time of the process since the Unix epoch, in seconds.",
+                  Gauge, {}, [this] { return static_cast<double>(started); });
+  metrics.Sampled(
+      "zora_sessions", "Sessions open, by whether their visitor has logged in.", Gauge,
+      {{"kind", "anonymous"}}, [this] {
+        return static_cast<double>(sessions.Count() - std::min(sessions.Count(), sessions.LoggedInCount()));
+      });
   metrics.Sampled("zora_sessions", "Sessions open, by whether their visitor has logged in.", Gauge,
                   {{"kind", "logged_in"}}, [this] { return static_cast<double>(sessions.LoggedInCount()); });
   metrics.Sampled("zora_connections_open", "HTTP connections open.", Gauge, {},
@@ -239,20 +248,23 @@ void TWebServer::Impl::Figures() {
   //   metrics.Sampled("zora_connections_refused_total", "...", Counter, {{"reason", "..."}}, [this] { ... });
   // and the password checks waiting for the password pool:
   //   metrics.Sampled("zora_password_checks_queued", "...", Gauge, {}, [this] { ... });
-  metrics.Sampled("zora_transit_table_lookups_total", "Forecast runs that asked the transit table, by outcome.",
-                  Counter, {{"result", "hit"}}, [this] {
+  metrics.Sampled("zora_transit_table_lookups_total",
+                  "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "hit"}},
+                  [this] {
                     const auto& t = *settings->Transits;
                     const std::size_t lookups = t.Lookups(), computed = t.Computed();
                     return static_cast<double>(lookups - std::min(lookups, computed));
                   });
-  metrics.Sampled("zora_transit_table_lookups_total", "Forecast runs that asked the transit table, by outcome.",
-                  Counter, {{"result", "miss"}}, [this] { return static_cast<double>(settings->Transits->Computed()); });
+  metrics.Sampled("zora_transit_table_lookups_total",
+                  "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "miss"}},
+                  [this] { return static_cast<double>(settings->Transits->Computed()); });
   // Pictures written and failed go here (zora_pictures_total{result="written"|"failed"}).
   metrics.Sampled("zora_temp_files", "Files in the picture folder.", Gauge, {},
                   [this] { return temp_files.FilesAndBytes().first; });
   metrics.Sampled("zora_temp_bytes", "Bytes of the files in the picture folder.", Gauge, {},
                   [this] { return temp_files.FilesAndBytes().second; });
-  metrics.Sampled("zora_email_list_lines", "Lines of the e-mail list.", Gauge, {}, [this] { return email_lines.Lines(); });
+  metrics.Sampled("zora_email_list_lines", "Lines of the e-mail list.", Gauge, {},
+                  [this] { return email_lines.Lines(); });
 }
 
 void TWebServer::Impl::Health(THttpReply reply) {
@@ -265,7 +277,7 @@ void TWebServer::Impl::Health(THttpReply reply) {
   } else {
     r.Status = 503;
     r.Body = "{\"status\":\"unavailable\",\"problems\":[";
-    for (std::size_t i = 0; i < problems.size(); ++i) r.Body += (i ? "," : "") + json_string(problems[i]);
+    for (std::size_t i = 0; i < problems.size(); ++i) r.Body += (i ? "," : "") + JsonString(problems[i]);
     r.Body += "]}\n";
   }
   reply(std::move(r));
@@ -290,8 +302,10 @@ void TWebServer::Impl::Metrics(const THttpRequest& req, THttpReply reply) {
 
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
-  const auto shortest = std::min<TSessionStore::Clock::duration>(sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200), milliseconds(30000));
+  const auto shortest = std::min<TSessionStore::Clock::duration>(
+      sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
+  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200),
+                           milliseconds(30000));
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);
@@ -365,7 +379,8 @@ std::string TWebServer::Reload(const TServerConfig& fresh) {
     for (const auto& n : names) text += (text.empty() ? "" : ", ") + n;
     return text;
   };
-  std::string report = "configuration reloaded; changed and taken: " + (reloaded.empty() ? "none" : list(reloaded));
+  std::string report = "configuration reloaded; changed and taken: " +
+                       (reloaded.empty() ? "none" : list(reloaded));
   if (!restart.empty()) report += "; changed but kept until a restart: " + list(restart);
   return report;
 }

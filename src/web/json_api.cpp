@@ -73,14 +73,17 @@ THttpResponse TJsonApi::Error(int status, const std::string& message, const std:
 void TJsonApi::Handle(const THttpRequest& request, THttpReply reply, TApiCall call) {
   const std::string key = BearerKey(request.Authorization);
   std::shared_ptr<TKeys> keys = Keys();
-  const std::optional<std::size_t> key_index = key.empty() ? std::nullopt : FindApiKey(key, keys->Api.KeyHashes);
+  const std::optional<std::size_t> key_index = key.empty() ? std::nullopt
+                                                           : FindApiKey(key, keys->Api.KeyHashes);
   if (!key_index) {
     THttpResponse r = key.empty() ? Error(401, "an API key is needed: Authorization: Bearer KEY")
                                   : Error(401, "the API key is not valid");
-    r.SetHeader("WWW-Authenticate", key.empty() ? "Bearer realm=\"zora\"" : "Bearer realm=\"zora\", error=\"invalid_token\"");
+    r.SetHeader("WWW-Authenticate",
+                key.empty() ? "Bearer realm=\"zora\"" : "Bearer realm=\"zora\", error=\"invalid_token\"");
     return reply(std::move(r));
   }
-  if (!call) return reply(Error(404, "no such API call (GET /api/v1/chart, /api/v1/catalogues, /api/v1/forecast)"));
+  if (!call)
+    return reply(Error(404, "no such API call (GET /api/v1/chart, /api/v1/catalogues, /api/v1/forecast)"));
 
   TApiWork work;
   try {
@@ -90,12 +93,13 @@ void TJsonApi::Handle(const THttpRequest& request, THttpReply reply, TApiCall ca
   }
 
   if (!keys->Limit.Acquire(*key_index)) {
-    THttpResponse r = Error(429, "too many calls of this API key at once (at most " + std::to_string(keys->Limit.Most()) + ")");
+    THttpResponse r = Error(
+        429, "too many calls of this API key at once (at most " + std::to_string(keys->Limit.Most()) + ")");
     r.SetHeader("Retry-After", "1");
     return reply(std::move(r));
   }
-  pool_.Post([this, keys, k = *key_index, route = request.Route, id = request.RequestId, work = std::move(work),
-               reply = std::move(reply)] {
+  pool_.Post([this, keys, k = *key_index, route = request.Route, id = request.RequestId,
+              work = std::move(work), reply = std::move(reply)] {
     // The slot is given back before the answer goes out, so that the caller's next call finds it
     // free.
     TApiCallSlot slot(keys->Limit, k);

@@ -48,7 +48,8 @@ class TJsonApi {
   struct TKeys {
     TApiSettings Api;
     TApiCallLimit Limit;
-    explicit TKeys(TApiSettings api) : Api(std::move(api)), Limit(Api.KeyHashes.size(), Api.MaxConcurrentPerKey) {}
+    explicit TKeys(TApiSettings api)
+        : Api(std::move(api)), Limit(Api.KeyHashes.size(), Api.MaxConcurrentPerKey) {}
   };
   std::shared_ptr<TKeys> Keys() const;
 

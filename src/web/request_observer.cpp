@@ -48,7 +48,8 @@ THttpHandler Observed(const std::string& route, THttpHandler handler, TMetricReg
     record.Method = req.Method;
     record.Path = LoggedPath(req.Path, options.SessionPrefix);
     THttpReply observed = [route, &metrics, &seconds, start, record = std::move(record), id = req.RequestId,
-                           log = options.AccessLog, reply = std::move(reply)](THttpResponse response) mutable {
+                           log = options.AccessLog,
+                           reply = std::move(reply)](THttpResponse response) mutable {
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       seconds.Observe(took);
       metrics

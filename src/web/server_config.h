@@ -46,7 +46,7 @@ struct TPageSettings {
   std::string AccessPasswordHash;  // crypto_pwhash_str line of the normalised password
   // The hash as the last reload set it; none: AccessPasswordHash stands.
   std::shared_ptr<TLiveText> LiveAccessPasswordHash;
-  std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
+  std::optional<TDate> Today;  // --today: replaces the local date for the forecast horizon
   // Takes the pictures of a page when its session ends and removes them later; none: kept.
   std::shared_ptr<TPictureKeeper> Pictures;
   // The transit snapshots shared by the runs of all pages; none: each run computes its own.
@@ -90,30 +90,30 @@ struct TApiSettings {
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
-  int Port = 8080;                  // 0: any free port (the bound port is printed)
-  std::string StartFolder;          // ends with "/"; default: the program's own folder
-  std::string LogFile;              // start failures are appended here; default: default_log_file()
-  bool LogFileSet = false;          // log_file was given: the whole server log goes there (else to stderr)
-  std::string AccessLog = "off";    // a line per request: "off", "text" or "json"
-  std::string AccessLogFile;        // where those lines go; empty: where the server log goes
+  int Port = 8080;                // 0: any free port (the bound port is printed)
+  std::string StartFolder;        // ends with "/"; default: the program's own folder
+  std::string LogFile;            // start failures are appended here; default: DefaultLogFile()
+  bool LogFileSet = false;        // log_file was given: the whole server log goes there (else to stderr)
+  std::string AccessLog = "off";  // a line per request: "off", "text" or "json"
+  std::string AccessLogFile;      // where those lines go; empty: where the server log goes
   // Addresses that may read /metrics (IP addresses as text); the peer's own address counts, not
   // one a proxy names.
   std::vector<std::string> MetricsAllow = {"127.0.0.1", "::1"};
   double SessionTimeoutMinutes = 10;
-  int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
+  int MaxSessions = 10000;                     // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
-  int NewSessionsPerMinute = 60;    // new sessions per client address and minute; 0: no limit
-  double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
+  int NewSessionsPerMinute = 60;               // new sessions per client address and minute; 0: no limit
+  double LoginBackoffSeconds = 1;              // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
-  int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
-  std::string SessionIdPrefix;      // hex digits every session identifier begins with (several servers)
-  double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
-  double PictureLeftoverHours = 24; // pictures found at start older than this are removed
+  int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
+  std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)
+  double PictureKeepMinutes = 60;    // a session's pictures are removed this long after it ended
+  double PictureLeftoverHours = 24;  // pictures found at start older than this are removed
   THttpLimits Http;
-  std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
-  SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
-                                    // or on the system's library search path
-  int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
+  std::string HelpDocumentFile;  // served at the help URL when that is a path; empty: built-in
+  SwissSettings Swiss;           // the external ephemeris library; a bare name is in the start folder
+                                 // or on the system's library search path
+  int EphemerisMode = 1;         // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
   TApiSettings Api;
   // A route that fails on purpose, for the tests of the logs; never read from the file (the
@@ -131,12 +131,12 @@ std::string ProgramFolder();
 
 // The start-failure log of a server whose configuration does not say: the running program's path
 // with its extension replaced by ".err".
-std::string default_log_file();
+std::string DefaultLogFile();
 
 // The start-failure log named by a configuration file, for failures before (or while) the file
 // is read as a whole: its [server] log_file when the file can be read and has one, else the
 // default. Never throws.
-std::string log_file_of(const std::string& config_path);
+std::string LogFileOf(const std::string& config_path);
 
 // Reads the configuration file. Relative paths in it are relative to the
 // file's folder. Throws std::runtime_error with a message naming the file and

@@ -168,9 +168,9 @@ std::string AccessLine(TAccessLogFormat format, const TAccessRecord& r, std::str
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.6f", r.Seconds);
   if (format == TAccessLogFormat::Json) {
-    return "{\"time\":" + json_string(time_stamp) + ",\"request_id\":" + json_string(r.RequestId) +
-           ",\"client\":" + json_string(r.ClientAddress) + ",\"method\":" + json_string(r.Method) +
-           ",\"path\":" + json_string(r.Path) + ",\"status\":" + std::to_string(r.Status) +
+    return "{\"time\":" + JsonString(time_stamp) + ",\"request_id\":" + JsonString(r.RequestId) +
+           ",\"client\":" + JsonString(r.ClientAddress) + ",\"method\":" + JsonString(r.Method) +
+           ",\"path\":" + JsonString(r.Path) + ",\"status\":" + std::to_string(r.Status) +
            ",\"bytes\":" + std::to_string(r.Bytes) + ",\"seconds\":" + seconds + "}";
   }
   std::string line(time_stamp);

@@ -27,7 +27,11 @@ class TSessionPages {
   // metrics: where the page events' times go (none: nowhere).
   TSessionPages(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
                 TSessionStore& sessions, TWorkerPool& pool, TMetricRegistry* metrics = nullptr)
-      : controller_(controller), settings_(std::move(settings)), sessions_(sessions), pool_(pool), metrics_(metrics) {}
+      : controller_(controller),
+        settings_(std::move(settings)),
+        sessions_(sessions),
+        pool_(pool),
+        metrics_(metrics) {}
 
   // "/EXEC/": the sessions' URLs begin with it, the identifier follows.
   std::string SessionPrefix() const { return "/" + controller_.ExecCmd + "/"; }

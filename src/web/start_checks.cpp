@@ -24,10 +24,13 @@ std::vector<std::string> ServingProblems(const TServerConfig& config, const Swis
   std::vector<std::string> problems;
   const TPageSettings& page = config.Page;
   for (const char* name : {"First_Trade.MIL", "Stock_Index.MIL"})
-    if (!Readable(page.BaseDirectory + name)) problems.push_back("catalogue " + page.BaseDirectory + name + " cannot be read");
+    if (!Readable(page.BaseDirectory + name))
+      problems.push_back("catalogue " + page.BaseDirectory + name + " cannot be read");
   for (const char* name : {kShortTermModel, kLongTermModel})
-    if (!Readable(page.BaseDirectory + name)) problems.push_back("model " + page.BaseDirectory + name + " cannot be read");
-  if (!WritableFolder(page.TempFolder())) problems.push_back("picture folder " + page.TempFolder() + " is not writable");
+    if (!Readable(page.BaseDirectory + name))
+      problems.push_back("model " + page.BaseDirectory + name + " cannot be read");
+  if (!WritableFolder(page.TempFolder()))
+    problems.push_back("picture folder " + page.TempFolder() + " is not writable");
   std::error_code ec;
   if (fs::exists(page.EmailListFile, ec)) {
     if (::access(page.EmailListFile.c_str(), W_OK) != 0)
@@ -35,7 +38,8 @@ std::vector<std::string> ServingProblems(const TServerConfig& config, const Swis
   } else {
     const std::string folder = fs::path(page.EmailListFile).parent_path().string();
     if (!WritableFolder(folder.empty() ? "." : folder))
-      problems.push_back("e-mail list " + page.EmailListFile + " cannot be made (its folder is not writable)");
+      problems.push_back("e-mail list " + page.EmailListFile +
+                         " cannot be made (its folder is not writable)");
   }
   if (!config.Swiss.library.empty() && !swiss.loaded())
     problems.push_back("ephemeris library " + config.Swiss.library +
@@ -43,8 +47,9 @@ std::vector<std::string> ServingProblems(const TServerConfig& config, const Swis
   if (swiss.loaded()) {
     const std::string& folder = config.Swiss.ephemeris_folder;
     if (!fs::is_directory(folder, ec) || ::access(folder.c_str(), R_OK | X_OK) != 0)
-      problems.push_back("ephemeris folder " + folder +
-                         " is missing or unreadable (the library computes without its files, with other results)");
+      problems.push_back(
+          "ephemeris folder " + folder +
+          " is missing or unreadable (the library computes without its files, with other results)");
   }
   return problems;
 }

@@ -14,7 +14,8 @@ TEST(MetricRegistryTest, WritesFamiliesInTheTextFormat) {
   m.Counter("zora_requests_total", "Requests answered.", {{"route", "page"}, {"status", "200"}}).Add(3);
   m.Counter("zora_requests_total", "Requests answered.", {{"route", "api"}, {"status", "404"}}).Add();
   m.Gauge("zora_temp_bytes", "Bytes in Temp.").Set(1.5);
-  m.Sampled("zora_sessions", "Sessions.", TMetricRegistry::TKind::Gauge, {{"kind", "a\"b\\c"}}, [] { return 7.0; });
+  m.Sampled("zora_sessions", "Sessions.", TMetricRegistry::TKind::Gauge, {{"kind", "a\"b\\c"}},
+            [] { return 7.0; });
   THistogram& h = m.Histogram("zora_calc_seconds", "Calculate.", {0.1, 1}, {{"event", "calculate"}});
   h.Observe(0.05);
   h.Observe(0.1);  // on a bound: counted in that bucket

@@ -19,7 +19,8 @@ namespace {
 TEST(RequestObserver, TheProxysIdIsKeptOnlyWhenItIsPlain) {
   EXPECT_EQ(RequestIdOf("7f3a-0c.b_1"), "7f3a-0c.b_1");
   const std::string long_id(65, 'a');
-  for (const std::string& sent : {std::string(), std::string("a b"), std::string("a\nb"), long_id, std::string("ü")}) {
+  for (const std::string& sent :
+       {std::string(), std::string("a b"), std::string("a\nb"), long_id, std::string("ü")}) {
     const std::string id = RequestIdOf(sent);
     EXPECT_EQ(id.size(), 16u) << sent;
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos) << id;
@@ -53,11 +54,14 @@ TEST(RequestObserver, CountsEachAnswerAndLogsIt) {
   const auto access = dir.path() / "access.log";
   SetAccessLog(TAccessLogFormat::Json, access.string());
   TMetricRegistry metrics;
-  THttpHandler page = Observed("session_get", [](THttpRequest req, THttpReply reply) {
-    EXPECT_EQ(req.Route, "session_get");
-    reply(PlainTextResponse(200, "ok"));
-  }, metrics, {"/EXEC/", true});
-  THttpHandler quiet = Observed("healthz", [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, "ok")); },
+  THttpHandler page = Observed("session_get",
+                               [](THttpRequest req, THttpReply reply) {
+                                 EXPECT_EQ(req.Route, "session_get");
+                                 reply(PlainTextResponse(200, "ok"));
+                               },
+                               metrics, {"/EXEC/", true});
+  THttpHandler quiet = Observed("healthz",
+                                [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, "ok")); },
                                 metrics, {"/EXEC/", false});
   Answer a, b;
   THttpRequest req;
@@ -75,9 +79,14 @@ TEST(RequestObserver, CountsEachAnswerAndLogsIt) {
   EXPECT_EQ(a.id, "from-nginx-1");
   EXPECT_EQ(b.id.size(), 16u);
   const std::string text = metrics.Text();
-  EXPECT_NE(text.find("zora_http_requests_total{route=\"session_get\",status=\"200\"} 1\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("zora_http_requests_total{route=\"healthz\",status=\"200\"} 1\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("zora_http_request_duration_seconds_count{route=\"session_get\"} 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("zora_http_requests_total{route=\"session_get\",status=\"200\"} 1\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("zora_http_requests_total{route=\"healthz\",status=\"200\"} 1\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("zora_http_request_duration_seconds_count{route=\"session_get\"} 1\n"),
+            std::string::npos)
+      << text;
   std::ifstream in(access);
   std::stringstream lines;
   lines << in.rdbuf();
@@ -94,12 +103,14 @@ TEST(RequestObserver, AThrowingHandlerIsLoggedAndAnswered) {
   const auto log = dir.path() / "server.log";
   SetServerLogFile(log.string());
   TMetricRegistry metrics;
-  THttpHandler broken = Observed("api_chart", [](THttpRequest, THttpReply) { throw std::runtime_error("no chart"); },
-                                 metrics, {});
-  THttpHandler answered_then_broken = Observed("api_forecast", [](THttpRequest, THttpReply reply) {
-    reply(PlainTextResponse(200, "ok"));
-    throw std::logic_error("after the answer");
-  }, metrics, {});
+  THttpHandler broken = Observed(
+      "api_chart", [](THttpRequest, THttpReply) { throw std::runtime_error("no chart"); }, metrics, {});
+  THttpHandler answered_then_broken = Observed("api_forecast",
+                                               [](THttpRequest, THttpReply reply) {
+                                                 reply(PlainTextResponse(200, "ok"));
+                                                 throw std::logic_error("after the answer");
+                                               },
+                                               metrics, {});
   Answer a, b;
   THttpRequest req;
   req.RequestId = "req-42";
@@ -113,10 +124,12 @@ TEST(RequestObserver, AThrowingHandlerIsLoggedAndAnswered) {
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find("ERROR handler error in the route's handler (route api_chart, request req-42): exception: no chart"),
+  EXPECT_NE(text.str().find("ERROR handler error in the route's handler (route api_chart, request req-42): "
+                            "exception: no chart"),
             std::string::npos)
       << text.str();
-  EXPECT_NE(text.str().find("(route api_forecast, request req-42): exception: after the answer"), std::string::npos)
+  EXPECT_NE(text.str().find("(route api_forecast, request req-42): exception: after the answer"),
+            std::string::npos)
       << text.str();
 }
 

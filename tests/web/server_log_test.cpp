@@ -25,7 +25,8 @@ TEST(ServerLog, AccessLinesAsTextAndAsJson) {
   EXPECT_EQ(AccessLine(TAccessLogFormat::Text, r, "2026-12-19T10:00:00Z"),
             "2026-12-19T10:00:00Z 0a1b 192.0.2.7 GET /Temp/a%20b\".gif 404 12 0.001500");
   EXPECT_EQ(AccessLine(TAccessLogFormat::Json, r, "2026-12-19T10:00:00Z"),
-            "{\"time\":\"2026-12-19T10:00:00Z\",\"request_id\":\"0a1b\",\"client\":\"192.0.2.7\",\"method\":\"GET\","
+            "{\"time\":\"2026-12-19T10:00:00Z\",\"request_id\":\"0a1b\",\"client\":\"192.0.2.7\",\"method\":"
+            "\"GET\","
             "\"path\":\"/Temp/a b\\\".gif\",\"status\":404,\"bytes\":12,\"seconds\":0.001500}");
 }
 
@@ -50,8 +51,9 @@ TEST(ServerLog, ALogFileIsReopenedUnderItsName) {
   EXPECT_NE(old_text.find("Z zora_first_trade: WARN before the move\n"), std::string::npos) << old_text;
   EXPECT_NE(old_text.find("INFO still to the moved file"), std::string::npos) << old_text;
   const std::string new_text = FileText(log);
-  EXPECT_NE(new_text.find("ERROR handler error in a test (route session_post, request abc123): exception: boom"),
-            std::string::npos)
+  EXPECT_NE(
+      new_text.find("ERROR handler error in a test (route session_post, request abc123): exception: boom"),
+      std::string::npos)
       << new_text;
   EXPECT_NE(new_text.find(" abc123 127.0.0.1 GET / 303 0 0.250000\n"), std::string::npos) << new_text;
   EXPECT_EQ(new_text.find("off"), std::string::npos) << new_text;

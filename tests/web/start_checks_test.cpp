@@ -18,7 +18,8 @@ struct StartChecks : public ::testing::Test {
   void SetUp() override {
     base = dir.path() / "base";
     std::filesystem::create_directories(base / "Temp");
-    for (const char* name : {"First_Trade.MIL", "Stock_Index.MIL", "ZR_TN05varByAsp_nohs.HYP", "ZR_TN10varByAsp_nohs.HYP"})
+    for (const char* name :
+         {"First_Trade.MIL", "Stock_Index.MIL", "ZR_TN05varByAsp_nohs.HYP", "ZR_TN10varByAsp_nohs.HYP"})
       std::ofstream(base / name) << "x";
     config.Page.BaseDirectory = base.string() + "/";
     config.Page.EmailListFile = (dir.path() / "e_mails.lst").string();
@@ -41,11 +42,19 @@ TEST_F(StartChecks, EachMissingPieceIsNamed) {
     std::function<void(StartChecks&)> change;
     std::string problem;
   } cases[] = {
-      {"catalogue", false, [](StartChecks& t) { std::filesystem::remove(t.base / "Stock_Index.MIL"); }, "Stock_Index.MIL cannot be read"},
-      {"model", false, [](StartChecks& t) { std::filesystem::remove(t.base / "ZR_TN10varByAsp_nohs.HYP"); }, "ZR_TN10varByAsp_nohs.HYP cannot be read"},
-      {"library", false, [](StartChecks& t) { t.config.Swiss.library = "libswe.so.2.0"; }, "ephemeris library libswe.so.2.0 is not loaded"},
-      {"Temp", true, [](StartChecks& t) { ::chmod((t.base / "Temp").c_str(), 0500); }, "Temp/ is not writable"},
-      {"list", true, [](StartChecks& t) { std::ofstream(t.config.Page.EmailListFile) << ""; ::chmod(t.config.Page.EmailListFile.c_str(), 0400); },
+      {"catalogue", false, [](StartChecks& t) { std::filesystem::remove(t.base / "Stock_Index.MIL"); },
+       "Stock_Index.MIL cannot be read"},
+      {"model", false, [](StartChecks& t) { std::filesystem::remove(t.base / "ZR_TN10varByAsp_nohs.HYP"); },
+       "ZR_TN10varByAsp_nohs.HYP cannot be read"},
+      {"library", false, [](StartChecks& t) { t.config.Swiss.library = "libswe.so.2.0"; },
+       "ephemeris library libswe.so.2.0 is not loaded"},
+      {"Temp", true, [](StartChecks& t) { ::chmod((t.base / "Temp").c_str(), 0500); },
+       "Temp/ is not writable"},
+      {"list", true,
+       [](StartChecks& t) {
+         std::ofstream(t.config.Page.EmailListFile) << "";
+         ::chmod(t.config.Page.EmailListFile.c_str(), 0400);
+       },
        "e_mails.lst is not writable"},
   };
   for (Case& c : cases) {
@@ -68,7 +77,8 @@ TEST_F(StartChecks, MissingFilesAndFoldersAreNamed) {
   ASSERT_EQ(problems.size(), 3u);
   EXPECT_NE(problems[0].find("First_Trade.MIL cannot be read"), std::string::npos) << problems[0];
   EXPECT_NE(problems[1].find("Temp/ is not writable"), std::string::npos) << problems[1];
-  EXPECT_NE(problems[2].find("cannot be made (its folder is not writable)"), std::string::npos) << problems[2];
+  EXPECT_NE(problems[2].find("cannot be made (its folder is not writable)"), std::string::npos)
+      << problems[2];
 }
 
 // A loaded library with a missing ephemeris folder computes other results: named.

@@ -1,28 +1,28 @@
 // zora_first_trade: the web server of the forecast page.
 //   zora_first_trade --config FILE [--today YYYY-MM-DD]
 #include <pthread.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "web/server_controller.h"
 #include "web/http_server.h"
 #include "web/model_start_check.h"
 #include "web/module_start.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
+#include "web/server_controller.h"
 #include "web/server_log.h"
 #include "web/service_notify.h"
 #include "web/start_checks.h"
@@ -71,12 +71,14 @@ void Reload(zora::TWebServer& server, const std::string& config_file) {
   try {
     zora::TServerConfig fresh = zora::LoadServerConfig(config_file);
     if (!zora::IsAccessPasswordHash(fresh.Page.AccessPasswordHash))
-      throw std::runtime_error(config_file + ": [page] access_password_hash: not a hash made by zora hash-password");
+      throw std::runtime_error(config_file +
+                               ": [page] access_password_hash: not a hash made by zora hash-password");
     for (const std::string& warning : fresh.Warnings) zora::LogServerEvent(zora::TLogLevel::Warning, warning);
     zora::LogServerEvent("SIGHUP: " + server.Reload(fresh));
   } catch (const std::exception& e) {
-    zora::LogServerEvent(zora::TLogLevel::Error,
-                         std::string("SIGHUP: the configuration was not reloaded, the running one stays: ") + e.what());
+    zora::LogServerEvent(
+        zora::TLogLevel::Error,
+        std::string("SIGHUP: the configuration was not reloaded, the running one stays: ") + e.what());
   }
   zora::NotifyServiceManager("READY=1");
 }
@@ -119,7 +121,9 @@ class SignalWatcher {
       std::lock_guard<std::mutex> g(lock_);
       if (got == SIGHUP) {
         if (server_) Reload(*server_, config_file_);
-        else zora::LogServerEvent(zora::TLogLevel::Warning, "SIGHUP before the server listens: nothing to reload");
+        else
+          zora::LogServerEvent(zora::TLogLevel::Warning,
+                               "SIGHUP before the server listens: nothing to reload");
       } else if (got == SIGUSR1 || got == SIGUSR2) {
         zora::LogServerEvent(std::string(got == SIGUSR1 ? "SIGUSR1" : "SIGUSR2") + " ignored");
       } else if (got > 0) {
@@ -186,17 +190,19 @@ int main(int argc, char** argv) {
 
   zora::TServerConfig config;
   // Where a failure is logged: beside the program until the configuration names a log file.
-  std::string log_file = zora::default_log_file();
+  std::string log_file = zora::DefaultLogFile();
   try {
     Options options = ParseArgs(argc, argv);
-    log_file = zora::log_file_of(options.config);
+    log_file = zora::LogFileOf(options.config);
     config = zora::LoadServerConfig(options.config);
     if (!options.today.empty()) {
       config.Page.Today = zora::ParseIsoDate(options.today);
-      if (!config.Page.Today) throw std::runtime_error("--today needs a date YYYY-MM-DD, not " + options.today);
+      if (!config.Page.Today)
+        throw std::runtime_error("--today needs a date YYYY-MM-DD, not " + options.today);
     }
     if (!zora::IsAccessPasswordHash(config.Page.AccessPasswordHash))
-      throw std::runtime_error(options.config + ": [page] access_password_hash: not a hash made by zora hash-password");
+      throw std::runtime_error(options.config +
+                               ": [page] access_password_hash: not a hash made by zora hash-password");
     // A configured log takes the whole server log from here on.
     if (config.LogFileSet) zora::SetServerLogFile(config.LogFile);
     zora::SetAccessLog(config.AccessLog == "json"   ? zora::TAccessLogFormat::Json
@@ -219,9 +225,10 @@ int main(int argc, char** argv) {
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
-                zora::ephemeris_summary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
+                zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     std::fflush(stdout);
-    for (const std::string& warning : config.Warnings) zora::LogServerEvent(zora::TLogLevel::Warning, warning);
+    for (const std::string& warning : config.Warnings)
+      zora::LogServerEvent(zora::TLogLevel::Warning, warning);
     // What keeps pages from working as configured is said now, not when a visitor meets it
     // (and /healthz goes on saying it).
     for (const std::string& problem : zora::ServingProblems(config, zora::swiss_ephemeris())) {
