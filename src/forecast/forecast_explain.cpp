@@ -131,6 +131,34 @@ bool MeasureIsOrb(int kind) {
   }
 }
 
+// The walked member of the kinds without bodies, as their walks set it ("weekday 4"); empty when
+// the kind walks nothing of its own or nothing more is told.
+std::string WalkedMember(const TEventParams& e) {
+  switch (KindOf(e.Kind)) {
+    case EventKind::Calendar:
+      switch (e.Calendar.CalendarTest) {
+        case 0: return "weekday " + std::to_string(e.Calendar.Weekday);
+        case 1: return "day " + std::to_string(e.Calendar.DayOfMonth);
+        case 2: return "month " + std::to_string(e.Calendar.MonthOfYear);
+        case 3:
+          return "minutes " + std::to_string(e.Calendar.FromMinute) + ".." + std::to_string(e.Calendar.ToMinute);
+        case 4: return "year digit " + std::to_string(e.Calendar.YearDigit);
+        case 5: return "leap year";
+        default: return {};
+      }
+    case EventKind::Lunation: return "lunation code " + std::to_string(e.Lunation.LunationCode);
+    case EventKind::HouseReception:
+      return "houses " + std::to_string(e.HouseReception.House1) + " and " + std::to_string(e.HouseReception.House2);
+    case EventKind::PlanetaryPictures: return "figure " + std::to_string(e.Pictures.Figure);
+    case EventKind::Fundamental: {
+      const std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(e.Fundamental.SeriesName[0]),
+                                                  sizeof e.Fundamental.SeriesName - 1);
+      return "series " + std::string(e.Fundamental.SeriesName + 1, n);
+    }
+    default: return {};
+  }
+}
+
 std::string EventText(const TEventParams& e, const TExplainedEvent& x) {
   std::string out;
   const auto& b = x.Bodies;
@@ -154,7 +182,9 @@ std::string EventText(const TEventParams& e, const TExplainedEvent& x) {
       break;
     default: {
       out = KindName(e.Kind);
-      for (std::size_t i = 0; i < b.size(); ++i) out += (i ? ", " : ": ") + BodyText(b[i]);
+      const std::string member = WalkedMember(e);
+      if (!member.empty()) out += ": " + member;
+      for (std::size_t i = 0; i < b.size(); ++i) out += (i || !member.empty() ? ", " : ": ") + BodyText(b[i]);
       if (!aspect.empty()) out += ", " + aspect;
       break;
     }

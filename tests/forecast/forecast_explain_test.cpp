@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <unistd.h>
 
 #include "astro/angles.h"
@@ -126,6 +127,66 @@ TEST_F(ExplainFixture, AnAspectObjectNamesItsBodiesAspectAndOrb) {
     EXPECT_EQ(e.Text.rfind("transit Moon conjunction 0° natal Sun, orb ", 0), 0u) << e.Text;
   }
   EXPECT_GE(lit, 1);  // the Moon passes every point of the zodiac within the two weeks and more
+}
+
+// One hit's record as a person reads it, kind by kind: the aspect kinds name both bodies with
+// their source, the aspect found and the orb (state mode only: a crossing has none); the others
+// the combination walked.
+TEST(ExplainEvent, NamesTheCombinationThatHit) {
+  struct Case {
+    std::function<void(TEventParams&)> fill;
+    double measure;
+    std::string text;
+    std::vector<int> points;
+    int aspect;
+    bool orb;
+  };
+  const Case cases[] = {
+      {[](TEventParams& e) {
+         e.Kind = 2;
+         e.Aspect.FromTransitA = 1, e.Aspect.BodyA = 1, e.Aspect.AspectType = 3, e.Aspect.BodyB = 6;
+       },
+       -2.5, "transit Moon square 90° natal Saturn, orb -2.5°", {1, 6}, 3, true},
+      {[](TEventParams& e) {
+         e.Kind = 2, e.Mode = 1;
+         e.Aspect.FromTransitA = 1, e.Aspect.BodyA = 0, e.Aspect.AspectType = 1, e.Aspect.FromTransitB = 1,
+         e.Aspect.BodyB = 2;
+       },
+       0, "transit Sun conjunction 0° transit Mercury, crossing within the step", {0, 2}, 1, false},
+      {[](TEventParams& e) {
+         e.Kind = 3;
+         e.Midpoint.FromTransitAB = 0, e.Midpoint.BodyA = 0, e.Midpoint.BodyB = 1, e.Midpoint.AspectType = 1;
+         e.Midpoint.FromTransitC = 1, e.Midpoint.BodyC = 4;
+       },
+       0.75, "midpoint natal Sun/natal Moon conjunction 0° transit Mars, orb 0.75°", {0, 1, 4}, 1, true},
+      {[](TEventParams& e) {
+         e.Kind = 1;
+         e.MotionState.FromTransit = 1, e.MotionState.Body = 2;
+       },
+       0, "motion state: transit Mercury", {2}, 0, false},
+      {[](TEventParams& e) {
+         e.Kind = 14;
+         e.Calendar.CalendarTest = 0, e.Calendar.Weekday = 4;
+       },
+       1, "calendar: weekday 4", {}, 0, false},
+      {[](TEventParams& e) { e.Kind = 77; }, 0, "unknown", {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TFoundEvent found;
+    c.fill(found.Event);
+    found.Strength = 0.5;
+    found.Measure = c.measure;
+    const TExplainedEvent e = ExplainEvent(found);
+    EXPECT_EQ(e.Text, c.text);
+    std::vector<int> points;
+    for (const TExplainedBody& b : e.Bodies) points.push_back(b.Point);
+    EXPECT_EQ(points, c.points);
+    EXPECT_EQ(e.AspectType, c.aspect);
+    EXPECT_EQ(e.Orb, c.orb ? c.measure : 1e10);
+    EXPECT_EQ(e.Strength, 0.5);
+    EXPECT_EQ(e.Measure, c.measure);
+  }
 }
 
 TEST(ExplainedObjectsJson, GivesTheRecordsAsData) {
