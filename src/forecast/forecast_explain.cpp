@@ -46,13 +46,13 @@ void ReadRecord(const TEventParams& e, TExplainedEvent& x) {
       x.AspectType = e.Aspect.AspectType;
       break;
     case EventKind::MidpointAspect:
-      x.Bodies = {Body(e.Midpoint.FromTransitAB, e.Midpoint.BodyA), Body(e.Midpoint.FromTransitAB, e.Midpoint.BodyB),
+      x.Bodies = {Body(e.Midpoint.FromTransitAB, e.Midpoint.BodyA),
+                  Body(e.Midpoint.FromTransitAB, e.Midpoint.BodyB),
                   Body(e.Midpoint.FromTransitC, e.Midpoint.BodyC)};
       x.AspectType = e.Midpoint.AspectType;
       break;
-    case EventKind::DegreeRange: case EventKind::DegreeMarks:
-      x.Bodies = {Body(e.DegreeRange.FromTransit, e.DegreeRange.Body)};
-      break;
+    case EventKind::DegreeRange:
+    case EventKind::DegreeMarks: x.Bodies = {Body(e.DegreeRange.FromTransit, e.DegreeRange.Body)}; break;
     case EventKind::SpeedRange: x.Bodies = {Body(e.SpeedRange.FromTransit, e.SpeedRange.Body)}; break;
     case EventKind::RelativeSpeed:
       x.Bodies = {Body(e.RelativeSpeed.FromTransit, e.RelativeSpeed.BodyA),
@@ -64,14 +64,17 @@ void ReadRecord(const TEventParams& e, TExplainedEvent& x) {
                   Body(e.DiffMidpoint.FromTransitB, e.DiffMidpoint.BodyB)};
       break;
     case EventKind::OrbitPoint: x.Bodies = {Body(e.OrbitPoint.FromTransit, e.OrbitPoint.Body)}; break;
-    case EventKind::FigureTemplate: x.Bodies = {Body(e.FigureTemplate.FromTransit, e.FigureTemplate.Body)}; break;
+    case EventKind::FigureTemplate:
+      x.Bodies = {Body(e.FigureTemplate.FromTransit, e.FigureTemplate.Body)};
+      break;
     case EventKind::ConjunctionSide:
       x.Bodies = {Body(e.ConjunctionSide.FromTransitA, e.ConjunctionSide.BodyA),
                   Body(e.ConjunctionSide.FromTransitB, e.ConjunctionSide.BodyB)};
       x.AspectType = 1;
       break;
     case EventKind::Enclosure:
-      x.Bodies = {Body(e.Enclosure.FromTransitA, e.Enclosure.BodyA), Body(e.Enclosure.FromTransitBC, e.Enclosure.BodyB),
+      x.Bodies = {Body(e.Enclosure.FromTransitA, e.Enclosure.BodyA),
+                  Body(e.Enclosure.FromTransitBC, e.Enclosure.BodyB),
                   Body(e.Enclosure.FromTransitBC, e.Enclosure.BodyC)};
       break;
     case EventKind::CustomAngle:
@@ -81,11 +84,14 @@ void ReadRecord(const TEventParams& e, TExplainedEvent& x) {
     case EventKind::FormulaPoint:
       // The formula point is made of the snapshots' or the charts' positions (Source); body B
       // is what it aspects.
-      x.Bodies = {Body(e.FormulaPoint.Source == 1 || e.FormulaPoint.Source == 2 ? 1 : 0, e.FormulaPoint.BodyB)};
+      x.Bodies = {
+          Body(e.FormulaPoint.Source == 1 || e.FormulaPoint.Source == 2 ? 1 : 0, e.FormulaPoint.BodyB)};
       x.AspectType = e.FormulaPoint.AspectType;
       break;
-    case EventKind::NextBodyAhead: case EventKind::MutualReception:
-      x.Bodies = {Body(e.BodyPair.FromTransit, e.BodyPair.BodyA), Body(e.BodyPair.FromTransit, e.BodyPair.BodyB)};
+    case EventKind::NextBodyAhead:
+    case EventKind::MutualReception:
+      x.Bodies = {Body(e.BodyPair.FromTransit, e.BodyPair.BodyA),
+                  Body(e.BodyPair.FromTransit, e.BodyPair.BodyB)};
       break;
     case EventKind::CuspSign: x.Bodies = {Body(e.CuspSign.BodySource, e.CuspSign.Body)}; break;
     case EventKind::Dignity: x.Bodies = {Body(e.Dignity.FromTransit, e.Dignity.Body)}; break;
@@ -108,7 +114,8 @@ void ReadRecord(const TEventParams& e, TExplainedEvent& x) {
       x.Bodies = {Body(e.Diurnal.FromTransit, e.Diurnal.BodyA), Body(e.Diurnal.FromTransit, e.Diurnal.BodyB)};
       break;
     case EventKind::PhaseSector:
-      x.Bodies = {Body(e.PhaseSector.FromTransit, e.PhaseSector.BodyA), Body(e.PhaseSector.FromTransit, e.PhaseSector.BodyB)};
+      x.Bodies = {Body(e.PhaseSector.FromTransit, e.PhaseSector.BodyA),
+                  Body(e.PhaseSector.FromTransit, e.PhaseSector.BodyB)};
       break;
     case EventKind::AspectFigure:
       for (int i = 0; i < std::clamp(e.AspectFigure.FigureSize, 0, 4); ++i)
@@ -123,11 +130,12 @@ void ReadRecord(const TEventParams& e, TExplainedEvent& x) {
 // The kinds whose measure is the signed orb of the aspect found (in state mode).
 bool MeasureIsOrb(int kind) {
   switch (KindOf(static_cast<std::uint8_t>(kind))) {
-    case EventKind::Aspect: case EventKind::MidpointAspect: case EventKind::FormulaPoint:
-    case EventKind::ExternalAspect: case EventKind::PlanetaryPictures:
-      return true;
-    default:
-      return false;
+    case EventKind::Aspect:
+    case EventKind::MidpointAspect:
+    case EventKind::FormulaPoint:
+    case EventKind::ExternalAspect:
+    case EventKind::PlanetaryPictures: return true;
+    default: return false;
   }
 }
 
@@ -141,14 +149,16 @@ std::string WalkedMember(const TEventParams& e) {
         case 1: return "day " + std::to_string(e.Calendar.DayOfMonth);
         case 2: return "month " + std::to_string(e.Calendar.MonthOfYear);
         case 3:
-          return "minutes " + std::to_string(e.Calendar.FromMinute) + ".." + std::to_string(e.Calendar.ToMinute);
+          return "minutes " + std::to_string(e.Calendar.FromMinute) + ".." +
+                 std::to_string(e.Calendar.ToMinute);
         case 4: return "year digit " + std::to_string(e.Calendar.YearDigit);
         case 5: return "leap year";
         default: return {};
       }
     case EventKind::Lunation: return "lunation code " + std::to_string(e.Lunation.LunationCode);
     case EventKind::HouseReception:
-      return "houses " + std::to_string(e.HouseReception.House1) + " and " + std::to_string(e.HouseReception.House2);
+      return "houses " + std::to_string(e.HouseReception.House1) + " and " +
+             std::to_string(e.HouseReception.House2);
     case EventKind::PlanetaryPictures: return "figure " + std::to_string(e.Pictures.Figure);
     case EventKind::Fundamental: {
       const std::size_t n = std::min<std::size_t>(static_cast<unsigned char>(e.Fundamental.SeriesName[0]),
@@ -164,7 +174,9 @@ std::string EventText(const TEventParams& e, const TExplainedEvent& x) {
   const auto& b = x.Bodies;
   const std::string aspect = x.AspectType ? AspectTypeText(x.AspectType) : "";
   switch (KindOf(e.Kind)) {
-    case EventKind::Aspect: case EventKind::ConjunctionSide: case EventKind::CustomAngle:
+    case EventKind::Aspect:
+    case EventKind::ConjunctionSide:
+    case EventKind::CustomAngle:
       if (b.size() == 2) {
         out = BodyText(b[0]) + " " + (aspect.empty() ? std::string("and") : aspect) + " " + BodyText(b[1]);
         if (KindOf(e.Kind) == EventKind::CustomAngle) out += " at " + Degrees(e.CustomAngle.Angle);
@@ -227,9 +239,10 @@ TExplainedSample ExplainSample(const TEvList& model, double time, double value,
     for (const TFoundEvent& found : share.Events) o.Events.push_back(ExplainEvent(found));
     sample.Objects.push_back(std::move(o));
   }
-  std::stable_sort(sample.Objects.begin(), sample.Objects.end(), [](const TExplainedObject& a, const TExplainedObject& b) {
-    return std::fabs(a.Contribution) > std::fabs(b.Contribution);
-  });
+  std::stable_sort(sample.Objects.begin(), sample.Objects.end(),
+                   [](const TExplainedObject& a, const TExplainedObject& b) {
+                     return std::fabs(a.Contribution) > std::fabs(b.Contribution);
+                   });
   return sample;
 }
 
@@ -258,10 +271,11 @@ std::string ExplainedObjectsJson(const std::vector<TExplainedObject>& objects) {
   for (std::size_t k = 0; k < objects.size(); ++k) {
     const TExplainedObject& o = objects[k];
     out += k ? ", " : "";
-    out += "{\"index\": " + std::to_string(o.Index) + ", \"caption\": " + json_string(o.Caption) +
+    out += "{\"index\": " + std::to_string(o.Index) + ", \"caption\": " + JsonString(o.Caption) +
            ", \"kind\": " + std::to_string(o.Kind) + ", \"weight\": " + json_number(o.Weight) +
-           ", \"object_value\": " + json_number(o.ObjectValue) + ", \"contribution\": " + json_number(o.Contribution) +
-           ", \"hits\": " + std::to_string(o.Hits) + ", \"events\": [";
+           ", \"object_value\": " + json_number(o.ObjectValue) +
+           ", \"contribution\": " + json_number(o.Contribution) + ", \"hits\": " + std::to_string(o.Hits) +
+           ", \"events\": [";
     for (std::size_t j = 0; j < o.Events.size(); ++j) {
       const TExplainedEvent& e = o.Events[j];
       out += j ? ", " : "";
@@ -269,13 +283,14 @@ std::string ExplainedObjectsJson(const std::vector<TExplainedObject>& objects) {
       for (std::size_t b = 0; b < e.Bodies.size(); ++b) {
         const char* name = PointName(e.Bodies[b].Point);
         out += (b ? ", " : "") + std::string("{\"point\": ") + std::to_string(e.Bodies[b].Point) +
-               ", \"name\": " + (name ? json_string(name) : std::string("null")) +
-               ", \"source\": " + json_string(e.Bodies[b].Transit ? "transit" : "natal") + "}";
+               ", \"name\": " + (name ? JsonString(name) : std::string("null")) +
+               ", \"source\": " + JsonString(e.Bodies[b].Transit ? "transit" : "natal") + "}";
       }
       out += "], \"aspect\": " + (e.AspectType ? std::to_string(e.AspectType) : std::string("null")) +
-             ", \"aspect_name\": " + (e.AspectType ? json_string(AspectTypeText(e.AspectType)) : std::string("null")) +
+             ", \"aspect_name\": " +
+             (e.AspectType ? JsonString(AspectTypeText(e.AspectType)) : std::string("null")) +
              ", \"orb\": " + NumberOrNull(e.Orb) + ", \"strength\": " + json_number(e.Strength) +
-             ", \"measure\": " + json_number(e.Measure) + ", \"text\": " + json_string(e.Text) + "}";
+             ", \"measure\": " + json_number(e.Measure) + ", \"text\": " + JsonString(e.Text) + "}";
     }
     out += "]}";
   }

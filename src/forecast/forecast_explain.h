@@ -39,7 +39,7 @@ struct TExplainedObject {
   int Kind = 0;
   double Weight = 0;
   double ObjectValue = 0;
-  double Contribution = 0;      // Weight x ObjectValue, rounded to double
+  double Contribution = 0;            // Weight x ObjectValue, rounded to double
   long double ExactContribution = 0;  // the term as the value adds it
   int Hits = 0;
   std::vector<TExplainedEvent> Events;

@@ -21,11 +21,11 @@ struct TFoundEvent {
 
 // One object's share of a model value.
 struct TObjectContribution {
-  std::int32_t Index = 0;         // position in the model's objects
-  double Weight = 0;              // the object's weight
-  std::int32_t Hits = 0;          // the hits of its walk
-  long double ObjectValue = 0;    // the object value (value mode) or hit count (count mode)
-  long double Contribution = 0;   // Weight x ObjectValue, the term the model value adds
+  std::int32_t Index = 0;           // position in the model's objects
+  double Weight = 0;                // the object's weight
+  std::int32_t Hits = 0;            // the hits of its walk
+  long double ObjectValue = 0;      // the object value (value mode) or hit count (count mode)
+  long double Contribution = 0;     // Weight x ObjectValue, the term the model value adds
   std::vector<TFoundEvent> Events;  // every hit, in the walk's order
 };
 

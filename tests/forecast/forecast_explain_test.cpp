@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 #include "astro/angles.h"
 #include "fixtures/catalogue_record.h"
@@ -27,7 +27,7 @@ std::string DemoModel(const char* name) { return std::string(ZORA_SOURCE_DIR) + 
 class ExplainFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "Test Index"})));
+    ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "Test Index"})));
     snaps = TransitSnapshots(slots, horizon);
   }
   ~ExplainFixture() override { fs::remove_all(folder); }
@@ -64,7 +64,8 @@ TEST_F(ExplainFixture, DemoModelsContributionsSumExactlyToEachValue) {
       std::sort(in_order.begin(), in_order.end(), [](auto* a, auto* b) { return a->Index < b->Index; });
       long double total = 0;
       for (const TExplainedObject* o : in_order) total += o->ExactContribution;
-      EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(total)), std::bit_cast<std::uint64_t>(s.Value));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(total)),
+                std::bit_cast<std::uint64_t>(s.Value));
       for (std::size_t k = 1; k < s.Objects.size(); ++k)
         EXPECT_GE(std::fabs(s.Objects[k - 1].Contribution), std::fabs(s.Objects[k].Contribution));
       for (const TExplainedObject& o : s.Objects) {
@@ -91,10 +92,11 @@ TEST_F(ExplainFixture, DemoModelsContributionsSumExactlyToEachValue) {
 // not listed.
 TEST_F(ExplainFixture, AnAspectObjectNamesItsBodiesAspectAndOrb) {
   const std::string aspect = "_T=2\r\n_CM=0\r\nA0=1\r\nA1=1\r\nA2=1\r\nA3=0\r\nA4=0\r\nA6=5\r\n";
-  const std::string file = Write("moon.HYP", "[OPTIONS]\r\nHEADER=moon\r\n"
-                                             "[Moon]\r\n_H=Moon conjunct natal Sun\r\nWEIGHT=2\r\n" + aspect +
-                                             "[Silent]\r\n_H=weightless\r\nWEIGHT=0\r\n" + aspect +
-                                             "[Never]\r\n_H=never\r\nWEIGHT=1\r\n_T=22\r\n");
+  const std::string file = Write("moon.HYP",
+                                 "[OPTIONS]\r\nHEADER=moon\r\n"
+                                 "[Moon]\r\n_H=Moon conjunct natal Sun\r\nWEIGHT=2\r\n" +
+                                     aspect + "[Silent]\r\n_H=weightless\r\nWEIGHT=0\r\n" + aspect +
+                                     "[Never]\r\n_H=never\r\nWEIGHT=1\r\n_T=22\r\n");
   const std::vector<TExplainedSample> samples = ExplainForecast(file, slots, horizon, snaps);
   const double natal_sun = slots.natal().Lon[0];
   int lit = 0;
@@ -146,29 +148,49 @@ TEST(ExplainEvent, NamesTheCombinationThatHit) {
          e.Kind = 2;
          e.Aspect.FromTransitA = 1, e.Aspect.BodyA = 1, e.Aspect.AspectType = 3, e.Aspect.BodyB = 6;
        },
-       -2.5, "transit Moon square 90° natal Saturn, orb -2.5°", {1, 6}, 3, true},
+       -2.5,
+       "transit Moon square 90° natal Saturn, orb -2.5°",
+       {1, 6},
+       3,
+       true},
       {[](TEventParams& e) {
          e.Kind = 2, e.Mode = 1;
          e.Aspect.FromTransitA = 1, e.Aspect.BodyA = 0, e.Aspect.AspectType = 1, e.Aspect.FromTransitB = 1,
          e.Aspect.BodyB = 2;
        },
-       0, "transit Sun conjunction 0° transit Mercury, crossing within the step", {0, 2}, 1, false},
+       0,
+       "transit Sun conjunction 0° transit Mercury, crossing within the step",
+       {0, 2},
+       1,
+       false},
       {[](TEventParams& e) {
          e.Kind = 3;
          e.Midpoint.FromTransitAB = 0, e.Midpoint.BodyA = 0, e.Midpoint.BodyB = 1, e.Midpoint.AspectType = 1;
          e.Midpoint.FromTransitC = 1, e.Midpoint.BodyC = 4;
        },
-       0.75, "midpoint natal Sun/natal Moon conjunction 0° transit Mars, orb 0.75°", {0, 1, 4}, 1, true},
+       0.75,
+       "midpoint natal Sun/natal Moon conjunction 0° transit Mars, orb 0.75°",
+       {0, 1, 4},
+       1,
+       true},
       {[](TEventParams& e) {
          e.Kind = 1;
          e.MotionState.FromTransit = 1, e.MotionState.Body = 2;
        },
-       0, "motion state: transit Mercury", {2}, 0, false},
+       0,
+       "motion state: transit Mercury",
+       {2},
+       0,
+       false},
       {[](TEventParams& e) {
          e.Kind = 14;
          e.Calendar.CalendarTest = 0, e.Calendar.Weekday = 4;
        },
-       1, "calendar: weekday 4", {}, 0, false},
+       1,
+       "calendar: weekday 4",
+       {},
+       0,
+       false},
       {[](TEventParams& e) { e.Kind = 77; }, 0, "unknown", {}, 0, false},
   };
   for (const Case& c : cases) {
@@ -209,13 +231,17 @@ TEST(ExplainedObjectsJson, GivesTheRecordsAsData) {
   TExplainedEvent bare;
   bare.Text = "u";
   o.Events.push_back(bare);
-  EXPECT_EQ(ExplainedObjectsJson({o}),
-            "[{\"index\": 3, \"caption\": \"a \\\"b\\\"\", \"kind\": 2, \"weight\": -1, \"object_value\": 0.5, "
-            "\"contribution\": -0.5, \"hits\": 1, \"events\": [{\"bodies\": [{\"point\": 1, \"name\": \"Moon\", "
-            "\"source\": \"transit\"}, {\"point\": 39, \"name\": \"Vertex\", \"source\": \"natal\"}], \"aspect\": 3, "
-            "\"aspect_name\": \"square 90°\", \"orb\": -1.25, \"strength\": 0.5, \"measure\": -1.25, \"text\": \"t\"}, "
-            "{\"bodies\": [], \"aspect\": null, \"aspect_name\": null, \"orb\": null, \"strength\": 0, \"measure\": 0, "
-            "\"text\": \"u\"}]}]");
+  EXPECT_EQ(
+      ExplainedObjectsJson({o}),
+      "[{\"index\": 3, \"caption\": \"a \\\"b\\\"\", \"kind\": 2, \"weight\": -1, \"object_value\": 0.5, "
+      "\"contribution\": -0.5, \"hits\": 1, \"events\": [{\"bodies\": [{\"point\": 1, \"name\": \"Moon\", "
+      "\"source\": \"transit\"}, {\"point\": 39, \"name\": \"Vertex\", \"source\": \"natal\"}], \"aspect\": "
+      "3, "
+      "\"aspect_name\": \"square 90°\", \"orb\": -1.25, \"strength\": 0.5, \"measure\": -1.25, \"text\": "
+      "\"t\"}, "
+      "{\"bodies\": [], \"aspect\": null, \"aspect_name\": null, \"orb\": null, \"strength\": 0, "
+      "\"measure\": 0, "
+      "\"text\": \"u\"}]}]");
   EXPECT_EQ(ExplainedObjectsJson({}), "[]");
 }
 

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "astro/chart_compute.h"
-#include "astro/point_names.h"
 #include "astro/planetary_time_series.h"
+#include "astro/point_names.h"
 #include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
+#include "base/json_text.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
-#include "base/json_text.h"
-#include "plot/picture_output.h"
 #include "forecast/forecast_explain.h"
 #include "forecast/forecast_run.h"
 #include "model/fundamentals.h"
+#include "plot/picture_output.h"
 
 namespace zora::tool {
 namespace {
@@ -75,7 +75,7 @@ struct DataStores {
 
 // ISO 8601 in universal time, to the second.
 std::string IsoTime(double century_time) {
-  const CalendarMoment m = time_to_calendar(century_time);
+  const CalendarMoment m = TimeToCalendar(century_time);
   double seconds = std::round(m.hours * 3600.0);
   const int h = static_cast<int>(seconds / 3600);
   seconds -= h * 3600.0;
@@ -118,7 +118,7 @@ void PrintSamples(const std::vector<TExplainedSample>& samples, bool explain, Ou
     std::printf("{\"samples\": [");
     for (std::size_t k = 0; k < samples.size(); ++k) {
       const TExplainedSample& s = samples[k];
-      std::printf("%s\n  {\"time\": %s, \"value\": %s", k ? "," : "", json_string(IsoTime(s.Time)).c_str(),
+      std::printf("%s\n  {\"time\": %s, \"value\": %s", k ? "," : "", JsonString(IsoTime(s.Time)).c_str(),
                   json_number(s.Value).c_str());
       if (explain) std::printf(", \"objects\": %s", ExplainedObjectsJson(s.Objects).c_str());
       std::printf("}");
@@ -138,8 +138,9 @@ void PrintSamples(const std::vector<TExplainedSample>& samples, bool explain, Ou
       }
       for (const TExplainedObject& o : s.Objects) {
         const std::string object = head + "," + std::to_string(o.Index) + "," + CsvField(o.Caption) + "," +
-                                   std::to_string(o.Kind) + "," + CsvNumber(o.Weight) + "," + CsvNumber(o.ObjectValue) +
-                                   "," + CsvNumber(o.Contribution) + "," + std::to_string(o.Hits);
+                                   std::to_string(o.Kind) + "," + CsvNumber(o.Weight) + "," +
+                                   CsvNumber(o.ObjectValue) + "," + CsvNumber(o.Contribution) + "," +
+                                   std::to_string(o.Hits);
         if (o.Events.empty()) std::printf("%s,,,,,,,\n", object.c_str());
         for (std::size_t j = 0; j < o.Events.size(); ++j) {
           const TExplainedEvent& e = o.Events[j];
@@ -155,8 +156,8 @@ void PrintSamples(const std::vector<TExplainedSample>& samples, bool explain, Ou
     std::printf("%s %.9g\n", IsoTime(s.Time).c_str(), s.Value);
     if (!explain) continue;
     for (const TExplainedObject& o : s.Objects) {
-      std::printf("  %+.9g  %s (object %d, weight %.9g x value %.9g)\n", o.Contribution, o.Caption.c_str(), o.Index + 1,
-                  o.Weight, o.ObjectValue);
+      std::printf("  %+.9g  %s (object %d, weight %.9g x value %.9g)\n", o.Contribution, o.Caption.c_str(),
+                  o.Index + 1, o.Weight, o.ObjectValue);
       for (const TExplainedEvent& e : o.Events) std::printf("      %s\n", e.Text.c_str());
     }
   }
@@ -229,11 +230,12 @@ int cmd_forecast(const Args& args) {
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();
   if (!all && index >= count)
-    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) +
+                ")");
 
   // The process's ephemeris, as the server sets it up at its start.
-  set_process_chart_settings(chart_settings);
-  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+  SetProcessChartSettings(chart_settings);
+  if (!LoadSwissEphemeris(swiss_settings) && !swiss_settings.library.empty())
     std::fprintf(stderr, "zora forecast: Swiss Ephemeris '%s' not loaded; using the series alone\n",
                  swiss_settings.library.c_str());
 
@@ -256,12 +258,14 @@ int cmd_forecast(const Args& args) {
       }
     } else {
       curve = ForecastValues(model, slots, h);
-      for (std::size_t k = 0; k < curve.Times.size(); ++k) samples.push_back({curve.Times[k], curve.Values[k], {}});
+      for (std::size_t k = 0; k < curve.Times.size(); ++k)
+        samples.push_back({curve.Times[k], curve.Values[k], {}});
     }
-    if (all) std::printf("# %d %s\n", i, display_name_of(record).c_str());
+    if (all) std::printf("# %d %s\n", i, DisplayNameOf(record).c_str());
     PrintSamples(samples, explain, form);
     if (!gif.empty()) {
-      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string() : gif;
+      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string()
+                                  : gif;
       if (all) std::filesystem::create_directories(gif);
       if (!SaveAsGif(ForecastPicture(curve, h), out)) return fail("cannot write " + out);
     }

@@ -107,9 +107,9 @@ class Runner {
   const ObjectInputs& in_;
   ObjectTally& tally_;
   bool by_strength_;
-  bool direct_;     // the engine is DispatchEvent: called directly
-  bool keep_;       // the hits' output records are kept (found or found_hits given)
-  EventCall call_;  // the positions the engine reads (synthesised ones for motion synthesis)
+  bool direct_;       // the engine is DispatchEvent: called directly
+  bool keep_;         // the hits' output records are kept (found or found_hits given)
+  EventCall call_;    // the positions the engine reads (synthesised ones for motion synthesis)
   TEventParams out_;  // the engine's output record, reused across calls
 };
 
