@@ -330,6 +330,29 @@ TEST(AspectKind13, AngleShrinkingOrGrowing) {
   EXPECT_FALSE(Eval(p, m).hit);
 }
 
+// The strength ramps by the orb at the next moment: full below half the largest orb the angle
+// allows (the angle itself inside it, 180 - angle beyond it), half up to that orb. At 60
+// degrees: the half is 30 inside, 60 beyond; the boundary itself is already the half step.
+TEST(AspectKind13, StrengthStepsAtHalfTheLargestOrb) {
+  struct Case {
+    double cur, next, strength;
+  };
+  const Case cases[] = {
+      {20, 31, 1.0}, {20, 30, 0.5}, {10, 29, 0.5},       // separation below 60: half is 30
+      {179, 119, 1.0}, {179, 120, 0.5}, {179, 121, 0.5},  // beyond 60: half is 60
+  };
+  TEventParams p;
+  p.Kind = 13;
+  p.CustomAngle = {0, 1, 0, 1, 1, 0, 60.0, 1};
+  for (const Case& c : cases) {
+    const Moments m = Moments::Snaps(Snap({{0, 0}, {1, c.cur}}), Snap({{0, 0}, {1, c.cur}}),
+                                     Snap({{0, 0}, {1, c.next}}));
+    const test::Outcome o = Eval(p, m);
+    ASSERT_TRUE(o.hit) << c.cur << " -> " << c.next;
+    EXPECT_EQ(o.strength, c.strength) << c.cur << " -> " << c.next;
+  }
+}
+
 TEST(AspectKind26And46, WithoutCollaboratorsFalse) {
   Moments m = Moments::Same(Snap({{0, 10}}), Chart({{0, 10}}));
   TEventParams p;
