@@ -291,6 +291,35 @@ TEST(AspectKind11And12, SideAndEnclosure) {
   EXPECT_FALSE(Eval(q, m).hit);
 }
 
+// The arc from B to C includes its ends (A on B: half way from the midpoint), and a body whose
+// distance has not changed approaches neither B nor C.
+TEST(AspectKind12, EnclosureAtTheEndsAndWithoutMotion) {
+  const TPositionSnapshot s = Snap({{0, 100}, {1, 100}, {2, 110}, {3, 110.5}, {4, 110}});
+  const Moments m = Moments::Snaps(s, s, s);
+  TEventParams q;
+  q.Kind = 12;
+  struct Case {
+    int body_a, approach;
+    bool hit;
+    double strength;
+  };
+  const Case cases[] = {
+      {1, 0, true, 0.5},   // A = Moon on B = Sun
+      {4, 0, true, 0.5},   // on C
+      {3, 0, false, 0},    // half a degree beyond C
+      {1, 1, false, 0},    // nothing moved: approaching neither
+      {1, 2, true, 0.5},
+      {1, 3, false, 0},
+      {1, 4, false, 0},
+  };
+  for (const Case& c : cases) {
+    q.Enclosure = {1, static_cast<std::uint8_t>(c.body_a), 1, 0, 2, 11.0, c.approach};
+    const test::Outcome o = Eval(q, m);
+    EXPECT_EQ(o.hit, c.hit) << c.body_a << " mode " << c.approach;
+    if (c.hit && o.hit) EXPECT_NEAR(o.strength, c.strength, 1e-12) << c.body_a << " mode " << c.approach;
+  }
+}
+
 TEST(AspectKind13, AngleShrinkingOrGrowing) {
   // B approaches the 60-degree point of A: 57 now, 59 next.
   Moments m = Moments::Snaps(Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 57}}),
