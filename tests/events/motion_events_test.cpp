@@ -425,6 +425,33 @@ TEST(LunationKind32, CodesTimesAndWindows) {
   EXPECT_FALSE(Eval(p, Moments::Snaps(cur, cur, next)).hit);
 }
 
+// The coming window is one step for a lunation and 1.2 steps for an eclipse, from the sample
+// moment (included) to its end (excluded).
+TEST(LunationKind32, WindowEnds) {
+  struct Case {
+    int selector;
+    double steps;  // the event's time after the sample moment
+    bool hit;
+  };
+  const Case cases[] = {{0, 0.0, true},   {0, 0.99, true}, {0, 1.0, false},
+                        {1, 0.0, true},   {1, 1.19, true}, {1, 1.2, false},
+                        {1, 1.25, false}, {0, -0.01, false}};
+  for (const Case& c : cases) {
+    TPositionSnapshot next = Snap({{0, 0}});
+    next.LunationCode = 2;
+    next.EclipseCode = 3;
+    next.LunationTime = next.EclipseTime = 1.0 + c.steps * 2.0 * kDay;
+    Moments m = Moments::Snaps(next, next, next);
+    m.sample_time = 1.0;
+    m.step_days = 2.0;
+    TEventParams p;
+    p.Kind = 32;
+    p.Mode = 1;
+    p.Lunation = {2, static_cast<std::uint8_t>(c.selector), 3};
+    EXPECT_EQ(Eval(p, m).hit, c.hit) << c.selector << " at " << c.steps << " steps";
+  }
+}
+
 // ---- Kind 42.
 
 TEST(PhaseSectorKind42, SectorsOfTheDomicileTable) {
