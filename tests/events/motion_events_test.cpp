@@ -633,5 +633,29 @@ TEST(DiurnalKind31, EquatorMeridianAndHorizon) {
   EXPECT_FALSE(run(2, 0.5, 0, 1).hit);
 }
 
+// The hour angles (sub-kinds 3 and 4) and the difference of right ascensions (8) are angles:
+// their distance from the target is taken the short way round, on either side of 180.
+TEST(DiurnalKind31, AnglesMeetTheirTargetAcross180) {
+  const double t = 1.25;
+  const double place_lon = normalize_deg(-15.0 * local_sidereal_time(0.0, t));
+  EventChart place = Chart({});
+  place.Birth.Longitude = pack_sexagesimal(place_lon > 180 ? place_lon - 360 : place_lon);
+  place.Birth.Latitude = pack_sexagesimal(45.0);
+  struct Case {
+    int sub;
+    double a_lon, b_lon;
+  };
+  const Case cases[] = {{3, 179.7, 0}, {3, 180.3, 0}, {4, 0.3, 0},
+                        {4, 359.7, 0}, {8, 10, 189.7}, {8, 10, 190.3}};
+  for (const Case& c : cases) {
+    Moments m = Moments::Same(Snap({{0, c.a_lon}, {1, c.b_lon}}, t, {{0, 0.0}, {1, 0.0}}), place);
+    m.sample_time = t;
+    TEventParams p;
+    p.Kind = 31;
+    p.Diurnal = {1, 0, 1, 0, 0, static_cast<std::uint8_t>(c.sub), 1, 1.0, 180.0};
+    EXPECT_TRUE(Eval(p, m).hit) << c.sub << ": " << c.a_lon << ", " << c.b_lon;
+  }
+}
+
 }  // namespace
 }  // namespace zora
