@@ -7,7 +7,8 @@ by one, a decimal in its last digit). For every mutant the events test program
 alone is rebuilt and run; a mutant the tests fail on (or that hangs past the
 time-out) is killed, one they pass survives, one that does not build is
 counted apart. Mutants are sampled per file with a fixed seed, so a run is
-repeatable.
+repeatable, and a run over some files meets the same mutants there as a run
+over all of them.
 
 The source is restored after every mutant and on any exit (an interrupt, a
 failed build, an exception); a copy of the file being mutated is kept in the
@@ -186,7 +187,6 @@ def main():
         if run(build_cmd, 1800) != 0 or run(test_cmd, args.timeout) != 0:
             sys.exit("the unmutated tests do not build or pass; nothing to measure")
 
-    rng = random.Random(args.seed)
     totals = [0, 0, 0]
     report = []
     try:
@@ -194,8 +194,11 @@ def main():
             with open(path) as f:
                 text = f.read()
             every = mutants_of(text)
-            chosen = sorted(rng.sample(every, min(len(every), args.per_file)) if args.per_file else every)
             rel = os.path.relpath(path, ROOT)
+            # Each file's sample depends on the seed and its name alone, so a run over some of the
+            # files meets the same mutants there as a run over all of them.
+            rng = random.Random(f"{args.seed}:{rel}")
+            chosen = sorted(rng.sample(every, min(len(every), args.per_file)) if args.per_file else every)
             killed = survived = stillborn = 0
             for mutant in chosen:
                 n, _, old, new = mutant
