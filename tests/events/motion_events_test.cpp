@@ -75,6 +75,8 @@ TEST(MotionKind1, StateTable) {
       {"standing-still", 2, {200, 200, 200, 200}, 1, 0, 0, 1, false, 0, 0, 0, 0, 0},
       {"across-aries", 3, {359.8, 0.3, 0.9, 1.5}, 1, 2, 1, 1, true, 2, 1, 1, 0.5, 0.1},
       {"decelerating", 4, {50, 50.6, 51.0, 51.3}, 1, 0, 2, 0, true, 0, 2, 0, 0.6, -0.2},
+      // An even pace is no acceleration: it takes the decelerating bit.
+      {"even-pace", 3, {10, 10.5, 11, 11.5}, 1, 0, 2, 0, true, 0, 2, 0, 0.5, 0},
       // Half a day: the same 0.5 degrees are a speed of 1.0 per day.
       {"half-day-step", 3, {10, 10.5, 11, 11.5}, 0.5, 4, 0, 0, true, 4, 0, 0, 1.0, 0},
   };
