@@ -84,6 +84,18 @@ TEST(AspectTable, EachTypeAtTheAngleItsLabelNames) {
   }
 }
 
+// Any aspect of a set: the conjunction counts, the mirror points use an orb of 1 whatever the
+// orb asked for, the other types that orb.
+TEST(AnyAspect, ConjunctionAndTheMirrorPointsOrb) {
+  EXPECT_TRUE(AnyAspect(AspectBit(1), 10, 10.5, 1));
+  EXPECT_TRUE(AnyAspect(AspectBit(19), 10, 170.5, 5));   // antiscion of 10 is 170
+  EXPECT_FALSE(AnyAspect(AspectBit(19), 10, 171.05, 5));
+  EXPECT_TRUE(AnyAspect(AspectBit(20), 10, 349.5, 5));   // contra-antiscion: 350
+  EXPECT_FALSE(AnyAspect(AspectBit(20), 10, 348.9, 5));
+  EXPECT_TRUE(AnyAspect(AspectBit(2), 0, 63, 5));
+  EXPECT_FALSE(AnyAspect(AspectBit(2), 0, 66, 5));
+}
+
 TEST(WeightCurve, AllKinds) {
   const double s = 2.7;
   // The square at 2 degrees with orb 8 and the raised cosine.
