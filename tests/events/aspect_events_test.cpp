@@ -291,6 +291,46 @@ TEST(AspectKind11And12, SideAndEnclosure) {
   EXPECT_FALSE(Eval(q, m).hit);
 }
 
+// Side 0 takes B behind A or on it, side 1 B ahead of it, however little; B and C together
+// enclose a body on them at full strength.
+TEST(AspectKind11And12, SidesAtTheConjunctionAndAClosedArc) {
+  TEventParams p;
+  p.Kind = 11;
+  struct Case {
+    double b;
+    int side;
+    bool hit;
+  };
+  const Case cases[] = {{100, 0, true}, {100, 1, false}, {100.5, 0, false},
+                        {100.5, 1, true}, {99.5, 0, true}, {99.5, 1, false}};
+  for (const Case& c : cases) {
+    const TPositionSnapshot s = Snap({{0, 100}, {1, c.b}});
+    p.ConjunctionSide = {1, 0, 1, 1, static_cast<std::uint8_t>(c.side), 5.0};
+    EXPECT_EQ(Eval(p, Moments::Snaps(s, s, s)).hit, c.hit) << c.b << " side " << c.side;
+  }
+  const TPositionSnapshot together = Snap({{0, 100}, {1, 100}, {2, 100}});
+  TEventParams q;
+  q.Kind = 12;
+  q.Enclosure = {1, 1, 1, 0, 2, 1.0, 0};
+  const test::Outcome o = Eval(q, Moments::Snaps(together, together, together));
+  ASSERT_TRUE(o.hit);
+  EXPECT_EQ(o.strength, 1.0);
+}
+
+// Aspects of the mundane positions (8) and of the longitudes of equal declination (13) are
+// read like the longitudes; 9 to 12 are no quantities of this kind.
+TEST(AspectKind2, MundaneAndEqualDeclinationQuantities) {
+  TPositionSnapshot s = Snap({{0, 10}, {1, 10.5}}, 1.0, {{0, 0}, {1, 0}});
+  s.SnapMundanePos[0] = 200.0f;
+  s.SnapMundanePos[1] = 200.5f;
+  const Moments m = Moments::Snaps(s, s, s);
+  for (int q : {8, 13, 9, 12}) {
+    TEventParams p = AspectEvent(1, 2.0);
+    p.Aspect.Quantity = static_cast<std::uint8_t>(q);
+    EXPECT_EQ(Eval(p, m).hit, q == 8 || q == 13) << q;
+  }
+}
+
 // The arc from B to C includes its ends (A on B: half way from the midpoint), and a body whose
 // distance has not changed approaches neither B nor C.
 TEST(AspectKind12, EnclosureAtTheEndsAndWithoutMotion) {

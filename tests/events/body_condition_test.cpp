@@ -91,6 +91,29 @@ TEST(CheckBodyCondition, MotionAtRestAndTheTwelfthHouse) {
   EXPECT_FALSE(CheckBodyCondition(4, false, ruler, 0, snap, snap, next, cur));
 }
 
+// The Sun, body 0, is read from the chart like any other body: its longitude, right ascension
+// and heliocentric longitude; a chart without its first cusp has no houses.
+TEST(CheckBodyCondition, TheSunFromTheChartAndTheFirstCusp) {
+  EventChart cur;
+  for (int h = 0; h < 12; ++h) cur.Lon[18 + h] = 30.0 * h;
+  cur.Lon[0] = 45.0;      // Taurus, house 2
+  cur.RA[0] = 100.0;      // Cancer by right ascension
+  cur.HelioLon[0] = 200.0;  // Libra
+  const TPositionSnapshot snap;
+  TBodyCondition c{};
+  c.SignSet = {2};
+  EXPECT_TRUE(CheckBodyCondition(0, false, c, 0, snap, snap, cur, cur));
+  c.SignSet = {4};
+  EXPECT_TRUE(CheckBodyCondition(0, false, c, 1, snap, snap, cur, cur));
+  c.SignSet = {7};
+  EXPECT_TRUE(CheckBodyCondition(0, false, c, 2, snap, snap, cur, cur));
+  TBodyCondition house{};
+  house.HouseSet = {2};
+  EXPECT_TRUE(CheckBodyCondition(0, false, house, 0, snap, snap, cur, cur));
+  cur.Lon[18] = 1e10;  // the test does not apply: the default (any: false)
+  EXPECT_FALSE(CheckBodyCondition(0, false, house, 0, snap, snap, cur, cur));
+}
+
 TEST(CheckBodyCondition, FromTheSnapshots) {
   TPositionSnapshot cur = test::Snap({{2, 200.0}}), next = test::Snap({{2, 201.0}});
   for (int h = 0; h < 12; ++h) cur.SnapLon[18 + h] = DoubleToReal48(30.0 * h + 15.0);
