@@ -18,7 +18,7 @@
 namespace {
 
 std::string make_catalogue(int records, bool scrambled) {
-  const std::string path = (std::filesystem::temp_directory_path() /
+  std::string path = (std::filesystem::temp_directory_path() /
                             ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
                                .string();
   std::ofstream out(path, std::ios::binary);

@@ -31,8 +31,9 @@ double frac(double x) {
 double cs(double deg) { return std::cos(deg * kRad); }
 double sn(double deg) { return std::sin(deg * kRad); }
 
-double mean_arg(const MeanArgument& a, double t, double two_pi = kP2) {
-  return two_pi * frac(a.c0_rev + a.c1_rev_per_century * t + a.c2_rev_per_century2 * (t * t));
+double mean_arg(const MeanArgument& a, double t_j2000_et, double two_pi = kP2) {
+  return two_pi * frac(a.c0_rev + a.c1_rev_per_century * t_j2000_et +
+                       a.c2_rev_per_century2 * (t_j2000_et * t_j2000_et));
 }
 
 struct CosSin {
@@ -87,13 +88,13 @@ struct Accumulators {
 };
 
 void run_terms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harmonics& pert,
-               double t, Accumulators& a) {
+               double t_j2000_et, Accumulators& a) {
   for (const SeriesTerm& r : rows) {
     if (r.it == 0) {
       a.uv = addthe(own[r.i1], pert[r.i]);
     } else {
-      a.uv.c *= t;
-      a.uv.s *= t;
+      a.uv.c *= t_j2000_et;
+      a.uv.s *= t_j2000_et;
     }
     a.dl += r.dlc * a.uv.c + r.dls * a.uv.s;
     a.dr += r.drc * a.uv.c + r.drs * a.uv.s;
@@ -104,7 +105,7 @@ void run_terms(std::span<const SeriesTerm> rows, const Harmonics& own, const Har
 // Arguments available to the explicit terms of one routine (radians), and
 // the cos/sin of a three-body argument and its rotations.
 struct ExplicitArgs {
-  double t = 0;
+  double t_j2000_et = 0;
   double two_pi = kP2;
   double d = 0, a = 0, m3 = 0, uu = 0;  // SUN200's lunar arguments
   double nut_ls = 0, nut_d = 0, nut_f = 0, nut_n = 0;
@@ -119,8 +120,8 @@ double explicit_angle(const ExplicitTerm& e, const ExplicitArgs& x) {
     case Arg::kDMinusM3: return x.d - x.m3;
     case Arg::kDPlusM3: return x.d + x.m3;
     case Arg::kUU: return x.uu;
-    case Arg::kLongPeriod: return kP2 * (e.phase_rev + e.rate_rev_per_century * x.t);
-    case Arg::kFracPeriodic: return x.two_pi * frac(e.phase_rev + e.rate_rev_per_century * x.t);
+    case Arg::kLongPeriod: return kP2 * (e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
+    case Arg::kFracPeriodic: return x.two_pi * frac(e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
     case Arg::kNutN: return x.nut_n;
     case Arg::kNut2FMinusDPlusN: return 2.0 * (x.nut_f - x.nut_d + x.nut_n);
     case Arg::kNut2FPlusN: return 2.0 * (x.nut_f + x.nut_n);
@@ -136,7 +137,7 @@ void run_explicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, dou
   CosSin memo[kArgs];
   bool have[kArgs] = {};
   for (const ExplicitTerm& e : rows) {
-    double coeff = e.c0 + e.c1 * x.t + e.c2 * (x.t * x.t);
+    double coeff = e.c0 + e.c1 * x.t_j2000_et + e.c2 * (x.t_j2000_et * x.t_j2000_et);
     double f;
     if (e.func == Func::kPoly) {
       f = 1.0;
@@ -171,210 +172,210 @@ void run_explicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, Acc
 }
 
 // L in degrees from the own mean anomaly, the constant, the secular rates and DL.
-double final_longitude(double l0_rev, double m, double s1, double s2, double t, double dl) {
-  return 360.0 * frac(l0_rev + m / kP2 + ((s1 + s2 * t) * t + dl) / 1296000.0);
+double final_longitude(double l0_rev, double m, double s1, double s2, double t_j2000_et, double dl) {
+  return 360.0 * frac(l0_rev + m / kP2 + ((s1 + s2 * t_j2000_et) * t_j2000_et + dl) / 1296000.0);
 }
 
 }  // namespace
 
-Spherical sun200(double t) {
-  const double m2 = mean_arg(kMeanSun200M2, t), m3 = mean_arg(kMeanSun200M3, t),
-               m4 = mean_arg(kMeanSun200M4, t), m5 = mean_arg(kMeanSun200M5, t),
-               m6 = mean_arg(kMeanSun200M6, t);
+Spherical sun200(double t_j2000_et) {
+  const double m2 = mean_arg(kMeanSun200M2, t_j2000_et), m3 = mean_arg(kMeanSun200M3, t_j2000_et),
+               m4 = mean_arg(kMeanSun200M4, t_j2000_et), m5 = mean_arg(kMeanSun200M5, t_j2000_et),
+               m6 = mean_arg(kMeanSun200M6, t_j2000_et);
   const Harmonics own = own_harmonics(m3, 7, 1);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m2, 6, true);
-  run_terms(kSun200PertVen, own, p, t, a);
+  run_terms(kSun200PertVen, own, p, t_j2000_et, a);
   fill_perturber(p, m4, 8, false);
-  run_terms(kSun200PertMar, own, p, t, a);
+  run_terms(kSun200PertMar, own, p, t_j2000_et, a);
   fill_perturber(p, m5, 4, false);
-  run_terms(kSun200PertJup, own, p, t, a);
+  run_terms(kSun200PertJup, own, p, t_j2000_et, a);
   fill_perturber(p, m6, 2, false);
-  run_terms(kSun200PertSat, own, p, t, a);
+  run_terms(kSun200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
-  x.d = mean_arg(kMeanSun200D, t);
-  x.a = mean_arg(kMeanSun200A, t);
-  x.uu = mean_arg(kMeanSun200Uu, t);
+  x.t_j2000_et = t_j2000_et;
+  x.d = mean_arg(kMeanSun200D, t_j2000_et);
+  x.a = mean_arg(kMeanSun200A, t_j2000_et);
+  x.uu = mean_arg(kMeanSun200Uu, t_j2000_et);
   x.m3 = m3;
   run_explicit(kSun200ExplicitPertMoo, x, a);
   run_explicit(kSun200ExplicitLongPeriod, x, a);
-  return {final_longitude(0.7859453, m3, 6191.2, 1.1, t, a.dl), a.db / 3600.0,
-          1.0001398 - 0.0000007 * t + a.dr * 1e-6};
+  return {final_longitude(0.7859453, m3, 6191.2, 1.1, t_j2000_et, a.dl), a.db / 3600.0,
+          1.0001398 - 0.0000007 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical mer200(double t) {
-  const double m1 = mean_arg(kMeanMer200M1, t), m2 = mean_arg(kMeanMer200M2, t),
-               m3 = mean_arg(kMeanMer200M3, t), m5 = mean_arg(kMeanMer200M5, t),
-               m6 = mean_arg(kMeanMer200M6, t);
+Spherical mer200(double t_j2000_et) {
+  const double m1 = mean_arg(kMeanMer200M1, t_j2000_et), m2 = mean_arg(kMeanMer200M2, t_j2000_et),
+               m3 = mean_arg(kMeanMer200M3, t_j2000_et), m5 = mean_arg(kMeanMer200M5, t_j2000_et),
+               m6 = mean_arg(kMeanMer200M6, t_j2000_et);
   const Harmonics own = own_harmonics(m1, 9, 1);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m2, 5, true);
-  run_terms(kMer200PertVen, own, p, t, a);
+  run_terms(kMer200PertVen, own, p, t_j2000_et, a);
   fill_perturber(p, m3, 4, false);
-  run_terms(kMer200PertEar, own, p, t, a);
+  run_terms(kMer200PertEar, own, p, t_j2000_et, a);
   fill_perturber(p, m5, 3, false);
-  run_terms(kMer200PertJup, own, p, t, a);
+  run_terms(kMer200PertJup, own, p, t_j2000_et, a);
   p[-2] = {std::cos(2.0 * m6), -std::sin(2.0 * m6)};
-  run_terms(kMer200PertSat, own, p, t, a);
+  run_terms(kMer200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   run_explicit(kMer200ExplicitSecular, x, a);
-  return {final_longitude(0.2151379, m1, 5601.7, 1.1, t, a.dl),
-          (-2522.15 + (-30.18 + 0.04 * t) * t + a.db) / 3600.0,
-          0.3952829 + 0.0000016 * t + a.dr * 1e-6};
+  return {final_longitude(0.2151379, m1, 5601.7, 1.1, t_j2000_et, a.dl),
+          (-2522.15 + (-30.18 + 0.04 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          0.3952829 + 0.0000016 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical ven200(double t) {
-  const double m1 = mean_arg(kMeanVen200M1, t), m2 = mean_arg(kMeanVen200M2, t),
-               m3 = mean_arg(kMeanVen200M3, t), m4 = mean_arg(kMeanVen200M4, t),
-               m5 = mean_arg(kMeanVen200M5, t), m6 = mean_arg(kMeanVen200M6, t);
+Spherical ven200(double t_j2000_et) {
+  const double m1 = mean_arg(kMeanVen200M1, t_j2000_et), m2 = mean_arg(kMeanVen200M2, t_j2000_et),
+               m3 = mean_arg(kMeanVen200M3, t_j2000_et), m4 = mean_arg(kMeanVen200M4, t_j2000_et),
+               m5 = mean_arg(kMeanVen200M5, t_j2000_et), m6 = mean_arg(kMeanVen200M6, t_j2000_et);
   const Harmonics own = own_harmonics(m2, 8, 0);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m1, 2, true);
-  run_terms(kVen200PertMer, own, p, t, a);
+  run_terms(kVen200PertMer, own, p, t_j2000_et, a);
   fill_perturber(p, m3, 8, false);
-  run_terms(kVen200PertEar, own, p, t, a);
+  run_terms(kVen200PertEar, own, p, t_j2000_et, a);
   fill_perturber(p, m4, 3, false);
-  run_terms(kVen200PertMar, own, p, t, a);
+  run_terms(kVen200PertMar, own, p, t_j2000_et, a);
   fill_perturber(p, m5, 3, false);
-  run_terms(kVen200PertJup, own, p, t, a);
+  run_terms(kVen200PertJup, own, p, t_j2000_et, a);
   fill_perturber(p, m6, 1, false);
-  run_terms(kVen200PertSat, own, p, t, a);
+  run_terms(kVen200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   run_explicit(kVen200ExplicitLongPeriod, x, a);
   run_explicit(kVen200ExplicitSecular, x, a);
-  return {final_longitude(0.3654783, m2, 5071.2, 1.1, t, a.dl),
-          (-67.70 + (0.04 + 0.01 * t) * t + a.db) / 3600.0,
-          0.7233482 - 0.0000002 * t + a.dr * 1e-6};
+  return {final_longitude(0.3654783, m2, 5071.2, 1.1, t_j2000_et, a.dl),
+          (-67.70 + (0.04 + 0.01 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          0.7233482 - 0.0000002 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical mar200(double t) {
-  const double m2 = mean_arg(kMeanMar200M2, t), m3 = mean_arg(kMeanMar200M3, t),
-               m4 = mean_arg(kMeanMar200M4, t), m5 = mean_arg(kMeanMar200M5, t),
-               m6 = mean_arg(kMeanMar200M6, t);
+Spherical mar200(double t_j2000_et) {
+  const double m2 = mean_arg(kMeanMar200M2, t_j2000_et), m3 = mean_arg(kMeanMar200M3, t_j2000_et),
+               m4 = mean_arg(kMeanMar200M4, t_j2000_et), m5 = mean_arg(kMeanMar200M5, t_j2000_et),
+               m6 = mean_arg(kMeanMar200M6, t_j2000_et);
   const Harmonics own = own_harmonics(m4, 16, 2);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m2, 2, true);
-  run_terms(kMar200PertVen, own, p, t, a);
+  run_terms(kMar200PertVen, own, p, t_j2000_et, a);
   fill_perturber(p, m3, 9, false);
-  run_terms(kMar200PertEar, own, p, t, a);
+  run_terms(kMar200PertEar, own, p, t_j2000_et, a);
   fill_perturber(p, m5, 5, false);
-  run_terms(kMar200PertJup, own, p, t, a);
+  run_terms(kMar200PertJup, own, p, t_j2000_et, a);
   fill_perturber(p, m6, 4, false);
-  run_terms(kMar200PertSat, own, p, t, a);
+  run_terms(kMar200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   run_explicit(kMar200ExplicitLongPeriod, x, a);
   run_explicit(kMar200ExplicitSecular, x, a);
-  return {final_longitude(0.9334591, m4, 6615.5, 1.1, t, a.dl),
-          (596.32 + (-2.92 - 0.10 * t) * t + a.db) / 3600.0,
-          1.5303352 + 0.0000131 * t + a.dr * 1e-6};
+  return {final_longitude(0.9334591, m4, 6615.5, 1.1, t_j2000_et, a.dl),
+          (596.32 + (-2.92 - 0.10 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          1.5303352 + 0.0000131 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical jup200(double t) {
-  const double m5 = mean_arg(kMeanJup200M5, t), m6 = mean_arg(kMeanJup200M6, t),
-               m7 = mean_arg(kMeanJup200M7, t);
+Spherical jup200(double t_j2000_et) {
+  const double m5 = mean_arg(kMeanJup200M5, t_j2000_et), m6 = mean_arg(kMeanJup200M6, t_j2000_et),
+               m7 = mean_arg(kMeanJup200M7, t_j2000_et);
   const Harmonics own = own_harmonics(m5, 5, 1);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m6, 10, true);
-  run_terms(kJup200PertSat, own, p, t, a);
+  run_terms(kJup200PertSat, own, p, t_j2000_et, a);
   fill_perturber(p, m7, 2, false);
-  run_terms(kJup200PertUra, own, p, t, a);
+  run_terms(kJup200PertUra, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   const double phi = 2.0 * m5 - 6.0 * m6 + 3.0 * m7;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
   x.three_body[1] = addthe(x.three_body[0], own[1]);
   run_explicit(kJup200ExplicitPertSur, x, a);
-  return {final_longitude(0.0388910, m5, 5025.2, 0.8, t, a.dl),
-          (227.3 - 0.3 * t + a.db) / 3600.0, 5.208873 + 0.000041 * t + a.dr * 1e-5};
+  return {final_longitude(0.0388910, m5, 5025.2, 0.8, t_j2000_et, a.dl),
+          (227.3 - 0.3 * t_j2000_et + a.db) / 3600.0, 5.208873 + 0.000041 * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical sat200(double t) {
-  const double m5 = mean_arg(kMeanSat200M5, t), m6 = mean_arg(kMeanSat200M6, t),
-               m7 = mean_arg(kMeanSat200M7, t), m8 = mean_arg(kMeanSat200M8, t);
+Spherical sat200(double t_j2000_et) {
+  const double m5 = mean_arg(kMeanSat200M5, t_j2000_et), m6 = mean_arg(kMeanSat200M6, t_j2000_et),
+               m7 = mean_arg(kMeanSat200M7, t_j2000_et), m8 = mean_arg(kMeanSat200M8, t_j2000_et);
   const Harmonics own = own_harmonics(m6, 11, 0);
   Harmonics p;
   Accumulators a;
   p[0] = {1.0, 0.0};
   fill_perturber_from_plus(p, m5, 6);
-  run_terms(kSat200PertJup, own, p, t, a);
+  run_terms(kSat200PertJup, own, p, t_j2000_et, a);
   fill_perturber(p, m7, 5, false);
-  run_terms(kSat200PertUra, own, p, t, a);
+  run_terms(kSat200PertUra, own, p, t_j2000_et, a);
   fill_perturber(p, m8, 2, false);
-  run_terms(kSat200PertNep, own, p, t, a);
+  run_terms(kSat200PertNep, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   const double phi = -2.0 * m5 + 5.0 * m6 - 3.0 * m7;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
   x.three_body[1] = addthe(x.three_body[0], own[1]);
   x.three_body[2] = addthe(x.three_body[1], own[1]);
   run_explicit(kSat200ExplicitPertJur, x, a);
-  return {final_longitude(0.2561136, m6, 5018.6, 1.9, t, a.dl),
-          (175.1 - 10.2 * t + a.db) / 3600.0, 9.557584 - 0.000186 * t + a.dr * 1e-5};
+  return {final_longitude(0.2561136, m6, 5018.6, 1.9, t_j2000_et, a.dl),
+          (175.1 - 10.2 * t_j2000_et + a.db) / 3600.0, 9.557584 - 0.000186 * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical ura200(double t) {
-  const double m5 = mean_arg(kMeanUra200M5, t), m6 = mean_arg(kMeanUra200M6, t),
-               m7 = mean_arg(kMeanUra200M7, t), m8 = mean_arg(kMeanUra200M8, t);
+Spherical ura200(double t_j2000_et) {
+  const double m5 = mean_arg(kMeanUra200M5, t_j2000_et), m6 = mean_arg(kMeanUra200M6, t_j2000_et),
+               m7 = mean_arg(kMeanUra200M7, t_j2000_et), m8 = mean_arg(kMeanUra200M8, t_j2000_et);
   const Harmonics own = own_harmonics(m7, 7, 2);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m5, 2, true);
-  run_terms(kUra200PertJup, own, p, t, a);
+  run_terms(kUra200PertJup, own, p, t_j2000_et, a);
   fill_perturber(p, m6, 4, false);
-  run_terms(kUra200PertSat, own, p, t, a);
+  run_terms(kUra200PertSat, own, p, t_j2000_et, a);
   fill_perturber(p, m8, 8, false);
-  run_terms(kUra200PertNep, own, p, t, a);
+  run_terms(kUra200PertNep, own, p, t_j2000_et, a);
   // Jupiter and Saturn together: arguments 2 M5 - k M6 for k = 4, 5, 6.
   p[-1] = {std::cos(m6), -std::sin(m6)};
   p[-4] = {std::cos(2.0 * m5 - 4.0 * m6), std::sin(2.0 * m5 - 4.0 * m6)};
   p[-5] = addthe(p[-4], p[-1]);
   p[-6] = addthe(p[-5], p[-1]);
-  run_terms(kUra200PertJsu, own, p, t, a);
-  return {final_longitude(0.4734843, m7, 5082.3, 34.2, t, a.dl),
-          (-130.61 + (-0.54 + 0.04 * t) * t + a.db) / 3600.0,
-          19.211991 + (-0.000333 - 0.000005 * t) * t + a.dr * 1e-5};
+  run_terms(kUra200PertJsu, own, p, t_j2000_et, a);
+  return {final_longitude(0.4734843, m7, 5082.3, 34.2, t_j2000_et, a.dl),
+          (-130.61 + (-0.54 + 0.04 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          19.211991 + (-0.000333 - 0.000005 * t_j2000_et) * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical nep200(double t) {
-  const double m5 = mean_arg(kMeanNep200M5, t), m6 = mean_arg(kMeanNep200M6, t),
-               m7 = mean_arg(kMeanNep200M7, t), m8 = mean_arg(kMeanNep200M8, t);
+Spherical nep200(double t_j2000_et) {
+  const double m5 = mean_arg(kMeanNep200M5, t_j2000_et), m6 = mean_arg(kMeanNep200M6, t_j2000_et),
+               m7 = mean_arg(kMeanNep200M7, t_j2000_et), m8 = mean_arg(kMeanNep200M8, t_j2000_et);
   const Harmonics own = own_harmonics(m8, 6, 0);
   Harmonics p;
   Accumulators a;
   fill_perturber(p, m5, 2, true);
-  run_terms(kNep200PertJup, own, p, t, a);
+  run_terms(kNep200PertJup, own, p, t_j2000_et, a);
   fill_perturber(p, m6, 2, true);
-  run_terms(kNep200PertSat, own, p, t, a);
+  run_terms(kNep200PertSat, own, p, t_j2000_et, a);
   fill_perturber(p, m7, 6, true);
-  run_terms(kNep200PertUra, own, p, t, a);
-  return {final_longitude(0.1254046, m8, 4982.8, -21.3, t, a.dl),
-          (54.77 + (0.26 + 0.06 * t) * t + a.db) / 3600.0,
-          30.072984 + (0.001234 + 0.000003 * t) * t + a.dr * 1e-5};
+  run_terms(kNep200PertUra, own, p, t_j2000_et, a);
+  return {final_longitude(0.1254046, m8, 4982.8, -21.3, t_j2000_et, a.dl),
+          (54.77 + (0.26 + 0.06 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          30.072984 + (0.001234 + 0.000003 * t_j2000_et) * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical plu200(double t) {
-  const double m5 = mean_arg(kMeanPlu200M5, t), m6 = mean_arg(kMeanPlu200M6, t),
-               m9 = mean_arg(kMeanPlu200M9, t);
+Spherical plu200(double t_j2000_et) {
+  const double m5 = mean_arg(kMeanPlu200M5, t_j2000_et), m6 = mean_arg(kMeanPlu200M6, t_j2000_et),
+               m9 = mean_arg(kMeanPlu200M9, t_j2000_et);
   const Harmonics own = own_harmonics(m9, 6, 0);
   Harmonics p;
   Accumulators a;
   p[0] = {1.0, 0.0};
   fill_perturber_from_plus(p, m5, 2);
   p[2] = addthe(p[1], p[1]);
-  run_terms(kPlu200PertJup, own, p, t, a);
+  run_terms(kPlu200PertJup, own, p, t_j2000_et, a);
   fill_perturber_from_plus(p, m6, 2);
-  run_terms(kPlu200PertSat, own, p, t, a);
+  run_terms(kPlu200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   const double phi = m5 - m6;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
   x.three_body[1] = addthe(x.three_body[0], own[1]);
@@ -385,7 +386,7 @@ Spherical plu200(double t) {
   const double b = -3.909434 + a.db / 3600.0;
   const double r = 40.7247248 + a.dr * 1e-5;
   constexpr double kDeg = 57.2957795;
-  const double d = t + 0.5;
+  const double d = t_j2000_et + 0.5;
   const double node = 3.044;
   const double incl = 2.28e-4 * d;
   const double prec = (0.0243764 + 5.39e-6 * d) * d;
@@ -402,16 +403,16 @@ Spherical plu200(double t) {
   return {360.0 * frac(rev), lat, r};
 }
 
-Spherical planet_series(int planet_number, double t) {
+Spherical planet_series(int planet_number, double t_j2000_et) {
   switch (planet_number) {
-    case 1: return mer200(t);
-    case 2: return ven200(t);
-    case 4: return mar200(t);
-    case 5: return jup200(t);
-    case 6: return sat200(t);
-    case 7: return ura200(t);
-    case 8: return nep200(t);
-    case 9: return plu200(t);
+    case 1: return mer200(t_j2000_et);
+    case 2: return ven200(t_j2000_et);
+    case 4: return mar200(t_j2000_et);
+    case 5: return jup200(t_j2000_et);
+    case 6: return sat200(t_j2000_et);
+    case 7: return ura200(t_j2000_et);
+    case 8: return nep200(t_j2000_et);
+    case 9: return plu200(t_j2000_et);
     default: return {};
   }
 }
@@ -440,12 +441,12 @@ double moon_sine(double phi_rev) { return std::sin(kMoonPi2 * frac(phi_rev)); }
 
 }  // namespace
 
-Spherical moon_series(double t) {
+Spherical moon_series(double t_j2000_et) {
   // Long-period corrections of the mean elements (arc seconds).
   double s[7];
   for (int k = 0; k < 7; ++k) {
     const MoonLongPeriodicArg& g = kMoonLongPeriodicArgs[k];
-    s[k] = moon_sine(g.phase_rev + g.rate_rev_per_century * t);
+    s[k] = moon_sine(g.phase_rev + g.rate_rev_per_century * t_j2000_et);
   }
   double dl0 = 0, dl = 0, dls = 0, df = 0;
   for (int k = 0; k < 7; ++k) {
@@ -456,22 +457,22 @@ Spherical moon_series(double t) {
   }
   const double dd = dl0 - dls;
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   x.two_pi = kMoonPi2;
   double acc[6] = {0, 0, 0, 0, 0, 0};
   run_explicit(kMoonExplicitLongPeriodic, x, acc);
   const double dgam = acc[static_cast<int>(Target::kDGam)];
 
-  const double l0 = mean_arg(kMeanMoonL0, t, kMoonPi2) + dl0 / kMoonArc;
-  const double l = mean_arg(kMeanMoonL, t, kMoonPi2) + dl / kMoonArc;
-  const double ls = mean_arg(kMeanMoonLs, t, kMoonPi2) + dls / kMoonArc;
-  const double f = mean_arg(kMeanMoonF, t, kMoonPi2) + df / kMoonArc;
-  const double d = mean_arg(kMeanMoonD, t, kMoonPi2) + dd / kMoonArc;
+  const double l0 = mean_arg(kMeanMoonL0, t_j2000_et, kMoonPi2) + dl0 / kMoonArc;
+  const double l = mean_arg(kMeanMoonL, t_j2000_et, kMoonPi2) + dl / kMoonArc;
+  const double ls = mean_arg(kMeanMoonLs, t_j2000_et, kMoonPi2) + dls / kMoonArc;
+  const double f = mean_arg(kMeanMoonF, t_j2000_et, kMoonPi2) + df / kMoonArc;
+  const double d = mean_arg(kMeanMoonD, t_j2000_et, kMoonPi2) + dd / kMoonArc;
 
   MoonTable tab;
   const double args[4] = {l, ls, f, d};
   const int maxes[4] = {4, 3, 4, 6};
-  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t,
+  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t_j2000_et,
                           1.000002708 + 139.978 * dgam, 1.0};
   for (int col = 0; col < 4; ++col) {
     tab.at(col, 0) = {1.0, 0.0};
@@ -495,7 +496,7 @@ Spherical moon_series(double t) {
   double n = 0;
   for (const MoonSolarNTerm& r : kMoonSolarN) n += r.coeff_n * moon_term(tab, r.p, r.q, r.r, r.s).s;
   for (const MoonPlanetaryTerm& r : kMoonPlanetary)
-    dlam += r.coeff_arcsec * moon_sine(r.phase_rev + r.rate_rev_per_century * t);
+    dlam += r.coeff_arcsec * moon_sine(r.phase_rev + r.rate_rev_per_century * t_j2000_et);
 
   const double sarg = f + ds / kMoonArc;
   const double fac = 1.000002708 + 139.978 * dgam;
@@ -514,8 +515,8 @@ struct Rates {
   double db = 0;  // 1e-4 rad/day
 };
 
-Rates body_rates(std::span<const VelocityTerm> rows, const MeanArgument& arg, double t) {
-  const double m = mean_arg(arg, t);
+Rates body_rates(std::span<const VelocityTerm> rows, const MeanArgument& arg, double t_j2000_et) {
+  const double m = mean_arg(arg, t_j2000_et);
   CosSin h[5];
   h[0] = {1.0, 0.0};
   h[1] = {std::cos(m), std::sin(m)};
@@ -531,16 +532,16 @@ Rates body_rates(std::span<const VelocityTerm> rows, const MeanArgument& arg, do
   return r;
 }
 
-Rates planet_rates(int planet_number, double t) {
+Rates planet_rates(int planet_number, double t_j2000_et) {
   switch (planet_number) {
-    case 1: return body_rates(kVelocityMercury, kMeanGeocenMercury, t);
-    case 2: return body_rates(kVelocityVenus, kMeanGeocenVenus, t);
-    case 4: return body_rates(kVelocityMars, kMeanGeocenMars, t);
-    case 5: return body_rates(kVelocityJupiter, kMeanGeocenJupiter, t);
-    case 6: return body_rates(kVelocitySaturn, kMeanGeocenSaturn, t);
-    case 7: return body_rates(kVelocityUranus, kMeanGeocenUranus, t);
-    case 8: return body_rates(kVelocityNeptune, kMeanGeocenNeptune, t);
-    case 9: return body_rates(kVelocityPluto, kMeanGeocenPluto, t);
+    case 1: return body_rates(kVelocityMercury, kMeanGeocenMercury, t_j2000_et);
+    case 2: return body_rates(kVelocityVenus, kMeanGeocenVenus, t_j2000_et);
+    case 4: return body_rates(kVelocityMars, kMeanGeocenMars, t_j2000_et);
+    case 5: return body_rates(kVelocityJupiter, kMeanGeocenJupiter, t_j2000_et);
+    case 6: return body_rates(kVelocitySaturn, kMeanGeocenSaturn, t_j2000_et);
+    case 7: return body_rates(kVelocityUranus, kMeanGeocenUranus, t_j2000_et);
+    case 8: return body_rates(kVelocityNeptune, kMeanGeocenNeptune, t_j2000_et);
+    case 9: return body_rates(kVelocityPluto, kMeanGeocenPluto, t_j2000_et);
     default: return {};
   }
 }
@@ -557,7 +558,7 @@ void posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
 
 }  // namespace
 
-GeocentricVectors geocen(double t, const Spherical& planet, const Spherical& sun,
+GeocentricVectors geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun,
                          int planet_number, Reduction mode) {
   // The Sun's rates are the book's: 172.00 + 5.75 sin M and 2.87 cos M. For
   // elliptic motion the periodic parts would go with cos M and sin M the other
@@ -565,11 +566,11 @@ GeocentricVectors geocen(double t, const Spherical& planet, const Spherical& sun
   // so that the results stay the book's.
   Rates sun_r, planet_r;
   if (mode != Reduction::kGeometric) {
-    sun_r = body_rates(kVelocitySun, kMeanGeocenSun, t);
+    sun_r = body_rates(kVelocitySun, kMeanGeocenSun, t_j2000_et);
     if (planet_number == 3) {
       planet_r = {sun_r.dl, sun_r.dr, -sun_r.db};
     } else if (planet_number != 0) {
-      planet_r = planet_rates(planet_number, t);
+      planet_r = planet_rates(planet_number, t_j2000_et);
     }
   }
   GeocentricVectors g;
@@ -596,20 +597,21 @@ GeocentricVectors geocen(double t, const Spherical& planet, const Spherical& sun
   return g;
 }
 
-Vec3 ecl_equ(double t, const Vec3& v) {
-  const double eps = 23.43929111 - (46.8150 + (0.00059 - 0.001813 * t) * t) * t / 3600.0;
+Vec3 ecl_equ(double t_j2000_et, const Vec3& v) {
+  const double eps =
+      23.43929111 - (46.8150 + (0.00059 - 0.001813 * t_j2000_et) * t_j2000_et) * t_j2000_et / 3600.0;
   const double c = cs(eps), s = sn(eps);
   return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
 }
 
-Vec3 nut_equ(double t, const Vec3& v) {
+Vec3 nut_equ(double t_j2000_et, const Vec3& v) {
   // The nutation arguments are reduced without the shift into [0, 1).
-  auto arg = [t](const MeanArgument& a) {
-    const double x = a.c0_rev + a.c1_rev_per_century * t;
+  auto arg = [t_j2000_et](const MeanArgument& a) {
+    const double x = a.c0_rev + a.c1_rev_per_century * t_j2000_et;
     return kP2 * (x - std::trunc(x));
   };
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   x.nut_ls = arg(kMeanNutequLs);
   x.nut_d = arg(kMeanNutequD);
   x.nut_f = arg(kMeanNutequF);
@@ -618,7 +620,7 @@ Vec3 nut_equ(double t, const Vec3& v) {
   run_explicit(kNutequExplicitNutation, x, acc);
   const double dpsi = acc[static_cast<int>(Target::kDPsi)] / kNutArc;
   const double deps = acc[static_cast<int>(Target::kDEps)] / kNutArc;
-  const double eps = 0.4090928 - 2.2696e-4 * t;
+  const double eps = 0.4090928 - 2.2696e-4 * t_j2000_et;
   const double c = dpsi * std::cos(eps), s = dpsi * std::sin(eps);
   const double dx = -(c * v.y + s * v.z);
   const double dy = c * v.x - deps * v.z;

@@ -1,5 +1,8 @@
 #include "base/utf8_text.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace zora {
 namespace {
 
@@ -46,75 +49,22 @@ void Encode(char32_t cp, std::string& out) {
   }
 }
 
-bool Even(char32_t c) { return (c & 1) == 0; }
+// Unicode's simple case folding: each letter that folds, and the letter it folds to, in the
+// order of the code points (generated from CaseFolding.txt at configure time).
+struct FoldPair {
+  char32_t from, to;
+};
+constexpr FoldPair kCaseFolding[] = {
+#include "case_folding.inc"
+};
+static_assert(std::is_sorted(std::begin(kCaseFolding), std::end(kCaseFolding),
+                             [](const FoldPair& a, const FoldPair& b) { return a.from < b.from; }));
 
-// Simple case folding of the Latin, Greek and Cyrillic letters.
 char32_t Fold(char32_t c) {
   if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
-  // Latin-1 Supplement.
-  if (c == 0xB5) return 0x3BC;  // micro sign -> Greek mu
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-  // Latin Extended-A.
-  if (c >= 0x100 && c <= 0x12F) return Even(c) ? c + 1 : c;
-  if (c >= 0x132 && c <= 0x137) return Even(c) ? c + 1 : c;
-  if (c >= 0x139 && c <= 0x148) return Even(c) ? c : c + 1;
-  if (c >= 0x14A && c <= 0x177) return Even(c) ? c + 1 : c;
-  if (c == 0x178) return 0xFF;
-  if (c >= 0x179 && c <= 0x17E) return Even(c) ? c : c + 1;
-  if (c == 0x17F) return 's';
-  // Latin Extended-B: the regular pairs.
-  if (c >= 0x1CD && c <= 0x1DC) return Even(c) ? c : c + 1;
-  if (c >= 0x1DE && c <= 0x1EF) return Even(c) ? c + 1 : c;
-  if (c >= 0x1F8 && c <= 0x21F) return Even(c) ? c + 1 : c;
-  if (c >= 0x222 && c <= 0x233) return Even(c) ? c + 1 : c;
-  if (c == 0x1C4 || c == 0x1C5) return 0x1C6;
-  if (c == 0x1C7 || c == 0x1C8) return 0x1C9;
-  if (c == 0x1CA || c == 0x1CB) return 0x1CC;
-  if (c == 0x1F1 || c == 0x1F2) return 0x1F3;
-  // Greek.
-  if (c == 0x345) return 0x3B9;
-  if (c == 0x370 || c == 0x372 || c == 0x376) return c + 1;
-  if (c == 0x37F) return 0x3F3;
-  if (c == 0x386) return 0x3AC;
-  if (c >= 0x388 && c <= 0x38A) return c + 37;
-  if (c == 0x38C) return 0x3CC;
-  if (c == 0x38E || c == 0x38F) return c + 63;
-  if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 32;
-  if (c == 0x3C2) return 0x3C3;  // final sigma
-  if (c == 0x3CF) return 0x3D7;
-  if (c == 0x3D0) return 0x3B2;
-  if (c == 0x3D1) return 0x3B8;
-  if (c == 0x3D5) return 0x3C6;
-  if (c == 0x3D6) return 0x3C0;
-  if (c >= 0x3D8 && c <= 0x3EF) return Even(c) ? c + 1 : c;
-  if (c == 0x3F0) return 0x3BA;
-  if (c == 0x3F1) return 0x3C1;
-  if (c == 0x3F4) return 0x3B8;
-  if (c == 0x3F5) return 0x3B5;
-  if (c == 0x3F7 || c == 0x3FA) return c + 1;
-  if (c == 0x3F9) return 0x3F2;
-  if (c >= 0x3FD && c <= 0x3FF) return c - 130;
-  // Cyrillic.
-  if (c >= 0x400 && c <= 0x40F) return c + 80;
-  if (c >= 0x410 && c <= 0x42F) return c + 32;
-  if (c >= 0x460 && c <= 0x481) return Even(c) ? c + 1 : c;
-  if (c >= 0x48A && c <= 0x4BF) return Even(c) ? c + 1 : c;
-  if (c == 0x4C0) return 0x4CF;
-  if (c >= 0x4C1 && c <= 0x4CE) return Even(c) ? c : c + 1;
-  if (c >= 0x4D0 && c <= 0x52F) return Even(c) ? c + 1 : c;
-  // Latin Extended Additional and Greek Extended (the regular part).
-  if (c >= 0x1E00 && c <= 0x1E95) return Even(c) ? c + 1 : c;
-  if (c == 0x1E9B) return 0x1E61;
-  if (c == 0x1E9E) return 0xDF;  // capital sharp s
-  if (c >= 0x1EA0 && c <= 0x1EFF) return Even(c) ? c + 1 : c;
-  if (c >= 0x1F08 && c <= 0x1F6F) {
-    const char32_t low = c & 0xF;
-    const char32_t row = c & ~char32_t{0xF};
-    // Rows 1F0x..1F6x: capitals at 8..F of each row, small at 0..7.
-    if (low >= 8 && row != 0x1F50) return c - 8;
-    if (row == 0x1F50 && (c == 0x1F59 || c == 0x1F5B || c == 0x1F5D || c == 0x1F5F)) return c - 8;
-  }
-  return c;
+  const auto* it = std::lower_bound(std::begin(kCaseFolding), std::end(kCaseFolding), c,
+                                    [](const FoldPair& p, char32_t v) { return p.from < v; });
+  return it != std::end(kCaseFolding) && it->from == c ? it->to : c;
 }
 
 }  // namespace

@@ -19,9 +19,9 @@ std::string Utf8Prefix(std::string_view text, std::size_t max_chars);
 bool HasControlCharacter(std::string_view utf8);
 
 // The text with every letter replaced by its simple case folding (Unicode's
-// CaseFolding.txt, status C and S) for the Latin, Greek and Cyrillic blocks:
-// two texts that differ only in letter case fold to the same bytes. Bytes
-// that are not well-formed UTF-8 are kept as they are.
+// CaseFolding.txt, status C and S, in every script): two texts that differ
+// only in letter case fold to the same bytes. Bytes that are not well-formed
+// UTF-8 are kept as they are.
 std::string CaseFoldUtf8(std::string_view text);
 
 }  // namespace zora

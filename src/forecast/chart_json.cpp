@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "astro/point_names.h"
 #include "astro/time_scales.h"
 #include "base/json_text.h"
 
@@ -180,6 +181,13 @@ std::string chart_json(const TChartRecord& c, const SwissEphemeris& swiss, int m
   put_number(out, b.Reserved);
   out += "},\n";
   put_array(out, "PointOn", c.PointOn);
+  // The names of the 40 points the arrays below are indexed by.
+  out += "  \"PointNames\": [";
+  for (int i = 0; i < kPointCount; ++i) {
+    if (i) out += ", ";
+    put_string(out, PointName(i));
+  }
+  out += "],\n";
   put_ephemeris(out, swiss, mode);
   put_sources(out, sources);
   put_array(out, "Lon", c.Lon);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cstddef>
 
 #include "astro/angles.h"
 #include "astro/chart_compute.h"
@@ -89,6 +90,216 @@ bool AllAvailable(const Set256& bodies, int source, const TPositionSnapshot& sna
   return true;
 }
 
+
+// ---- The checks each kind makes before its engine call.
+//
+// A kind names up to three bodies that must be available, each with the flag that says where it
+// is taken from (0 the chart, 1 the snapshot), and may name a quantity that must then be
+// defined for every one of them. A kind whose rules go further adds a check of its own. The
+// numbers are read from single bytes of the kind's parameter record.
+
+// A number a kind's row names: a byte of its parameter record, or a fixed body.
+struct Field {
+  enum Where : std::uint8_t { kNone, kByte, kFixed };
+  Where where = kNone;
+  std::uint8_t value = 0;  // the byte's offset in the record, or the fixed body
+
+  int Read(const TEventParams& p) const {
+    if (where == kFixed) return value;
+    if (where == kNone) return 0;
+    return reinterpret_cast<const unsigned char*>(&p.Raw)[value];
+  }
+};
+
+// The byte `member` of record type R (the member's type is checked to be one byte).
+template <class R>
+constexpr Field ByteAt(std::size_t offset, std::uint8_t R::*) {
+  return {Field::kByte, static_cast<std::uint8_t>(offset)};
+}
+#define ZORA_BYTE(record, member) ByteAt(offsetof(record, member), &record::member)
+
+constexpr Field Fixed(int body) { return {Field::kFixed, static_cast<std::uint8_t>(body)}; }
+
+struct BodyNeed {
+  Field source, body;
+};
+
+using OwnCheck = bool (*)(const TEventParams&, const TPositionSnapshot&, const EventChart&, bool);
+
+struct KindChecks {
+  int count = 0;  // bodies[0..count) must be available
+  std::array<BodyNeed, 3> bodies{};
+  Field quantity{};        // when named: defined for each of those bodies
+  OwnCheck own = nullptr;  // the kind's own rule, when it has one
+};
+
+// Kind 2: both bodies' halves and the rule on body conditions.
+bool AspectRule(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
+                bool conditions_empty) {
+  return CanEvaluateAspect(p.Aspect, snap, chart, conditions_empty);
+}
+
+// Kind 8: a synodic phase must be known for both bodies (for bodies 1..9 from the snapshot).
+bool DiffMidpointPhases(const TEventParams& p, const TPositionSnapshot& snap,
+                        const EventChart& chart, bool) {
+  const auto& q = p.DiffMidpoint;
+  if (QuantityOf(q.Quantity) != Quantity::SynodicPhase) return true;
+  return HasPhase(q.FromTransitA, q.BodyA, snap, chart, true) &&
+         HasPhase(q.FromTransitB, q.BodyB, snap, chart, true);
+}
+
+// Kind 9: perihelion and nodes of the planets (and the Moon) only.
+bool OrbitOfPlanet(const TEventParams& p, const TPositionSnapshot&, const EventChart&, bool) {
+  return p.OrbitPoint.Body >= 1 && p.OrbitPoint.Body <= 9;
+}
+
+// Kind 10: the whole set available; with the kind's heliocentric code 1, the point and the set
+// only of bodies with a heliocentric longitude.
+bool FigureTemplateSet(const TEventParams& p, const TPositionSnapshot& snap,
+                       const EventChart& chart, bool) {
+  const auto& q = p.FigureTemplate;
+  auto helio = [](int b) { return b == 0 || (b >= 2 && b <= 14); };
+  if (q.Quantity == 1) {
+    if (!helio(q.Body)) return false;
+    for (int b : q.BodySet)
+      if (!helio(b)) return false;
+  }
+  return AllAvailable(q.BodySet, q.SetSource, snap, chart);
+}
+
+// Kind 13: the bodies the kind's own quantity codes are defined for (see EvaluateCustomAngle).
+bool CustomAngleBodies(const TEventParams& p, const TPositionSnapshot&, const EventChart&, bool) {
+  const auto& q = p.CustomAngle;
+  auto both = [&](auto pred) { return pred(q.BodyA) && pred(q.BodyB); };
+  switch (q.Quantity) {
+    case 1: return both(Bodies0And2To9);
+    case 2: return both([](int b) { return b >= 1 && b <= 9; });
+    case 3: case 4: return both([](int b) { return b >= 0 && b <= 9; });
+    default: return true;
+  }
+}
+
+// Kind 15: every body the Moon may aspect available.
+bool VoidMoonSet(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
+                 bool) {
+  return AllAvailable(p.VoidMoon.BodySet, p.VoidMoon.FromTransit, snap, chart);
+}
+
+// Kind 16: the point's three bodies and body B, from the sources the Source code names (codes
+// above 3 make no availability test), the quantity defined for each.
+bool FormulaPointBodies(const TEventParams& p, const TPositionSnapshot& snap,
+                        const EventChart& chart, bool) {
+  const auto& q = p.FormulaPoint;
+  constexpr int kPointSource[4] = {1, 0, 1, 0}, kBSource[4] = {0, 1, 1, 0};
+  const int point_source = q.Source < 4 ? kPointSource[q.Source] : -1;
+  const int b_source = q.Source < 4 ? kBSource[q.Source] : -1;
+  for (int i = 0; i < 3; ++i)
+    if (!Available(point_source, q.Bodies[i], snap, chart) || !QuantityDefined(q.Quantity, q.Bodies[i]))
+      return false;
+  return Available(b_source, q.BodyB, snap, chart) && QuantityDefined(q.Quantity, q.BodyB);
+}
+
+// Kind 18: in test mode 0 the body as well.
+bool CuspSignBody(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
+                  bool) {
+  const auto& q = p.CuspSign;
+  return q.TestMode != 0 || Available(q.BodySource, q.Body, snap, chart);
+}
+
+// Kind 30: sub-kinds 1..4 need the Sun and the planets 2..9.
+bool PhysicalBodies(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
+                    bool) {
+  const auto& q = p.Physical;
+  if (q.SubKind < 1 || q.SubKind > 4) return true;
+  for (int b = 0; b <= 9; ++b)
+    if (b != 1 && !Available(q.Source, b, snap, chart)) return false;
+  return true;
+}
+
+bool Never(const TEventParams&, const TPositionSnapshot&, const EventChart&, bool) { return false; }
+
+// One body from a source of record R: ZORA_NEED(R, source member, body member).
+#define ZORA_NEED(record, source, body) BodyNeed{ZORA_BYTE(record, source), ZORA_BYTE(record, body)}
+#define ZORA_NEED_FIXED(record, source, body) BodyNeed{ZORA_BYTE(record, source), Fixed(body)}
+
+// One body and its quantity (kinds 0, 1, 4, 5).
+template <class R>
+constexpr KindChecks OneBodyWithQuantity() {
+  return {1, {BodyNeed{ZORA_BYTE(R, FromTransit), ZORA_BYTE(R, Body)}}, ZORA_BYTE(R, Quantity)};
+}
+
+constexpr std::array<KindChecks, kEventKindCount> BuildKindChecks() {
+  std::array<KindChecks, kEventKindCount> t{};  // kinds not set here have no checks
+  auto at = [&t](EventKind kind) -> KindChecks& { return t[KindIndex(kind)]; };
+  at(EventKind::SignHouse) = OneBodyWithQuantity<TSignHouseParams>();
+  at(EventKind::MotionState) = OneBodyWithQuantity<TMotionStateParams>();
+  at(EventKind::DegreeRange) = OneBodyWithQuantity<TDegreeRangeParams>();
+  at(EventKind::SpeedRange) = OneBodyWithQuantity<TSpeedRangeParams>();
+  at(EventKind::Aspect) = {0, {}, {}, AspectRule};
+  at(EventKind::MidpointAspect) = {3,
+                                   {ZORA_NEED(TMidpointParams, FromTransitAB, BodyA),
+                                    ZORA_NEED(TMidpointParams, FromTransitAB, BodyB),
+                                    ZORA_NEED(TMidpointParams, FromTransitC, BodyC)},
+                                   ZORA_BYTE(TMidpointParams, Quantity)};
+  at(EventKind::RelativeSpeed) = {2,
+                                  {ZORA_NEED(TRelativeSpeedParams, FromTransit, BodyA),
+                                   ZORA_NEED(TRelativeSpeedParams, FromTransit, BodyB)},
+                                  ZORA_BYTE(TRelativeSpeedParams, Quantity)};
+  at(EventKind::PhaseOctant) = {3,
+                                {ZORA_NEED_FIXED(TPhaseOctantParams, FromTransit, 0),
+                                 ZORA_NEED_FIXED(TPhaseOctantParams, FromTransit, 1),
+                                 ZORA_NEED(TPhaseOctantParams, FromTransit, Body)}};
+  at(EventKind::DiffMidpoint) = {2,
+                                 {ZORA_NEED(TDiffMidpointParams, FromTransitA, BodyA),
+                                  ZORA_NEED(TDiffMidpointParams, FromTransitB, BodyB)},
+                                 ZORA_BYTE(TDiffMidpointParams, Quantity),
+                                 DiffMidpointPhases};
+  at(EventKind::OrbitPoint) = {1, {ZORA_NEED(TOrbitPointParams, FromTransit, Body)}, {}, OrbitOfPlanet};
+  at(EventKind::FigureTemplate) = {1, {ZORA_NEED(TFigureTemplateParams, FromTransit, Body)}, {},
+                                   FigureTemplateSet};
+  at(EventKind::ConjunctionSide) = {2,
+                                    {ZORA_NEED(TConjunctionSideParams, FromTransitA, BodyA),
+                                     ZORA_NEED(TConjunctionSideParams, FromTransitB, BodyB)}};
+  at(EventKind::Enclosure) = {3,
+                              {ZORA_NEED(TEnclosureParams, FromTransitA, BodyA),
+                               ZORA_NEED(TEnclosureParams, FromTransitBC, BodyB),
+                               ZORA_NEED(TEnclosureParams, FromTransitBC, BodyC)}};
+  at(EventKind::CustomAngle) = {2,
+                                {ZORA_NEED(TCustomAngleParams, FromTransitA, BodyA),
+                                 ZORA_NEED(TCustomAngleParams, FromTransitB, BodyB)},
+                                {},
+                                CustomAngleBodies};
+  at(EventKind::VoidMoon) = {1, {ZORA_NEED_FIXED(TVoidMoonParams, FromTransit, 1)}, {}, VoidMoonSet};
+  at(EventKind::FormulaPoint) = {0, {}, {}, FormulaPointBodies};
+  at(EventKind::NextBodyAhead) = {2,
+                                  {ZORA_NEED(TBodyPairParams, FromTransit, BodyA),
+                                   ZORA_NEED(TBodyPairParams, FromTransit, BodyB)}};
+  at(EventKind::MutualReception) = at(EventKind::NextBodyAhead);
+  at(EventKind::CuspSign) = {1, {ZORA_NEED_FIXED(TCuspSignParams, CuspSource, point::kCusp1)}, {},
+                             CuspSignBody};
+  at(EventKind::HouseReception) = {1, {ZORA_NEED_FIXED(THouseReceptionParams, FromTransit, point::kCusp1)}};
+  at(EventKind::Dispositor) = {1, {ZORA_NEED_FIXED(TDispositorParams, CuspSource, point::kCusp1)}};
+  at(EventKind::None22) = {0, {}, {}, Never};
+  at(EventKind::Dignity) = {1, {ZORA_NEED(TDignityParams, FromTransit, Body)}};
+  at(EventKind::MoonNextAspect) = {1, {ZORA_NEED_FIXED(TMoonNextAspectParams, FromTransit, 1)}};
+  at(EventKind::ExternalAspect) = {1, {ZORA_NEED(TExternalAspectParams, FromTransitB, BodyB)}};
+  at(EventKind::TwelfthDistance) = {2,
+                                    {ZORA_NEED(TTwelfthDistanceParams, FromTransitA, BodyA),
+                                     ZORA_NEED(TTwelfthDistanceParams, FromTransitB, BodyB)}};
+  at(EventKind::Physical) = {0, {}, {}, PhysicalBodies};
+  at(EventKind::Diurnal) = {2,
+                            {ZORA_NEED(TDiurnalParams, FromTransit, BodyA),
+                             ZORA_NEED(TDiurnalParams, FromTransit, BodyB)},
+                            ZORA_BYTE(TDiurnalParams, Quantity)};
+  return t;
+}
+
+#undef ZORA_NEED_FIXED
+#undef ZORA_NEED
+#undef ZORA_BYTE
+
+constexpr std::array<KindChecks, kEventKindCount> kKindChecks = BuildKindChecks();
+
 }  // namespace
 
 bool AspectBodyAvailable(int source, int body, int quantity, const TPositionSnapshot& snap,
@@ -134,134 +345,15 @@ bool QuantityDefined(int q, int b) {
 
 bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& snap,
                  const EventChart& chart, bool conditions_empty) {
-  auto avail = [&](int source, int body) { return Available(source, body, snap, chart); };
-  switch (KindOf(params.Kind)) {
-    case EventKind::SignHouse: {
-      const auto& q = params.SignHouse;
-      return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
-    }
-    case EventKind::MotionState: {
-      const auto& q = params.MotionState;
-      return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
-    }
-    case EventKind::DegreeRange: {
-      const auto& q = params.DegreeRange;
-      return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
-    }
-    case EventKind::SpeedRange: {
-      const auto& q = params.SpeedRange;
-      return avail(q.FromTransit, q.Body) && QuantityDefined(q.Quantity, q.Body);
-    }
-    case EventKind::Aspect: return CanEvaluateAspect(params.Aspect, snap, chart, conditions_empty);
-    case EventKind::MidpointAspect: {
-      const auto& q = params.Midpoint;
-      return avail(q.FromTransitAB, q.BodyA) && avail(q.FromTransitAB, q.BodyB) &&
-             avail(q.FromTransitC, q.BodyC) && QuantityDefined(q.Quantity, q.BodyA) &&
-             QuantityDefined(q.Quantity, q.BodyB) && QuantityDefined(q.Quantity, q.BodyC);
-    }
-    case EventKind::RelativeSpeed: {
-      const auto& q = params.RelativeSpeed;
-      return avail(q.FromTransit, q.BodyA) && avail(q.FromTransit, q.BodyB) &&
-             QuantityDefined(q.Quantity, q.BodyA) && QuantityDefined(q.Quantity, q.BodyB);
-    }
-    case EventKind::PhaseOctant: {
-      const auto& q = params.PhaseOctant;
-      return avail(q.FromTransit, 0) && avail(q.FromTransit, 1) && avail(q.FromTransit, q.Body);
-    }
-    case EventKind::DiffMidpoint: {
-      const auto& q = params.DiffMidpoint;
-      if (!QuantityDefined(q.Quantity, q.BodyA) || !QuantityDefined(q.Quantity, q.BodyB)) return false;
-      if (!avail(q.FromTransitA, q.BodyA) || !avail(q.FromTransitB, q.BodyB)) return false;
-      if (QuantityOf(q.Quantity) == Quantity::SynodicPhase)
-        return HasPhase(q.FromTransitA, q.BodyA, snap, chart, true) &&
-               HasPhase(q.FromTransitB, q.BodyB, snap, chart, true);
-      return true;
-    }
-    case EventKind::OrbitPoint: {
-      const auto& q = params.OrbitPoint;
-      return q.Body >= 1 && q.Body <= 9 && avail(q.FromTransit, q.Body);
-    }
-    case EventKind::FigureTemplate: {
-      const auto& q = params.FigureTemplate;
-      if (q.Quantity == 1) {  // the kind's own code: heliocentric longitude
-        if (!(q.Body == 0 || (q.Body >= 2 && q.Body <= 14))) return false;
-        for (int b : q.BodySet)
-          if (!(b == 0 || (b >= 2 && b <= 14))) return false;
-      }
-      return avail(q.FromTransit, q.Body) && AllAvailable(q.BodySet, q.SetSource, snap, chart);
-    }
-    case EventKind::ConjunctionSide: {
-      const auto& q = params.ConjunctionSide;
-      return avail(q.FromTransitA, q.BodyA) && avail(q.FromTransitB, q.BodyB);
-    }
-    case EventKind::Enclosure: {
-      const auto& q = params.Enclosure;
-      return avail(q.FromTransitA, q.BodyA) && avail(q.FromTransitBC, q.BodyB) &&
-             avail(q.FromTransitBC, q.BodyC);
-    }
-    case EventKind::CustomAngle: {
-      const auto& q = params.CustomAngle;
-      if (!avail(q.FromTransitA, q.BodyA) || !avail(q.FromTransitB, q.BodyB)) return false;
-      auto both = [&](auto pred) { return pred(q.BodyA) && pred(q.BodyB); };
-      switch (q.Quantity) {  // the kind's own codes (see EvaluateCustomAngle)
-        case 1: return both(Bodies0And2To9);
-        case 2: return both([](int b) { return b >= 1 && b <= 9; });
-        case 3: case 4: return both([](int b) { return b >= 0 && b <= 9; });
-        default: return true;
-      }
-    }
-    case EventKind::VoidMoon: {
-      const auto& q = params.VoidMoon;
-      return AllAvailable(q.BodySet, q.FromTransit, snap, chart) && avail(q.FromTransit, 1);
-    }
-    case EventKind::FormulaPoint: {
-      const auto& q = params.FormulaPoint;
-      const int point_bodies[3] = {q.Bodies[0], q.Bodies[1], q.Bodies[2]};
-      int point_source = -1, b_source = -1;
-      switch (q.Source) {
-        case 0: point_source = 1; b_source = 0; break;
-        case 1: point_source = 0; b_source = 1; break;
-        case 2: point_source = 1; b_source = 1; break;
-        case 3: point_source = 0; b_source = 0; break;
-        default: break;  // no availability test
-      }
-      for (int b : point_bodies)
-        if (!avail(point_source, b) || !QuantityDefined(q.Quantity, b)) return false;
-      return avail(b_source, q.BodyB) && QuantityDefined(q.Quantity, q.BodyB);
-    }
-    case EventKind::NextBodyAhead: case EventKind::MutualReception: {
-      const auto& q = params.BodyPair;
-      return avail(q.FromTransit, q.BodyA) && avail(q.FromTransit, q.BodyB);
-    }
-    case EventKind::CuspSign: {
-      const auto& q = params.CuspSign;
-      if (q.TestMode == 0 && !avail(q.BodySource, q.Body)) return false;
-      return avail(q.CuspSource, point::kCusp1);
-    }
-    case EventKind::HouseReception: return avail(params.HouseReception.FromTransit, point::kCusp1);
-    case EventKind::Dispositor: return avail(params.Dispositor.CuspSource, point::kCusp1);
-    case EventKind::None22: return false;
-    case EventKind::Dignity: return avail(params.Dignity.FromTransit, params.Dignity.Body);
-    case EventKind::MoonNextAspect: return avail(params.MoonNextAspect.FromTransit, 1);
-    case EventKind::ExternalAspect: return avail(params.ExternalAspect.FromTransitB, params.ExternalAspect.BodyB);
-    case EventKind::TwelfthDistance: {
-      const auto& q = params.TwelfthDistance;
-      return avail(q.FromTransitA, q.BodyA) && avail(q.FromTransitB, q.BodyB);
-    }
-    case EventKind::Physical: {
-      const auto& q = params.Physical;
-      if (q.SubKind < 1 || q.SubKind > 4) return true;
-      for (int b = 0; b <= 9; ++b)
-        if (b != 1 && !avail(q.Source, b)) return false;
-      return true;
-    }
-    case EventKind::Diurnal: {
-      const auto& q = params.Diurnal;
-      return QuantityDefined(q.Quantity, q.BodyA) && QuantityDefined(q.Quantity, q.BodyB) &&
-             avail(q.FromTransit, q.BodyA) && avail(q.FromTransit, q.BodyB);
-    }
-    default: return true;
+  if (params.Kind >= kEventKindCount) return true;
+  const KindChecks& k = kKindChecks[params.Kind];
+  const int quantity = k.quantity.Read(params);
+  for (int i = 0; i < k.count; ++i) {
+    const int body = k.bodies[i].body.Read(params);
+    if (!Available(k.bodies[i].source.Read(params), body, snap, chart)) return false;
+    if (k.quantity.where != Field::kNone && !QuantityDefined(quantity, body)) return false;
   }
+  return k.own == nullptr || k.own(params, snap, chart, conditions_empty);
 }
 
 }  // namespace zora

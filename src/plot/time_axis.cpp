@@ -71,7 +71,7 @@ std::string CenturyLabel(const Moment& now, const Moment& before, double t, doub
   if (now.year >= 1) {
     const int y = now.year, yp = before.year;
     if (y == yp) return "";
-    if (y % 100 == 0 || (yp % 100 > 50 && y % 100 < 50)) return IntToText(y / 100 * 100);
+    if (y % 100 == 0 || (yp % 100 > 50 && y % 100 < 50)) return IntToText(std::int64_t{y} / 100 * 100);
     if (y % 50 == 0 || (yp % 50 > 25 && y % 50 < 25)) return "**";
     return "";
   }
@@ -81,9 +81,150 @@ std::string CenturyLabel(const Moment& now, const Moment& before, double t, doub
   const Moment after = MomentOf(t + delta);
   const int y = std::abs(now.year), yn = std::abs(after.year);
   if (now.year == after.year) return "";
-  if (y % 100 == 0 || (yn % 100 > 50 && y % 100 < 50)) return IntToText(y / 100 * 100) + " BC";
+  if (y % 100 == 0 || (yn % 100 > 50 && y % 100 < 50)) return IntToText(std::int64_t{y} / 100 * 100) + " BC";
   if (y % 50 == 0 || (yn % 50 > 25 && y % 50 < 25)) return "**";
   return "";
+}
+
+
+// One column of the axis: its moment, the moment one column before, and which parts of the
+// date and clock change between the two.
+struct Column {
+  Moment now, before;
+  double t = 0, delta = 0;
+  bool year = false, month = false, day = false, hour = false, minute = false;
+  bool day_10_or_20 = false;  // the day changes to the 10th or the 20th
+  const TTimeAxisSettings* settings = nullptr;
+};
+
+Column ColumnAt(double t, double delta, const TTimeAxisSettings& s) {
+  Column c;
+  c.now = MomentOf(t);
+  c.before = MomentOf(t - delta);
+  c.t = t;
+  c.delta = delta;
+  c.settings = &s;
+  c.year = c.now.year != c.before.year;
+  c.month = c.year || c.now.month != c.before.month;
+  c.day = c.month || c.now.day != c.before.day;
+  c.hour = c.day || c.now.hour != c.before.hour;
+  c.minute = c.hour || c.now.minute != c.before.minute;
+  c.day_10_or_20 = c.day && (c.now.day == 10 || c.now.day == 20);
+  return c;
+}
+
+// The title state a column adds: the year bit when the year changes (always at the coarse
+// levels), bits 1 and 2 when the boundary the level marks is crossed.
+std::uint8_t TitleFlags(int level, const Column& c) {
+  std::uint8_t flags = c.year ? kFlagYear : 0;
+  switch (level) {
+    case 0: case 1: case 2: return flags | kFlagYear;
+    case 3: return c.year ? flags : flags | kFlagBit1;
+    case 31: return c.month ? flags | kFlagBit1 | kFlagBit2 : flags;
+    case 4: case 5: return c.month || c.day_10_or_20 ? flags | kFlagBit1 | kFlagBit2 : flags;
+    case 51: case 6: case 7: case 71: case 72: case 91: case 92: case 93: case 100: case 110:
+      return c.day ? flags | kFlagBit1 | kFlagBit2 : flags;
+    default: return flags;
+  }
+}
+
+std::string MonthLabel(const Column& c) { return MonthName(kLabelMonths, c.now.month); }
+std::string NumericDate(const Column& c) { return NumericDate(c.now, *c.settings); }
+std::string HourLabel(const Column& c) { return ClockText(c.now, "00", *c.settings); }
+std::string MinuteLabel(const Column& c) { return ClockText(c.now, TwoDigits(c.now.minute), *c.settings); }
+
+// Level 1: decades labelled, half-decades middle ticks, other years minor ticks.
+std::string YearLabel(const Column& c) {
+  if (!c.year) return "";
+  return c.now.year % 10 == 0 ? IntToText(c.now.year) : c.now.year % 5 == 0 ? "**" : "*";
+}
+
+// Levels 2 to 51: a tick at each month, named from level 3 on; the finer levels add the days.
+std::string MonthTick(const Column& c) { return c.month ? "*" : ""; }
+std::string MonthNamed(const Column& c) { return c.month ? MonthLabel(c) : ""; }
+std::string MonthAndTenthDays(const Column& c) {
+  if (c.month) return MonthLabel(c);
+  return c.day_10_or_20 ? "**" : "";
+}
+std::string MonthAndDays(const Column& c) {
+  if (c.month) return MonthLabel(c);
+  if (!c.day) return "";
+  return c.day_10_or_20 ? "**" : "*";
+}
+std::string MonthAndTenthDates(const Column& c) {
+  if (c.month) return MonthLabel(c);
+  if (!c.day) return "";
+  return c.day_10_or_20 ? NumericDate(c) : "*";
+}
+std::string MonthAndOddDates(const Column& c) {
+  if (c.month) return MonthLabel(c);
+  if (!c.day) return "";
+  return c.now.day % 2 == 1 && c.now.day >= 3 ? NamedDate(c.now, *c.settings) : "*";
+}
+
+// Level 6: every day named.
+std::string DayNamed(const Column& c) { return c.day ? NamedDate(c.now, *c.settings) : ""; }
+
+// Levels 7 to 72: dates at the days, then the hours.
+std::string DaysHoursTenMinutes(const Column& c) {
+  if (c.day) return NumericDate(c);
+  if (c.hour) return HourLabel(c);
+  return c.now.minute / 10 != c.before.minute / 10 ? "**" : "";
+}
+std::string DaysEvenHours(const Column& c) {
+  if (c.day) return NumericDate(c);
+  if (!c.hour) return "";
+  return c.now.hour % 2 == 1 ? "*" : HourLabel(c);
+}
+std::string DaysQuarterHours(const Column& c) {
+  if (c.day) return NumericDate(c);
+  if (!c.hour) return "";
+  return c.now.hour == 6 || c.now.hour == 12 || c.now.hour == 18 ? HourLabel(c) : "*";
+}
+
+// Levels 91 to 110: dates at the days, hours, then minutes.
+std::string DaysHoursMinutes(const Column& c) {
+  if (c.day) return NumericDate(c);
+  if (c.hour) return HourLabel(c);
+  return c.minute ? MinuteLabel(c) : "";
+}
+template <int kBlock>
+std::string DaysHoursMinuteBlocks(const Column& c) {
+  if (c.day) return NumericDate(c);
+  if (c.hour) return HourLabel(c);
+  if (c.now.minute / kBlock != c.before.minute / kBlock) return MinuteLabel(c);
+  return c.minute ? "*" : "";
+}
+std::string DaysHoursMinutesTenSeconds(const Column& c) {
+  if (c.day) return NumericDate(c);
+  if (c.hour) return HourLabel(c);
+  if (c.minute) return MinuteLabel(c);
+  return c.now.second / 10 != c.before.second / 10 ? "*" : "";
+}
+
+// The label of a column: the rule of its level (at every level below 1 a column where the year
+// changes shows the year instead). A level without a rule labels nothing.
+std::string LabelOf(int level, const Column& c) {
+  if (level == 0) return CenturyLabel(c.now, c.before, c.t, c.delta);
+  if (level == 1) return YearLabel(c);
+  if (c.year) return IntToText(c.now.year);
+  switch (level) {
+    case 2: return MonthTick(c);
+    case 3: return MonthNamed(c);
+    case 31: return MonthAndTenthDays(c);
+    case 4: return MonthAndDays(c);
+    case 5: return MonthAndTenthDates(c);
+    case 51: return MonthAndOddDates(c);
+    case 6: return DayNamed(c);
+    case 7: return DaysHoursTenMinutes(c);
+    case 71: return DaysEvenHours(c);
+    case 72: return DaysQuarterHours(c);
+    case 91: case 100: return DaysHoursMinutes(c);
+    case 92: return DaysHoursMinuteBlocks<5>(c);
+    case 93: return DaysHoursMinuteBlocks<10>(c);
+    case 110: return DaysHoursMinutesTenSeconds(c);
+    default: return "";
+  }
 }
 
 }  // namespace
@@ -118,106 +259,11 @@ bool IsNonTradingDay(int year, int month, int day) {
 
 TTickLabel TickLabel(int level, double t, double delta, std::uint8_t& flags, const TTimeAxisSettings& s) {
   TTickLabel out;
-  const Moment now = MomentOf(t);
-  const Moment before = MomentOf(t - delta);
-  if (now.year >= 1) out.Weekend = IsNonTradingDay(now.year, now.month, now.day);
-
-  const bool year_change = now.year != before.year;
-  const bool month_change = year_change || now.month != before.month;
-  const bool day_change = month_change || now.day != before.day;
-  const bool hour_change = day_change || now.hour != before.hour;
-  const bool minute_change = hour_change || now.minute != before.minute;
-  const bool to_day_10_or_20 = day_change && (now.day == 10 || now.day == 20);
-
-  if (year_change) flags |= kFlagYear;
-  switch (level) {
-    case 0: case 1: case 2: flags |= kFlagYear; break;
-    case 3: if (!year_change) flags |= kFlagBit1; break;
-    case 31: if (month_change) flags |= kFlagBit1 | kFlagBit2; break;
-    case 4: case 5: if (month_change || to_day_10_or_20) flags |= kFlagBit1 | kFlagBit2; break;
-    case 51: case 6: case 7: case 71: case 72: case 91: case 92: case 93: case 100: case 110:
-      if (day_change) flags |= kFlagBit1 | kFlagBit2;
-      break;
-    default: break;
-  }
-
-  std::string& label = out.Label;
-  if (level == 0) {
-    label = CenturyLabel(now, before, t, delta);
-    return out;
-  }
-  if (level == 1) {
-    if (year_change) label = now.year % 10 == 0 ? IntToText(now.year) : now.year % 5 == 0 ? "**" : "*";
-    return out;
-  }
-  if (year_change) {
-    label = IntToText(now.year);
-    return out;
-  }
-  auto hour_label = [&] { return ClockText(now, "00", s); };
-  auto minute_label = [&] { return ClockText(now, TwoDigits(now.minute), s); };
-  switch (level) {
-    case 2:
-      if (month_change) label = "*";
-      break;
-    case 3:
-      if (month_change) label = MonthName(kLabelMonths, now.month);
-      break;
-    case 31:
-      if (month_change) label = MonthName(kLabelMonths, now.month);
-      else if (to_day_10_or_20) label = "**";
-      break;
-    case 4:
-      if (month_change) label = MonthName(kLabelMonths, now.month);
-      else if (day_change) label = to_day_10_or_20 ? "**" : "*";
-      break;
-    case 5:
-      if (month_change) label = MonthName(kLabelMonths, now.month);
-      else if (day_change) label = to_day_10_or_20 ? NumericDate(now, s) : "*";
-      break;
-    case 51:
-      if (month_change) label = MonthName(kLabelMonths, now.month);
-      else if (day_change) label = (now.day % 2 == 1 && now.day >= 3) ? NamedDate(now, s) : "*";
-      break;
-    case 6:
-      if (day_change) label = NamedDate(now, s);
-      break;
-    case 7:
-      if (day_change) label = NumericDate(now, s);
-      else if (hour_change) label = hour_label();
-      else if (now.minute / 10 != before.minute / 10) label = "**";
-      break;
-    case 71:
-      if (day_change) label = NumericDate(now, s);
-      else if (hour_change) label = now.hour % 2 == 1 ? "*" : hour_label();
-      break;
-    case 72:
-      if (day_change) label = NumericDate(now, s);
-      else if (hour_change) label = (now.hour == 6 || now.hour == 12 || now.hour == 18) ? hour_label() : "*";
-      break;
-    case 91: case 100:
-      if (day_change) label = NumericDate(now, s);
-      else if (hour_change) label = hour_label();
-      else if (minute_change) label = minute_label();
-      break;
-    case 92: case 93: {
-      const int block = level == 92 ? 5 : 10;
-      if (day_change) label = NumericDate(now, s);
-      else if (hour_change) label = hour_label();
-      else if (now.minute / block != before.minute / block) label = minute_label();
-      else if (minute_change) label = "*";
-      break;
-    }
-    case 110:
-      if (day_change) label = NumericDate(now, s);
-      else if (hour_change) label = hour_label();
-      else if (minute_change) label = minute_label();
-      else if (now.second / 10 != before.second / 10) label = "*";
-      break;
-    default:
-      break;
-  }
-  if (label.size() > kMaxLabel) label.resize(kMaxLabel);
+  const Column c = ColumnAt(t, delta, s);
+  if (c.now.year >= 1) out.Weekend = IsNonTradingDay(c.now.year, c.now.month, c.now.day);
+  flags |= TitleFlags(level, c);
+  out.Label = LabelOf(level, c);
+  if (out.Label.size() > kMaxLabel) out.Label.resize(kMaxLabel);
   return out;
 }
 

@@ -56,7 +56,7 @@ std::string ApiKeyHash(std::string_view key) {
 }
 
 bool IsApiKeyHash(std::string_view line) {
-  if (line.size() != kHashPrefix.size() + 2 * crypto_hash_sha256_BYTES || line.substr(0, kHashPrefix.size()) != kHashPrefix)
+  if (line.size() != kHashPrefix.size() + std::size_t{2} * crypto_hash_sha256_BYTES || line.substr(0, kHashPrefix.size()) != kHashPrefix)
     return false;
   for (char c : line.substr(kHashPrefix.size()))
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;

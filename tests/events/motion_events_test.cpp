@@ -505,12 +505,11 @@ TEST(ParallaxKind50, ArcMinutesOfTheLongitudeShift) {
   p.Parallax = {1, 0};
   Moments m = Moments::Same(s, Chart({}));
   m.sample_time = t;
-  long double strength = 0, measure = 0, e1 = 0, e2 = 0;
-  TEventParams out;
-  ASSERT_TRUE(EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0],
-                            m.charts[1], m.charts[2], m.charts[3], out, strength, measure, e1, e2,
-                            1.0, 0.0, t, 0.5, 0.0, false, false, 0.0, lon, nullptr));
-  EXPECT_NEAR(static_cast<double>(strength), 57.0, 0.01);
+  EventCall call = m.Call();
+  call.observer_lon = lon;
+  const test::Outcome o = Eval(p, call);
+  ASSERT_TRUE(o.hit);
+  EXPECT_NEAR(o.strength, 57.0, 0.01);
   p.Parallax.Body = 20;  // no distance
   EXPECT_FALSE(Eval(p, m).hit);
 }

@@ -85,10 +85,31 @@ class ForecastFixture : public ::testing::Test {
   const fs::path folder = fs::temp_directory_path() / ("zora_forecast_test_" + std::to_string(::getpid()));
 };
 
-TEST_F(ForecastFixture, MissingModelGivesZeroValuesAndLeavesTheLastTransitInSlotFour) {
+// A model that cannot be had is an error naming the file, not a flat curve: missing, a folder,
+// no object at all. A model whose objects find nothing is a model: its zero curve is honest.
+TEST_F(ForecastFixture, AModelThatCannotBeHadIsAnErrorNamingTheFile) {
   const TForecastHorizon h = ForecastHorizon(kToday, 0);
+  fs::create_directories(folder / "folder.HYP");
+  std::ofstream(folder / "empty.HYP") << "[OPTIONS]\r\nHEADER=no objects\r\n[Notes]\r\nA1=1\r\n";
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {{"absent.HYP", "absent.HYP: no such file"},
+               {"folder.HYP", "folder.HYP: not a regular file"},
+               {"empty.HYP", "empty.HYP has no object"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      ForecastValues((folder / c.file).string(), slots, h);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Kind 39 before the year 1900: never true within the horizon.
+  std::ofstream(folder / "never.HYP") << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
   TChartRecord natal_before = slots.natal();
-  const TForecastCurve curve = ForecastValues((folder / "absent.HYP").string(), slots, h);
+  const TForecastCurve curve = ForecastValues((folder / "never.HYP").string(), slots, h);
   ASSERT_EQ(curve.Values.size(), 50u);
   for (double v : curve.Values) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(curve.Times.front(), h.Start);

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <tuple>
 #include <vector>
 
+#include "events/event_kinds.h"
 #include "model/model_container.h"
+#include "model_call_fixture.h"
 #include "object_def_builder.h"
 
 namespace zora {
@@ -75,6 +78,14 @@ struct World {
   void SetSnapLon(int body, double lon) {
     for (auto& s : snaps) s.SnapLon[body] = DoubleToReal48(lon);
   }
+  // The model's call record for these snapshots, with the current chart fixed.
+  ModelCall Call() const {
+    return ModelCall{.snaps = {&snaps[0], &snaps[1], &snaps[2], &snaps[3]},
+                     .chart_cur = &charts[1],
+                     .chart_next = &charts[1],
+                     .step_days = step_days,
+                     .sample_century_time_ut = sample_time};
+  }
 };
 
 // ---- A recording engine: every call is kept; `g_hit` decides the result.
@@ -100,9 +111,11 @@ Result Walk(const TModelObjectDef& d, const World& w, EventEngine engine = &Reco
             std::vector<TEventParams>* found = nullptr, double chart_time = 0.5) {
   g_calls.clear();
   Result r{};
-  const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
-                       {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
-                       w.step_days, 0, w.sample_time, chart_time, 0, false, false, 0, 0, nullptr};
+  const EventCall call{.snaps = {&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                       .charts = {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
+                       .step_days = w.step_days,
+                       .sample_time = w.sample_time,
+                       .chart_time = chart_time};
   r.hits = EvaluateObjectWith(engine, d, call, found, r.strength, r.measure, r.value);
   return r;
 }
@@ -277,9 +290,7 @@ struct ModelFixture : ::testing::Test {
   void Add(const TModelObjectDef& d, double weight) { model.AddObject(d, "", weight, 1e10, 1e10, 2.7); }
   double Eval(std::uint8_t mode, std::vector<TEvInfoElementAbout>* info = nullptr) {
     g_calls.clear();
-    return EvaluateModelWith(&RecordingEngine, model, w.snaps[0], w.snaps[1], w.snaps[2],
-                             w.snaps[3], w.charts[1], w.charts[1], w.step_days, w.sample_time, 0,
-                             false, 0, 0, mode, info, true);
+    return EvaluateModelWith(&RecordingEngine, model, w.Call(), mode, info, true);
   }
   void TearDown() override { g_hit = nullptr; }
 };
@@ -321,6 +332,55 @@ TEST_F(ModelFixture, ValueModesAndSummaries) {
 }
 
 TEST_F(ModelFixture, EmptyModelIsZero) { EXPECT_EQ(Eval(1), 0.0); }
+
+// ---- The model's call record as the engine receives it.
+struct SeenCall {
+  EventCall call;  // the chart pointers are only valid during the evaluation
+  double chart_times[4];
+};
+SeenCall g_seen;
+bool SeeingEngine(const TEventParams&, const EventCall& c, EventResult&) {
+  g_seen.call = c;
+  for (int m = 0; m < 4; ++m) g_seen.chart_times[m] = c.charts[m]->ChartTime;
+  return false;
+}
+
+TEST_F(ModelFixture, TheEngineReadsTheModelCall) {
+  Add(Aspect({0}, {1}, {1}), 1.0);
+  w.charts[2].ChartTime = w.charts[1].ChartTime + 2 * kOneDay;  // the chart two days on
+  const ModelCall moving{.snaps = {&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                         .chart_cur = &w.charts[1],
+                         .chart_next = &w.charts[2],
+                         .step_days = 0.3,
+                         .sample_century_time_ut = 1.25,
+                         .zone_hours = -5.0,
+                         .chart_motion = true,
+                         .observer_lat_deg = 40.7,
+                         .observer_lon_deg = -74.0};
+  EvaluateModelWith(&SeeingEngine, model, moving, 1, nullptr, true);
+  const EventCall& c = g_seen.call;
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(c.snaps[m], &w.snaps[m]) << m;
+  EXPECT_EQ(c.charts[kCur], &w.charts[1]);
+  EXPECT_EQ(c.charts[kNext], &w.charts[2]);
+  // The previous and after-next charts lie on the line through the two given.
+  EXPECT_NEAR(g_seen.chart_times[kPrev], 0.5 - 2 * kOneDay, 1e-12);
+  EXPECT_NEAR(g_seen.chart_times[kNext2], 0.5 + 4 * kOneDay, 1e-12);
+  EXPECT_NEAR(c.chart_step_days, 2.0, 1e-9);
+  EXPECT_EQ(c.chart_time, 0.5);
+  EXPECT_EQ(c.step_days, 0.3);
+  EXPECT_EQ(c.sample_time, 1.25);
+  EXPECT_EQ(c.zone_hours, -5.0);
+  EXPECT_TRUE(c.chart_motion);
+  EXPECT_EQ(c.observer_lat, 40.7);
+  EXPECT_EQ(c.observer_lon, -74.0);
+  EXPECT_FALSE(c.want_time);
+  EXPECT_EQ(c.bars, nullptr);
+
+  // One chart for both moments stands for all four, with no step.
+  EvaluateModelWith(&SeeingEngine, model, w.Call(), 1, nullptr, true);
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(g_seen.call.charts[m], &w.charts[1]) << m;
+  EXPECT_EQ(g_seen.call.chart_step_days, 0.0);
+}
 
 // ---- Kind 3: the pair filter, the third body distinct from the pair, the ranking filter.
 TEST(EvaluateObject, MidpointWalkAndRanking) {
@@ -573,6 +633,105 @@ TEST(CanEvaluate, KindRequirements) {
   EXPECT_FALSE(CanEvaluate(orbit(4), missing, chart));
 }
 
+// Every kind's check against two moments: one where every point is available (in the chart and
+// in the snapshot) and one where none is. A kind that needs a body passes the first and fails
+// the second; a kind without checks passes both; kind 22 passes neither. Further rows hold the
+// kinds' own rules (quantity not defined for the body, source flags that skip the test).
+TEST(CanEvaluate, EveryKindAgainstFullAndEmptyMoments) {
+  World w;
+  const TPositionSnapshot& full_snap = w.snaps[1];
+  const EventChart& full_chart = w.charts[1];
+  TPositionSnapshot empty_snap = full_snap;
+  EventChart empty_chart = full_chart;
+  for (int i = 0; i < 40; ++i) {
+    empty_snap.SnapLon[i] = kReal48NoValue;
+    empty_chart.PointOn[i] = 0;
+  }
+  using Fill = void (*)(TEventParams&);
+  struct Case {
+    int kind;
+    const char* name;
+    Fill fill;
+    bool full, empty;
+  };
+  // Sources: 0 chart, 1 snapshot; 7 skips the availability test. Body 4 has every quantity.
+  const Case cases[] = {
+      {0, "body", [](TEventParams& p) { p.SignHouse.FromTransit = 0; p.SignHouse.Body = 4; }, true, false},
+      {0, "latitude of point 20", [](TEventParams& p) { p.SignHouse.Body = 20; p.SignHouse.Quantity = 4; }, false, false},
+      {0, "source 7 skips", [](TEventParams& p) { p.SignHouse.FromTransit = 7; p.SignHouse.Body = 4; }, true, true},
+      {1, "body", [](TEventParams& p) { p.MotionState.FromTransit = 1; p.MotionState.Body = 4; }, true, false},
+      {1, "RA of point 20", [](TEventParams& p) { p.MotionState.FromTransit = 7; p.MotionState.Body = 20; p.MotionState.Quantity = 1; }, false, false},
+      {2, "bodies", [](TEventParams& p) { p.Aspect.FromTransitA = 1; p.Aspect.BodyA = 4; p.Aspect.BodyB = 5; }, true, false},
+      {2, "sources 7 skip", [](TEventParams& p) { p.Aspect.FromTransitA = 7; p.Aspect.FromTransitB = 7; p.Aspect.BodyA = 4; }, true, true},
+      {3, "bodies", [](TEventParams& p) { p.Midpoint.FromTransitAB = 1; p.Midpoint.BodyA = 4; p.Midpoint.BodyB = 5; p.Midpoint.FromTransitC = 7; }, true, false},
+      {3, "C from the chart", [](TEventParams& p) { p.Midpoint.FromTransitAB = 7; p.Midpoint.FromTransitC = 0; p.Midpoint.BodyC = 6; }, true, false},
+      {3, "latitude of C = 20", [](TEventParams& p) { p.Midpoint.FromTransitAB = 7; p.Midpoint.FromTransitC = 7; p.Midpoint.BodyC = 20; p.Midpoint.Quantity = 4; }, false, false},
+      {4, "body", [](TEventParams& p) { p.DegreeRange.Body = 4; }, true, false},
+      {4, "heliocentric Moon", [](TEventParams& p) { p.DegreeRange.FromTransit = 7; p.DegreeRange.Body = 1; p.DegreeRange.Quantity = 2; }, false, false},
+      {5, "body", [](TEventParams& p) { p.SpeedRange.FromTransit = 1; p.SpeedRange.Body = 4; }, true, false},
+      {6, "bodies", [](TEventParams& p) { p.RelativeSpeed.BodyA = 4; p.RelativeSpeed.BodyB = 5; }, true, false},
+      {6, "latitude of B = 20", [](TEventParams& p) { p.RelativeSpeed.FromTransit = 7; p.RelativeSpeed.BodyB = 20; p.RelativeSpeed.Quantity = 4; }, false, false},
+      {7, "Sun, Moon and body", [](TEventParams& p) { p.PhaseOctant.FromTransit = 1; p.PhaseOctant.Body = 4; }, true, false},
+      {7, "source 7 skips", [](TEventParams& p) { p.PhaseOctant.FromTransit = 7; p.PhaseOctant.Body = 4; }, true, true},
+      {8, "bodies", [](TEventParams& p) { p.DiffMidpoint.BodyA = 4; p.DiffMidpoint.FromTransitB = 1; p.DiffMidpoint.BodyB = 5; }, true, false},
+      {8, "phase of the Sun", [](TEventParams& p) { p.DiffMidpoint.FromTransitA = 7; p.DiffMidpoint.FromTransitB = 7; p.DiffMidpoint.Quantity = 7; }, false, false},
+      {9, "Mars", [](TEventParams& p) { p.OrbitPoint.Body = 4; }, true, false},
+      {9, "not the Sun", [](TEventParams& p) { p.OrbitPoint.FromTransit = 7; p.OrbitPoint.Body = 0; }, false, false},
+      {10, "point and set", [](TEventParams& p) { p.FigureTemplate.Body = 4; p.FigureTemplate.SetSource = 1; p.FigureTemplate.BodySet = {5, 6}; }, true, false},
+      {10, "set from the chart", [](TEventParams& p) { p.FigureTemplate.FromTransit = 7; p.FigureTemplate.SetSource = 0; p.FigureTemplate.BodySet = {5}; }, true, false},
+      {10, "heliocentric Moon in the set", [](TEventParams& p) { p.FigureTemplate.FromTransit = 7; p.FigureTemplate.SetSource = 7; p.FigureTemplate.BodySet = {1}; p.FigureTemplate.Quantity = 1; }, false, false},
+      {11, "bodies", [](TEventParams& p) { p.ConjunctionSide.BodyA = 4; p.ConjunctionSide.FromTransitB = 1; p.ConjunctionSide.BodyB = 5; }, true, false},
+      {12, "bodies", [](TEventParams& p) { p.Enclosure.FromTransitA = 7; p.Enclosure.BodyB = 4; p.Enclosure.BodyC = 5; }, true, false},
+      {12, "source 7 skips", [](TEventParams& p) { p.Enclosure.FromTransitA = 7; p.Enclosure.FromTransitBC = 7; }, true, true},
+      {13, "bodies", [](TEventParams& p) { p.CustomAngle.BodyA = 4; p.CustomAngle.FromTransitB = 1; p.CustomAngle.BodyB = 5; }, true, false},
+      {13, "code 2 without the Sun", [](TEventParams& p) { p.CustomAngle.FromTransitA = 7; p.CustomAngle.FromTransitB = 7; p.CustomAngle.BodyA = 0; p.CustomAngle.BodyB = 4; p.CustomAngle.Quantity = 2; }, false, false},
+      {14, "no checks", [](TEventParams&) {}, true, true},
+      {15, "Moon and set", [](TEventParams& p) { p.VoidMoon.FromTransit = 1; p.VoidMoon.BodySet = {0, 4}; }, true, false},
+      {16, "point from the snapshots, B from the chart", [](TEventParams& p) { p.FormulaPoint.Source = 0; p.FormulaPoint.BodyB = 4; }, true, false},
+      {16, "source code 4 skips", [](TEventParams& p) { p.FormulaPoint.Source = 4; }, true, true},
+      {16, "latitude of B = 20", [](TEventParams& p) { p.FormulaPoint.Source = 4; p.FormulaPoint.BodyB = 20; p.FormulaPoint.Quantity = 4; }, false, false},
+      {17, "bodies", [](TEventParams& p) { p.BodyPair.FromTransit = 1; p.BodyPair.BodyA = 4; p.BodyPair.BodyB = 5; }, true, false},
+      {18, "cusps", [](TEventParams& p) { p.CuspSign.TestMode = 1; p.CuspSign.BodySource = 0; p.CuspSign.CuspSource = 0; }, true, false},
+      {18, "the body in test mode 0", [](TEventParams& p) { p.CuspSign.TestMode = 0; p.CuspSign.BodySource = 1; p.CuspSign.Body = 4; p.CuspSign.CuspSource = 7; }, true, false},
+      {18, "no body in test mode 1", [](TEventParams& p) { p.CuspSign.TestMode = 1; p.CuspSign.BodySource = 1; p.CuspSign.CuspSource = 7; }, true, true},
+      {19, "bodies", [](TEventParams& p) { p.BodyPair.BodyA = 4; p.BodyPair.BodyB = 5; }, true, false},
+      {20, "cusps", [](TEventParams& p) { p.HouseReception.FromTransit = 1; }, true, false},
+      {21, "cusps", [](TEventParams& p) { p.Dispositor.FromTransit = 7; p.Dispositor.CuspSource = 0; }, true, false},
+      {22, "never", [](TEventParams&) {}, false, false},
+      {23, "no checks", [](TEventParams&) {}, true, true},
+      {24, "body", [](TEventParams& p) { p.Dignity.FromTransit = 1; p.Dignity.Body = 4; }, true, false},
+      {25, "Moon", [](TEventParams& p) { p.MoonNextAspect.FromTransit = 0; }, true, false},
+      {26, "body B", [](TEventParams& p) { p.ExternalAspect.FromTransit = 7; p.ExternalAspect.FromTransitB = 1; p.ExternalAspect.BodyB = 4; }, true, false},
+      {27, "bodies", [](TEventParams& p) { p.TwelfthDistance.FromTransitA = 7; p.TwelfthDistance.FromTransitB = 0; p.TwelfthDistance.BodyB = 4; }, true, false},
+      {29, "no checks", [](TEventParams&) {}, true, true},
+      {30, "Sun and planets for sub-kind 1", [](TEventParams& p) { p.Physical.SubKind = 1; p.Physical.Source = 0; }, true, false},
+      {30, "no bodies for sub-kind 5", [](TEventParams& p) { p.Physical.SubKind = 5; p.Physical.Source = 0; }, true, true},
+      {31, "bodies", [](TEventParams& p) { p.Diurnal.FromTransit = 1; p.Diurnal.BodyA = 4; p.Diurnal.BodyB = 5; }, true, false},
+      {31, "declination of point 20", [](TEventParams& p) { p.Diurnal.FromTransit = 7; p.Diurnal.BodyA = 20; p.Diurnal.Quantity = 5; }, false, false},
+  };
+  std::array<bool, kEventKindCount> seen{};
+  for (const auto& c : cases) {
+    TEventParams p;
+    p.Kind = static_cast<std::uint8_t>(c.kind);
+    std::fill(std::begin(p.Raw), std::end(p.Raw), std::uint8_t{0});
+    c.fill(p);
+    seen[static_cast<std::size_t>(c.kind)] = true;
+    EXPECT_EQ(CanEvaluate(p, full_snap, full_chart), c.full) << "kind " << c.kind << ", " << c.name;
+    EXPECT_EQ(CanEvaluate(p, empty_snap, empty_chart), c.empty) << "kind " << c.kind << ", " << c.name;
+  }
+  // The kinds above 31 check nothing, whatever their record holds (49 included, though its
+  // engine is the degree range's); so do kind numbers past the last kind.
+  for (int kind = 0; kind < 256; ++kind) {
+    if (kind < kEventKindCount && seen[static_cast<std::size_t>(kind)]) continue;
+    for (std::uint8_t fill : {0, 7, 255}) {
+      TEventParams p;
+      p.Kind = static_cast<std::uint8_t>(kind);
+      std::fill(std::begin(p.Raw), std::end(p.Raw), fill);
+      EXPECT_TRUE(CanEvaluate(p, empty_snap, empty_chart)) << "kind " << kind << ", bytes " << int{fill};
+    }
+  }
+}
+
 // ---- Chart extrapolation.
 TEST(ExtrapolateChart, ThreePointLine) {
   EventChart cur, next;
@@ -651,7 +810,7 @@ TEST(ModelValue, ShippedModelAspectsOfOneBody) {
     snap.SnapTime = 0.26;
     snap.SnapObliquity = SnapshotObliquity(0.26);
     if (c.transit_sun >= 0) snap.SnapLon[0] = DoubleToReal48(c.transit_sun);
-    const double v = model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, 0.26, 0, false, 0, 0, 1);
+    const double v = model.Evaluate(testing::FixedChartCall(snap, natal, 7.3, 0.26), 1);
     EXPECT_NEAR(v, c.value, 1e-9) << c.transit_sun;
   }
 }

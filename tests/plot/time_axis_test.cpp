@@ -130,6 +130,36 @@ TEST(TickLabel, TwentyFourHourClockAndDayFirstDates) {
   EXPECT_EQ(TickLabel(51, At(2026, 3, 3, 0.05), col, flags, s).Label, "03.Mar");
 }
 
+// The title state one column adds at each level: inside a day, where the day changes to the
+// 10th, where the month changes and where the year changes. The coarse levels always mark the
+// year; level 3 marks bit 1 unless the year changes; 31 marks the months; 4 and 5 the months
+// and the 10th and 20th; the finer levels every day.
+TEST(TickLabel, TitleStateOfEveryLevel) {
+  const double col = 0.1 * kOneHour;
+  const double moments[4] = {At(2026, 3, 2, 12.05), At(2026, 3, 10, 0.05), At(2026, 3, 1, 0.05),
+                             At(2026, 1, 1, 0.05)};
+  struct Case {
+    int level;
+    std::uint8_t flags[4];
+  };
+  constexpr std::uint8_t Y = kFlagYear, B1 = kFlagBit1, B = kFlagBit1 | kFlagBit2;
+  const Case cases[] = {
+      {0, {Y, Y, Y, Y}},          {1, {Y, Y, Y, Y}},      {2, {Y, Y, Y, Y}},
+      {3, {B1, B1, B1, Y}},       {31, {0, 0, B, Y | B}}, {4, {0, B, B, Y | B}},
+      {5, {0, B, B, Y | B}},      {51, {0, B, B, Y | B}}, {6, {0, B, B, Y | B}},
+      {7, {0, B, B, Y | B}},      {71, {0, B, B, Y | B}}, {72, {0, B, B, Y | B}},
+      {93, {0, B, B, Y | B}},     {92, {0, B, B, Y | B}}, {91, {0, B, B, Y | B}},
+      {100, {0, B, B, Y | B}},    {110, {0, B, B, Y | B}}, {8, {0, 0, 0, Y}},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < 4; ++i) {
+      std::uint8_t flags = 0;
+      TickLabel(c.level, moments[i], col, flags);
+      EXPECT_EQ(int{flags}, int{c.flags[i]}) << "level " << c.level << ", moment " << i;
+    }
+  }
+}
+
 TEST(IsNonTradingDay, WeekendsOnly) {
   EXPECT_TRUE(IsNonTradingDay(2026, 12, 12));   // Saturday
   EXPECT_TRUE(IsNonTradingDay(2026, 12, 13));   // Sunday

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/set256.h"
-#include "model/ini_text.h"
+#include "base/ini_text.h"
 
 namespace zora {
 
