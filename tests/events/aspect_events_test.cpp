@@ -56,8 +56,7 @@ TEST(AspectKind2, StateTable) {
       {"type-out-of-range", 30, 6, 100, 100, 100, 100, 0, 0, 1, false, 0, 0},
   };
   for (const StateCase& c : cases) {
-    Moments m = Moments::Snaps(Snap({{0, c.a_prev}, {1, c.b_prev}}),
-                               Snap({{0, c.a_cur}, {1, c.b_cur}}),
+    Moments m = Moments::Snaps(Snap({{0, c.a_prev}, {1, c.b_prev}}), Snap({{0, c.a_cur}, {1, c.b_cur}}),
                                Snap({{0, c.a_cur}, {1, c.b_cur}}));
     TEventParams p = AspectEvent(c.type, c.orb);
     p.Aspect.ApplyFilter = static_cast<std::uint8_t>(c.apply_filter);
@@ -155,16 +154,13 @@ TEST(AspectKind2, CrossingOfTwoChartBodiesTimedByTheCharts) {
 
 TEST(AspectKind2, CrossingRejectedWhenTheBodiesPassEachOther) {
   // The square's orb changes sign only because B jumped to A's other side.
-  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 268}}), Snap({{0, 0}, {1, 268}}),
-                             Snap({{0, 0}, {1, 92}}));
+  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 268}}), Snap({{0, 0}, {1, 268}}), Snap({{0, 0}, {1, 92}}));
   EXPECT_FALSE(Eval(AspectEvent(3, 1, 1), m).hit);
   // A real square crossing.
-  m = Moments::Snaps(Snap({{0, 0}, {1, 88}}), Snap({{0, 0}, {1, 88}}),
-                     Snap({{0, 0}, {1, 91}}));
+  m = Moments::Snaps(Snap({{0, 0}, {1, 88}}), Snap({{0, 0}, {1, 88}}), Snap({{0, 0}, {1, 91}}));
   EXPECT_TRUE(Eval(AspectEvent(3, 1, 1), m).hit);
   // Harmonic 2 detects with 120 degrees.
-  m = Moments::Snaps(Snap({{0, 0}, {1, 0}}), Snap({{0, 0}, {1, 170}}),
-                     Snap({{0, 0}, {1, 185}}));
+  m = Moments::Snaps(Snap({{0, 0}, {1, 0}}), Snap({{0, 0}, {1, 170}}), Snap({{0, 0}, {1, 185}}));
   TEventParams p = AspectEvent(1, 1, 1);
   EXPECT_FALSE(Eval(p, m).hit);  // 20 degrees off at harmonic 1
   p.Aspect.Harmonic = 2;
@@ -301,7 +297,7 @@ TEST(AspectKind11And12, SidesAtTheConjunctionAndAClosedArc) {
     int side;
     bool hit;
   };
-  const Case cases[] = {{100, 0, true}, {100, 1, false}, {100.5, 0, false},
+  const Case cases[] = {{100, 0, true},   {100, 1, false}, {100.5, 0, false},
                         {100.5, 1, true}, {99.5, 0, true}, {99.5, 1, false}};
   for (const Case& c : cases) {
     const TPositionSnapshot s = Snap({{0, 100}, {1, c.b}});
@@ -344,13 +340,11 @@ TEST(AspectKind12, EnclosureAtTheEndsAndWithoutMotion) {
     double strength;
   };
   const Case cases[] = {
-      {1, 0, true, 0.5},   // A = Moon on B = Sun
-      {4, 0, true, 0.5},   // on C
-      {3, 0, false, 0},    // half a degree beyond C
-      {1, 1, false, 0},    // nothing moved: approaching neither
-      {1, 2, true, 0.5},
-      {1, 3, false, 0},
-      {1, 4, false, 0},
+      {1, 0, true, 0.5},  // A = Moon on B = Sun
+      {4, 0, true, 0.5},  // on C
+      {3, 0, false, 0},   // half a degree beyond C
+      {1, 1, false, 0},   // nothing moved: approaching neither
+      {1, 2, true, 0.5}, {1, 3, false, 0}, {1, 4, false, 0},
   };
   for (const Case& c : cases) {
     q.Enclosure = {1, static_cast<std::uint8_t>(c.body_a), 1, 0, 2, 11.0, c.approach};
@@ -362,8 +356,7 @@ TEST(AspectKind12, EnclosureAtTheEndsAndWithoutMotion) {
 
 TEST(AspectKind13, AngleShrinkingOrGrowing) {
   // B approaches the 60-degree point of A: 57 now, 59 next.
-  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 57}}),
-                             Snap({{0, 0}, {1, 59}}));
+  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 59}}));
   TEventParams p;
   p.Kind = 13;
   p.CustomAngle = {0, 1, 0, 1, 1, 0, 60.0, 1};
@@ -373,8 +366,7 @@ TEST(AspectKind13, AngleShrinkingOrGrowing) {
   p.CustomAngle.Direction = 1;
   EXPECT_FALSE(Eval(p, m).hit);
   // 59 -> 20: growing, 40 off at the next moment: between 30 and 60.
-  m = Moments::Snaps(Snap({{0, 0}, {1, 59}}), Snap({{0, 0}, {1, 59}}),
-                     Snap({{0, 0}, {1, 20}}));
+  m = Moments::Snaps(Snap({{0, 0}, {1, 59}}), Snap({{0, 0}, {1, 59}}), Snap({{0, 0}, {1, 20}}));
   o = Eval(p, m);
   ASSERT_TRUE(o.hit);
   EXPECT_DOUBLE_EQ(o.strength, 0.5);
@@ -407,7 +399,7 @@ TEST(AspectKind13, StrengthStepsAtHalfTheLargestOrb) {
     double cur, next, strength;
   };
   const Case cases[] = {
-      {20, 31, 1.0}, {20, 30, 0.5}, {10, 29, 0.5},       // separation below 60: half is 30
+      {20, 31, 1.0},   {20, 30, 0.5},   {10, 29, 0.5},    // separation below 60: half is 30
       {179, 119, 1.0}, {179, 120, 0.5}, {179, 121, 0.5},  // beyond 60: half is 60
   };
   TEventParams p;

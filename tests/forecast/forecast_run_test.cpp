@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,14 +9,12 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
-#include <unistd.h>
-
 
 #include "astro/time_scales.h"
-#include "plot/forecast_picture.h"
-#include "forecast/forecast_run.h"
 #include "fixtures/catalogue_record.h"
 #include "fixtures/swiss_reference.h"
+#include "forecast/forecast_run.h"
+#include "plot/forecast_picture.h"
 
 namespace zora::testing {
 namespace {
@@ -25,7 +24,7 @@ constexpr TDate kToday{2026, 12, 19};
 
 // The calendar moment to the nearest second, as (y, m, d, seconds of the day).
 std::array<long, 4> Moment(double t) {
-  const CalendarMoment m = time_to_calendar(t);
+  const CalendarMoment m = TimeToCalendar(t);
   return {m.year, m.month, m.day, std::lround(m.hours * 3600.0)};
 }
 
@@ -54,9 +53,14 @@ TEST(ForecastHorizon, FiftySamplesFromStartToEndEvenlySpaced) {
 
 TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
   const BirthData birth{.year = -50,  // 51 BC
-                        .month = 3, .day = 15, .local_time = 9.3015, .zone = -5.0,
-                        .latitude = 40.4251, .longitude = -73.5959, .name = std::string(78, 'N')};
-  CatalogueBuffer buffer = encode_catalogue_record(catalogue_record(birth, "Display only"));
+                        .month = 3,
+                        .day = 15,
+                        .local_time = 9.3015,
+                        .zone = -5.0,
+                        .latitude = 40.4251,
+                        .longitude = -73.5959,
+                        .name = std::string(78, 'N')};
+  CatalogueBuffer buffer = EncodeCatalogueRecord(catalogue_record(birth, "Display only"));
   const std::uint8_t reserved[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::memcpy(buffer.data() + catalogue_layout::kReserved1, reserved, 8);
 
@@ -76,7 +80,7 @@ TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
 class ForecastFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "Test Index"})));
+    ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "Test Index"})));
   }
   ~ForecastFixture() override { fs::remove_all(folder); }
   static std::string DemoModel(const char* name) { return std::string(ZORA_SOURCE_DIR) + "/data/" + name; }
@@ -107,7 +111,8 @@ TEST_F(ForecastFixture, AModelThatCannotBeHadIsAnErrorNamingTheFile) {
     }
   }
   // Kind 39 before the year 1900: never true within the horizon.
-  std::ofstream(folder / "never.HYP") << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
+  std::ofstream(folder / "never.HYP")
+      << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
   TChartRecord natal_before = slots.natal();
   const TForecastCurve curve = ForecastValues((folder / "never.HYP").string(), slots, h);
   ASSERT_EQ(curve.Values.size(), 50u);
@@ -190,9 +195,10 @@ TEST_F(ForecastFixture, MotionsAreDividedByAFiftiethOfTheHorizon) {
   const double step_days = (h.End - h.Start) * 36525.0 / kForecastSamples;
   double lo = 1e9, hi = -1e9;
   for (int i = 1; i <= kForecastSamples; ++i) {  // from the current to the next sample
-    const double moved = std::remainder(SwissReferenceLon(SE_SUN, ForecastSampleTime(h, i + 1) * 36525.0 + 2415020.0) -
-                                            SwissReferenceLon(SE_SUN, ForecastSampleTime(h, i) * 36525.0 + 2415020.0),
-                                        360.0);
+    const double moved = std::remainder(
+        SwissReferenceLon(SE_SUN, ForecastSampleTime(h, i + 1) * 36525.0 + 2415020.0) -
+            SwissReferenceLon(SE_SUN, ForecastSampleTime(h, i) * 36525.0 + 2415020.0),
+        360.0);
     lo = std::min(lo, moved / step_days);
     hi = std::max(hi, moved / step_days);
   }
