@@ -71,11 +71,11 @@ int section_bodies(const Grid& grid) {
   char serr[AS_MAXCH];
   for (double te : grid.century_times_et) {
     zora::SeriesSettings settings;
-    const zora::SunPosition sun = zora::sun_position_et(te, settings);
+    const zora::SunPosition sun = zora::SunPositionEt(te, settings);
     zora::BodyPosition ours[10];
     ours[0] = sun.body;
-    ours[1] = zora::moon_position_et(te, settings).body;
-    for (int b = 2; b <= 9; ++b) ours[b] = zora::planet_position_et(b, te, sun.basis, settings);
+    ours[1] = zora::MoonPositionEt(te, settings).body;
+    for (int b = 2; b <= 9; ++b) ours[b] = zora::PlanetPositionEt(b, te, sun.basis, settings);
     for (int b = 0; b <= 9; ++b) {
       double xx[6];
       if (swe_calc(julian_day(te), b, SEFLG_MOSEPH, xx, serr) < 0) {
@@ -106,11 +106,11 @@ int section_equatorial(const Grid& grid) {
   Stats ra[10], decl[10];
   char serr[AS_MAXCH];
   for (double te : grid.century_times_et) {
-    const zora::SunPosition sun = zora::sun_position_et(te);
+    const zora::SunPosition sun = zora::SunPositionEt(te);
     zora::BodyPosition ours[10];
     ours[0] = sun.body;
-    ours[1] = zora::moon_position_et(te).body;
-    for (int b = 2; b <= 9; ++b) ours[b] = zora::planet_position_et(b, te, sun.basis);
+    ours[1] = zora::MoonPositionEt(te).body;
+    for (int b = 2; b <= 9; ++b) ours[b] = zora::PlanetPositionEt(b, te, sun.basis);
     for (int b = 0; b <= 9; ++b) {
       double xx[6];
       if (swe_calc(julian_day(te), b, SEFLG_MOSEPH | SEFLG_EQUATORIAL, xx, serr) < 0) {
@@ -147,9 +147,9 @@ int section_series(const Grid& grid) {
   for (double te : grid.century_times_et) {
     const double t = te - 1.0;
     for (int b = 0; b <= 9; ++b) {
-      const zora::series::Spherical s = b == 0   ? zora::series::sun200(t)
-                                        : b == 1 ? zora::series::moon_series(t)
-                                                 : zora::series::planet_series(kBookNumber[b], t);
+      const zora::series::Spherical s = b == 0   ? zora::series::Sun200(t)
+                                        : b == 1 ? zora::series::MoonSeries(t)
+                                                 : zora::series::PlanetSeries(kBookNumber[b], t);
       const int flags = SEFLG_MOSEPH | SEFLG_TRUEPOS | SEFLG_NONUT | (b >= 2 ? SEFLG_HELCTR : 0);
       double xx[6];
       if (swe_calc(julian_day(te), b, flags, xx, serr) < 0) {
@@ -186,8 +186,8 @@ int section_kepler(const Grid& grid) {
     const double t = te - 1.0;
     zora::SeriesSettings geometric;
     geometric.apparent_positions = false;
-    const zora::SunPosition sun = zora::sun_position_et(te, geometric);
-    const zora::series::Spherical sun_series = zora::series::sun200(t);
+    const zora::SunPosition sun = zora::SunPositionEt(te, geometric);
+    const zora::series::Spherical sun_series = zora::series::Sun200(t);
     for (int k = 0; k < 2; ++k) {
       const int b = 7 + k;
       double xx[6];
@@ -196,10 +196,10 @@ int section_kepler(const Grid& grid) {
         return 1;
       }
       const zora::OuterKeplerResult kep =
-          zora::outer_planet_kepler(b, te, sun.basis.lon_deg, sun.basis.series_radius_au);
+          zora::OuterPlanetKepler(b, te, sun.basis.lon_deg, sun.basis.series_radius_au);
       kepler[k].add(signed_angle_diff(kep.geo_lon_deg, xx[0]) * 3600.0, te);
       const zora::series::GeocentricVectors g =
-          zora::series::geocen(t, zora::series::planet_series(kBookNumber[b], t), sun_series,
+          zora::series::Geocen(t, zora::series::PlanetSeries(kBookNumber[b], t), sun_series,
                                kBookNumber[b], zora::series::Reduction::kGeometric);
       series[k].add(signed_angle_diff(zora::series::polar(g.geo).lon_deg, xx[0]) * 3600.0, te);
     }
@@ -294,7 +294,7 @@ int section_eclipses(const Grid& grid) {
   const double start = (grid.from_year - 1900) / 100.0, end = (grid.to_year - 1900) / 100.0;
   std::vector<double> ours;
   for (double t = start;;) {
-    const zora::EclipsePoints e = zora::eclipse_search(0, 0, t);
+    const zora::EclipsePoints e = zora::EclipseSearch(0, 0, t);
     if (e.next_time == 1e10 || e.next_time > end) break;
     ours.push_back(e.next_time);
     t = e.next_time + 2.0 / 36525.0;

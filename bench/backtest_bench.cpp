@@ -34,8 +34,8 @@ struct Dax {
 void WithEphemeris(bool swiss) {
   zora::SwissSettings settings;
   if (!swiss) settings.library.clear();
-  zora::unload_swiss_ephemeris();
-  zora::load_swiss_ephemeris(settings);
+  zora::UnloadSwissEphemeris();
+  zora::LoadSwissEphemeris(settings);
 }
 
 void BM_BacktestForecast(benchmark::State& state) {
@@ -44,7 +44,7 @@ void BM_BacktestForecast(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(zora::BacktestForecast(Source(zora::kShortTermModel), dax.slots, dax.prices.Dates));
   state.counters["days"] = static_cast<double>(dax.prices.Dates.size());
-  zora::unload_swiss_ephemeris();
+  zora::UnloadSwissEphemeris();
 }
 BENCHMARK(BM_BacktestForecast)->Arg(0)->Arg(1)->ArgName("swiss")->Unit(benchmark::kMillisecond);
 
@@ -75,7 +75,7 @@ void BM_WholeBacktest(benchmark::State& state) {
         zora::BacktestForecast(Source(zora::kShortTermModel), slots, prices.Dates);
     benchmark::DoNotOptimize(zora::ScoreBacktest(forecast, prices.Closes, 1170, zora::TBacktestOptions{}));
   }
-  zora::unload_swiss_ephemeris();
+  zora::UnloadSwissEphemeris();
 }
 BENCHMARK(BM_WholeBacktest)->Unit(benchmark::kMillisecond);
 

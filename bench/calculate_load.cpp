@@ -477,8 +477,8 @@ int main(int argc, char** argv) {
   try {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
-    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
-    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::swiss_ephemeris(), 1).c_str());
     (void)swiss;
     Site site;
     Shared shared;

@@ -13,7 +13,7 @@ namespace {
 
 using namespace zora;
 
-const double kStart = calendar_to_time(2026, 12, 12, 12);
+const double kStart = CalendarToTime(2026, 12, 12, 12);
 const double kEnd = kStart + 23 * kOneDay;
 
 TZoraDoubleList Values() {

@@ -22,7 +22,7 @@ struct SeriesSettings {
   bool apparent_positions = true;
   // true: the lunar node is the mean node; false: the approximate true node.
   bool mean_node = false;
-  // The delta T setting of ephemeris_time(): 1 applies delta T, 0 takes ET = UT.
+  // The delta T setting of EphemerisTime(): 1 applies delta T, 0 takes ET = UT.
   int delta_t_setting = kDeltaTDefault;
 };
 
@@ -64,20 +64,20 @@ struct MoonPosition {
   double arg_latitude_deg = kNoValue; // F, mean argument of latitude, [0, 360)
 };
 
-SunPosition sun_position_et(double century_time_et, const SeriesSettings& settings = {});
-MoonPosition moon_position_et(double century_time_et, const SeriesSettings& settings = {});
+SunPosition SunPositionEt(double century_time_et, const SeriesSettings& settings = {});
+MoonPosition MoonPositionEt(double century_time_et, const SeriesSettings& settings = {});
 
 // body_index 2..9 (point::kMercury..point::kPluto); any other index gives a record of kNoValue.
-// sun must be the basis of sun_position_et at the same moment (when it is of
+// sun must be the basis of SunPositionEt at the same moment (when it is of
 // another moment, the Sun of this moment is evaluated here instead).
-BodyPosition planet_position_et(int body_index, double century_time_et, const SunBasis& sun,
+BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunBasis& sun,
                                 const SeriesSettings& settings = {});
 
-// The same from universal century time T (T_E = ephemeris_time(T) under the
+// The same from universal century time T (T_E = EphemerisTime(T) under the
 // settings' delta T setting). The SunBasis of sun_position() carries T_E.
 SunPosition sun_position(double century_time_ut, const SeriesSettings& settings = {});
 MoonPosition moon_position(double century_time_ut, const SeriesSettings& settings = {});
-BodyPosition planet_position(int body_index, double century_time_ut, const SunBasis& sun,
+BodyPosition PlanetPosition(int body_index, double century_time_ut, const SunBasis& sun,
                              const SeriesSettings& settings = {});
 
 }  // namespace zora

@@ -20,7 +20,7 @@ using Cusps = std::array<double, 12>;
 
 // The name each system bears in the system's texts ("PLACIDUS", ...); "" for
 // a number outside 0..12.
-const char* house_system_name(int system);
+const char* HouseSystemName(int system);
 
 // What the cusp formulas need. `day_ramc_deg` (system 9 only) holds the RAMC
 // at the twelve moments T + (1 - 1/kTropicalYearDays) day x (j - 1)/12.
@@ -34,20 +34,20 @@ struct HouseFrame {
 
 // Cusps of one system (0..12) for the frame; not normalised (some systems
 // give values past 360). A system outside 0..12 gives all cusps at 1e10.
-Cusps house_cusps(int system, const HouseFrame& frame);
+Cusps HouseCusps(int system, const HouseFrame& frame);
 
 // The system a computation uses at this latitude: above 66 degrees north a
 // quadrant system (0..4, 12) gives way to system 9. `polar_mode` 1 always
 // does so; mode 0 would ask an operator, and a server has none, so it does
 // the same for this computation only and leaves the configured system alone.
-int polar_house_system(int system, double lat_deg, int polar_mode);
+int PolarHouseSystem(int system, double lat_deg, int polar_mode);
 
 // Points of the frame, degrees in [0, 360).
-double ascendant_deg(double ramc_deg, double obliquity_deg, double lat_deg);
-double midheaven_deg(double ramc_deg, double obliquity_deg);
-double east_point_deg(double ramc_deg, double obliquity_deg);
+double AscendantDeg(double ramc_deg, double obliquity_deg, double lat_deg);
+double MidheavenDeg(double ramc_deg, double obliquity_deg);
+double EastPointDeg(double ramc_deg, double obliquity_deg);
 // Right ascension of the meridian whose Midheaven is the given longitude.
-double ramc_of_midheaven_deg(double midheaven_lon_deg, double obliquity_deg);
+double RamcOfMidheavenDeg(double midheaven_lon_deg, double obliquity_deg);
 
 // ---- The houses of a chart.
 

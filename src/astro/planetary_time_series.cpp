@@ -102,7 +102,7 @@ double PlanetaryRecordValue(const std::uint8_t* record, double century_time) {
   const double t0 = StepInstant(k - 2), t1 = StepInstant(k - 1), t2 = StepInstant(k);
   const double u1 = t1 - t0, u2 = t2 - t0;
   // A u2^2 + B u2 = y2 - y0 and A u1^2 + B u1 = y1 - y0.
-  const TwoByTwoSolution s = solve_two_by_two(y1 - y0, u1, u1 * u1, y2 - y0, u2, u2 * u2);
+  const TwoByTwoSolution s = SolveTwoByTwo(y1 - y0, u1, u1 * u1, y2 - y0, u2, u2 * u2);
   if (!s.ok) return kNoValue;
   const double x = century_time - t0;
   const double v = y0 + s.x * x * x + s.y * x;

@@ -7,7 +7,7 @@
 // J2000.0 (JD 2451545.0), i.e. t_j2000_et = T_E - 1 with T_E the ephemeris
 // century time of this system (centuries from JD 2415020.0). The rest of the
 // code passes century time from 1900 (JD 2415020.0), mostly in universal time:
-// convert with ephemeris_time() and subtract 1 before calling in here. Nothing
+// convert with EphemerisTime() and subtract 1 before calling in here. Nothing
 // is cached: each call evaluates its series afresh, with all intermediate state
 // on the stack.
 
@@ -30,26 +30,26 @@ struct Vec3 {
 
 // Geocentric Sun: longitude L, latitude B (mean ecliptic and equinox of date),
 // distance R in AU.
-Spherical sun200(double t_j2000_et);
+Spherical Sun200(double t_j2000_et);
 
 // Heliocentric planets, mean ecliptic and equinox of date.
-Spherical mer200(double t_j2000_et);
-Spherical ven200(double t_j2000_et);
-Spherical mar200(double t_j2000_et);
-Spherical jup200(double t_j2000_et);
-Spherical sat200(double t_j2000_et);
-Spherical ura200(double t_j2000_et);
-Spherical nep200(double t_j2000_et);
-Spherical plu200(double t_j2000_et);  // fitted to 1890..2100
+Spherical Mer200(double t_j2000_et);
+Spherical Ven200(double t_j2000_et);
+Spherical Mar200(double t_j2000_et);
+Spherical Jup200(double t_j2000_et);
+Spherical Sat200(double t_j2000_et);
+Spherical Ura200(double t_j2000_et);
+Spherical Nep200(double t_j2000_et);
+Spherical Plu200(double t_j2000_et);  // fitted to 1890..2100
 
 // The heliocentric series of a planet by its number in the book's numbering
 // (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus, 8 Neptune,
 // 9 Pluto); any other number gives a zero record.
-Spherical planet_series(int planet_number, double t_j2000_et);
+Spherical PlanetSeries(int planet_number, double t_j2000_et);
 
 // The Moon: geocentric longitude and latitude (degrees, mean equinox of date)
 // and the distance in Earth radii.
-Spherical moon_series(double t_j2000_et);
+Spherical MoonSeries(double t_j2000_et);
 
 // Reduction of the geocentric vector.
 enum class Reduction { kGeometric = 0, kAstrometric = 1, kApparent = 2 };
@@ -65,19 +65,19 @@ struct GeocentricVectors {
 // geocentric vector, with light time and aberration to first order in the
 // apparent mode. planet_number: 0 the Sun itself (pass a zero planet), 1..9 as
 // above, 3 the Earth. All vectors are ecliptic, mean equinox of date.
-GeocentricVectors geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun,
+GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun,
                          int planet_number, Reduction mode);
 
 // Ecliptic -> mean equator of date.
-Vec3 ecl_equ(double t_j2000_et, const Vec3& v);
+Vec3 EclEqu(double t_j2000_et, const Vec3& v);
 // Mean -> true equator and equinox of date (first-order nutation rotation).
-Vec3 nut_equ(double t_j2000_et, const Vec3& v);
+Vec3 NutEqu(double t_j2000_et, const Vec3& v);
 
 // Spherical (distance, latitude theta, longitude phi in degrees) to rectangular.
-Vec3 cart(double r, double theta_deg, double phi_deg);
+Vec3 Cart(double r, double theta_deg, double phi_deg);
 // Rectangular to spherical: longitude in [0, 360), latitude, length.
 Spherical polar(const Vec3& v);
 // Two-argument arctangent in degrees, (-180, 180]; 0 when both are 0.
-double atn2(double y, double x);
+double Atn2(double y, double x);
 
 }  // namespace zora::series

@@ -99,7 +99,7 @@ class TBigIniFile {
     std::size_t number = 0;  // line number of the header
   };
 
-  const Section* find_section(std::string_view section) const;
+  const Section* FindSection(std::string_view section) const;
 
   std::string file_name_;
   bool loaded_ = false;

@@ -52,7 +52,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // [spaces] [sign] digits [. digits] [e|E [sign] digits], '.' the decimal point; trailing spaces
 // are removed first. On failure the value is the 1-based position of the first bad character.
-TextRealResult parse_real(std::string_view s) {
+TextRealResult ParseReal(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   const std::size_t len = s.size();
   const double too_early = static_cast<double>(len + 1);
@@ -106,7 +106,7 @@ TextRealResult parse_real(std::string_view s) {
   return {true, negative ? -value : value};
 }
 
-std::string replace_first_char(std::string_view s, char find, char replacement) {
+std::string ReplaceFirstChar(std::string_view s, char find, char replacement) {
   std::string t(s);
   const std::size_t at = t.find(find);
   if (at != std::string::npos) t[at] = replacement;
@@ -116,17 +116,17 @@ std::string replace_first_char(std::string_view s, char find, char replacement) 
 }  // namespace
 
 TextRealResult TextToReal(std::string_view s) {
-  return parse_real(replace_first_char(ShortString(s), ',', '.'));
+  return ParseReal(ReplaceFirstChar(ShortString(s), ',', '.'));
 }
 
 TextRealResult TextToRealOr(std::string_view s, double default_value) {
   const std::string text = ShortString(s);
-  TextRealResult r = parse_real(text);
+  TextRealResult r = ParseReal(text);
   if (r.ok) return r;
   // The decimal point here is '.', so of the two retries only the one that turns a decimal comma
   // into a point can succeed; both are kept so that a text is judged the same way everywhere.
-  r = text.find('.') != std::string::npos ? parse_real(replace_first_char(text, '.', ','))
-                                           : parse_real(replace_first_char(text, ',', '.'));
+  r = text.find('.') != std::string::npos ? ParseReal(ReplaceFirstChar(text, '.', ','))
+                                           : ParseReal(ReplaceFirstChar(text, ',', '.'));
   if (r.ok) return r;
   return {false, default_value};
 }

@@ -100,8 +100,8 @@ namespace {
 
 // The midpoint of A and B as kind 3 compares it with C, from the values as read.
 double MidpointOf(double a, double b, int harmonic, int quantity) {
-  if (kHarmonicMidpoint) return harmonic_midpoint(harmonic, a, b);
-  return harmonic_midpoint(1, ApplyHarmonic(a, harmonic, quantity),
+  if (kHarmonicMidpoint) return HarmonicMidpoint(harmonic, a, b);
+  return HarmonicMidpoint(1, ApplyHarmonic(a, harmonic, quantity),
                            ApplyHarmonic(b, harmonic, quantity));
 }
 
@@ -325,7 +325,7 @@ bool EvaluateEnclosure(const TEventParams& p, const EventCall& call, EventResult
   if (span == 0) {
     r.strength = 1.0;
   } else {
-    const double mid = harmonic_midpoint(1, b.v[kCur], c.v[kCur]);
+    const double mid = HarmonicMidpoint(1, b.v[kCur], c.v[kCur]);
     r.strength = (span - std::fabs(SignedDiff(mid, a.v[kCur]))) / span;
   }
   return true;

@@ -311,7 +311,7 @@ bool EvaluatePhaseOctant(const TEventParams& p, const EventCall& call, EventResu
     radius[b] = v.radius;
   }
   const double angle = synodic_phase(body, lon, helio_lon, helio_lat, radius);
-  const int octant = phase_sector_of(angle);
+  const int octant = PhaseSectorOf(angle);
   if (octant < 0) return false;
   const int third = static_cast<int>(angle / 15.0) % 3 + 1;
   if (octant != k.Octant || !k.Thirds.contains(third)) return false;
@@ -444,7 +444,7 @@ CentreOfMass CentreAt(const EventCall& call, bool snap, int moment) {
 }
 
 double TideHeightKm(int body, double radius_au) {
-  const double mass = planet_mass(body == 0 ? 1 : body);
+  const double mass = PlanetMass(body == 0 ? 1 : body);
   if (IsMissing(radius_au) || !(radius_au > 0) || mass == 0) return kNoValue;
   const double ratio = kSolarRadiusKm / (radius_au * kAstronomicalUnitKm);
   return 1.5 * mass * ratio * ratio * ratio * kSolarRadiusKm;
@@ -468,7 +468,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
     case 19: {
       const CentreOfMass c = CentreAt(call, snap, kCur);
       if (IsMissing(c.x)) return kNoValue;
-      const double lon = atan2_deg(c.x, c.y);
+      const double lon = Atan2Deg(c.x, c.y);
       const double dist = std::hypot(c.x, c.y) * kAstronomicalUnitKm / kSolarRadiusKm;
       if (k.SubKind == 1) return lon;
       if (k.SubKind == 2) return dist;
@@ -480,7 +480,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
       if (!UsableStep(step)) return kNoValue;
       const CentreOfMass n = CentreAt(call, snap, kNext);
       if (IsMissing(n.x)) return kNoValue;
-      if (k.SubKind == 3) return Diff180(atan2_deg(n.x, n.y), lon) / step;
+      if (k.SubKind == 3) return Diff180(Atan2Deg(n.x, n.y), lon) / step;
       return (std::hypot(n.x, n.y) * kAstronomicalUnitKm / kSolarRadiusKm - dist) / step;
     }
     case 4:
@@ -490,7 +490,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
       if (k.Byte5 == 1) t -= call.chart_time;
       if (IsMissing(t)) return kNoValue;
       const double angle = 360.0 * std::fmod(t / (k.Value3 * kOneDay), 1.0) + k.Value4;
-      return k.SubKind == 4 ? sind(angle) : cosd(angle);
+      return k.SubKind == 4 ? Sind(angle) : Cosd(angle);
     }
     case 6:
       if (a == 1 || a > 9) return kNoValue;
@@ -510,8 +510,8 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
         const BodyValues v = ValuesOf(call, snap, b, kCur);
         const double h = TideHeightKm(b, v.radius);
         if (IsMissing(h) || IsMissing(v.helio_lon)) return kNoValue;
-        x += h * cosd(2 * v.helio_lon);
-        y += h * sind(2 * v.helio_lon);
+        x += h * Cosd(2 * v.helio_lon);
+        y += h * Sind(2 * v.helio_lon);
       }
       return std::hypot(x, y);
     }
@@ -570,7 +570,7 @@ Equatorial EquatorialOf(const EventCall& call, BodySource src, int body, int mom
 }
 
 double AltitudeDeg(double decl, double hour_angle, double lat) {
-  const double s = sind(decl) * sind(lat) + cosd(decl) * cosd(lat) * cosd(hour_angle);
+  const double s = Sind(decl) * Sind(lat) + Cosd(decl) * Cosd(lat) * Cosd(hour_angle);
   return std::asin(std::fmax(-1.0, std::fmin(1.0, s))) * kRadToDeg;
 }
 
@@ -595,10 +595,10 @@ double DiurnalAngle(const TDiurnalParams& k, const EventCall& call, BodySource s
       break;
   }
   const TBirthBlock& place = call.charts[kCur]->Birth;
-  const double lst = local_sidereal_time(unpack_sexagesimal(place.Longitude), time);
+  const double lst = LocalSiderealTime(UnpackSexagesimal(place.Longitude), time);
   if (IsMissing(lst) || IsMissing(time)) return kNoValue;
   const double hour_angle = Diff180(15.0 * lst, a.ra);
-  const double lat = unpack_sexagesimal(place.Latitude);
+  const double lat = UnpackSexagesimal(place.Latitude);
   switch (k.SubKind) {
     case 3: return hour_angle;
     case 4: return Diff180(hour_angle, 180.0);
@@ -718,7 +718,7 @@ bool EvaluateParallax(const TEventParams& p, const EventCall& call, EventResult&
   const double dist = SnapFloatOf(snap.SnapDist, k.Body);
   if (IsMissing(lon) || IsMissing(lat) || IsMissing(dist) || IsMissing(call.sample_time))
     return false;
-  const EclipticCoords topo = topocentric_correction(lon, lat, dist, call.sample_time,
+  const EclipticCoords topo = TopocentricCorrection(lon, lat, dist, call.sample_time,
                                                      call.observer_lon, call.observer_lat);
   if (IsMissing(topo.lon_deg)) return false;
   r.strength = ParallaxInUnits(Diff180(topo.lon_deg, lon), k.Unit);

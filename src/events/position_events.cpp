@@ -57,7 +57,7 @@ bool CuspsAt(const EventCall& call, bool from_snapshot, int moment, double (&cus
 }
 
 // The sign of a longitude (1..12); 0 for a missing one.
-int SignOf(double lon) { return IsMissing(lon) ? 0 : sign_number(Wrap360(lon)); }
+int SignOf(double lon) { return IsMissing(lon) ? 0 : SignNumber(Wrap360(lon)); }
 
 // x on the arc travelled from a to b (the shorter one), both ends included.
 bool OnArc(double x, double a, double b) {
@@ -727,8 +727,8 @@ bool EvaluateTwelfthDistance(const TEventParams& p, const EventCall& call, Event
     case 2: {
       // Sidereal signs, each body at the time of its own source.
       const int column = kChartSettings.AyanamsaColumn;
-      ta = sidereal_sign_number(CurrentTime(call, sa.from_snapshot), a, column);
-      tb = sidereal_sign_number(CurrentTime(call, sb.from_snapshot), b, column);
+      ta = SiderealSignNumber(CurrentTime(call, sa.from_snapshot), a, column);
+      tb = SiderealSignNumber(CurrentTime(call, sb.from_snapshot), b, column);
       break;
     }
     default: return false;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "astro/angles.h"  // fmod_360, SignedDiff
+#include "astro/angles.h"  // Fmod360, SignedDiff
 #include "base/number_helpers.h"
 #include "events/house_of.h"
 
@@ -117,9 +117,9 @@ int HighestClass(int body, int index) {
 
 // True when x lies on the shorter arc between a and b, endpoints included.
 bool OnShorterArc(double x, double a, double b) {
-  double span = fmod_360(b - a);
-  if (span <= 180.0) return fmod_360(x - a) <= span;
-  return fmod_360(a - x) <= 360.0 - span;
+  double span = Fmod360(b - a);
+  if (span <= 180.0) return Fmod360(x - a) <= span;
+  return Fmod360(a - x) <= 360.0 - span;
 }
 
 }  // namespace
@@ -135,7 +135,7 @@ bool IsSignRuler(int body, int sign) {
 
 int DignityBySign(int body, double lon_deg) {
   if (IsMissing(lon_deg)) return -1;
-  return HighestClass(body, SignOf(fmod_360(lon_deg)));
+  return HighestClass(body, SignOf(Fmod360(lon_deg)));
 }
 
 int DignityByHouse(int body, const double cusps[12], double lon_deg) {
@@ -148,14 +148,14 @@ int DegreeRuler(int system, double lon_deg) {
   if (system < 0 || system >= kDegreeSystemCount || IsMissing(lon_deg))
     return kNoRuler;
   if (system >= 10) {
-    double within = fmod_360(lon_deg);
+    double within = Fmod360(lon_deg);
     int sign = SignOf(within);
     int part = static_cast<int>(std::trunc(std::fmod(within, 30.0) / 2.5));
     if (part > 11) part = 11;
     int ruled_sign = (sign - 1 + part) % 12;
     return kTwelfthRulers[system - 10][ruled_sign];
   }
-  if (lon_deg < 0 || lon_deg >= 360) lon_deg = fmod_360(lon_deg);
+  if (lon_deg < 0 || lon_deg >= 360) lon_deg = Fmod360(lon_deg);
   int sign = static_cast<int>(lon_deg / 30.0);
   if (sign > 11) sign = 11;
   double within = lon_deg - 30.0 * sign;
@@ -172,8 +172,8 @@ double CrossedBoundary(int system, double a_deg, double b_deg) {
   if (system >= 10) {
     const double d = SignedDiff(a_deg, b_deg);
     if (std::fabs(d) > 2.5) return kNone;
-    int a = static_cast<int>(std::trunc(fmod_360(a_deg) / 2.5));
-    int b = static_cast<int>(std::trunc(fmod_360(b_deg) / 2.5));
+    int a = static_cast<int>(std::trunc(Fmod360(a_deg) / 2.5));
+    int b = static_cast<int>(std::trunc(Fmod360(b_deg) / 2.5));
     if (a == b) return kNone;
     return d > 0 ? 2.5 * a : 2.5 * b;
   }
@@ -181,7 +181,7 @@ double CrossedBoundary(int system, double a_deg, double b_deg) {
     const SignRanges& sr = kSystems[system][sign];
     for (int i = 0; i < sr.count; ++i) {
       double upper = 30.0 * sign + sr.ranges[i].end;
-      if (OnShorterArc(fmod_360(upper), a_deg, b_deg)) return upper;
+      if (OnShorterArc(Fmod360(upper), a_deg, b_deg)) return upper;
     }
   }
   return kNone;

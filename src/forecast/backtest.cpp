@@ -273,7 +273,7 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
   for (long k = 0; k < span; ++k) {
     if (!needed[k]) continue;
     const TDate date = DateOfDayNumber(first + k);
-    TransitSnapshotAt(slots, calendar_to_time(date.Year, date.Month, date.Day, 12.0), snaps[k]);
+    TransitSnapshotAt(slots, CalendarToTime(date.Year, date.Month, date.Day, 12.0), snaps[k]);
     if (progress && ++done % kProgressEvery == 0) progress("charts", done, total);
   }
 
@@ -281,7 +281,7 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
   values.reserve(days.size());
   for (std::size_t i = 0; i < days.size(); ++i) {
     const long k = DayNumber(days[i]) - first;
-    const double t = calendar_to_time(days[i].Year, days[i].Month, days[i].Day, 12.0);
+    const double t = CalendarToTime(days[i].Year, days[i].Month, days[i].Day, 12.0);
     values.push_back(EvaluateSample(model, natal, snaps[k - 1], snaps[k], snaps[k + 1], snaps[k + 2], t, 1.0));
     if (progress && (i + 1) % kProgressEvery == 0) progress("model", i + 1, days.size());
   }

@@ -16,7 +16,7 @@
 namespace zora {
 
 TForecastHorizon ForecastHorizon(const TDate& today, int horizon_item) {
-  const double noon = calendar_to_time(today.Year, today.Month, today.Day, 12.0);
+  const double noon = CalendarToTime(today.Year, today.Month, today.Day, 12.0);
   TForecastHorizon h;
   h.Start = noon - 7 * kOneDay;
   h.End = h.Start + (horizon_item == 1 ? 16 + 7 : 8 + 7) * kOneDay;
@@ -28,7 +28,7 @@ double ForecastSampleTime(const TForecastHorizon& horizon, int i) {
 }
 
 TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
-  const CatalogueRecord record = decode_catalogue_record(buffer);
+  const CatalogueRecord record = DecodeCatalogueRecord(buffer);
   TBirthBlock birth;
   birth.Year = record.Year;  // 16 bits, sign-extended
   birth.Month = record.Month;
@@ -47,7 +47,7 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
 void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   TChartRecord& natal = slots.natal();
   natal.Birth = RecordToBirthBlock(record);
-  set_points_from_sets(natal, natal_primary_set(), Set256{});
+  SetPointsFromSets(natal, NatalPrimarySet(), Set256{});
   ComputeChart(natal, 0, kNoValue);
 }
 

@@ -16,7 +16,7 @@ namespace {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper_case_1252(a[i]) != upper_case_1252(b[i])) return false;
+    if (UpperCase1252(a[i]) != UpperCase1252(b[i])) return false;
   return true;
 }
 
@@ -68,7 +68,7 @@ double TOneFundamentalContinue::ValueAt(double T) const {
   if (i < 0) return kNoValue;
   const TFundamentalSample& a = items_[i];
   const TFundamentalSample& b = items_[i + 1];
-  return linear_interpolation(T, b.x, a.x, b.y, a.y);
+  return LinearInterpolation(T, b.x, a.x, b.y, a.y);
 }
 
 double TOneFundamentalContinue::StepAt(double T) const {

@@ -38,7 +38,7 @@ std::vector<std::string> ValueWords(std::string_view text) {
   return words;
 }
 
-std::string Upper(std::string_view s) { return upper_case_1252(s); }
+std::string Upper(std::string_view s) { return UpperCase1252(s); }
 
 std::size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -452,7 +452,7 @@ std::string ModelCheckJson(const std::vector<ModelCheckReport>& reports) {
   std::string out = "{\"files\":[";
   for (std::size_t r = 0; r < reports.size(); ++r) {
     const ModelCheckReport& report = reports[r];
-    out += (r ? "," : "") + std::string("{\"file\":") + json_string(report.file) +
+    out += (r ? "," : "") + std::string("{\"file\":") + JsonString(report.file) +
            ",\"readable\":" + (report.readable ? "true" : "false") +
            ",\"sections\":" + std::to_string(report.sections) +
            ",\"objects\":" + std::to_string(report.objects) +
@@ -462,9 +462,9 @@ std::string ModelCheckJson(const std::vector<ModelCheckReport>& reports) {
       const ModelFinding& f = report.findings[i];
       out += (i ? "," : "") + std::string("{\"severity\":") +
              (f.severity == FindingSeverity::Error ? "\"error\"" : "\"warning\"") +
-             ",\"section\":" + json_string(utf8_from_1252(f.section)) +
-             ",\"line\":" + std::to_string(f.line) + ",\"key\":" + json_string(utf8_from_1252(f.key)) +
-             ",\"message\":" + json_string(utf8_from_1252(f.message)) + "}";
+             ",\"section\":" + JsonString(Utf8From1252(f.section)) +
+             ",\"line\":" + std::to_string(f.line) + ",\"key\":" + JsonString(Utf8From1252(f.key)) +
+             ",\"message\":" + JsonString(Utf8From1252(f.message)) + "}";
     }
     out += "]}";
   }

@@ -174,7 +174,7 @@ constexpr std::size_t field_size(const FieldDef& f) {
   return 0;
 }
 
-constexpr bool all_layouts_fit() {
+constexpr bool AllLayoutsFit() {
   for (const auto& layout : kLayouts) {
     std::size_t size = 0;
     for (const FieldDef& f : layout) size += field_size(f);
@@ -182,29 +182,29 @@ constexpr bool all_layouts_fit() {
   }
   return true;
 }
-static_assert(all_layouts_fit(), "a kind's parameters do not fit the parameter block");
+static_assert(AllLayoutsFit(), "a kind's parameters do not fit the parameter block");
 
-std::uint8_t low8(std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFFu); }
+std::uint8_t Low8(std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFFu); }
 
-Set256 set_of_members(std::uint64_t members) {
+Set256 SetOfMembers(std::uint64_t members) {
   Set256 s;
   for (int n = 0; n < 64; ++n)
     if (members >> n & 1) s.insert(n);
   return s;
 }
 
-void store_text(TModelObjectDef& def, std::size_t offset, std::size_t size, std::string_view text) {
+void StoreText(TModelObjectDef& def, std::size_t offset, std::size_t size, std::string_view text) {
   const std::size_t n = std::min(text.size(), size - 1);
   def.KindParams[offset] = static_cast<std::uint8_t>(n);
   std::memcpy(def.KindParams + offset + 1, text.data(), n);
 }
 
-std::string load_text(const TModelObjectDef& def, std::size_t offset, std::size_t size) {
+std::string LoadText(const TModelObjectDef& def, std::size_t offset, std::size_t size) {
   const std::size_t n = std::min<std::size_t>(def.KindParams[offset], size - 1);
   return std::string(reinterpret_cast<const char*>(def.KindParams + offset + 1), n);
 }
 
-std::string set_text(const Set256& s) {
+std::string SetText(const Set256& s) {
   std::string out = "{";
   bool first = true;
   for (int m : s) {
@@ -216,7 +216,7 @@ std::string set_text(const Set256& s) {
 }
 
 
-std::string real_text(double v) { return WaveRealText(v); }
+std::string RealText(double v) { return WaveRealText(v); }
 
 }  // namespace
 
@@ -316,7 +316,7 @@ std::string TextParamOf(const TModelObjectDef& def, std::string_view key) {
   const KindLayout layout = LayoutOfKind(def.Kind);
   const int i = layout.Find(key);
   if (i < 0 || layout.fields[static_cast<std::size_t>(i)].type != FieldType::Text) return {};
-  return load_text(def, layout.Offset(static_cast<std::size_t>(i)), layout.fields[static_cast<std::size_t>(i)].text_size);
+  return LoadText(def, layout.Offset(static_cast<std::size_t>(i)), layout.fields[static_cast<std::size_t>(i)].text_size);
 }
 
 std::string FieldText(const TModelObjectDef& def, std::size_t field_index) {
@@ -331,17 +331,17 @@ std::string FieldText(const TModelObjectDef& def, std::size_t field_index) {
     case FieldType::Mask3:
     case FieldType::Mask2: return "mask " + std::to_string(def.KindParams[at]);
     case FieldType::Int: return std::to_string(LoadParam<std::int32_t>(def, at));
-    case FieldType::Real: return real_text(LoadParam<double>(def, at));
+    case FieldType::Real: return RealText(LoadParam<double>(def, at));
     case FieldType::Set:
-    case FieldType::BodySet: return set_text(Set256::from_bytes(LoadParam<Set256::Bytes>(def, at)));
-    case FieldType::Text: return "\"" + load_text(def, at, f.text_size) + "\"";
+    case FieldType::BodySet: return SetText(Set256::from_bytes(LoadParam<Set256::Bytes>(def, at)));
+    case FieldType::Text: return "\"" + LoadText(def, at, f.text_size) + "\"";
     case FieldType::Condition: {
       const auto c = LoadParam<TBodyCondition>(def, at);
       if (IsEmptyCondition(c) && !c.AllRequired && !c.InvertRuled && !c.HouseFromTransit &&
           !c.RuledFromTransit)
         return "(none)";
-      return "signs " + set_text(c.SignSet) + " houses " + set_text(c.HouseSet) + " ruled " +
-             set_text(c.RuledHouseSet) + " house-from-transit " + std::to_string(c.HouseFromTransit) +
+      return "signs " + SetText(c.SignSet) + " houses " + SetText(c.HouseSet) + " ruled " +
+             SetText(c.RuledHouseSet) + " house-from-transit " + std::to_string(c.HouseFromTransit) +
              " ruled-from-transit " + std::to_string(c.RuledFromTransit) + " motion " +
              std::to_string(c.MotionTest) + " all " + std::to_string(c.AllRequired) + " invert " +
              std::to_string(c.InvertRuled);
@@ -354,12 +354,12 @@ std::string FieldText(const TModelObjectDef& def, std::size_t field_index) {
     }
     case FieldType::Wave: {
       const auto w = LoadParam<TWaveCurve>(def, at);
-      std::string out = "mode " + std::to_string(w.WaveMode) + " period " + real_text(w.Period) +
+      std::string out = "mode " + std::to_string(w.WaveMode) + " period " + RealText(w.Period) +
                         " function " + std::to_string(w.WaveFunction) + " bytes";
       for (std::uint8_t b : w.WaveBytes) out += " " + std::to_string(b);
       out += " terms";
       for (const TWaveTerm& t : w.Terms)
-        out += " (" + real_text(t.x) + "," + real_text(t.y) + "," + real_text(t.z) + ")";
+        out += " (" + RealText(t.x) + "," + RealText(t.y) + "," + RealText(t.z) + ")";
       return out;
     }
   }
@@ -374,9 +374,9 @@ bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode
   caption = std::move(h);
 
   buffer.Lag = ini.ReadInteger(section, "_Lag", 0);
-  buffer.Mode = low8(ini.ReadInteger(section, "_CM", 0));
+  buffer.Mode = Low8(ini.ReadInteger(section, "_CM", 0));
   buffer.CValue = ini.ReadInteger(section, "_C", 0);
-  buffer.Kind = low8(ini.ReadInteger(section, "_T", 0));
+  buffer.Kind = Low8(ini.ReadInteger(section, "_T", 0));
   buffer.Coefficient = ini.ReadInteger(section, "_COF", 100);
   for (int i = 0; i < 7; ++i)
     buffer.UserValues[i] = ini.ReadInteger(section, "VVal" + std::to_string(i + 1), 0);
@@ -396,7 +396,7 @@ bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode
     switch (f.type) {
       case FieldType::Byte: {
         const std::int32_t d = unchanged ? *p : static_cast<std::int32_t>(f.number);
-        *p = low8(ini.ReadInteger(section, f.key, d));
+        *p = Low8(ini.ReadInteger(section, f.key, d));
         break;
       }
       case FieldType::Bool: {
@@ -406,7 +406,7 @@ bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode
       }
       case FieldType::Body: {
         const std::int32_t d = unchanged ? *p : static_cast<std::int32_t>(f.number);
-        const std::uint8_t body = RenumberBody(low8(ini.ReadInteger(section, f.key, d)), mode);
+        const std::uint8_t body = RenumberBody(Low8(ini.ReadInteger(section, f.key, d)), mode);
         *p = body;
         if (body == kNoBody &&
             ((f.flags & kFieldRejects) || ((f.flags & kFieldRejectsMode0) && buffer.KindParams[0] == 0)))
@@ -428,7 +428,7 @@ bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode
       case FieldType::Set:
       case FieldType::BodySet: {
         const Set256 d = unchanged ? Set256::from_bytes(LoadParam<Set256::Bytes>(buffer, at))
-                                   : set_of_members(f.members);
+                                   : SetOfMembers(f.members);
         Set256 s = ini.ReadSet(section, f.key, d);
         if (f.type == FieldType::BodySet) s = RenumberBodySet(s, mode);
         StoreParam(buffer, at, s.bytes());
@@ -442,8 +442,8 @@ bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode
         *p = SetMask2(ini.ReadSet(section, f.key, Set256{}));
         break;
       case FieldType::Text: {
-        const std::string d = unchanged ? load_text(buffer, at, f.text_size) : std::string();
-        store_text(buffer, at, f.text_size, ini.ReadString(section, f.key, d));
+        const std::string d = unchanged ? LoadText(buffer, at, f.text_size) : std::string();
+        StoreText(buffer, at, f.text_size, ini.ReadString(section, f.key, d));
         break;
       }
       case FieldType::Condition:

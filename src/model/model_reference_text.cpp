@@ -207,7 +207,7 @@ std::string ReferenceMarkdown() {
     if (QuantityName(q)) out += "| " + std::to_string(q) + " | " + QuantityName(q) + " |\n";
   out += "\n## House systems\n\n| number | system |\n|---|---|\n";
   for (int h = 0; h < kHouseSystemCount; ++h)
-    out += "| " + std::to_string(h) + " | " + house_system_name(h) + " |\n";
+    out += "| " + std::to_string(h) + " | " + HouseSystemName(h) + " |\n";
   out += "\n## Signs\n\n| number | sign |\n|---|---|\n";
   for (int s = 1; s <= 12; ++s) out += "| " + std::to_string(s) + " | " + ValueName(KeyDomain::Signs, s) + " |\n";
   return out;

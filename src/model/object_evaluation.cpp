@@ -20,14 +20,14 @@ namespace {
 double ExtrapolateAngle(double cur, double next, int position) {
   if (next == cur) return cur;  // no motion: the copy keeps the value as it is
   if (IsMissing(next)) return kNoValue;
-  const double v = angle_interpolation(position, 3, 2, next, cur);
+  const double v = AngleInterpolation(position, 3, 2, next, cur);
   return IsMissing(v) ? kNoValue : v;
 }
 
 double ExtrapolateLinear(double cur, double next, int position) {
   if (next == cur) return cur;
   if (IsMissing(next)) return kNoValue;
-  const double v = linear_interpolation(position, 3, 2, next, cur);
+  const double v = LinearInterpolation(position, 3, 2, next, cur);
   return IsMissing(v) ? kNoValue : v;
 }
 

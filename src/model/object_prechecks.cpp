@@ -33,7 +33,7 @@ constexpr std::array<double, 40> kCycleTable = {
 
 std::array<double, 40> BuildCycleLengths() {
   std::array<double, 40> t = kCycleTable;
-  const std::bitset<40> members = composite_members(kChartSettings.CompositeFormula);
+  const std::bitset<40> members = CompositeMembers(kChartSettings.CompositeFormula);
   double shortest = 0;
   bool any = false;
   for (int i = 0; i < 40; ++i) {

@@ -19,7 +19,7 @@ namespace {
 
 // Code points of Windows-1252 text.
 std::vector<std::uint32_t> CodePoints(std::string_view text) {
-  const std::string utf8 = utf8_from_1252(text);
+  const std::string utf8 = Utf8From1252(text);
   std::vector<std::uint32_t> out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < utf8.size();) {

@@ -29,7 +29,7 @@ struct Moment {
 };
 
 Moment MomentOf(double t) {
-  const CalendarMoment c = time_to_calendar(t);
+  const CalendarMoment c = TimeToCalendar(t);
   Moment m;
   m.year = c.year;
   m.month = c.month;
@@ -252,7 +252,7 @@ int TickLevel(double time_per_column, int dpi, const TTimeAxisSettings& settings
 }
 
 bool IsNonTradingDay(int year, int month, int day) {
-  const int weekday = day_of_week(year, month, day);
+  const int weekday = DayOfWeek(year, month, day);
   if (weekday == 6 || weekday == 7) return true;
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && kHolidays[month - 1][day - 1];
 }
@@ -322,7 +322,7 @@ void DrawTimeAxis(TCanvas& canvas, const TRect& rect, double start, double end, 
   canvas.Font.Color = kColorBlack;
 
   const double shift = hour_shift * kOneHour;
-  const CalendarMoment title_date = time_to_calendar(dated ? start + shift : kNoValue);
+  const CalendarMoment title_date = TimeToCalendar(dated ? start + shift : kNoValue);
 
   canvas.MoveTo(L, T);
   canvas.LineTo(R, T);

@@ -93,7 +93,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
   for (auto& [c, vals] : values)
     if (c->Kind == TControlKind::Edit) {
       auto* edit = static_cast<TIWEdit*>(c);
-      edit->Text = edit->Utf8Text ? *vals[0] : windows1252_from_utf8_lossy(*vals[0]);
+      edit->Text = edit->Utf8Text ? *vals[0] : Windows1252FromUtf8Lossy(*vals[0]);
     }
   for (auto& [c, index] : new_index) static_cast<TIWListControl*>(c)->ItemIndex = index;
   for (auto& [c, on] : new_checked) c->Checked = on;
@@ -107,7 +107,7 @@ namespace {
 
 // One name or value of the form: decoded, and no longer than a field may be.
 bool DecodeComponent(std::string_view in, std::string& out) {
-  return percent_decode(in, true, out) && out.size() <= kMaxFieldBytes;
+  return PercentDecode(in, true, out) && out.size() <= kMaxFieldBytes;
 }
 
 }  // namespace

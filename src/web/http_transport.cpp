@@ -38,7 +38,7 @@ namespace {
 // The path of a request target, percent-decoded; false for a malformed escape
 // or a NUL byte.
 bool DecodePath(std::string_view target, std::string& path) {
-  return percent_decode(target, false, path) && path.find('\0') == std::string::npos;
+  return PercentDecode(target, false, path) && path.find('\0') == std::string::npos;
 }
 
 class TConnection;

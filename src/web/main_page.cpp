@@ -188,18 +188,18 @@ void TformMain::Search(bool alert_when_empty) {
   const int count = loader.Count();  // throws for a catalogue that could not be opened
   const std::string fragment = CollapseSpaces(IWEdit1.Text);
   const bool case_sensitive = IWCheckBox3.Checked;
-  const std::string fragment_upper = upper_case_1252(fragment);
+  const std::string fragment_upper = UpperCase1252(fragment);
   for (int i = 0; i < count; ++i) {
     CatalogueBuffer record{};
     loader.Read(record);
-    const std::string name = CollapseSpaces(display_name_of(record));
+    const std::string name = CollapseSpaces(DisplayNameOf(record));
     bool match = fragment.empty() ||
                  (case_sensitive ? name.find(fragment) != std::string::npos
-                                 : upper_case_1252(name).find(fragment_upper) != std::string::npos);
+                                 : UpperCase1252(name).find(fragment_upper) != std::string::npos);
     if (match) MatchList.push_back(record);
   }
 
-  for (const auto& record : MatchList) IWListbox1.Items.push_back(display_name_of(record));
+  for (const auto& record : MatchList) IWListbox1.Items.push_back(DisplayNameOf(record));
   IWListbox1.ItemIndex = -1;
   if (IWListbox1.Items.empty() && alert_when_empty) ShowMessage("No matches!");
 }

@@ -9,7 +9,7 @@
 namespace zora {
 namespace {
 
-std::string Text(const std::string& cp1252) { return HtmlEscape(utf8_from_1252(cp1252)); }
+std::string Text(const std::string& cp1252) { return HtmlEscape(Utf8From1252(cp1252)); }
 
 std::string Style(const TIWControl& c) {
   char buf[256];

@@ -79,12 +79,12 @@ THttpResponse TempFileResponse(const std::string& temp_folder, const std::string
 
 THttpResponse HelpDocumentResponse(const std::string& file, double session_minutes) {
   if (file.empty())
-    return ContentResponse(with_session_length(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), session_minutes),
+    return ContentResponse(WithSessionLength(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), session_minutes),
                    "text/html; charset=utf-8");
   std::string content;
   if (!ReadRegularFile(file, content)) return PlainTextResponse(404, "Not found");
   const std::string type = ContentTypeOf(file);
-  if (type.rfind("text/html", 0) == 0) content = with_session_length(std::move(content), session_minutes);
+  if (type.rfind("text/html", 0) == 0) content = WithSessionLength(std::move(content), session_minutes);
   return ContentResponse(std::move(content), type);
 }
 

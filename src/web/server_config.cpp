@@ -30,7 +30,7 @@ std::vector<std::pair<std::string, std::string>> SectionLines(const TBigIniFile&
     const std::string trimmed = TrimBlanks(line);
     auto eq = trimmed.find('=');
     if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#' || eq == std::string::npos) continue;
-    lines.emplace_back(upper_case_1252(TrimBlanks(trimmed.substr(0, eq))), TrimBlanks(trimmed.substr(eq + 1)));
+    lines.emplace_back(UpperCase1252(TrimBlanks(trimmed.substr(0, eq))), TrimBlanks(trimmed.substr(eq + 1)));
   }
   return lines;
 }
@@ -59,14 +59,14 @@ class ConfigReader {
     auto s = lines_.find(section);
     if (s == lines_.end()) return values;
     for (const auto& [k, v] : s->second)
-      if (k == upper_case_1252(key) && !v.empty()) values.push_back(v);
+      if (k == UpperCase1252(key) && !v.empty()) values.push_back(v);
     return values;
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
     auto s = sections_.find(section);
     if (s == sections_.end()) return std::nullopt;
-    auto k = s->second.find(upper_case_1252(key));
+    auto k = s->second.find(UpperCase1252(key));
     if (k == s->second.end() || k->second.empty()) return std::nullopt;
     return k->second;
   }
@@ -114,7 +114,7 @@ std::string ProgramFolder() {
   return WithSlash(exe.parent_path().string());
 }
 
-std::string default_log_file() {
+std::string DefaultLogFile() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return "zora_first_trade.err";
@@ -130,14 +130,14 @@ std::string ResolvedBeside(const std::string& config_path, const std::string& p)
 
 }  // namespace
 
-std::string log_file_of(const std::string& config_path) {
+std::string LogFileOf(const std::string& config_path) {
   try {
     const ConfigReader ini(config_path);
     if (auto log = ini.Text("server", "log_file")) return ResolvedBeside(config_path, *log);
   } catch (...) {
     // An unreadable file names no log: the default serves.
   }
-  return default_log_file();
+  return DefaultLogFile();
 }
 
 TServerConfig LoadServerConfig(const std::string& path) {
@@ -150,7 +150,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Port = static_cast<int>(ini.Integer("server", "port", 0, 65535, c.Port));
   c.StartFolder = WithSlash(ini.Text("server", "start_folder") ? resolve(*ini.Text("server", "start_folder"))
                                                                : ProgramFolder());
-  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : default_log_file();
+  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : DefaultLogFile();
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));

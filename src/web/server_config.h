@@ -68,7 +68,7 @@ struct TServerConfig {
   std::string Listen = "127.0.0.1";
   int Port = 8080;                  // 0: any free port (the bound port is printed)
   std::string StartFolder;          // ends with "/"; default: the program's own folder
-  std::string LogFile;              // start failures are appended here; default: default_log_file()
+  std::string LogFile;              // start failures are appended here; default: DefaultLogFile()
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
@@ -93,12 +93,12 @@ std::string ProgramFolder();
 
 // The start-failure log of a server whose configuration does not say: the running program's path
 // with its extension replaced by ".err".
-std::string default_log_file();
+std::string DefaultLogFile();
 
 // The start-failure log named by a configuration file, for failures before (or while) the file
 // is read as a whole: its [server] log_file when the file can be read and has one, else the
 // default. Never throws.
-std::string log_file_of(const std::string& config_path);
+std::string LogFileOf(const std::string& config_path);
 
 // Reads the configuration file. Relative paths in it are relative to the
 // file's folder. Throws std::runtime_error with a message naming the file and

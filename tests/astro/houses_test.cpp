@@ -15,7 +15,7 @@ namespace zora {
 namespace {
 
 constexpr double kLat = 52.52, kLon = 13.40;
-const double kT = calendar_to_time(1990, 6, 15, 12.5);
+const double kT = CalendarToTime(1990, 6, 15, 12.5);
 
 struct SystemCase {
   int system;
@@ -40,8 +40,8 @@ TEST(Houses, QuadrantSystemsAgreeWithSwissEphemeris) {
     s.HouseSystem = c.system;
     const Cusps cusps = Houses(kLat, kLon, kT, 84.0, s);
     for (int i = 0; i < 12; ++i)
-      EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps[i]), c.swiss[i]), 0.0, kSwissTolerance)
-          << house_system_name(c.system) << " cusp " << i + 1;
+      EXPECT_NEAR(SignedDifferenceDeg(NormalizeDeg(cusps[i]), c.swiss[i]), 0.0, kSwissTolerance)
+          << HouseSystemName(c.system) << " cusp " << i + 1;
   }
 }
 
@@ -53,23 +53,23 @@ TEST(Houses, DerivedSystemsFollowTheirAngles) {
     return Houses(kLat, kLon, kT, sun, s);
   };
   for (int j = 0; j < 12; ++j) {
-    EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(5)[j]), asc + 30 * j), 0, kSwissTolerance);
-    EXPECT_NEAR(signed_difference_deg(cusps_of(6)[j], mc + 30 * (j - 9)), 0, kSwissTolerance);
+    EXPECT_NEAR(SignedDifferenceDeg(NormalizeDeg(cusps_of(5)[j]), asc + 30 * j), 0, kSwissTolerance);
+    EXPECT_NEAR(SignedDifferenceDeg(cusps_of(6)[j], mc + 30 * (j - 9)), 0, kSwissTolerance);
     EXPECT_NEAR(cusps_of(7)[j], sun + 30 * j, 1e-9);
     EXPECT_NEAR(cusps_of(11)[j], 180.0 + 30 * j, 1e-9);  // Ascendant in Libra
   }
   // Porphyry trisects the quadrants between the Regiomontanus angles.
   const Cusps p = cusps_of(12);
-  EXPECT_NEAR(signed_difference_deg(p[1], p[0]), signed_difference_deg(p[3], p[0]) / 3, 1e-9);
-  EXPECT_NEAR(signed_difference_deg(p[5], p[3]), 2 * signed_difference_deg(p[6], p[3]) / 3, 1e-9);
+  EXPECT_NEAR(SignedDifferenceDeg(p[1], p[0]), SignedDifferenceDeg(p[3], p[0]) / 3, 1e-9);
+  EXPECT_NEAR(SignedDifferenceDeg(p[5], p[3]), 2 * SignedDifferenceDeg(p[6], p[3]) / 3, 1e-9);
   // Morinus: cusp 10 is the longitude of the equator point at RAMC.
-  EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(10)[9]), 105.6691), 0, kSwissTolerance);
+  EXPECT_NEAR(SignedDifferenceDeg(NormalizeDeg(cusps_of(10)[9]), 105.6691), 0, kSwissTolerance);
 }
 
 TEST(Houses, SystemNamesAsShown) {
-  EXPECT_STREQ(house_system_name(1), "PLACIDUS");
-  EXPECT_STREQ(house_system_name(9), "1 DAY - 12 EP");
-  EXPECT_STREQ(house_system_name(13), "");
+  EXPECT_STREQ(HouseSystemName(1), "PLACIDUS");
+  EXPECT_STREQ(HouseSystemName(9), "1 DAY - 12 EP");
+  EXPECT_STREQ(HouseSystemName(13), "");
 }
 
 TEST(Houses, PolarRuleUsesDayEastPointsInTheNorthOnly) {
@@ -80,9 +80,9 @@ TEST(Houses, PolarRuleUsesDayEastPointsInTheNorthOnly) {
   EXPECT_NE(Houses(-70, kLon, kT, 0, placidus), Houses(-70, kLon, kT, 0, day_ep));
   EXPECT_EQ(placidus.HouseSystem, 1);
   // Systems 5..11 are kept above the polar circle.
-  EXPECT_EQ(polar_house_system(5, 70, 1), 5);
-  EXPECT_EQ(polar_house_system(12, 70, 1), 9);
-  EXPECT_EQ(polar_house_system(1, 66, 0), 1);
+  EXPECT_EQ(PolarHouseSystem(5, 70, 1), 5);
+  EXPECT_EQ(PolarHouseSystem(12, 70, 1), 9);
+  EXPECT_EQ(PolarHouseSystem(1, 66, 0), 1);
 }
 
 // Quadrant systems south of the polar circle (and at any latitude given to
@@ -96,7 +96,7 @@ TEST(Houses, PolarQuadrantCuspsAreValuesOrNoValue) {
       f.obliquity_deg = 23.44;
       f.lat_deg = lat;
       for (int system : {0, 1, 2, 3, 4, 12}) {
-        for (double cusp : house_cusps(system, f)) {
+        for (double cusp : HouseCusps(system, f)) {
           EXPECT_FALSE(std::isnan(cusp)) << system << " " << lat << " " << ramc;
           EXPECT_TRUE(cusp == kNoValue || std::fabs(cusp) < 1000) << system;
         }
@@ -108,7 +108,7 @@ TEST(Houses, PolarQuadrantCuspsAreValuesOrNoValue) {
   f.ramc_deg = 90;
   f.obliquity_deg = 23.44;
   f.lat_deg = -80;
-  const Cusps koch = house_cusps(4, f);
+  const Cusps koch = HouseCusps(4, f);
   EXPECT_EQ(koch[9], kNoValue);
   EXPECT_NE(koch[0], kNoValue);  // the Ascendant needs no semi-arc
   // Placidus keeps the Midheaven and the lower Midheaven, which need no
@@ -116,10 +116,10 @@ TEST(Houses, PolarQuadrantCuspsAreValuesOrNoValue) {
   int without_solution = 0;
   for (double ramc = 0; ramc < 360; ramc += 5) {
     f.ramc_deg = ramc;
-    const Cusps placidus = house_cusps(1, f);
+    const Cusps placidus = HouseCusps(1, f);
     if (std::count(placidus.begin(), placidus.end(), kNoValue) > 0) ++without_solution;
-    EXPECT_NEAR(normalize_deg(placidus[9]), midheaven_deg(ramc, 23.44), 1e-9) << ramc;
-    EXPECT_NEAR(normalize_deg(placidus[3]), normalize_deg(midheaven_deg(ramc, 23.44) + 180), 1e-9);
+    EXPECT_NEAR(NormalizeDeg(placidus[9]), MidheavenDeg(ramc, 23.44), 1e-9) << ramc;
+    EXPECT_NEAR(NormalizeDeg(placidus[3]), NormalizeDeg(MidheavenDeg(ramc, 23.44) + 180), 1e-9);
   }
   EXPECT_GT(without_solution, 0);
 }
@@ -160,7 +160,7 @@ TEST(Houses, HouseOfLongitude) {
 
 TEST(Houses, SignToHouseMapsEachSignOntoItsHouse) {
   TChartRecord c;
-  for (int k = 0; k < 12; ++k) c.Lon[point::cusp(k + 1)] = normalize_deg(100 + 31 * k);
+  for (int k = 0; k < 12; ++k) c.Lon[point::cusp(k + 1)] = NormalizeDeg(100 + 31 * k);
   EXPECT_NEAR(SignToHouse(c, 0), 100, 1e-9);
   EXPECT_NEAR(SignToHouse(c, 15), 115.5, 1e-9);
   // The twelfth sign runs to 360 and maps between cusps 12 and 1.

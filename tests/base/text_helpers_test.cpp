@@ -7,8 +7,8 @@
 namespace zora {
 namespace {
 
-const CharSet kComma = CharSet::of_chars(",");
-const CharSet kBlanks = CharSet::of_chars(" ,\t");
+const CharSet kComma = CharSet::OfChars(",");
+const CharSet kBlanks = CharSet::OfChars(" ,\t");
 
 TEST(WordOf, NumbersWordsFromOneAndSkipsEmptyWords) {
   struct Case {
@@ -113,7 +113,7 @@ TEST(ShortStrings, TrimPadRemoveAndBackslash) {
   EXPECT_EQ(PadLeft(std::string(255, 'x'), ' ', 300), std::string(255, 'x'));
 
   EXPECT_EQ(RemoveChar(" 1 2 ", ' '), "12");
-  EXPECT_EQ(RemoveChars("1,234.5$", CharSet::of_chars(",$")), "1234.5");
+  EXPECT_EQ(RemoveChars("1,234.5$", CharSet::OfChars(",$")), "1234.5");
 
   EXPECT_EQ(AddBackslash("C:"), "C:");
   EXPECT_EQ(AddBackslash(""), "");

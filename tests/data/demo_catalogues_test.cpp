@@ -31,9 +31,9 @@ std::map<std::string, double> moments_of(const std::string& file) {
     CatalogueBuffer b;
     EXPECT_EQ(loader.Read(b), 0);
     // The birth block the page's Calculate makes of the record.
-    const std::string name = decode_catalogue_record(b).DisplayName;
+    const std::string name = DecodeCatalogueRecord(b).DisplayName;
     EXPECT_FALSE(out.count(name)) << name;
-    out[name] = birth_to_time(RecordToBirthBlock(b));
+    out[name] = BirthToTime(RecordToBirthBlock(b));
   }
   return out;
 }
@@ -47,7 +47,7 @@ void expect_moments(const std::string& file, const std::map<std::string, Moment>
       ADD_FAILURE() << name << " is not in " << file;
       continue;
     }
-    const double t = calendar_to_time(m.year, m.month, m.day, m.hour + m.minute / 60.0 + m.second / 3600.0);
+    const double t = CalendarToTime(m.year, m.month, m.day, m.hour + m.minute / 60.0 + m.second / 3600.0);
     EXPECT_NEAR((it->second - t) / kOneSecond, 0.0, 1.0) << name;
   }
 }

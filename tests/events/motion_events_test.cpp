@@ -465,12 +465,12 @@ TEST(ParallaxKind50, ArcMinutesOfTheLongitudeShift) {
   // on the ecliptic: the longitude shifts by atan(sin P cos e) with P the horizontal parallax.
   // The Moon's distance is chosen for a shift of 0.95 degrees.
   const double t = 1.25;
-  const double eps = obliquity(t);
+  const double eps = Obliquity(t);
   const double sin_p = std::tan(0.95 * kDegToRad) / std::cos(eps * kDegToRad);
   const double dist = 0.00244277 / (std::asin(sin_p) / kDegToRad);
   TPositionSnapshot s = Snap({{1, 0.0}}, t, {{1, 0.0}});
   s.SnapDist[1] = static_cast<float>(dist);
-  const double lon = normalize_deg(270.0 - 15.0 * local_sidereal_time(0.0, t));
+  const double lon = NormalizeDeg(270.0 - 15.0 * LocalSiderealTime(0.0, t));
   TEventParams p;
   p.Kind = 50;
   p.Parallax = {1, 0};
@@ -568,10 +568,10 @@ TEST(PhysicalKind30, SpeedsNeedAStep) {
 TEST(DiurnalKind31, EquatorMeridianAndHorizon) {
   const double t = 1.25;
   // A place whose sidereal time puts 0 Aries (right ascension 0) on the meridian.
-  const double place_lon = normalize_deg(-15.0 * local_sidereal_time(0.0, t));
+  const double place_lon = NormalizeDeg(-15.0 * LocalSiderealTime(0.0, t));
   EventChart place = Chart({});
-  place.Birth.Longitude = pack_sexagesimal(place_lon > 180 ? place_lon - 360 : place_lon);
-  place.Birth.Latitude = pack_sexagesimal(45.0);
+  place.Birth.Longitude = PackSexagesimal(place_lon > 180 ? place_lon - 360 : place_lon);
+  place.Birth.Latitude = PackSexagesimal(45.0);
   auto run = [&](int sub, double a_lon, double b_lon, int mode = 0, double orb = 1.0,
                  double target = 0.0) {
     Moments m = Moments::Same(Snap({{0, a_lon}, {1, b_lon}}, t, {{0, 0.0}, {1, 0.0}}), place);

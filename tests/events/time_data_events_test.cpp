@@ -132,7 +132,7 @@ TEST(TimeDataEvents, CalendarStateTests) {
   for (const Case& c : cases) {
     Call call;
     call.zone_hours = c.zone;
-    const Outcome o = call.At(calendar_to_time(c.year, c.month, c.day, c.hours)).Run(c.p);
+    const Outcome o = call.At(CalendarToTime(c.year, c.month, c.day, c.hours)).Run(c.p);
     EXPECT_EQ(o.hit, c.hit) << int(c.p.Calendar.CalendarTest) << " " << c.year << "-" << c.month
                             << "-" << c.day << " " << c.hours << " zone " << c.zone;
     EXPECT_EQ(o.strength, 0);
@@ -147,10 +147,10 @@ TEST(TimeDataEvents, CalendarChangeFindsTheLocalMidnight) {
   call.zone_hours = 3;
   call.m.step_days = 0.5;
   // 02:00 local on the 15th; the previous sample, half a day earlier, on the 14th.
-  const double t = calendar_to_time(2026, 3, 14, 23.0);
+  const double t = CalendarToTime(2026, 3, 14, 23.0);
   const Outcome o = call.At(t).Run(p);
   ASSERT_TRUE(o.hit);
-  EXPECT_NEAR(o.out.EventTime, calendar_to_time(2026, 3, 15, 0.0) - 3 * kOneHour, 1e-12);
+  EXPECT_NEAR(o.out.EventTime, CalendarToTime(2026, 3, 15, 0.0) - 3 * kOneHour, 1e-12);
   EXPECT_FALSE(call.m.want_time);  // written all the same
   // The previous sample on the 15th too: no change.
   EXPECT_FALSE(call.At(t + 0.6 * kOneDay).Run(p).hit);

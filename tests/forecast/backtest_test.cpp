@@ -249,7 +249,7 @@ TEST(BacktestForecast, TradingDaysSeeTheNeighbouringCalendarDays) {
                        << "[MercuryRetrograde]\n_H=Mercury retrograde\n_T=1\n_CM=0\nWEIGHT=10\n"
                        << "V0=1\nV1=2\nV2=\nV3=\nV4=1\nV5=0\n";
   TChartSlots slots;
-  ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "Test Index"})));
+  ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "Test Index"})));
   // The weekdays of February and March 2026 (Mercury retrograde from about 26 February to 20 March).
   std::vector<TDate> days;
   for (long n = DayNumber({2026, 2, 2}); n <= DayNumber({2026, 3, 31}); ++n)

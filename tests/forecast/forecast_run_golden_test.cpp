@@ -177,7 +177,7 @@ CatalogueBuffer dax_record() {
   CatalogueBuffer record{};
   EXPECT_TRUE(loader.Open(std::string(ZORA_BINARY_DIR) + "/data/Stock_Index.MIL"));
   for (int i = 0; i <= kDaxRecord; ++i) EXPECT_EQ(loader.Read(record), 0);
-  EXPECT_EQ(decode_catalogue_record(record).DisplayName, "DAX");
+  EXPECT_EQ(DecodeCatalogueRecord(record).DisplayName, "DAX");
   return record;
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr TDate kToday{2026, 12, 19};
 
 CatalogueBuffer Record(double latitude, double longitude, double zone) {
-  return encode_catalogue_record(catalogue_record(
+  return EncodeCatalogueRecord(catalogue_record(
       BirthData{.year = 1990, .month = 5, .day = 17, .local_time = 9.3, .zone = zone, .latitude = latitude,
                 .longitude = longitude, .name = "test"},
       "test"));

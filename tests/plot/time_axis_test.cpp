@@ -10,7 +10,7 @@
 namespace zora {
 namespace {
 
-double At(int y, int m, int d, double hours = 0) { return calendar_to_time(y, m, d, hours); }
+double At(int y, int m, int d, double hours = 0) { return CalendarToTime(y, m, d, hours); }
 
 // Time per column that makes three pixels cover `days`.
 double PerColumn(double days) { return days * kOneDay / 3; }

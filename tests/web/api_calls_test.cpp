@@ -121,8 +121,8 @@ TEST_F(ApiFixture, AScrambledRecordIsListedWithoutItsMomentAndPlace) {
   plain.Name = "Hidden chart";
   plain.DisplayName = "Hidden";
   plain.Qualifier = "research";
-  CatalogueBuffer scrambled = encode_catalogue_record(plain);
-  scramble_record(scrambled, 12345);
+  CatalogueBuffer scrambled = EncodeCatalogueRecord(plain);
+  ScrambleRecord(scrambled, 12345);
   {
     std::ofstream out(dir.path() / "base" / "Stock_Index.MIL", std::ios::binary | std::ios::app);
     out.write(reinterpret_cast<const char*>(scrambled.data()), static_cast<std::streamsize>(scrambled.size()));
@@ -184,7 +184,7 @@ TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
 
   // The same run as the page's, in the test: the record, the models from the base directory.
   TChartSlots slots;
-  ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "CAC 40"})));
+  ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "CAC 40"})));
   const TForecastHorizon h = ForecastHorizon(TDate{2026, 12, 19}, 1);
   std::vector<double> expected;
   for (const char* model : {kShortTermModel, kLongTermModel})

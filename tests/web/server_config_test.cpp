@@ -31,7 +31,7 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Page.HelpDocumentURL, "/help");
   EXPECT_EQ(c.Page.AccessPasswordHash, "$argon2id$v=19$m=65536,t=2,p=1$abc$def");
   EXPECT_EQ(c.StartFolder, ProgramFolder());
-  EXPECT_EQ(c.LogFile, default_log_file());
+  EXPECT_EQ(c.LogFile, DefaultLogFile());
   EXPECT_EQ(c.Swiss.library, (dir.path() / "conf" / "lib" / "libswe.so").string());
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
@@ -85,13 +85,13 @@ TEST(ServerConfig, StartFolderAndLogFileAreSettings) {
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.StartFolder, (dir.path() / "state").string() + "/");
   EXPECT_EQ(c.LogFile, (dir.path() / "log" / "server.err").string());
-  EXPECT_EQ(log_file_of(file.string()), c.LogFile);
+  EXPECT_EQ(LogFileOf(file.string()), c.LogFile);
 
   std::ofstream(file) << "[server]\nport = bad\nlog_file = /var/log/z.err\n";
   EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
-  EXPECT_EQ(log_file_of(file.string()), "/var/log/z.err");
-  EXPECT_EQ(log_file_of((dir.path() / "missing.ini").string()), default_log_file());
-  EXPECT_EQ(default_log_file(), std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
+  EXPECT_EQ(LogFileOf(file.string()), "/var/log/z.err");
+  EXPECT_EQ(LogFileOf((dir.path() / "missing.ini").string()), DefaultLogFile());
+  EXPECT_EQ(DefaultLogFile(), std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
 }
 
 // The API's keys: any number of key_hash lines, each kept in order; none by default.

@@ -33,7 +33,7 @@ inline const std::string& PasswordHash() {
 // which is also its chart name.
 inline void WriteCatalogue(const std::filesystem::path& path, const std::vector<std::string>& names) {
   std::vector<CatalogueBuffer> records;
-  for (const auto& n : names) records.push_back(encode_catalogue_record(catalogue_record(BirthData{.name = n})));
+  for (const auto& n : names) records.push_back(EncodeCatalogueRecord(catalogue_record(BirthData{.name = n})));
   write_catalogue(path, records);
 }
 

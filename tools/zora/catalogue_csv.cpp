@@ -120,7 +120,7 @@ Sexagesimal sexagesimal(std::string_view s, const char* what, bool need_minutes)
   return v;
 }
 
-double packed_of(const Sexagesimal& v) { return v.packed != kNoValue ? v.packed : pack_sexagesimal(v.decimal); }
+double packed_of(const Sexagesimal& v) { return v.packed != kNoValue ? v.packed : PackSexagesimal(v.decimal); }
 
 bool is_leap(int year, bool gregorian) {
   if (!gregorian) return year % 4 == 0;
@@ -141,7 +141,7 @@ void check_date(int year, int month, int day) {
 }
 
 std::string text_field(const std::string& utf8, std::size_t max, const char* what, bool required) {
-  const std::optional<std::string> text = windows1252_from_utf8(utf8);
+  const std::optional<std::string> text = Windows1252FromUtf8(utf8);
   if (!text) bad(std::string(what) + " is not UTF-8 text that Windows-1252 can hold");
   for (char c : *text)
     if (static_cast<unsigned char>(c) < 32 || c == 0x7F) bad(std::string(what) + " holds a control character");

@@ -143,18 +143,18 @@ void PrintTable(const Report& r) {
 
 void PrintJson(const Report& r) {
   std::string out = "{\n";
-  out += "  \"instrument\": " + json_string(r.instrument) + ",\n";
-  out += "  \"catalogue\": " + json_string(r.catalogue) + ",\n";
+  out += "  \"instrument\": " + JsonString(r.instrument) + ",\n";
+  out += "  \"catalogue\": " + JsonString(r.catalogue) + ",\n";
   out += "  \"index\": " + std::to_string(r.index) + ",\n";
-  out += "  \"model\": " + json_string(r.model) + ",\n";
-  out += "  \"prices\": " + json_string(r.prices) + ",\n";
-  out += "  \"column\": " + json_string(r.column) + ",\n";
-  out += "  \"business_day_0\": " + (r.business_day_0 ? json_string(IsoDate(*r.business_day_0)) : "null") + ",\n";
-  out += "  \"note\": " + (r.business_day_0 ? json_string(BusinessTimeNote(r)) : "null") + ",\n";
-  out += "  \"from\": " + json_string(IsoDate(r.days.front())) + ",\n";
-  out += "  \"to\": " + json_string(IsoDate(r.days.back())) + ",\n";
+  out += "  \"model\": " + JsonString(r.model) + ",\n";
+  out += "  \"prices\": " + JsonString(r.prices) + ",\n";
+  out += "  \"column\": " + JsonString(r.column) + ",\n";
+  out += "  \"business_day_0\": " + (r.business_day_0 ? JsonString(IsoDate(*r.business_day_0)) : "null") + ",\n";
+  out += "  \"note\": " + (r.business_day_0 ? JsonString(BusinessTimeNote(r)) : "null") + ",\n";
+  out += "  \"from\": " + JsonString(IsoDate(r.days.front())) + ",\n";
+  out += "  \"to\": " + JsonString(IsoDate(r.days.back())) + ",\n";
   out += "  \"trading_days\": " + std::to_string(r.days.size()) + ",\n";
-  out += "  \"split\": " + (r.split ? json_string(IsoDate(*r.split)) : "null") + ",\n";
+  out += "  \"split\": " + (r.split ? JsonString(IsoDate(*r.split)) : "null") + ",\n";
   out += "  \"lead\": " + std::to_string(r.options.Lead) + ",\n";
   out += "  \"shifts\": " + std::to_string(r.options.Shifts) + ",\n";
   out += "  \"minimum_shift\": " + std::to_string(kMinimumShift) + ",\n";
@@ -163,13 +163,13 @@ void PrintJson(const Report& r) {
   for (std::size_t i = 0; i < r.scores.Segments.size(); ++i) {
     const TSegmentScores& s = r.scores.Segments[i];
     out += i ? ",\n" : "\n";
-    out += "    {\"name\": " + json_string(s.Name) + ", \"from\": " + json_string(IsoDate(r.days[s.First])) +
-           ", \"to\": " + json_string(IsoDate(r.days[s.End - 1])) +
+    out += "    {\"name\": " + JsonString(s.Name) + ", \"from\": " + JsonString(IsoDate(r.days[s.First])) +
+           ", \"to\": " + JsonString(IsoDate(r.days[s.End - 1])) +
            ", \"trading_days\": " + std::to_string(s.End - s.First) + ",\n     \"scores\": {";
     for (int k = 0; k < 3; ++k) {
       const TScore& score = ScoreOf(s, k);
       out += k ? ",\n                " : "";
-      out += json_string(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
+      out += JsonString(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
              ", \"count\": " + std::to_string(score.Count) +
              ", \"baseline_median\": " + JsonNumber(score.BaselineMedian) +
              ", \"p_value\": " + JsonNumber(score.PValue) + "}";
@@ -272,13 +272,13 @@ int cmd_backtest(const Args& args) {
   CatalogueBuffer record{};
   for (int i = 0; i <= index; ++i)
     if (loader.Read(record) != 0) return fail(catalogue + ": cannot read record " + std::to_string(i));
-  report.instrument = utf8_from_1252(display_name_of(record));
+  report.instrument = Utf8From1252(DisplayNameOf(record));
   report.catalogue = catalogue;
   report.index = static_cast<int>(index);
   report.model = model;
 
-  set_process_chart_settings(chart_settings);
-  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+  SetProcessChartSettings(chart_settings);
+  if (!LoadSwissEphemeris(swiss_settings) && !swiss_settings.library.empty())
     std::fprintf(stderr, "zora backtest: Swiss Ephemeris '%s' not loaded; using the series alone\n",
                  swiss_settings.library.c_str());
 
@@ -302,8 +302,8 @@ int cmd_backtest(const Args& args) {
 
   if (!gif.empty()) {
     std::vector<double> times;
-    for (const TDate& d : report.days) times.push_back(calendar_to_time(d.Year, d.Month, d.Day, 12.0));
-    const double split_time = split ? calendar_to_time(split->Year, split->Month, split->Day, 0.0) : 1e10;
+    for (const TDate& d : report.days) times.push_back(CalendarToTime(d.Year, d.Month, d.Day, 12.0));
+    const double split_time = split ? CalendarToTime(split->Year, split->Month, split->Day, 0.0) : 1e10;
     const std::string note = report.business_day_0
                                  ? "dates approximate: business days counted as weekdays from " + IsoDate(*report.business_day_0)
                                  : std::string();

@@ -98,8 +98,8 @@ int build(const Args& args) {
   }
   std::vector<CatalogueBuffer> buffers;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    buffers.push_back(encode_catalogue_record(records[i]));
-    if (scrambled.count(static_cast<int>(i))) scramble_record(buffers.back(), static_cast<std::uint32_t>(i));
+    buffers.push_back(EncodeCatalogueRecord(records[i]));
+    if (scrambled.count(static_cast<int>(i))) ScrambleRecord(buffers.back(), static_cast<std::uint32_t>(i));
   }
   std::string error;
   if (!write_file_atomically(output, buffers, error)) return fail(error);
@@ -124,7 +124,7 @@ std::string field_text(const std::string& cp1252) {
   std::string s = cp1252;
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return utf8_from_1252(s);
+  return Utf8From1252(s);
 }
 
 // What in a record tells that the file is not a catalogue.
@@ -151,7 +151,7 @@ int list(const Args& args) {
       loader.Close();
       return fail(file + ": cannot read record " + std::to_string(i));
     }
-    const CatalogueRecord r = decode_catalogue_record(b);
+    const CatalogueRecord r = DecodeCatalogueRecord(b);
     std::printf("%d\t%s\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\n", i, field_text(r.DisplayName).c_str(), r.Year, r.Month,
                 r.Day, packed_text(r.LocalTime).c_str(), packed_text(r.Zone).c_str(), packed_text(r.Latitude).c_str(),
                 packed_text(r.Longitude).c_str(), field_text(r.Name).c_str());

@@ -37,7 +37,7 @@ int usage() {
 std::string real(double v) { return IsMissing(v) ? "none" : WaveRealText(v); }
 
 // Model texts are Windows-1252; the terminal speaks UTF-8.
-std::string shown(const std::string& s) { return utf8_from_1252(s); }
+std::string shown(const std::string& s) { return Utf8From1252(s); }
 
 int dump(const std::string& file) {
   if (!std::filesystem::is_regular_file(file)) {

@@ -82,7 +82,7 @@ bool ParseMoment(const std::string& text, double& century_time) {
   if (*p != '\0') return false;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
     return false;
-  century_time = calendar_to_time(y, mo, d, h + mi / 60.0 + s / 3600.0);
+  century_time = CalendarToTime(y, mo, d, h + mi / 60.0 + s / 3600.0);
   return true;
 }
 

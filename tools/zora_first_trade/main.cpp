@@ -143,10 +143,10 @@ int main(int argc, char** argv) {
 
   zora::TServerConfig config;
   // Where a failure is logged: beside the program until the configuration names a log file.
-  std::string log_file = zora::default_log_file();
+  std::string log_file = zora::DefaultLogFile();
   try {
     Options options = ParseArgs(argc, argv);
-    log_file = zora::log_file_of(options.config);
+    log_file = zora::LogFileOf(options.config);
     config = zora::LoadServerConfig(options.config);
     if (!options.today.empty()) {
       config.Page.Today = zora::ParseIsoDate(options.today);
@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
-                zora::ephemeris_summary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
+                zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     std::fflush(stdout);
     // What the loader would pass over in the page's models goes to the log; the start goes on.
     zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);

@@ -232,8 +232,8 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {
   q.FromTransit = 1;
   q.Quantity = k.u8("ST_2");
   const double first = k.real("ST_3"), spacing = k.real("ST_4");
-  const std::int64_t from = std::max<std::int64_t>(-std::int64_t{k.i32("ST_6")}, -kMarkLimit);
-  const std::int64_t to = std::min<std::int64_t>(k.i32("ST_5"), kMarkLimit);
+  const std::int64_t from = std::max<std::int64_t>(-std::int64_t{k.I32("ST_6")}, -kMarkLimit);
+  const std::int64_t to = std::min<std::int64_t>(k.I32("ST_5"), kMarkLimit);
   for (int b : BodiesOf(k.set("ST_1"))) {
     q.Body = U8(b);
     for (std::int64_t mark = from; mark <= to; ++mark) {
@@ -241,9 +241,9 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {
       q.SignBase = 1;
       const int mark_byte = static_cast<int>(static_cast<std::uint8_t>(mark & 0xFF));
       if (MarkPairTest(b, mark_byte, q.Quantity)) {
-        x = normalize_deg(x);
+        x = NormalizeDeg(x);
         if (IsMissing(x)) continue;
-        q.SignBase = U8(sign_number(x));
+        q.SignBase = U8(SignNumber(x));
         x = std::fmod(x, 30.0);
       }
       q.Low = q.High = x;
