@@ -10,17 +10,17 @@
 #include <fstream>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
-#include "catalogue/catalogue_record.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
+#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_record.h"
 
 namespace {
 
 std::string make_catalogue(int records, bool scrambled) {
   std::string path = (std::filesystem::temp_directory_path() /
-                            ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
-                               .string();
+                      ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
+                         .string();
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < records; ++i) {
     zora::CatalogueRecord r;

@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "astro/time_scales.h"
-#include "plot/number_lists.h"
 #include "plot/forecast_picture.h"
 #include "plot/gif_writer.h"
+#include "plot/number_lists.h"
 
 namespace {
 

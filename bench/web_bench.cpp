@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "catalogue/catalogue_record.h"
-#include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/http_server.h"
+#include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/password_hash.h"
 

@@ -40,7 +40,8 @@ double UnpackSexagesimal(double x) {
   if (std::fabs(x) >= kPackLimit) return x;
   const RoundedParts p = rounded_parts(x);
   const double minutes = MinutesOf(p.fraction, 100.0);
-  const double seconds = static_cast<double>(nearest(p.ten_thousandths - p.whole * 10000.0 - minutes * 100.0));
+  const double seconds =
+      static_cast<double>(nearest(p.ten_thousandths - p.whole * 10000.0 - minutes * 100.0));
   const double r = p.whole + minutes / 60.0 + seconds / 3600.0;
   return p.negative ? -r : r;
 }
@@ -50,8 +51,8 @@ double PackSexagesimal(double x) {
   if (std::fabs(x) >= kPackLimit) return x;
   const RoundedParts p = rounded_parts(x);
   const double minutes = MinutesOf(p.fraction, 60.0);
-  const double seconds = static_cast<double>(
-      nearest((p.ten_thousandths * 3600.0 - p.whole * 3600.0 * 10000.0 - minutes * 60.0 * 10000.0) / 10000.0));
+  const double seconds = static_cast<double>(nearest(
+      (p.ten_thousandths * 3600.0 - p.whole * 3600.0 * 10000.0 - minutes * 60.0 * 10000.0) / 10000.0));
   const double r = p.whole + minutes / 100.0 + seconds / 10000.0;
   return p.negative ? -r : r;
 }
@@ -78,10 +79,8 @@ double fraction(double x) { return x - std::floor(x); }
 double Atan2Full(double x, double y) {
   const double e = x == 0 ? kPi / 2.0 : std::fabs(std::atan(y / x));
   double r;
-  if (y >= 0)
-    r = x > 0 ? e : kPi - e;
-  else
-    r = x > 0 ? kTwoPi - e : kPi + e;
+  if (y >= 0) r = x > 0 ? e : kPi - e;
+  else r = x > 0 ? kTwoPi - e : kPi + e;
   return r >= kTwoPi ? 0.0 : r;
 }
 

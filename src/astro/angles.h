@@ -24,8 +24,8 @@ inline constexpr double kRadToDegExact = 180.0 / kPi;
 
 // ---- Packed sexagesimal (D.MMSS / H.MMSS): 12.3045 is 12 deg 30 min 45 s; the sign applies to
 // the whole value. Both directions first round to a ten-thousandth.
-double UnpackSexagesimal(double packed);   // packed -> decimal degrees or hours
-double PackSexagesimal(double decimal);    // decimal -> packed (seconds may read 60 when carried)
+double UnpackSexagesimal(double packed);  // packed -> decimal degrees or hours
+double PackSexagesimal(double decimal);   // decimal -> packed (seconds may read 60 when carried)
 
 // ---- Reduction.
 // Three reductions to one turn live here; they agree on every finite value except right at a

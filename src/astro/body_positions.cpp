@@ -28,7 +28,7 @@ int planet_number(int body_index) {
 // declination and distance on the true equator of date, then back to the
 // ecliptic with the obliquity of the chart.
 void EquatorialFromVector(double century_time_et, const series::Vec3& ecliptic, BodyPosition& out,
-                            double dist_scale) {
+                          double dist_scale) {
   const double t = century_time_et - 1.0;
   const series::Spherical eq = series::polar(series::NutEqu(t, series::EclEqu(t, ecliptic)));
   out.ra_deg = eq.lon_deg;
@@ -74,7 +74,7 @@ MoonPosition MoonPositionEt(double century_time_et, const SeriesSettings& settin
 }
 
 BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunBasis& sun,
-                                const SeriesSettings& settings) {
+                              const SeriesSettings& settings) {
   const int number = planet_number(body_index);
   if (number < 0) return {};
   SunBasis basis = sun;
@@ -93,9 +93,10 @@ BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunB
   EquatorialFromVector(century_time_et, g.geo, out, 1.0);
 
   // The outer planets' series do not reach back before 1600.
-  if ((body_index == point::kUranus || body_index == point::kNeptune) && century_time_et < kOuterKeplerBeforeEt) {
-    out.lon_deg = OuterPlanetKepler(body_index, century_time_et, basis.lon_deg, basis.series_radius_au)
-                      .geo_lon_deg;
+  if ((body_index == point::kUranus || body_index == point::kNeptune) &&
+      century_time_et < kOuterKeplerBeforeEt) {
+    out.lon_deg =
+        OuterPlanetKepler(body_index, century_time_et, basis.lon_deg, basis.series_radius_au).geo_lon_deg;
   }
   return out;
 }
@@ -109,9 +110,9 @@ MoonPosition moon_position(double century_time_ut, const SeriesSettings& setting
 }
 
 BodyPosition PlanetPosition(int body_index, double century_time_ut, const SunBasis& sun,
-                             const SeriesSettings& settings) {
-  return PlanetPositionEt(body_index, EphemerisTime(century_time_ut, settings.delta_t_setting),
-                            sun, settings);
+                            const SeriesSettings& settings) {
+  return PlanetPositionEt(body_index, EphemerisTime(century_time_ut, settings.delta_t_setting), sun,
+                          settings);
 }
 
 }  // namespace zora

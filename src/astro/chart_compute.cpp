@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/angles.h"
 #include "astro/ayanamsa.h"
 #include "astro/body_positions.h"
 #include "astro/coordinates.h"
 #include "astro/minor_planets.h"
 #include "astro/sun_moon.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
 
 namespace zora {
@@ -53,9 +53,9 @@ void NoteSource(PositionSources* sources, int p, PositionSource from) {
 
 // The node from the external ephemeris (mean or true by the setting).
 void ExternalNode(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
-                   PositionSources* sources) {
-  const ExternalPosition p =
-      swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t, s.ApparentPositions == 0);
+                  PositionSources* sources) {
+  const ExternalPosition p = swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t,
+                                          s.ApparentPositions == 0);
   if (!IsMissing(p.lon)) {
     c.Lon[point::kNorthNode] = p.lon;
     c.Lon[point::kSouthNode] = p.lon + 180.0;
@@ -74,7 +74,7 @@ double lot(const TChartRecord& c, int b, int cpt, bool day) {
 // Minor bodies 10..14 from the external ephemeris, or from the built-in
 // elements when it is absent or fails for one of them.
 void MinorBodies(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
-                  PositionSources* sources) {
+                 PositionSources* sources) {
   bool failed = false;
   if (swe.loaded()) {
     for (int p = 10; p <= 14; ++p) {
@@ -134,12 +134,12 @@ struct ChartPass {
   const ChartSettings& s;
   const SwissEphemeris& swe;
   PositionSources* sources;
-  bool swiss;          // the external library is loaded
-  bool geometric;      // positions without light time and aberration
-  double t;            // the chart's moment, universal century time
-  double lat, lon;     // the place, decimal degrees
-  double theta;        // local sidereal time of the moment and place, degrees
-  double eps;          // obliquity of the ecliptic at the moment
+  bool swiss;       // the external library is loaded
+  bool geometric;   // positions without light time and aberration
+  double t;         // the chart's moment, universal century time
+  double lat, lon;  // the place, decimal degrees
+  double theta;     // local sidereal time of the moment and place, degrees
+  double eps;       // obliquity of the ecliptic at the moment
 
   bool on(int p) const { return c.PointOn[p] != 0; }
   void from(int p, PositionSource source) const { NoteSource(sources, p, source); }
@@ -148,10 +148,8 @@ struct ChartPass {
 // The chart's moment from its birth block (mode 0) or the birth block from
 // the moment (mode 1).
 void SetMoment(TChartRecord& c, int mode) {
-  if (mode == 0)
-    SetTimeFromBirth(c);
-  else if (mode == 1)
-    SetBirthFromTime(c);
+  if (mode == 0) SetTimeFromBirth(c);
+  else if (mode == 1) SetBirthFromTime(c);
 }
 
 // The point flags as the caller set them: the computation switches on the
@@ -205,8 +203,8 @@ void SeriesSunAndMoon(ChartPass& p, const SunPosition& sun, const MoonPosition& 
   CopyBody(c, point::kMoon, moon.body);
   c.Lon[point::kApogee] = moon.apogee_lon_deg;
   c.Lon[point::kPerigee] = c.Lon[point::kApogee] + 180.0;
-  for (int i : {point::kSun, point::kMoon, point::kPerigee, point::kApogee, point::kNorthNode,
-                point::kSouthNode})
+  for (int i :
+       {point::kSun, point::kMoon, point::kPerigee, point::kApogee, point::kNorthNode, point::kSouthNode})
     p.from(i, PositionSource::kSeries);
 }
 
@@ -232,7 +230,7 @@ void LunarNodeAndPerigee(ChartPass& p, const MoonPosition& moon, bool node_on) {
 // Sun to Pluto, the node and the mean apogee from the library (ephemeris
 // mode 2); a planet the library cannot give comes from the series.
 void LibraryBodies(ChartPass& p, double te, const SunPosition& sun, const SeriesSettings& series,
-                    bool node_on) {
+                   bool node_on) {
   TChartRecord& c = p.c;
   for (int b = 0; b <= 9; ++b) {
     if (!p.on(b)) continue;
@@ -295,8 +293,8 @@ void TopocentricPositions(ChartPass& p) {
     c.TopoMoonLon = c.Lon[point::kMoon];
     c.TopoMoonLat = c.Lat[point::kMoon];
   } else if (p.on(point::kMoon)) {
-    const EclipticPoint e = TopocentricPoint(c.Lon[point::kMoon], c.Lat[point::kMoon],
-                                              c.Dist[point::kMoon], p.t, p.lon, p.lat);
+    const EclipticPoint e = TopocentricPoint(c.Lon[point::kMoon], c.Lat[point::kMoon], c.Dist[point::kMoon],
+                                             p.t, p.lon, p.lat);
     c.TopoMoonLon = e.lon_deg;
     c.TopoMoonLat = e.lat_deg;
   }
@@ -315,10 +313,8 @@ void ComputeBodies(ChartPass& p) {
 
   const bool node_on = p.on(point::kNorthNode) || p.on(point::kSouthNode);
   LunarNodeAndPerigee(p, moon, node_on);
-  if (p.s.EphemerisMode == 2 && p.swiss)
-    LibraryBodies(p, te, sun, series, node_on);
-  else
-    SeriesPlanets(p, te, sun, series);
+  if (p.s.EphemerisMode == 2 && p.swiss) LibraryBodies(p, te, sun, series, node_on);
+  else SeriesPlanets(p, te, sun, series);
   LibraryPlutoOutsideSeries(p);
   TopocentricPositions(p);
 }
@@ -346,8 +342,7 @@ void ComputePoints(ChartPass& p) {
   if (p.on(point::kFortune) || p.on(point::kAscMarsSaturn)) {
     const bool day = p.s.FortuneMode == 0 || DayChart(c, p.s);
     if (p.on(point::kFortune)) c.Lon[point::kFortune] = lot(c, point::kMoon, point::kSun, day);
-    if (p.on(point::kAscMarsSaturn))
-      c.Lon[point::kAscMarsSaturn] = lot(c, point::kMars, point::kSaturn, day);
+    if (p.on(point::kAscMarsSaturn)) c.Lon[point::kAscMarsSaturn] = lot(c, point::kMars, point::kSaturn, day);
   }
   if (p.on(point::kEastPoint)) c.Lon[point::kEastPoint] = EastPointDeg(p.theta, p.eps);
   if (p.on(point::kVertex)) c.Lon[point::kVertex] = VertexDeg(p.theta, p.eps, p.lat);
@@ -389,12 +384,9 @@ void FinishLongitudes(ChartPass& p) {
     if (i != point::kComposite) c.Lon[i] = IsMissing(c.Lon[i]) ? kNoValue : NormalizeDeg(c.Lon[i]);
   for (int k = 0; k < 12; ++k) {
     double& h = c.HelioLon[point::kCusp1 + k];
-    if (p.s.HouseHelioMode == 1)
-      h = 30.0 * k;
-    else if (p.s.HouseHelioMode == 2)
-      h = c.Lon[point::kCusp1 + k];
-    else
-      h = kNoValue;
+    if (p.s.HouseHelioMode == 1) h = 30.0 * k;
+    else if (p.s.HouseHelioMode == 2) h = c.Lon[point::kCusp1 + k];
+    else h = kNoValue;
   }
 }
 
@@ -403,8 +395,7 @@ void Altitudes(ChartPass& p) {
   TChartRecord& c = p.c;
   for (int b = 0; b < kBodyCount; ++b) {
     if (!p.on(b) || IsMissing(c.Lon[b]) || IsMissing(c.Decl[b]) || IsMissing(c.RA[b])) continue;
-    const double v =
-        Sind(c.Decl[b]) * Sind(p.lat) + Cosd(c.Decl[b]) * Cosd(p.lat) * Cosd(p.theta - c.RA[b]);
+    const double v = Sind(c.Decl[b]) * Sind(p.lat) + Cosd(c.Decl[b]) * Cosd(p.lat) * Cosd(p.theta - c.RA[b]);
     try {
       c.Altitude[b] = 90.0 - Arccos(v) * kRadToDeg;
     } catch (const ArithmeticError&) {
@@ -421,9 +412,8 @@ void Altitudes(ChartPass& p) {
 // points, synodic phases.
 void ComputeDerivedValues(ChartPass& p) {
   TChartRecord& c = p.c;
-  c.HelioLon[point::kNorthNode] =
-      CentreOfMassLon(IsMissing(c.Lon[0]) ? kNoValue : c.Lon[0] + 180.0, c.Radius[0], c.HelioLon,
-                         c.Radius);
+  c.HelioLon[point::kNorthNode] = CentreOfMassLon(IsMissing(c.Lon[0]) ? kNoValue : c.Lon[0] + 180.0,
+                                                  c.Radius[0], c.HelioLon, c.Radius);
 
   if (p.on(point::kComposite)) {
     c.Lon[point::kComposite] = CompositeValue(p.s.CompositeFormula, c.Lon, p.t);
@@ -440,8 +430,7 @@ void ComputeDerivedValues(ChartPass& p) {
 
   Altitudes(p);
 
-  MundanePositions(p.lat, 15.0 * LocalSiderealTime(p.lon, BirthToTime(c.Birth)), c.RA, c.Decl,
-                    c.MundanePos);
+  MundanePositions(p.lat, 15.0 * LocalSiderealTime(p.lon, BirthToTime(c.Birth)), c.RA, c.Decl, c.MundanePos);
 
   std::memcpy(c.DeclLon, c.Lon, sizeof c.DeclLon);
   for (int b = 0; b < kBodyCount; ++b)
@@ -509,14 +498,10 @@ void SetProcessChartSettings(const ChartSettings& settings) { ProcessSettings() 
 
 const char* PositionSourceName(PositionSource source) {
   switch (source) {
-    case PositionSource::kSeries:
-      return "series";
-    case PositionSource::kExternal:
-      return "external library";
-    case PositionSource::kMinorPlanets:
-      return "minor-planet layer";
-    case PositionSource::kNone:
-      break;
+    case PositionSource::kSeries: return "series";
+    case PositionSource::kExternal: return "external library";
+    case PositionSource::kMinorPlanets: return "minor-planet layer";
+    case PositionSource::kNone: break;
   }
   return "";
 }

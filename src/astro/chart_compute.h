@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "astro/chart_busy.h"      // ChartBusyLock, chart_busy_waits
+#include "astro/chart_busy.h"  // ChartBusyLock, chart_busy_waits
 #include "astro/chart_points.h"
 #include "astro/chart_record.h"
 #include "astro/chart_settings.h"  // ChartSettings, kChartSettings

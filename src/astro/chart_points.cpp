@@ -13,7 +13,6 @@ namespace {
 // Century time of 2000-01-01 0 h, the origin of composite rates.
 constexpr double kYear2000 = (2451544.5 - 2415020.0) / 36525.0;
 
-
 // A packed-degree number written between two quote bytes; 0 when unreadable.
 double QuotedDegrees(std::string_view text) {
   std::string s(text);
@@ -60,10 +59,8 @@ double CompositeValue(std::string_view formula, const double values[40], double 
       const std::size_t end = close == std::string_view::npos ? formula.size() : close;
       const double v = QuotedDegrees(formula.substr(i + 1, end - i - 1));
       if (close != std::string_view::npos) {
-        if (b == kCompositeConstant)
-          sum += sign * v;
-        else
-          sum += sign * v * (century_time - kYear2000) / (kTropicalYearDays * kOneDay);
+        if (b == kCompositeConstant) sum += sign * v;
+        else sum += sign * v * (century_time - kYear2000) / (kTropicalYearDays * kOneDay);
       }
       i = end + 1;
       continue;
@@ -87,8 +84,7 @@ double VertexDeg(double ramc, double eps, double lat) {
   // The Ascendant of the colatitude at RAMC + 180: the ecliptic's meeting with
   // the prime vertical. At latitude 0 the formula's limit is an equinox.
   double lon = 0.0;
-  if (lat != 0.0)
-    lon = Atan2Deg(Cosd(eps) * Sind(ramc) - Sind(eps) * Cosd(lat) / Sind(lat), -Cosd(ramc));
+  if (lat != 0.0) lon = Atan2Deg(Cosd(eps) * Sind(ramc) - Sind(eps) * Cosd(lat) / Sind(lat), -Cosd(ramc));
   // West of the meridian the hour angle of the point lies strictly between 0 and 180.
   const double ra = Atan2Deg(Cosd(lon), Cosd(eps) * Sind(lon));
   const double hour_angle = NormalizeDeg(ramc - ra);
@@ -112,8 +108,8 @@ double EqualDeclinationLon(double decl, double ra, double eps) {
   return NormalizeDeg(Atan2Deg(c, s));
 }
 
-double synodic_phase(int body, const double lon[], const double helio_lon[],
-                     const double helio_lat[], const double radius[]) {
+double synodic_phase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
+                     const double radius[]) {
   if (body == 1) {
     if (IsMissing(lon[1]) || IsMissing(lon[0])) return kNoValue;
     return NormalizeDeg(lon[1] - lon[0]);
@@ -167,10 +163,9 @@ double angle_at_body(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
 }
 
 namespace {
-constexpr double kMass[10] = {1.0,          3.0359148729469627e-06, 1.0 / 6023650,
-                              1.0 / 408523, 1.0 / 3098710,          1.0 / 1047.346,
-                              1.0 / 3498.5, 1.0 / 22869,            1.0 / 19314,
-                              1.0 / 3000000};
+constexpr double kMass[10] = {1.0,           3.0359148729469627e-06, 1.0 / 6023650, 1.0 / 408523,
+                              1.0 / 3098710, 1.0 / 1047.346,         1.0 / 3498.5,  1.0 / 22869,
+                              1.0 / 19314,   1.0 / 3000000};
 }  // namespace
 
 double PlanetMass(int index) { return index >= 0 && index < 10 ? kMass[index] : 0.0; }
@@ -191,7 +186,7 @@ CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double 
 }
 
 double CentreOfMassLon(double earth_lon, double earth_radius, const double helio_lon[],
-                          const double radius[]) {
+                       const double radius[]) {
   const CentreOfMass c = centre_of_mass(earth_lon, earth_radius, helio_lon, radius);
   return IsMissing(c.x) ? kNoValue : Atan2Deg(c.x, c.y);
 }

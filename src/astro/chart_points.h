@@ -53,8 +53,8 @@ double EqualDeclinationLon(double decl_deg, double ra_deg, double obliquity_deg)
 // missing. Body 1 from the geocentric longitudes of the Moon and the Sun;
 // bodies 2..9 from the heliocentric longitude, latitude and radius of the
 // planet and of the Earth (index 0 of the arrays).
-double synodic_phase(int body, const double lon[], const double helio_lon[],
-                     const double helio_lat[], const double radius[]);
+double synodic_phase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
+                     const double radius[]);
 
 // Sector 1..8 of a phase angle (45 degrees each), or -1 for a missing angle.
 int PhaseSectorOf(double phase_deg);
@@ -91,6 +91,6 @@ CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double 
 // from the Sun; 1e10 when any planet's heliocentric longitude or radius is
 // missing. `earth_lon` is the Sun's geocentric longitude + 180.
 double CentreOfMassLon(double earth_lon, double earth_radius, const double helio_lon[],
-                          const double radius[]);
+                       const double radius[]);
 
 }  // namespace zora

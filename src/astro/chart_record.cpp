@@ -20,7 +20,8 @@ void TBirthBlock::set_name(std::string_view name) {
 }
 
 void TChartRecord::ClearPositions() {
-  for (double* a : {Lon, HelioLon, SiderealLon, NodeLon, DeclLon, Decl}) std::fill_n(a, kPointCount, kNoValue);
+  for (double* a : {Lon, HelioLon, SiderealLon, NodeLon, DeclLon, Decl})
+    std::fill_n(a, kPointCount, kNoValue);
   for (double* a : {Lat, RA, Dist, HelioLat, Radius, MundanePos, Motion, Altitude})
     std::fill_n(a, kBodyCount, kNoValue);
   std::fill_n(Phase, kPhaseCount, kNoValueSingle);

@@ -19,22 +19,21 @@ inline constexpr int kBodyCount = 15;   // entries of the body arrays (points 0.
 inline constexpr int kPhaseCount = 10;  // entries of Phase (bodies 0..9; entry 0 is 0)
 
 namespace point {
-inline constexpr int kSun = 0, kMoon = 1, kMercury = 2, kVenus = 3, kMars = 4, kJupiter = 5,
-                     kSaturn = 6, kUranus = 7, kNeptune = 8, kPluto = 9, kChiron = 10,
-                     kCeres = 11, kJuno = 12, kPallas = 13, kVesta = 14;
+inline constexpr int kSun = 0, kMoon = 1, kMercury = 2, kVenus = 3, kMars = 4, kJupiter = 5, kSaturn = 6,
+                     kUranus = 7, kNeptune = 8, kPluto = 9, kChiron = 10, kCeres = 11, kJuno = 12,
+                     kPallas = 13, kVesta = 14;
 // Longitude of the Moon at the last eclipse before / the first eclipse after the chart's moment.
 inline constexpr int kPrevEclipse = 15, kNextEclipse = 16;
 // Longitude of the Moon at the last new moon at or before the chart's moment.
 inline constexpr int kPrenatalNewMoon = 17;
 // House cusps 1..12 are points 18..29.
-inline constexpr int kCusp1 = 18, kAscendant = 18, kCusp4 = 21, kCusp7 = 24, kMidheaven = 27,
-                     kCusp12 = 29;
+inline constexpr int kCusp1 = 18, kAscendant = 18, kCusp4 = 21, kCusp7 = 24, kMidheaven = 27, kCusp12 = 29;
 constexpr int cusp(int house) { return kCusp1 + house - 1; }  // house 1..12
 inline constexpr int kNorthNode = 30, kSouthNode = 31;
-inline constexpr int kPerigee = 32;    // lunar perigee (apogee + 180) or the perigee setting's point
-inline constexpr int kApogee = 33;     // mean lunar apogee
-inline constexpr int kComposite = 34;  // weighted combination of other points
-inline constexpr int kFortune = 35;    // Part of Fortune
+inline constexpr int kPerigee = 32;        // lunar perigee (apogee + 180) or the perigee setting's point
+inline constexpr int kApogee = 33;         // mean lunar apogee
+inline constexpr int kComposite = 34;      // weighted combination of other points
+inline constexpr int kFortune = 35;        // Part of Fortune
 inline constexpr int kAscMarsSaturn = 36;  // Ascendant + Mars - Saturn
 inline constexpr int kSlowCycle = 37;
 inline constexpr int kEastPoint = 38, kVertex = 39;
@@ -129,8 +128,7 @@ double ChartValue(const TChartRecord& chart, int kind, int index);
 // ---- Chart settings from two sets of point indices (only 0..39 matter): each entry 1 when in
 // the primary set, else 9 when in the auxiliary set, else 0.
 void SetPointsFromSets(TChartRecord& chart, const Set256& primary, const Set256& auxiliary);
-void FillPointFlags(const Set256& primary, const Set256& auxiliary,
-                      std::int16_t (&flags)[kPointCount]);
+void FillPointFlags(const Set256& primary, const Set256& auxiliary, std::int16_t (&flags)[kPointCount]);
 // Number of members of a set.
 inline int set_size(const Set256& set) { return set.count(); }
 

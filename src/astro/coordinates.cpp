@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "base/no_value.h"
 #include "astro/time_scales.h"
+#include "base/no_value.h"
 
 namespace zora {
 namespace {
@@ -24,13 +24,11 @@ double DeclinationOf(double sl, double cb, double se, double ce, double sb) {
 double Obliquity(double century_time, double deg_to_rad) {
   const double t = century_time;
   return 23.452294 - 0.0130125 * t - 0.00000164 * t * t + 0.000000503 * t * t * t +
-         (9.21 + 0.00091 * t) * std::cos((259.1833 - 1934.142 * t + 0.002078 * t * t) * deg_to_rad) /
-             3600.0;
+         (9.21 + 0.00091 * t) * std::cos((259.1833 - 1934.142 * t + 0.002078 * t * t) * deg_to_rad) / 3600.0;
 }
 
 double EclipticDeclinationDeg(double lon_deg, double lat_deg, double obliquity_deg) {
-  return DeclinationOf(Sind(lon_deg), Cosd(lat_deg), Sind(obliquity_deg), Cosd(obliquity_deg),
-                        Sind(lat_deg));
+  return DeclinationOf(Sind(lon_deg), Cosd(lat_deg), Sind(obliquity_deg), Cosd(obliquity_deg), Sind(lat_deg));
 }
 
 EquatorialCoords EclipticToEquatorial(double century_time, double lat_deg, double lon_deg) {
@@ -55,9 +53,8 @@ EclipticCoords EquatorialToEcliptic(double decl_deg, double ra_deg, double centu
   return out;
 }
 
-EclipticCoords TopocentricCorrection(double lon_deg, double lat_deg, double dist_au,
-                                      double century_time_ut, double geo_lon_deg,
-                                      double geo_lat_deg) {
+EclipticCoords TopocentricCorrection(double lon_deg, double lat_deg, double dist_au, double century_time_ut,
+                                     double geo_lon_deg, double geo_lat_deg) {
   if (!(dist_au > 0) || IsMissing(dist_au) || IsMissing(lon_deg) || IsMissing(lat_deg))
     return {kNoValue, kNoValue};
   const double parallax = 0.00244277 / dist_au;  // horizontal parallax, degrees

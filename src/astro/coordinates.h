@@ -44,8 +44,7 @@ EclipticCoords EquatorialToEcliptic(double decl_deg, double ra_deg, double centu
 // longitude geo_lon_deg (east positive) and latitude geo_lat_deg (decimal
 // degrees, no flattening), at universal century time T. A distance that is
 // not positive (or any input kNoValue) gives kNoValue in both fields.
-EclipticCoords TopocentricCorrection(double lon_deg, double lat_deg, double dist_au,
-                                      double century_time_ut, double geo_lon_deg,
-                                      double geo_lat_deg);
+EclipticCoords TopocentricCorrection(double lon_deg, double lat_deg, double dist_au, double century_time_ut,
+                                     double geo_lon_deg, double geo_lat_deg);
 
 }  // namespace zora

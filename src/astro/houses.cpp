@@ -9,7 +9,6 @@
 namespace zora {
 namespace {
 
-
 // The Regiomontanus-type formula: the ecliptic point on the great circle
 // through the equator point at RAMC + a with pole term p.
 double RFormula(const HouseFrame& f, double a, double p) {
@@ -149,9 +148,9 @@ Cusps Porphyry(const HouseFrame& f) {
 
 const char* HouseSystemName(int system) {
   static constexpr const char* kNames[kHouseSystemCount] = {
-      "TOPOCENTR",        "PLACIDUS", "REGIMONT", "CAMPANUS", "KOCH",
-      "EQUAL HOUSES ASC", "EQUAL HOUSES MC",      "SOLAR",    "30-EP",
-      "1 DAY - 12 EP",    "MORINUS",  "WHOLE HOUSE",          "PORPHYRY"};
+      "TOPOCENTR",        "PLACIDUS",        "REGIMONT", "CAMPANUS", "KOCH",
+      "EQUAL HOUSES ASC", "EQUAL HOUSES MC", "SOLAR",    "30-EP",    "1 DAY - 12 EP",
+      "MORINUS",          "WHOLE HOUSE",     "PORPHYRY"};
   if (system < 0 || system >= kHouseSystemCount) return "";
   return kNames[system];
 }
@@ -172,8 +171,7 @@ double EastPointDeg(double ramc_deg, double obliquity_deg) {
 }
 
 double RamcOfMidheavenDeg(double midheaven_lon_deg, double obliquity_deg) {
-  return NormalizeDeg(
-      Atan2Deg(Cosd(midheaven_lon_deg), Cosd(obliquity_deg) * Sind(midheaven_lon_deg)));
+  return NormalizeDeg(Atan2Deg(Cosd(midheaven_lon_deg), Cosd(obliquity_deg) * Sind(midheaven_lon_deg)));
 }
 
 int PolarHouseSystem(int system, double lat_deg, int polar_mode) {
@@ -196,8 +194,7 @@ Cusps HouseCusps(int system, const HouseFrame& f) {
     case 8: return normalized(StepsFrom(EastPointDeg(f.ramc_deg, f.obliquity_deg), 1));
     case 9: {
       Cusps c;
-      for (int j = 0; j < 12; ++j)
-        c[j] = NormalizeDeg(EastPointDeg(f.day_ramc_deg[j], f.obliquity_deg));
+      for (int j = 0; j < 12; ++j) c[j] = NormalizeDeg(EastPointDeg(f.day_ramc_deg[j], f.obliquity_deg));
       return c;
     }
     case 10: {
@@ -238,8 +235,7 @@ Cusps Houses(double lat_deg, double lon_deg, double t, double sun_lon, const Cha
   return HouseCusps(system, f);
 }
 
-Cusps HousesFromMidheaven(double lat_deg, double t, double mc, double sun_lon,
-                          const ChartSettings& s) {
+Cusps HousesFromMidheaven(double lat_deg, double t, double mc, double sun_lon, const ChartSettings& s) {
   HouseFrame f;
   f.obliquity_deg = Obliquity(t);
   f.ramc_deg = RamcOfMidheavenDeg(mc, f.obliquity_deg);

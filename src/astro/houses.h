@@ -58,8 +58,8 @@ Cusps Houses(double lat_deg, double lon_deg, double century_time, double sun_lon
 // Houses from a given Midheaven (model objects): RAMC from the Midheaven, no
 // polar rule; system 6 counts from that Midheaven and system 9 gives every
 // cusp the East Point. Cusps in [0, 360).
-Cusps HousesFromMidheaven(double lat_deg, double century_time, double midheaven_lon,
-                          double sun_lon, const ChartSettings& settings = kChartSettings);
+Cusps HousesFromMidheaven(double lat_deg, double century_time, double midheaven_lon, double sun_lon,
+                          const ChartSettings& settings = kChartSettings);
 
 // House 1..12 of a longitude among twelve cusp longitudes (cusp 1 first), as
 // the chart computation reckons it; 0 when a cusp has no value or no house
@@ -79,8 +79,7 @@ Cusps HousesFromMidheaven(double lat_deg, double century_time, double midheaven_
 // (DayChart), where a Sun exactly on the Descendant makes a night chart.
 int HouseOfLongitude(const double cusps[12], double lon, int house_of_point_mode);
 // The same over the chart's cusps with the settings' house-of-point mode.
-int HouseOfLongitude(const TChartRecord& chart, double lon,
-                     const ChartSettings& settings = kChartSettings);
+int HouseOfLongitude(const TChartRecord& chart, double lon, const ChartSettings& settings = kChartSettings);
 
 // True when the Sun stands in houses 7..12 (HouseOfLongitude).
 bool DayChart(const TChartRecord& chart, const ChartSettings& settings = kChartSettings);

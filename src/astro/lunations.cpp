@@ -14,7 +14,6 @@ constexpr double kTwoHoursCenturies = 2.2815423225e-6;
 constexpr double kFixedObliquityRad = 0.4092061221480831068;
 constexpr double kKmPerAu = 149587870.0;
 
-
 constexpr double kRootTolerance = 1e-10;
 
 // Root of f on [a, b] by false position, when f changes sign there. An end
@@ -60,8 +59,7 @@ int EclipseSearchRange(int eclipse_mode) { return eclipse_mode == 0 ? 5000 : 200
 
 // --- Mundane positions ---------------------------------------------------
 
-std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double ra_deg,
-                                        double ramc_deg) {
+std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double ra_deg, double ramc_deg) {
   std::array<double, 4> out;
   out.fill(kNoValue);
   const double h = ramc_deg - ra_deg;
@@ -148,8 +146,8 @@ std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double r
   return out;
 }
 
-void MundanePositions(double lat_deg, double ramc_deg, const double ra_deg[15],
-                       const double decl_deg[15], double mundane_out[15]) {
+void MundanePositions(double lat_deg, double ramc_deg, const double ra_deg[15], const double decl_deg[15],
+                      double mundane_out[15]) {
   for (int b = 0; b < 15; ++b) {
     mundane_out[b] = kNoValue;
     if (IsMissing(ra_deg[b]) || IsMissing(decl_deg[b])) continue;
@@ -171,8 +169,8 @@ double MeanNewMoon(std::int64_t offset, double t) {
   const double corr = (0.1734 - 0.000393 * f) * Sind(m) + 0.0021 * Sind(2 * m) - 0.4068 * Sind(mp) +
                       0.0161 * Sind(2 * mp) - 0.0004 * Sind(3 * mp) + 0.0104 * Sind(2 * ff) -
                       0.0051 * Sind(m + mp) - 0.0074 * Sind(m - mp) + 0.0004 * Sind(2 * ff + m) -
-                      0.0004 * Sind(2 * ff - m) - 0.0006 * Sind(2 * ff + mp) +
-                      0.0010 * Sind(2 * ff - mp) + 0.0005 * Sind(m + 2 * mp);
+                      0.0004 * Sind(2 * ff - m) - 0.0006 * Sind(2 * ff + mp) + 0.0010 * Sind(2 * ff - mp) +
+                      0.0005 * Sind(m + 2 * mp);
   const double jde = 2415020.75933 + 29.53058868 * k + 0.0001178 * t * t - 0.000000155 * t * t * t +
                      0.00033 * Sind(166.56 + 132.87 * t - 0.009173 * t * t * t) + corr;
   return (jde - 2415020.0) / 36525.0;
@@ -240,8 +238,7 @@ bool SolarEclipseAt(double t, double lon_deg, double lat_deg, const EclipseSetti
       const double glon = 180.0 * i / steps;
       for (int j = 0; j < steps; ++j) {
         const double glat = -90.0 + 180.0 * j / steps;
-        const EclipticPoint moon =
-            TopocentricPoint(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, t, glon, glat);
+        const EclipticPoint moon = TopocentricPoint(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, t, glon, glat);
         const double d = SunMoonGap(sm, moon);
         if (d > 2.5) return false;
         if (!(rs + rm > d)) continue;
@@ -258,8 +255,8 @@ bool SolarEclipseAt(double t, double lon_deg, double lat_deg, const EclipseSetti
     const SunMoon sm = SunAndMoon(tk);
     if (IsMissing(sm.sun_lon) || IsMissing(sm.moon_lon)) continue;
     const double rs = SunRadiusDeg(sm.sun_dist_au), rm = MoonRadiusDeg(sm.moon_dist_au);
-    const EclipticPoint moon =
-        TopocentricPoint(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, tk, lon_deg, lat_deg);
+    const EclipticPoint moon = TopocentricPoint(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, tk, lon_deg,
+                                                lat_deg);
     const double d = SunMoonGap(sm, moon);
     if (!(rs + rm > d)) continue;
     if (SignedDifferenceDeg(sm.sun_lon, AscendantAtPlace(lon_deg, lat_deg, tk)) > 0) continue;
@@ -300,8 +297,7 @@ double AscendantAtPlace(double lon_deg, double lat_deg, double t) {
   const double theta = 15.0 * LocalSiderealTime(lon_deg, t);
   const double eps = Obliquity(t);
   const double phi = std::atan(Tand(lat_deg)) * kRadToDeg;
-  return NormalizeDeg(
-      Atan2Deg(-Sind(theta) * Cosd(eps) - Tand(phi) * Sind(eps), Cosd(theta)));
+  return NormalizeDeg(Atan2Deg(-Sind(theta) * Cosd(eps) - Tand(phi) * Sind(eps), Cosd(theta)));
 }
 
 double SunMoonDistance(int body, double t) {
@@ -330,8 +326,8 @@ double HarmonicMidpoint(int n, double a, double b) {
   return n == 1 ? m : NormalizeDeg(n * m);
 }
 
-bool ClosestConjunction(double a, double b, double t1, double dlon1, double dlat1, double t2,
-                         double dlon2, double dlat2, double* minimum_out) {
+bool ClosestConjunction(double a, double b, double t1, double dlon1, double dlat1, double t2, double dlon2,
+                        double dlat2, double* minimum_out) {
   (void)t1;
   (void)t2;
   double minimum = a;
@@ -346,9 +342,9 @@ bool ClosestConjunction(double a, double b, double t1, double dlon1, double dlat
   return minimum < b;
 }
 
-bool ClosestOpposition(double a, double b, double t1, double lon_a1, double lat_a1,
-                        double lon_b1, double lat_b1, double t2, double lon_a2, double lat_a2,
-                        double lon_b2, double lat_b2, double* minimum_out) {
+bool ClosestOpposition(double a, double b, double t1, double lon_a1, double lat_a1, double lon_b1,
+                       double lat_b1, double t2, double lon_a2, double lat_a2, double lon_b2, double lat_b2,
+                       double* minimum_out) {
   (void)t1;
   (void)t2;
   auto dist = [](double la, double ba, double lb, double bb) {
@@ -356,8 +352,7 @@ bool ClosestOpposition(double a, double b, double t1, double lon_a1, double lat_
   };
   double minimum = a;
   if (minimum_out) *minimum_out = minimum;
-  if (180.0 - a > dist(lon_a1, lat_a1, lon_b1, lat_b1) ||
-      180.0 - a > dist(lon_a2, lat_a2, lon_b2, lat_b2))
+  if (180.0 - a > dist(lon_a1, lat_a1, lon_b1, lat_b1) || 180.0 - a > dist(lon_a2, lat_a2, lon_b2, lat_b2))
     return false;
   // Longitudes move along the shorter arc between the two moments, so that a
   // body passing 0 degrees does not sweep round the circle.
@@ -365,8 +360,8 @@ bool ClosestOpposition(double a, double b, double t1, double lon_a1, double lat_
   const double step_b = SignedDifferenceDeg(lon_b2, lon_b1);
   for (int i = 0; i < 50; ++i) {
     const double f = i / 49.0;
-    const double d = dist(lon_a1 + step_a * f, lat_a1 + (lat_a2 - lat_a1) * f,
-                          lon_b1 + step_b * f, lat_b1 + (lat_b2 - lat_b1) * f);
+    const double d = dist(lon_a1 + step_a * f, lat_a1 + (lat_a2 - lat_a1) * f, lon_b1 + step_b * f,
+                          lat_b1 + (lat_b2 - lat_b1) * f);
     if (180.0 - d < minimum) minimum = 180.0 - d;
   }
   if (minimum_out) *minimum_out = minimum;

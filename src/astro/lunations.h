@@ -11,8 +11,8 @@ namespace zora {
 
 // Eclipse settings (fixed for the process).
 struct EclipseSettings {
-  int mode = 1;                    // 0 = seen from the chart's place, 1 = anywhere in the grid
-  double min_obscuration = 50.0;   // percent
+  int mode = 1;                        // 0 = seen from the chart's place, 1 = anywhere in the grid
+  double min_obscuration = 50.0;       // percent
   std::uint8_t accepted_types = 0x0F;  // bits 0..3: total, annular, partial, central near-equal
 };
 inline constexpr EclipseSettings kEclipseSettings{};
@@ -29,13 +29,12 @@ int EclipseSearchRange(int eclipse_mode);
 
 // Up to four crossings of one body in the mundane circle; the first is the
 // mundane position (degrees, not yet normalised). Unset entries are 1e10.
-std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double ra_deg,
-                                        double ramc_deg);
+std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double ra_deg, double ramc_deg);
 
 // Mundane positions of bodies 0..14 for a place and moment, from their RA and
 // declination (1e10 where either is missing or the body is on the horizon).
-void MundanePositions(double lat_deg, double ramc_deg, const double ra_deg[15],
-                       const double decl_deg[15], double mundane_out[15]);
+void MundanePositions(double lat_deg, double ramc_deg, const double ra_deg[15], const double decl_deg[15],
+                      double mundane_out[15]);
 
 // --- New moons -----------------------------------------------------------
 
@@ -66,18 +65,18 @@ int SolarEclipseType(double obscuration, double rs, double rm, double min_obscur
 // Whether a solar eclipse meeting the settings happens at new moon t, seen
 // from (lon, lat) in mode 0 or anywhere on the grid in mode 1.
 bool SolarEclipseAt(double century_time, double lon_deg, double lat_deg,
-                      const EclipseSettings& settings = kEclipseSettings);
+                    const EclipseSettings& settings = kEclipseSettings);
 
 struct EclipsePoints {
-  double prev_moon_lon = 1e10;   // point 15
-  double next_moon_lon = 1e10;   // point 16
-  double prev_time = 1e10;       // PrevEclipseTime
-  double next_time = 1e10;       // NextEclipseTime
+  double prev_moon_lon = 1e10;  // point 15
+  double next_moon_lon = 1e10;  // point 16
+  double prev_time = 1e10;      // PrevEclipseTime
+  double next_time = 1e10;      // NextEclipseTime
 };
 // The last eclipse at or before T and the first at or after T within the
 // search range; a side with no eclipse in range stays at no value.
 EclipsePoints EclipseSearch(double lon_deg, double lat_deg, double century_time,
-                             const EclipseSettings& settings = kEclipseSettings);
+                            const EclipseSettings& settings = kEclipseSettings);
 
 // --- Small routines ------------------------------------------------------
 
@@ -101,12 +100,12 @@ double HarmonicMidpoint(int n, double a, double b);
 // within `threshold`; then the minimum distance over 50 interpolated moments
 // is compared with `limit`. `minimum_out` gets that minimum (threshold when
 // the test fails at an end).
-bool ClosestConjunction(double threshold, double limit, double t1, double dlon1, double dlat1,
-                         double t2, double dlon2, double dlat2, double* minimum_out = nullptr);
+bool ClosestConjunction(double threshold, double limit, double t1, double dlon1, double dlat1, double t2,
+                        double dlon2, double dlat2, double* minimum_out = nullptr);
 // Closest opposition over [t1, t2] from two bodies' longitudes and latitudes
 // at both ends.
-bool ClosestOpposition(double threshold, double limit, double t1, double lon_a1, double lat_a1,
-                        double lon_b1, double lat_b1, double t2, double lon_a2, double lat_a2,
-                        double lon_b2, double lat_b2, double* minimum_out = nullptr);
+bool ClosestOpposition(double threshold, double limit, double t1, double lon_a1, double lat_a1, double lon_b1,
+                       double lat_b1, double t2, double lon_a2, double lat_a2, double lon_b2, double lat_b2,
+                       double* minimum_out = nullptr);
 
 }  // namespace zora

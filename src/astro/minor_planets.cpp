@@ -21,9 +21,9 @@ struct ElementRow {
   int point;
   const char* name;
   double jd_tt;
-  double a;             // AU
+  double a;  // AU
   double e;
-  double i;             // degrees, mean ecliptic and equinox J2000
+  double i;  // degrees, mean ecliptic and equinox J2000
   double node;
   double argperi;
   double mean_anomaly;  // at the epoch
@@ -176,8 +176,7 @@ MinorPlanetPosition minor_planet_position(int point, double century_time_ut) {
   // Annual aberration and nutation in longitude.
   const double sun_lon = sun.lon_deg;
   const double cos_lat = std::cos(lat * kDegToRad);
-  if (cos_lat > 1e-9)
-    lon -= kAberrationArcsec / 3600.0 * std::cos((sun_lon - lon) * kDegToRad) / cos_lat;
+  if (cos_lat > 1e-9) lon -= kAberrationArcsec / 3600.0 * std::cos((sun_lon - lon) * kDegToRad) / cos_lat;
   lat -= kAberrationArcsec / 3600.0 * std::sin(lat * kDegToRad) * std::sin((sun_lon - lon) * kDegToRad);
   const double t = (jd_tt - kJ2000) / 36525.0;
   const double omega = (125.04452 - 1934.136261 * t) * kDegToRad;
@@ -196,8 +195,8 @@ MinorPlanetPosition minor_planet_position(int point, double century_time_ut) {
   return out;
 }
 
-void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode,
-                       const MinorPlanetObserver&, std::int32_t, MinorPlanetResult& result) {
+void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode, const MinorPlanetObserver&,
+                     std::int32_t, MinorPlanetResult& result) {
   const int point = PointOfMinorBody(body);
   if (point < 0 || (mode != kMinorGeocentric && mode != kMinorHeliocentric)) return;
   const MinorPlanetPosition p = minor_planet_position(point, (jd_ut - 2415020.0) / 36525.0);

@@ -50,16 +50,15 @@ struct MinorPlanetResult {
 
 // The call: body number, Julian day (universal time), mode, observer, a
 // reserved zero, result area.
-void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode,
-                       const MinorPlanetObserver& observer, std::int32_t zero,
-                       MinorPlanetResult& result);
+void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode, const MinorPlanetObserver& observer,
+                     std::int32_t zero, MinorPlanetResult& result);
 
 // The same positions in degrees and AU, for the tools and the tests.
 struct MinorPlanetPosition {
   bool ok = false;
-  double lon = 1e10;        // apparent geocentric ecliptic longitude of date
+  double lon = 1e10;  // apparent geocentric ecliptic longitude of date
   double lat = 1e10;
-  double dist = 1e10;       // geocentric distance, AU (light-time corrected)
+  double dist = 1e10;  // geocentric distance, AU (light-time corrected)
   double ra = 1e10;
   double decl = 1e10;
   double helio_lon = 1e10;  // heliocentric ecliptic of date, geometric

@@ -9,7 +9,6 @@
 namespace zora {
 namespace {
 
-
 double poly(const double (&c)[4], double t) { return c[0] + t * (c[1] + t * (c[2] + t * c[3])); }
 
 struct Elements {
@@ -48,8 +47,8 @@ Perturbations UranusPerturbations(double t) {
   const double h = 2.0 * g - s;
   const double zeta = s - p, eta = s - q, theta = g - s;
   Perturbations r;
-  r.a = (0.864319 - 0.001583 * nu) * Sind(h) + (0.082222 - 0.006833 * nu) * Cosd(h) +
-        0.036017 * Sind(2 * h) - 0.003019 * Cosd(2 * h) + 0.008122 * Sind(w);
+  r.a = (0.864319 - 0.001583 * nu) * Sind(h) + (0.082222 - 0.006833 * nu) * Cosd(h) + 0.036017 * Sind(2 * h) -
+        0.003019 * Cosd(2 * h) + 0.008122 * Sind(w);
   r.b = 0.120303 * Sind(h) + (0.019472 - 0.000947 * nu) * Cosd(h) + 0.006197 * Sind(2 * h);
   r.de = ((-3349 + 163 * nu) * Sind(h) + 20981 * Cosd(h) + 1311 * Cosd(2 * h)) * 1e-7;
   r.da = -0.003825 * Cosd(h);
@@ -94,7 +93,7 @@ Perturbations NeptunePerturbations(double t) {
 }  // namespace
 
 OuterKeplerResult OuterPlanetKepler(int body_index, double century_time_et, double sun_lon_deg,
-                                      double sun_radius_au) {
+                                    double sun_radius_au) {
   if (body_index != point::kUranus && body_index != point::kNeptune) return {};
   const double t = century_time_et;
   const Elements& el = body_index == point::kUranus ? kUranus : kNeptune;
@@ -120,15 +119,13 @@ OuterKeplerResult OuterPlanetKepler(int body_index, double century_time_et, doub
   }
   const double half = ecc_anom * kDegToRad / 2.0;
   const double v =
-      2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(half), std::sqrt(1.0 - e) * std::cos(half)) *
-      kRadToDeg;
+      2.0 * std::atan2(std::sqrt(1.0 + e) * std::sin(half), std::sqrt(1.0 - e) * std::cos(half)) * kRadToDeg;
   const double r = axis * (1.0 - e * Cosd(ecc_anom)) + pert.dr;
   const double u = mean_lon + v - mean_anom - node;
 
   OuterKeplerResult out;
   out.helio_lon_deg = NormalizeDeg(Atan2Deg(Cosd(u), Sind(u) * Cosd(incl)) + node + pert.dl);
-  out.helio_lat_deg =
-      std::asin(std::clamp(Sind(u) * Sind(incl), -1.0, 1.0)) * kRadToDeg + pert.db;
+  out.helio_lat_deg = std::asin(std::clamp(Sind(u) * Sind(incl), -1.0, 1.0)) * kRadToDeg + pert.db;
   out.radius_au = r;
   const double rc = r * Cosd(out.helio_lat_deg);
   const double x = rc * Cosd(out.helio_lon_deg - sun_lon_deg) + sun_radius_au;

@@ -21,6 +21,6 @@ struct OuterKeplerResult {
 // sun_lon_deg and sun_radius_au are the Sun's final longitude and distance of
 // the same moment. Any other body index gives a zero record.
 OuterKeplerResult OuterPlanetKepler(int body_index, double century_time_et, double sun_lon_deg,
-                                      double sun_radius_au);
+                                    double sun_radius_au);
 
 }  // namespace zora

@@ -88,7 +88,7 @@ struct Accumulators {
 };
 
 void RunTerms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harmonics& pert,
-               double t_j2000_et, Accumulators& a) {
+              double t_j2000_et, Accumulators& a) {
   for (const SeriesTerm& r : rows) {
     if (r.it == 0) {
       a.uv = Addthe(own[r.i1], pert[r.i]);
@@ -141,8 +141,7 @@ void RunExplicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, doub
     double f;
     if (e.func == Func::kPoly) {
       f = 1.0;
-    } else if (e.arg == Arg::kThreeBody0 || e.arg == Arg::kThreeBody1 ||
-               e.arg == Arg::kThreeBody2) {
+    } else if (e.arg == Arg::kThreeBody0 || e.arg == Arg::kThreeBody1 || e.arg == Arg::kThreeBody2) {
       const CosSin& cs3 = x.three_body[static_cast<int>(e.arg) - static_cast<int>(Arg::kThreeBody0)];
       f = e.func == Func::kSin ? cs3.s : cs3.c;
     } else if (e.arg == Arg::kLongPeriod || e.arg == Arg::kFracPeriodic) {
@@ -472,8 +471,8 @@ Spherical MoonSeries(double t_j2000_et) {
   MoonTable tab;
   const double args[4] = {l, ls, f, d};
   const int maxes[4] = {4, 3, 4, 6};
-  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t_j2000_et,
-                          1.000002708 + 139.978 * dgam, 1.0};
+  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t_j2000_et, 1.000002708 + 139.978 * dgam,
+                          1.0};
   for (int col = 0; col < 4; ++col) {
     tab.at(col, 0) = {1.0, 0.0};
     tab.at(col, 1) = {std::cos(args[col]) * facs[col], std::sin(args[col]) * facs[col]};
@@ -482,8 +481,7 @@ Spherical MoonSeries(double t_j2000_et) {
   }
 
   double dlam = 0, ds = 0, gam1c = 0, sinpi = 3422.7000;
-  for (auto rows : {std::span<const MoonSolarTerm>(kMoonSolar1),
-                    std::span<const MoonSolarTerm>(kMoonSolar2),
+  for (auto rows : {std::span<const MoonSolarTerm>(kMoonSolar1), std::span<const MoonSolarTerm>(kMoonSolar2),
                     std::span<const MoonSolarTerm>(kMoonSolar3)}) {
     for (const MoonSolarTerm& r : rows) {
       const CosSin xy = MoonTerm(tab, r.p, r.q, r.r, r.s);
@@ -502,7 +500,8 @@ Spherical MoonSeries(double t_j2000_et) {
   const double fac = 1.000002708 + 139.978 * dgam;
   Spherical out;
   out.lon_deg = 360.0 * frac((l0 + dlam / kMoonArc) / kMoonPi2);
-  out.lat_deg = (fac * (18518.511 + 1.189 + gam1c) * std::sin(sarg) - 6.24 * std::sin(3.0 * sarg) + n) / 3600.0;
+  out.lat_deg = (fac * (18518.511 + 1.189 + gam1c) * std::sin(sarg) - 6.24 * std::sin(3.0 * sarg) + n) /
+                3600.0;
   out.dist = kMoonArc / (sinpi * 0.999953253);
   return out;
 }
@@ -523,7 +522,9 @@ Rates BodyRates(std::span<const VelocityTerm> rows, const MeanArgument& arg, dou
   for (int k = 2; k < 5; ++k) h[k] = Addthe(h[k - 1], h[1]);
   Rates r;
   for (const VelocityTerm& v : rows) {
-    double f = v.func == RateFunc::kConst ? 1.0 : v.func == RateFunc::kSin ? h[v.multiple].s : h[v.multiple].c;
+    double f = v.func == RateFunc::kConst ? 1.0
+               : v.func == RateFunc::kSin ? h[v.multiple].s
+                                          : h[v.multiple].c;
     double term = v.coef * f;
     if (v.quantity == Rate::kDL) r.dl += term;
     else if (v.quantity == Rate::kDR) r.dr += term;
@@ -558,8 +559,8 @@ void Posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
 
 }  // namespace
 
-GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun,
-                         int planet_number, Reduction mode) {
+GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun, int planet_number,
+                         Reduction mode) {
   // The Sun's rates are the book's: 172.00 + 5.75 sin M and 2.87 cos M. For
   // elliptic motion the periodic parts would go with cos M and sin M the other
   // way round; the interchange moves the aberration by up to 0.9" and is kept
@@ -577,8 +578,7 @@ GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spher
   Vec3 vs, vp;
   Posvel(sun, sun_r, g.geo_sun, vs);
   Posvel(planet, planet_r, g.helio_planet, vp);
-  g.geo = {g.helio_planet.x + g.geo_sun.x, g.helio_planet.y + g.geo_sun.y,
-           g.helio_planet.z + g.geo_sun.z};
+  g.geo = {g.helio_planet.x + g.geo_sun.x, g.helio_planet.y + g.geo_sun.y, g.helio_planet.z + g.geo_sun.z};
   g.delta0_au = std::sqrt(g.geo.x * g.geo.x + g.geo.y * g.geo.y + g.geo.z * g.geo.z);
   if (planet_number == 3) {
     g.geo = {};
@@ -598,8 +598,8 @@ GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spher
 }
 
 Vec3 EclEqu(double t_j2000_et, const Vec3& v) {
-  const double eps =
-      23.43929111 - (46.8150 + (0.00059 - 0.001813 * t_j2000_et) * t_j2000_et) * t_j2000_et / 3600.0;
+  const double eps = 23.43929111 -
+                     (46.8150 + (0.00059 - 0.001813 * t_j2000_et) * t_j2000_et) * t_j2000_et / 3600.0;
   const double c = cs(eps), s = sn(eps);
   return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
 }

@@ -55,9 +55,9 @@ Spherical MoonSeries(double t_j2000_et);
 enum class Reduction { kGeometric = 0, kAstrometric = 1, kApparent = 2 };
 
 struct GeocentricVectors {
-  Vec3 helio_planet;  // heliocentric planet
-  Vec3 geo_sun;       // geocentric Sun
-  Vec3 geo;           // geocentric planet after the chosen reduction
+  Vec3 helio_planet;     // heliocentric planet
+  Vec3 geo_sun;          // geocentric Sun
+  Vec3 geo;              // geocentric planet after the chosen reduction
   double delta0_au = 0;  // geometric geocentric distance
 };
 
@@ -65,8 +65,8 @@ struct GeocentricVectors {
 // geocentric vector, with light time and aberration to first order in the
 // apparent mode. planet_number: 0 the Sun itself (pass a zero planet), 1..9 as
 // above, 3 the Earth. All vectors are ecliptic, mean equinox of date.
-GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun,
-                         int planet_number, Reduction mode);
+GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun, int planet_number,
+                         Reduction mode);
 
 // Ecliptic -> mean equator of date.
 Vec3 EclEqu(double t_j2000_et, const Vec3& v);

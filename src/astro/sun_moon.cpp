@@ -39,7 +39,7 @@ SunVector SunGeometricOfDate(double t) {
 }
 
 EclipticPoint TopocentricPoint(double lon, double lat, double dist_au, double t, double geo_lon,
-                                double geo_lat) {
+                               double geo_lat) {
   const EclipticCoords c = TopocentricCorrection(lon, lat, dist_au, t, geo_lon, geo_lat);
   return {c.lon_deg, c.lat_deg};
 }

@@ -30,7 +30,7 @@ struct EclipticPoint {
 // Topocentric longitude and latitude of a body at geocentric distance dist_au
 // (TopocentricCorrection of coordinates.h): kNoValue in both for a distance
 // that is not positive or any input kNoValue.
-EclipticPoint TopocentricPoint(double lon_deg, double lat_deg, double dist_au,
-                                double century_time_ut, double geo_lon_deg, double geo_lat_deg);
+EclipticPoint TopocentricPoint(double lon_deg, double lat_deg, double dist_au, double century_time_ut,
+                               double geo_lon_deg, double geo_lat_deg);
 
 }  // namespace zora

@@ -148,8 +148,7 @@ void SwissEphemeris::UseFolder(const std::string& folder) const {
   r.folder_of_handle[handle_] = folder;
 }
 
-ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut,
-                                          bool geometric) const {
+ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut, bool geometric) const {
   ExternalPosition out;
   if (!loaded_) return out;
   const std::unique_lock<std::mutex> busy = TakeChartBusy();
@@ -200,7 +199,8 @@ std::string EphemerisSummary(const SwissEphemeris& swiss, int mode) {
                        : mode == 1 ? "the node, the minor planets and Pluto outside 1897..2050"
                                    : "the node and the minor planets";
   return "Swiss Ephemeris " + swiss.LibraryPath() + " (ephemeris folder " + swiss.ephemeris_folder() +
-         ", mode " + std::to_string(mode) + ") for " + bodies + (mode == 2 ? "" : "; the series for the rest");
+         ", mode " + std::to_string(mode) + ") for " + bodies +
+         (mode == 2 ? "" : "; the series for the rest");
 }
 
 const SwissEphemeris& swiss_ephemeris() { return ProcessSwiss(); }

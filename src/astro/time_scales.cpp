@@ -70,10 +70,24 @@ bool is_leap_year(std::int32_t year) {
 }  // namespace
 
 const std::array<DeltaTRow, 18> kDeltaTTable = {{
-    {1900, -4.22f}, {1905, 3.036f}, {1910, 10.174f}, {1915, 15.799f}, {1920, 19.756f},
-    {1925, 22.0f},  {1930, 23.0f},  {1935, 23.0f},   {1940, 24.0f},   {1945, 26.0f},
-    {1950, 29.0f},  {1955, 31.0f},  {1960, 33.0f},   {1965, 36.0f},   {1970, 40.0f},
-    {1975, 46.0f},  {1977, 49.0f},  {1981, 52.0f},
+    {1900, -4.22f},
+    {1905, 3.036f},
+    {1910, 10.174f},
+    {1915, 15.799f},
+    {1920, 19.756f},
+    {1925, 22.0f},
+    {1930, 23.0f},
+    {1935, 23.0f},
+    {1940, 24.0f},
+    {1945, 26.0f},
+    {1950, 29.0f},
+    {1955, 31.0f},
+    {1960, 33.0f},
+    {1965, 36.0f},
+    {1970, 40.0f},
+    {1975, 46.0f},
+    {1977, 49.0f},
+    {1981, 52.0f},
 }};
 
 double CalendarToTime(std::int32_t year_in, std::int32_t month, std::int32_t day, double hours) {
@@ -91,8 +105,8 @@ double CalendarToTime(std::int32_t year_in, std::int32_t month, std::int32_t day
     y = year - 1.0;
     m = month + 12.0;
   }
-  double jd = (y < 0 ? Trunc(365.25 * y - 0.75) : Trunc(365.25 * y)) + Trunc(30.6001 * (m + 1.0)) +
-              day + hours / 24.0 + 1720994.5;
+  double jd = (y < 0 ? Trunc(365.25 * y - 0.75) : Trunc(365.25 * y)) + Trunc(30.6001 * (m + 1.0)) + day +
+              hours / 24.0 + 1720994.5;
   if (gregorian) {
     const double a = Trunc(y / 100.0);
     jd += 2.0 - a + Trunc(a / 4.0);
@@ -102,9 +116,7 @@ double CalendarToTime(std::int32_t year_in, std::int32_t month, std::int32_t day
 
 CalendarMoment TimeToCalendar(double century_time) { return CalendarOf(century_time, false); }
 
-CalendarMoment TimeToGregorianCalendar(double century_time) {
-  return CalendarOf(century_time, true);
-}
+CalendarMoment TimeToGregorianCalendar(double century_time) { return CalendarOf(century_time, true); }
 
 double DeltaT(double century_time_ut) {
   const double t = century_time_ut;

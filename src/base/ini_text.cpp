@@ -122,7 +122,8 @@ std::vector<TBigIniFile::KeyLine> TBigIniFile::ReadSectionKeys(std::string_view 
   std::vector<KeyLine> keys;
   if (const Section* s = FindSection(section))
     for (const Line& l : s->lines)
-      if (l.eq != std::string::npos) keys.push_back({l.text.substr(0, l.eq), l.text.substr(l.eq + 1), l.number});
+      if (l.eq != std::string::npos)
+        keys.push_back({l.text.substr(0, l.eq), l.text.substr(l.eq + 1), l.number});
   return keys;
 }
 
@@ -131,8 +132,7 @@ std::size_t TBigIniFile::SectionLine(std::string_view section) const {
   return s ? s->number : 0;
 }
 
-std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section,
-                                                       std::string_view key) const {
+std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (s == nullptr) return std::nullopt;
   const std::string upper = UpperCase1252(key);

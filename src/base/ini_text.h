@@ -53,7 +53,7 @@ class TBigIniFile {
   // Where things stand in the text, for messages: line numbers count from 1, every line end
   // (CR LF, LF or a lone CR) ending one line.
   struct KeyLine {
-    std::string name;   // as written
+    std::string name;  // as written
     std::string value;
     std::size_t line;
   };
@@ -80,8 +80,7 @@ class TBigIniFile {
                          std::string_view default_value = {}) const;
   // The value as a signed 32-bit integer (decimal, "0x.." or "$.." hexadecimal); the default when
   // absent or not an integer.
-  std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t default_value) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t default_value) const;
   // The integer reader with default 1 or 0; any nonzero integer is true.
   bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
 

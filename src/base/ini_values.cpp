@@ -65,8 +65,7 @@ std::vector<std::int32_t> ParseIniIntegerList(std::string_view text,
   return list;
 }
 
-double TSpecIniFile::ReadReal(std::string_view section, std::string_view key,
-                              double default_value) const {
+double TSpecIniFile::ReadReal(std::string_view section, std::string_view key, double default_value) const {
   auto v = FindValue(section, key);
   if (!v) return default_value;
   return ParseIniReal(*v).value_or(default_value);

@@ -23,7 +23,8 @@ std::string RealToText(double x, int width, int decimals) {
   char buf[512];  // the widest: 309 integer digits, a sign, a point and 60 decimals
   const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, x);
   if (n < 0) return std::string();
-  return ShortString(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
+  return ShortString(
+      std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
 }
 
 std::string RealToShortText(bool precise, double x) {
@@ -76,7 +77,10 @@ TextRealResult ParseReal(std::string_view s) {
     for (; i < len && is_digit(s[i]); ++i, ++digits) {
       if (!seen_nonzero) {
         if (s[i] == '0') ++leading_zeros;
-        else { seen_nonzero = true; magnitude = -leading_zeros; }
+        else {
+          seen_nonzero = true;
+          magnitude = -leading_zeros;
+        }
       }
     }
   }
@@ -100,7 +104,7 @@ TextRealResult ParseReal(std::string_view s) {
   auto [ptr, ec] = std::from_chars(s.data() + from, s.data() + len, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     if (magnitude + exponent < 0) return {true, negative ? -0.0 : 0.0};  // too small: zero
-    return {false, too_early};                                             // too large
+    return {false, too_early};                                           // too large
   }
   if (ec != std::errc() || ptr != s.data() + len || !std::isfinite(value)) return {false, too_early};
   return {true, negative ? -value : value};
@@ -126,7 +130,7 @@ TextRealResult TextToRealOr(std::string_view s, double default_value) {
   // The decimal point here is '.', so of the two retries only the one that turns a decimal comma
   // into a point can succeed; both are kept so that a text is judged the same way everywhere.
   r = text.find('.') != std::string::npos ? ParseReal(ReplaceFirstChar(text, '.', ','))
-                                           : ParseReal(ReplaceFirstChar(text, ',', '.'));
+                                          : ParseReal(ReplaceFirstChar(text, ',', '.'));
   if (r.ok) return r;
   return {false, default_value};
 }

@@ -45,9 +45,7 @@ class Set256 {
 
   constexpr const Bytes& bytes() const { return bytes_; }
 
-  constexpr bool contains(int n) const {
-    return n >= 0 && n <= 255 && (bytes_[n >> 3] >> (n & 7)) & 1;
-  }
+  constexpr bool contains(int n) const { return n >= 0 && n <= 255 && (bytes_[n >> 3] >> (n & 7)) & 1; }
   constexpr bool ContainsChar(char c) const { return contains(static_cast<unsigned char>(c)); }
   constexpr void insert(int n) {
     if (n >= 0 && n <= 255) bytes_[n >> 3] = static_cast<std::uint8_t>(bytes_[n >> 3] | (1u << (n & 7)));

@@ -104,7 +104,8 @@ std::string TrimBlanks(std::string_view s) {
 
 std::string PadLeft(std::string_view s, char fill, int width) {
   s = ShortView(s);
-  const std::size_t target = static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kShortStringMax)));
+  const std::size_t target =
+      static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kShortStringMax)));
   if (s.size() >= target || s.size() == kShortStringMax) return std::string(s);
   std::string result(target - s.size(), fill);
   result.append(s);

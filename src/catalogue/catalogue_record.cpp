@@ -104,7 +104,8 @@ namespace {
 void XorWithKey(CatalogueBuffer& b, std::uint8_t key) {
   const std::size_t n = string_length(b, L::kDisplayName, L::kDisplayNameMax);
   for (std::size_t i = 0; i < n; ++i) b[L::kDisplayName + 1 + i] ^= key;
-  for (std::size_t at : {L::kYear, L::kMonth, L::kDay}) PutI16(b, at, static_cast<std::int16_t>(GetI16(b, at) ^ key));
+  for (std::size_t at : {L::kYear, L::kMonth, L::kDay})
+    PutI16(b, at, static_cast<std::int16_t>(GetI16(b, at) ^ key));
 }
 
 void ShiftByKey(CatalogueBuffer& b, double key) {

@@ -36,11 +36,11 @@ struct CatalogueRecord {
   std::int16_t Year = 0;
   std::int16_t Month = 0;
   std::int16_t Day = 0;
-  double LocalTime = 0;   // local clock time, packed hours H.MMSS
-  double Zone = 0;        // hours ahead of universal time, packed H.MMSS, east positive
-  std::string Name;       // chart name, at most 78 characters
-  double Latitude = 0;    // packed degrees D.MMSS, north positive
-  double Longitude = 0;   // packed degrees D.MMSS, east positive
+  double LocalTime = 0;  // local clock time, packed hours H.MMSS
+  double Zone = 0;       // hours ahead of universal time, packed H.MMSS, east positive
+  std::string Name;      // chart name, at most 78 characters
+  double Latitude = 0;   // packed degrees D.MMSS, north positive
+  double Longitude = 0;  // packed degrees D.MMSS, east positive
   std::uint32_t Reserved1 = 0;
   std::uint32_t Reserved2 = 0;
   std::string DisplayName;  // as listed and searched, at most 100 characters

@@ -21,7 +21,7 @@ double LonOf(int body, bool from_snapshot, const TPositionSnapshot& snap, const 
 
 // The twelve cusps (points 18..29) of a snapshot or chart; false when one has no value.
 bool CuspsOf(bool from_snapshot, const TPositionSnapshot& snap, const EventChart& chart,
-           double (&cusps)[12]) {
+             double (&cusps)[12]) {
   for (int h = 0; h < 12; ++h) {
     cusps[h] = LonOf(point::kCusp1 + h, from_snapshot, snap, chart);
     if (IsMissing(cusps[h])) return false;

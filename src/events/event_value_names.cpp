@@ -8,11 +8,11 @@ namespace zora {
 
 const char* AspectTypeName(int type) {
   static constexpr const char* kNames[kAspectTypeCount + 1] = {
-      nullptr,          "conjunction",   "sextile",         "square",        "trine",
-      "opposition",     "semi-sextile",  "quincunx",        "semi-square",   "sesquiquadrate",
-      "quintile",       "decile",        "biquintile",      "tridecile",     "septile",
-      "novile",         "binovile",      "vigintile 20°",   "100° aspect",   "antiscion",
-      "contra-antiscion", "vigintile 18°", "parallel",      "contra-parallel", "semi-octile"};
+      nullptr,        "conjunction", "sextile",          "square",         "trine",    "opposition",
+      "semi-sextile", "quincunx",    "semi-square",      "sesquiquadrate", "quintile", "decile",
+      "biquintile",   "tridecile",   "septile",          "novile",         "binovile", "vigintile 20°",
+      "100° aspect",  "antiscion",   "contra-antiscion", "vigintile 18°",  "parallel", "contra-parallel",
+      "semi-octile"};
   return type >= 1 && type <= kAspectTypeCount ? kNames[type] : nullptr;
 }
 
@@ -24,10 +24,8 @@ std::string AspectTypeText(int type) {
   // The relations that are not a fixed angle and the names that carry their angle say it all.
   if (angle >= 500 || text.find("°") != std::string::npos) return text;
   char buffer[32];
-  if (angle == static_cast<int>(angle))
-    std::snprintf(buffer, sizeof buffer, " %d°", static_cast<int>(angle));
-  else
-    std::snprintf(buffer, sizeof buffer, " %.2f°", angle);
+  if (angle == static_cast<int>(angle)) std::snprintf(buffer, sizeof buffer, " %d°", static_cast<int>(angle));
+  else std::snprintf(buffer, sizeof buffer, " %.2f°", angle);
   return text + buffer;
 }
 

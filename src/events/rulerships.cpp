@@ -10,22 +10,17 @@ namespace zora {
 
 namespace {
 
-constexpr int Su = 0, Mo = 1, Me = 2, Ve = 3, Ma = 4, Ju = 5, Sa = 6, Ur = 7,
-              Ne = 8, Pl = 9, No = kNoRuler;
+constexpr int Su = 0, Mo = 1, Me = 2, Ve = 3, Ma = 4, Ju = 5, Sa = 6, Ur = 7, Ne = 8, Pl = 9, No = kNoRuler;
 
 constexpr std::uint32_t B(int body) { return std::uint32_t{1} << body; }
 
 // Class tables by sign 1..12 (index 0 unused): rulers, exaltation,
 // detriment, fall.
 constexpr std::uint32_t kDignity[4][13] = {
-    {0, B(Ma), B(Ve), B(Me), B(Mo), B(Su), B(Me), B(Ve), B(Pl), B(Ju), B(Sa),
-     B(Ur), B(Ne)},
-    {0, B(Su), B(Mo), 0, B(Ju) | B(Ne), B(Pl), B(Me), B(Sa), B(Ur), 0, B(Ma),
-     B(Me) | B(Ne), B(Ve)},
-    {0, B(Ve), B(Ma), B(Ju), B(Sa), B(Sa), B(Ju), B(Ma), B(Ve), B(Me), B(Mo),
-     B(Mo), B(Me)},
-    {0, B(Sa), B(Ma), B(Ju), B(Ma), B(Sa), B(Ve), B(Su), B(Mo), B(Me), B(Ju),
-     B(Mo), B(Me)},
+    {0, B(Ma), B(Ve), B(Me), B(Mo), B(Su), B(Me), B(Ve), B(Pl), B(Ju), B(Sa), B(Ur), B(Ne)},
+    {0, B(Su), B(Mo), 0, B(Ju) | B(Ne), B(Pl), B(Me), B(Sa), B(Ur), 0, B(Ma), B(Me) | B(Ne), B(Ve)},
+    {0, B(Ve), B(Ma), B(Ju), B(Sa), B(Sa), B(Ju), B(Ma), B(Ve), B(Me), B(Mo), B(Mo), B(Me)},
+    {0, B(Sa), B(Ma), B(Ju), B(Ma), B(Sa), B(Ve), B(Su), B(Mo), B(Me), B(Ju), B(Mo), B(Me)},
 };
 
 // One range of a degree system inside a sign: its ruler and the degree
@@ -45,21 +40,18 @@ struct SignRanges {
 using SystemTable = SignRanges[12];
 
 constexpr SignRanges One(int ruler) { return {1, {{ruler, 30}}}; }
-constexpr SignRanges Three(int a, int b, int c) {
-  return {3, {{a, 10}, {b, 20}, {c, 30}}};
-}
-constexpr SignRanges Five(int a, int ea, int b, int eb, int c, int ec, int d,
-                          int ed, int e) {
+constexpr SignRanges Three(int a, int b, int c) { return {3, {{a, 10}, {b, 20}, {c, 30}}}; }
+constexpr SignRanges Five(int a, int ea, int b, int eb, int c, int ec, int d, int ed, int e) {
   return {5, {{a, ea}, {b, eb}, {c, ec}, {d, ed}, {e, 30}}};
 }
 
 constexpr SystemTable kSystems[10] = {
     // 0 domicile, classical rulers
-    {One(Ma), One(Ve), One(Me), One(Mo), One(Su), One(Me), One(Ve), One(Ma),
-     One(Ju), One(Sa), One(Sa), One(Ju)},
+    {One(Ma), One(Ve), One(Me), One(Mo), One(Su), One(Me), One(Ve), One(Ma), One(Ju), One(Sa), One(Sa),
+     One(Ju)},
     // 1 detriment, classical
-    {One(Ve), One(Ma), One(Ju), One(Sa), One(Sa), One(Ju), One(Ma), One(Ve),
-     One(Me), One(Mo), One(Su), One(Me)},
+    {One(Ve), One(Ma), One(Ju), One(Sa), One(Sa), One(Ju), One(Ma), One(Ve), One(Me), One(Mo), One(Su),
+     One(Me)},
     // 2 Egyptian terms
     {Five(Ju, 6, Ve, 12, Me, 20, Ma, 25, Sa), Five(Ve, 8, Me, 14, Ju, 22, Sa, 27, Ma),
      Five(Me, 6, Ju, 12, Ve, 17, Ma, 24, Sa), Five(Ma, 7, Ve, 13, Me, 19, Ju, 26, Sa),
@@ -75,25 +67,25 @@ constexpr SystemTable kSystems[10] = {
      Five(Ju, 8, Ve, 14, Me, 19, Sa, 25, Ma), Five(Ve, 6, Me, 12, Ju, 19, Ma, 25, Sa),
      Five(Sa, 6, Me, 12, Ve, 20, Ju, 25, Ma), Five(Ve, 8, Ju, 14, Me, 20, Ma, 26, Sa)},
     // 4 faces in the descending order of the planets, from 0 Aries
-    {Three(Ma, Su, Ve), Three(Me, Mo, Sa), Three(Ju, Ma, Su), Three(Ve, Me, Mo),
-     Three(Sa, Ju, Ma), Three(Su, Ve, Me), Three(Mo, Sa, Ju), Three(Ma, Su, Ve),
-     Three(Me, Mo, Sa), Three(Ju, Ma, Su), Three(Ve, Me, Mo), Three(Sa, Ju, Ma)},
+    {Three(Ma, Su, Ve), Three(Me, Mo, Sa), Three(Ju, Ma, Su), Three(Ve, Me, Mo), Three(Sa, Ju, Ma),
+     Three(Su, Ve, Me), Three(Mo, Sa, Ju), Three(Ma, Su, Ve), Three(Me, Mo, Sa), Three(Ju, Ma, Su),
+     Three(Ve, Me, Mo), Three(Sa, Ju, Ma)},
     // 5 decanates
-    {Three(Ma, Su, Ju), Three(Ve, Me, Sa), Three(Me, Ve, Sa), Three(Mo, Ma, Ju),
-     Three(Su, Ju, Ma), Three(Me, Sa, Ve), Three(Ve, Sa, Me), Three(Ma, Ju, Mo),
-     Three(Ju, Ma, Su), Three(Ju, Ma, Su), Three(Sa, Me, Ve), Three(Ju, Mo, Ma)},
+    {Three(Ma, Su, Ju), Three(Ve, Me, Sa), Three(Me, Ve, Sa), Three(Mo, Ma, Ju), Three(Su, Ju, Ma),
+     Three(Me, Sa, Ve), Three(Ve, Sa, Me), Three(Ma, Ju, Mo), Three(Ju, Ma, Su), Three(Ju, Ma, Su),
+     Three(Sa, Me, Ve), Three(Ju, Mo, Ma)},
     // 6 exaltation
-    {One(Su), One(Mo), One(No), One(Ju), One(No), One(Me), One(Sa), One(No),
-     One(No), One(Ma), One(Me), One(Ve)},
+    {One(Su), One(Mo), One(No), One(Ju), One(No), One(Me), One(Sa), One(No), One(No), One(Ma), One(Me),
+     One(Ve)},
     // 7 fall
-    {One(Sa), One(No), One(No), One(Ma), One(Me), One(Ve), One(Su), One(Mo),
-     One(No), One(Ju), One(No), One(Me)},
+    {One(Sa), One(No), One(No), One(Ma), One(Me), One(Ve), One(Su), One(Mo), One(No), One(Ju), One(No),
+     One(Me)},
     // 8 domicile, modern rulers
-    {One(Ma), One(Ve), One(Me), One(Mo), One(Su), One(Me), One(Ve), One(Pl),
-     One(Ju), One(Sa), One(Ur), One(Ne)},
+    {One(Ma), One(Ve), One(Me), One(Mo), One(Su), One(Me), One(Ve), One(Pl), One(Ju), One(Sa), One(Ur),
+     One(Ne)},
     // 9 detriment, modern rulers
-    {One(Ve), One(Pl), One(Ju), One(Sa), One(Ur), One(Ne), One(Ma), One(Ve),
-     One(Me), One(Mo), One(Su), One(Me)},
+    {One(Ve), One(Pl), One(Ju), One(Sa), One(Ur), One(Ne), One(Ma), One(Ve), One(Me), One(Mo), One(Su),
+     One(Me)},
 };
 
 // Sign rulers of the twelfth-part systems 10 (classical) and 11 (modern).
@@ -145,8 +137,7 @@ int DignityByHouse(int body, const double cusps[12], double lon_deg) {
 }
 
 int DegreeRuler(int system, double lon_deg) {
-  if (system < 0 || system >= kDegreeSystemCount || IsMissing(lon_deg))
-    return kNoRuler;
+  if (system < 0 || system >= kDegreeSystemCount || IsMissing(lon_deg)) return kNoRuler;
   if (system >= 10) {
     double within = Fmod360(lon_deg);
     int sign = SignOf(within);
@@ -167,8 +158,7 @@ int DegreeRuler(int system, double lon_deg) {
 
 double CrossedBoundary(int system, double a_deg, double b_deg) {
   constexpr double kNone = kNoValue;
-  if (system < 0 || system >= kDegreeSystemCount || IsMissing(a_deg) || IsMissing(b_deg))
-    return kNone;
+  if (system < 0 || system >= kDegreeSystemCount || IsMissing(a_deg) || IsMissing(b_deg)) return kNone;
   if (system >= 10) {
     const double d = SignedDiff(a_deg, b_deg);
     if (std::fabs(d) > 2.5) return kNone;

@@ -20,7 +20,6 @@ namespace zora {
 
 namespace {
 
-
 // ---- Calendar.
 
 bool IsLeapYear(int year) {
@@ -41,7 +40,9 @@ bool DateTestHolds(const TCalendarParams& q, const CalendarMoment& m) {
 
 bool StateHolds(const TCalendarParams& q, const CalendarMoment& m) {
   switch (q.CalendarTest) {
-    case 0: case 1: case 2: return DateTestHolds(q, m);
+    case 0:
+    case 1:
+    case 2: return DateTestHolds(q, m);
     case 3: {
       int minute = static_cast<int>(std::lround(m.hours * 60.0));
       if (minute >= 1440) minute = 1439;
@@ -219,8 +220,7 @@ bool EvaluateCompositeAngle(const TEventParams& p, const EventCall& call, EventR
       r.measure = v;
       return !IsMissing(r.strength);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 

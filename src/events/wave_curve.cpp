@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "base/no_value.h"
 #include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
 #include "astro/wave_shapes.h"
+#include "base/no_value.h"
 
 namespace zora {
 

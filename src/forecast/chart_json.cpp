@@ -21,8 +21,7 @@ std::optional<long> ParseChartInt(std::string_view s) {
 std::optional<double> ParseChartReal(std::string_view s) {
   double v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v))
-    return std::nullopt;
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -39,8 +38,8 @@ bool parse_chart_date(std::string_view s, TBirthBlock& b) {
   if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y > 99999) return false;
   // A day the month does not have (30 February, 31 April, 29 February of a common year, the
   // days dropped in October 1582) comes back from the calendar as another month or day.
-  const CalendarMoment back =
-      TimeToCalendar(CalendarToTime(std::int32_t(negative ? -*y : *y), std::int32_t(*m), std::int32_t(*d), 12.0));
+  const CalendarMoment back = TimeToCalendar(
+      CalendarToTime(std::int32_t(negative ? -*y : *y), std::int32_t(*m), std::int32_t(*d), 12.0));
   if (back.month != *m || back.day != *d) return false;
   b.Year = std::int32_t(negative ? -*y : *y);
   b.Month = std::int32_t(*m);
@@ -113,12 +112,9 @@ void PutArray(std::string& out, const char* name, const T (&a)[N]) {
   out += "\": [";
   for (std::size_t i = 0; i < N; ++i) {
     if (i) out += ", ";
-    if constexpr (std::is_same_v<T, float>)
-      PutSingle(out, a[i]);
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-      out += std::to_string(a[i]);
-    else
-      PutNumber(out, a[i]);
+    if constexpr (std::is_same_v<T, float>) PutSingle(out, a[i]);
+    else if constexpr (std::is_same_v<T, std::int16_t>) out += std::to_string(a[i]);
+    else PutNumber(out, a[i]);
   }
   out += "],\n";
 }
@@ -135,25 +131,19 @@ void PutSources(std::string& out, const PositionSources& sources) {
   out += "  \"Source\": [";
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (i) out += ", ";
-    if (sources[i] == PositionSource::kNone)
-      out += "null";
-    else
-      PutString(out, PositionSourceName(sources[i]));
+    if (sources[i] == PositionSource::kNone) out += "null";
+    else PutString(out, PositionSourceName(sources[i]));
   }
   out += "],\n";
 }
 
 void PutEphemeris(std::string& out, const SwissEphemeris& swiss, int mode) {
   out += "  \"Ephemeris\": {\"Library\": ";
-  if (swiss.loaded())
-    PutString(out, swiss.LibraryPath());
-  else
-    out += "null";
+  if (swiss.loaded()) PutString(out, swiss.LibraryPath());
+  else out += "null";
   out += ", \"Folder\": ";
-  if (swiss.loaded())
-    PutString(out, swiss.ephemeris_folder());
-  else
-    out += "null";
+  if (swiss.loaded()) PutString(out, swiss.ephemeris_folder());
+  else out += "null";
   out += ", \"Mode\": " + std::to_string(mode) + ", \"Summary\": ";
   PutString(out, EphemerisSummary(swiss, mode));
   out += "},\n";
@@ -162,12 +152,12 @@ void PutEphemeris(std::string& out, const SwissEphemeris& swiss, int mode) {
 }  // namespace
 
 std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
-                       const PositionSources& sources) {
+                      const PositionSources& sources) {
   std::string out = "{\n";
   PutField(out, "ChartTime", c.ChartTime);
   const TBirthBlock& b = c.Birth;
-  out += "  \"Birth\": {\"Year\": " + std::to_string(b.Year) + ", \"Month\": " +
-         std::to_string(b.Month) + ", \"Day\": " + std::to_string(b.Day) + ", \"LocalTime\": ";
+  out += "  \"Birth\": {\"Year\": " + std::to_string(b.Year) + ", \"Month\": " + std::to_string(b.Month) +
+         ", \"Day\": " + std::to_string(b.Day) + ", \"LocalTime\": ";
   PutNumber(out, b.LocalTime);
   out += ", \"Zone\": ";
   PutNumber(out, b.Zone);
@@ -213,6 +203,5 @@ std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mo
   out += "}\n";
   return out;
 }
-
 
 }  // namespace zora

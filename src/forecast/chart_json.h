@@ -27,6 +27,6 @@ bool ParseChartPoints(std::string_view s, std::int16_t (&on)[kPointCount]);
 
 // The chart's JSON text (an object, ending with a line end).
 std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
-                       const PositionSources& sources);
+                      const PositionSources& sources);
 
 }  // namespace zora

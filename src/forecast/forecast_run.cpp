@@ -6,11 +6,11 @@
 #include "astro/time_scales.h"
 #include "events/position_snapshot.h"
 #include "events/snapshot_fill.h"
-#include "forecast/transit_table.h"
 #include "forecast/model_file_load.h"
+#include "forecast/transit_table.h"
 #include "model/model_container.h"
-#include "plot/number_lists.h"
 #include "plot/forecast_picture.h"
+#include "plot/number_lists.h"
 #include "plot/picture_output.h"
 
 namespace zora {
@@ -113,7 +113,8 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);
-    const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t, step_days);
+    const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t,
+                                        step_days);
     curve.Times.push_back(t);
     curve.Values.push_back(value);
   }

@@ -5,13 +5,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "astro/planetary_time_series.h"
+#include "base/ini_values.h"
 #include "base/json_text.h"
 #include "base/no_value.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "model/fundamentals.h"
-#include "astro/planetary_time_series.h"
-#include "base/ini_values.h"
 #include "model/model_container.h"
 #include "model/model_object.h"
 #include "model/model_reference.h"
@@ -57,8 +57,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 class Checker {
  public:
-  Checker(ModelCheckReport& report, const ModelCheckOptions& options)
-      : report_(report), options_(options) {}
+  Checker(ModelCheckReport& report, const ModelCheckOptions& options) : report_(report), options_(options) {}
 
   void Run(std::string_view text) {
     TSpecIniFile ini;
@@ -80,15 +79,13 @@ class Checker {
       const std::string section = ShortString(name);
       const std::size_t line = ini.SectionLine(section);
       if (ini.ReadString(section, "_H", kNoCaption) == kNoCaption) {
-        Add(FindingSeverity::Warning, name, line, "_H",
-            "no _H: the section is not an object and is dropped");
+        Add(FindingSeverity::Warning, name, line, "_H", "no _H: the section is not an object and is dropped");
         continue;
       }
       const TModelObjectDef before = buffer;
       std::string caption;
       double weight = kNoValue, orb_factor = kNoValue, orb_shift = kNoValue;
-      const bool kept =
-          ReadModelObject(ini, section, mode, buffer, caption, weight, orb_factor, orb_shift);
+      const bool kept = ReadModelObject(ini, section, mode, buffer, caption, weight, orb_factor, orb_shift);
       const bool first_read = first_object;
       first_object = false;
       CheckObjectKeys(ini, name, section, line, mode, buffer);
@@ -109,13 +106,13 @@ class Checker {
   }
 
  private:
-  void Add(FindingSeverity severity, const std::string& section, std::size_t line,
-           const std::string& key, const std::string& message) {
+  void Add(FindingSeverity severity, const std::string& section, std::size_t line, const std::string& key,
+           const std::string& message) {
     report_.findings.push_back({severity, report_.file, section, line, key, message});
   }
 
-  static std::size_t KeyLineOf(const TSpecIniFile& ini, const std::string& section,
-                               std::string_view key, std::size_t fallback) {
+  static std::size_t KeyLineOf(const TSpecIniFile& ini, const std::string& section, std::string_view key,
+                               std::size_t fallback) {
     const std::string upper = Upper(key);
     for (const auto& k : ini.ReadSectionKeys(section))
       if (Upper(k.name) == upper) return k.line;
@@ -145,22 +142,22 @@ class Checker {
   }
 
   // A value that the reader could not read takes the default: say which.
-  void Unreadable(const std::string& name, std::size_t line, const std::string& key,
-                  const std::string& value, const char* expected, const std::string& default_text) {
+  void Unreadable(const std::string& name, std::size_t line, const std::string& key, const std::string& value,
+                  const char* expected, const std::string& default_text) {
     Add(FindingSeverity::Error, name, line, key,
         key + "=" + value + " is not " + expected + ": " + key + " takes " + default_text);
   }
 
-  void CheckMember(const std::string& name, std::size_t line, const std::string& key,
-                   const KeyReference* ref, int value, int mode, bool body) {
+  void CheckMember(const std::string& name, std::size_t line, const std::string& key, const KeyReference* ref,
+                   int value, int mode, bool body) {
     if (ref == nullptr) return;
     int v = value;
     if (body && ref->domain == KeyDomain::Points) {
       const std::uint8_t r = RenumberBody(value, mode);
       if (r == kNoBody) {
         Add(FindingSeverity::Warning, name, line, key,
-            "body " + std::to_string(value) + " has no body in the numbering NObjMod=" +
-                std::to_string(mode) + " and is dropped");
+            "body " + std::to_string(value) +
+                " has no body in the numbering NObjMod=" + std::to_string(mode) + " and is dropped");
         return;
       }
       v = r;
@@ -181,8 +178,9 @@ class Checker {
     if (!known_kind)
       Add(FindingSeverity::Error, name, KeyLineOf(ini, section, "_T", section_line), "_T",
           "unknown kind " + std::to_string(kind) + " (kinds are 0..50)" +
-              ((kind & 0xFF) < kKindCount ? ": read as kind " + std::to_string(kind & 0xFF) + " (its low 8 bits)"
-                                          : std::string(": the object never hits")));
+              ((kind & 0xFF) < kKindCount
+                   ? ": read as kind " + std::to_string(kind & 0xFF) + " (its low 8 bits)"
+                   : std::string(": the object never hits")));
     const KindLayout layout = LayoutOfKind(def.Kind);
     const KindReference& kind_ref = ReferenceOfKind(def.Kind);
 
@@ -237,7 +235,10 @@ class Checker {
     const auto v = ParseIniInteger(k.value);
     if (!v) {
       Unreadable(name, k.line, k.name, k.value, "an integer",
-                 key == "_T" ? "kind 0" : key == "UVL1" ? "1" : key == "_COF" ? "100" : "0");
+                 key == "_T"     ? "kind 0"
+                 : key == "UVL1" ? "1"
+                 : key == "_COF" ? "100"
+                                 : "0");
       return;
     }
     if (key == "_CM" && *v != 0 && *v != 1)
@@ -283,8 +284,7 @@ class Checker {
         if (f.type != FieldType::Int) {
           if (value < -128 || value > 255)
             Add(FindingSeverity::Warning, name, k.line, k.name,
-                std::to_string(value) + " does not fit a byte: kept as " +
-                    std::to_string(value & 0xFF));
+                std::to_string(value) + " does not fit a byte: kept as " + std::to_string(value & 0xFF));
           value &= 0xFF;
           // A signed byte (-1 written as 255) stays as written for the range test.
           if (*v < 0 && *v >= -128) value = *v;
@@ -347,7 +347,8 @@ class Checker {
       case KindNeeds::Fundamentals: {
         if (options_.start_folder.empty()) return;
         const std::string series = TextParamOf(def, "F_1");
-        const std::string folder = (std::filesystem::path(options_.start_folder) / kFundamentalsFolder).string();
+        const std::string folder =
+            (std::filesystem::path(options_.start_folder) / kFundamentalsFolder).string();
         if (!Exists(folder, series + ".fnd") && !Exists(folder, series + ".fnd_d"))
           Add(FindingSeverity::Warning, name, line, "F_1",
               kind + "needs the series file " + std::string(kFundamentalsFolder) + "/" + series +
@@ -412,8 +413,8 @@ ModelCheckReport CheckModelText(std::string_view text, const std::string& file_n
   report.readable = true;
   Checker(report, options).Run(text);
   if (report.objects == 0)
-    report.findings.push_back({FindingSeverity::Error, file_name, "", 0, "",
-                               "the model has no object: its forecast is flat"});
+    report.findings.push_back(
+        {FindingSeverity::Error, file_name, "", 0, "", "the model has no object: its forecast is flat"});
   return report;
 }
 
@@ -462,8 +463,8 @@ std::string ModelCheckJson(const std::vector<ModelCheckReport>& reports) {
       const ModelFinding& f = report.findings[i];
       out += (i ? "," : "") + std::string("{\"severity\":") +
              (f.severity == FindingSeverity::Error ? "\"error\"" : "\"warning\"") +
-             ",\"section\":" + JsonString(Utf8From1252(f.section)) +
-             ",\"line\":" + std::to_string(f.line) + ",\"key\":" + JsonString(Utf8From1252(f.key)) +
+             ",\"section\":" + JsonString(Utf8From1252(f.section)) + ",\"line\":" + std::to_string(f.line) +
+             ",\"key\":" + JsonString(Utf8From1252(f.key)) +
              ",\"message\":" + JsonString(Utf8From1252(f.message)) + "}";
     }
     out += "]}";

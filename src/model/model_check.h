@@ -16,10 +16,10 @@ enum class FindingSeverity { Error, Warning };
 
 struct ModelFinding {
   FindingSeverity severity;
-  std::string file;     // as given
-  std::string section;  // empty for the file as a whole
-  std::size_t line = 0; // 0 when no line applies
-  std::string key;      // empty when the finding is about the section or the file
+  std::string file;      // as given
+  std::string section;   // empty for the file as a whole
+  std::size_t line = 0;  // 0 when no line applies
+  std::string key;       // empty when the finding is about the section or the file
   std::string message;
 };
 
@@ -33,7 +33,7 @@ struct ModelCheckReport {
   std::string file;
   bool readable = false;  // false: missing, not a regular file, or it could not be read
   int sections = 0;
-  int objects = 0;        // objects the loader keeps
+  int objects = 0;  // objects the loader keeps
   std::vector<ModelFinding> findings;
   int Errors() const;
   int Warnings() const;

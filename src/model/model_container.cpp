@@ -1,5 +1,5 @@
-#include <cstdio>
 #include "model/model_container.h"
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>

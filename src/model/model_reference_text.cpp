@@ -19,9 +19,7 @@ std::string Members(std::uint64_t members) {
   return out;
 }
 
-std::string KindTitle(int kind) {
-  return "kind " + std::to_string(kind) + " (" + KindName(kind) + ")";
-}
+std::string KindTitle(int kind) { return "kind " + std::to_string(kind) + " (" + KindName(kind) + ")"; }
 
 // The text a Markdown table cell can hold.
 std::string Cell(std::string s) {
@@ -79,9 +77,7 @@ std::string FieldValueNames(const TModelObjectDef& def, std::size_t field_index)
   std::string names;
   switch (f.type) {
     case FieldType::Byte:
-    case FieldType::Body:
-      names = ValueName(domain, def.KindParams[at]);
-      break;
+    case FieldType::Body: names = ValueName(domain, def.KindParams[at]); break;
     case FieldType::Set:
     case FieldType::BodySet: {
       const Set256 s = Set256::from_bytes(LoadParam<Set256::Bytes>(def, at));
@@ -122,7 +118,9 @@ std::string KindKeysText(int kind) {
     const FieldDef& f = layout.fields[i];
     const KeyReference& k = ref.keys[i];
     const std::string given = FieldDefaultText(f);
-    const std::string def = (f.flags & kFieldUnchanged) ? "unchanged" : "default " + (given.empty() ? std::string("(empty)") : given);
+    const std::string def = (f.flags & kFieldUnchanged)
+                                ? "unchanged"
+                                : "default " + (given.empty() ? std::string("(empty)") : given);
     out += "  " + Padded(f.key, 11) + Padded(FieldTypeText(f), 24) + Padded(def, 18) + k.meaning;
     out += std::string("; ") + DomainText(k) + (k.walked ? "; walked" : "") + "\n";
   }
@@ -138,7 +136,9 @@ std::string KindTemplateText(int kind) {
   std::string out;
   out += "; " + KindTitle(kind) + ": " + ref.meaning + "\n";
   if (*NeedsText(ref.needs)) out += std::string("; note: ") + NeedsText(ref.needs) + "\n";
-  out += "; A line is KEY" "=VALUE with nothing after the value: comments stand on lines of their own.\n";
+  out +=
+      "; A line is KEY"
+      "=VALUE with nothing after the value: comments stand on lines of their own.\n";
   out += "[Object" + std::to_string(kind) + "]\n";
   out += "; caption of the object\n_H=" + std::string(KindName(kind)) + "\n";
   out += "; event kind\n_T=" + std::to_string(kind) + "\n";
@@ -175,9 +175,8 @@ std::string ReferenceMarkdown() {
   out += "\n## Kinds\n\n| kind | name | family | tests |\n|---|---|---|---|\n";
   for (int k = 0; k < kKindCount; ++k) {
     const KindReference& ref = ReferenceOfKind(k);
-    out += "| " + std::to_string(k) + " | " + KindName(k) + " | " + ref.family + " | " +
-           Cell(ref.meaning) + (*NeedsText(ref.needs) ? std::string(" (") + NeedsText(ref.needs) + ")" : "") +
-           " |\n";
+    out += "| " + std::to_string(k) + " | " + KindName(k) + " | " + ref.family + " | " + Cell(ref.meaning) +
+           (*NeedsText(ref.needs) ? std::string(" (") + NeedsText(ref.needs) + ")" : "") + " |\n";
   }
   for (int k = 0; k < kKindCount; ++k) {
     const KindReference& ref = ReferenceOfKind(k);
@@ -193,8 +192,9 @@ std::string ReferenceMarkdown() {
       const FieldDef& f = layout.fields[i];
       const KeyReference& key = ref.keys[i];
       const std::string def = (f.flags & kFieldUnchanged) ? "unchanged" : FieldDefaultText(f);
-      out += "| " + std::string(f.key) + " | " + FieldTypeText(f) + " | " + Cell(def.empty() ? "(empty)" : def) +
-             " | " + Cell(DomainText(key)) + " | " + Cell(key.meaning) + (key.walked ? " (walked)" : "") + " |\n";
+      out += "| " + std::string(f.key) + " | " + FieldTypeText(f) + " | " +
+             Cell(def.empty() ? "(empty)" : def) + " | " + Cell(DomainText(key)) + " | " + Cell(key.meaning) +
+             (key.walked ? " (walked)" : "") + " |\n";
     }
   }
   out += "\n## Point numbers\n\n| number | point |\n|---|---|\n";
@@ -209,7 +209,8 @@ std::string ReferenceMarkdown() {
   for (int h = 0; h < kHouseSystemCount; ++h)
     out += "| " + std::to_string(h) + " | " + HouseSystemName(h) + " |\n";
   out += "\n## Signs\n\n| number | sign |\n|---|---|\n";
-  for (int s = 1; s <= 12; ++s) out += "| " + std::to_string(s) + " | " + ValueName(KeyDomain::Signs, s) + " |\n";
+  for (int s = 1; s <= 12; ++s)
+    out += "| " + std::to_string(s) + " | " + ValueName(KeyDomain::Signs, s) + " |\n";
   return out;
 }
 

@@ -27,7 +27,8 @@ struct TCatalogueEntry {
   const char* Caption;
   const char* File;
 };
-constexpr TCatalogueEntry kCatalogues[] = {{"Main indicators", "First_Trade.MIL"}, {"Stock Index", "Stock_Index.MIL"}};
+constexpr TCatalogueEntry kCatalogues[] = {{"Main indicators", "First_Trade.MIL"},
+                                           {"Stock Index", "Stock_Index.MIL"}};
 
 struct TModelEntry {
   const char* Name;
@@ -48,16 +49,19 @@ TChartCall ReadChartCall(const std::string& query) {
   call.Settings = ProcessChartSettings();
   TBirthBlock& b = call.Chart.Birth;
   if (!parse_chart_date(Required(p, "date"), b)) throw TBadParameter("expected a date YYYY-MM-DD", "date");
-  if (!ParseChartClock(Required(p, "time"), b.LocalTime)) throw TBadParameter("expected a time HH:MM[:SS]", "time");
+  if (!ParseChartClock(Required(p, "time"), b.LocalTime))
+    throw TBadParameter("expected a time HH:MM[:SS]", "time");
   struct Packed {
     const char* name;
     double limit;
     double* field;
   };
-  for (const Packed& x : {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
+  for (const Packed& x :
+       {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
     const auto v = ParseChartReal(Required(p, x.name));
     if (!v || std::fabs(*v) > x.limit)
-      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit), x.name);
+      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit),
+                          x.name);
     *x.field = *v;
   }
   const std::string* points = Optional(p, "points");
@@ -82,8 +86,7 @@ std::string ChartAnswer(TChartCall call) {
 
 // The records of a catalogue as the page reads them (none when it cannot be read); `scrambled`,
 // when given, receives for each whether it was stored scrambled.
-std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file,
-                                           std::vector<bool>* scrambled = nullptr) {
+std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file, std::vector<bool>* scrambled = nullptr) {
   std::vector<CatalogueBuffer> records;
   TBDFileLoader loader;
   if (!loader.Open(file)) return records;
@@ -119,8 +122,8 @@ std::string CataloguesAnswer(const TPageSettings& settings) {
   std::string out = "{\"catalogues\": [";
   for (std::size_t c = 0; c < std::size(kCatalogues); ++c) {
     std::vector<bool> scrambled;
-    const std::vector<CatalogueBuffer> records =
-        ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File, &scrambled);
+    const std::vector<CatalogueBuffer> records = ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File,
+                                                               &scrambled);
     out += c ? ",\n" : "\n";
     out += "  {\"index\": " + std::to_string(c) + ", \"name\": " + JsonString(kCatalogues[c].Caption) +
            ", \"file\": " + JsonString(kCatalogues[c].File) + ", \"instruments\": [";
@@ -166,7 +169,8 @@ TForecastCall ReadForecastCall(const std::string& query, const TPageSettings& se
 }
 
 std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& settings) {
-  const std::vector<CatalogueBuffer> records = ReadCatalogue(settings.BaseDirectory + kCatalogues[call.Catalogue].File);
+  const std::vector<CatalogueBuffer> records =
+      ReadCatalogue(settings.BaseDirectory + kCatalogues[call.Catalogue].File);
   if (call.Index >= static_cast<int>(records.size()))
     throw TBadParameter("no such instrument: the catalogue has " + std::to_string(records.size()), "index");
   const CatalogueBuffer& record = records[call.Index];
@@ -174,34 +178,39 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
   TChartSlots slots;
   ComputeNatalChart(slots, record);
   const TForecastHorizon horizon = ForecastHorizon(call.Today, call.Horizon);
-  std::string out = "{\"catalogue\": " + std::to_string(call.Catalogue) + ", \"index\": " + std::to_string(call.Index) +
-                    ", \"instrument\": " + JsonString(Utf8From1252(DisplayNameOf(record))) +
-                    ", \"horizon\": " + std::to_string(call.Horizon) + ", \"today\": " +
-                    JsonString(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
-                    ", \"start\": " + JsonString(IsoUtc(horizon.Start)) + ", \"end\": " + JsonString(IsoUtc(horizon.End)) +
-                    ",\n \"models\": [";
+  std::string out =
+      "{\"catalogue\": " + std::to_string(call.Catalogue) + ", \"index\": " + std::to_string(call.Index) +
+      ", \"instrument\": " + JsonString(Utf8From1252(DisplayNameOf(record))) +
+      ", \"horizon\": " + std::to_string(call.Horizon) +
+      ", \"today\": " + JsonString(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
+      ", \"start\": " + JsonString(IsoUtc(horizon.Start)) + ", \"end\": " + JsonString(IsoUtc(horizon.End)) +
+      ",\n \"models\": [";
   // The transit snapshots as the page's runs take them: from the server's shared table, or
   // computed here once for every model asked for.
   const std::shared_ptr<const TTransitSnapshots> transits =
       settings.Transits ? settings.Transits->Get(slots, horizon, call.Today) : nullptr;
-  const std::vector<TPositionSnapshot> own = transits ? std::vector<TPositionSnapshot>{} : TransitSnapshots(slots, horizon);
+  const std::vector<TPositionSnapshot> own = transits ? std::vector<TPositionSnapshot>{}
+                                                      : TransitSnapshots(slots, horizon);
   const std::vector<TPositionSnapshot>& snapshots = transits ? transits->Snapshots : own;
   for (std::size_t k = 0; k < call.Models.size(); ++k) {
     const TModelEntry& model = kModels[call.Models[k]];
     const std::string file = settings.BaseDirectory + model.File;
     const TForecastCurve curve = ForecastValues(file, slots, horizon, snapshots);
     out += k ? ",\n  " : "\n  ";
-    out += "{\"model\": " + JsonString(model.Name) + ", \"file\": " + JsonString(model.File) + ", \"samples\": [";
+    out += "{\"model\": " + JsonString(model.Name) + ", \"file\": " + JsonString(model.File) +
+           ", \"samples\": [";
     for (std::size_t i = 0; i < curve.Values.size(); ++i)
       out += (i ? ", " : "") + std::string("{\"time\": ") + JsonString(IsoUtc(curve.Times[i])) +
              ", \"value\": " + json_number(curve.Values[i]) + "}";
     out += "]";
     if (call.Picture) {
-      const std::string name =
-          SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(), kPicturePrefix, kPictureExtension).Name;
+      const std::string name = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),
+                                              kPicturePrefix, kPictureExtension)
+                                   .Name;
       // Nobody's session holds an API picture: it is removed after the time a page's would be.
       if (!name.empty() && settings.Pictures) settings.Pictures->SessionEnded({name});
-      out += ", \"picture\": " + (name.empty() ? std::string("null") : JsonString(settings.PublicTempURL + name));
+      out += ", \"picture\": " +
+             (name.empty() ? std::string("null") : JsonString(settings.PublicTempURL + name));
     }
     out += "}";
   }

@@ -11,10 +11,8 @@ namespace zora {
 
 std::string DateText(int year, int month, int day) {
   char text[32];
-  if (year < 0)
-    std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -year, month, day);
-  else
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  if (year < 0) std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -year, month, day);
+  else std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }
 
@@ -35,8 +33,8 @@ std::string IsoUtc(double century_time) {
 }
 
 std::string ErrorJson(const std::string& message, const std::string& parameter) {
-  return "{\"error\": " + JsonString(message) + ", \"parameter\": " +
-         (parameter.empty() ? std::string("null") : JsonString(parameter)) + "}\n";
+  return "{\"error\": " + JsonString(message) +
+         ", \"parameter\": " + (parameter.empty() ? std::string("null") : JsonString(parameter)) + "}\n";
 }
 
 }  // namespace zora

@@ -3,10 +3,10 @@
 #include <map>
 #include <string_view>
 
+#include "base/windows1252.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/percent_decoding.h"
-#include "base/windows1252.h"
 
 namespace zora {
 namespace {
@@ -69,8 +69,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
         new_checked[static_cast<TIWCheckBox*>(c)] = on;
         break;
       }
-      default:
-        return {};  // labels, buttons, links and pictures carry no value
+      default: return {};  // labels, buttons, links and pictures carry no value
     }
   }
 

@@ -15,9 +15,9 @@ int LogPageModelChecks(const std::string& base_directory, const std::string& sta
     const ModelCheckReport report = CheckModelFile(base_directory + model, options);
     for (const ModelFinding& f : report.findings)
       LogServerEvent("model check: " + Utf8From1252(FindingText(f)));
-    LogServerEvent("model check: " + report.file + ": " + std::to_string(report.objects) +
-                   " objects, " + std::to_string(report.Errors()) + " errors, " +
-                   std::to_string(report.Warnings()) + " warnings");
+    LogServerEvent("model check: " + report.file + ": " + std::to_string(report.objects) + " objects, " +
+                   std::to_string(report.Errors()) + " errors, " + std::to_string(report.Warnings()) +
+                   " warnings");
     errors += report.Errors();
   }
   return errors;

@@ -24,7 +24,8 @@ namespace {
 using KeyMap = std::map<std::string, std::string>;
 
 // Every "name = value" line of a section, in order (a key may come more than once).
-std::vector<std::pair<std::string, std::string>> SectionLines(const TBigIniFile& ini, const std::string& section) {
+std::vector<std::pair<std::string, std::string>> SectionLines(const TBigIniFile& ini,
+                                                              const std::string& section) {
   std::vector<std::pair<std::string, std::string>> lines;
   for (const std::string& line : ini.ReadSectionLines(section)) {
     const std::string trimmed = TrimBlanks(line);
@@ -81,7 +82,8 @@ class ConfigReader {
     char* end = nullptr;
     long v = std::strtol(text->c_str(), &end, 10);
     if (*end != '\0' || v < low || v > high)
-      Fail(section, key, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+      Fail(section, key,
+           "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     return v;
   }
 
@@ -154,8 +156,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
-  c.AnonymousSessionTimeoutSeconds =
-      ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600, c.AnonymousSessionTimeoutSeconds);
+  c.AnonymousSessionTimeoutSeconds = ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600,
+                                              c.AnonymousSessionTimeoutSeconds);
   c.NewSessionsPerMinute =
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
   c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
@@ -207,7 +209,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   auto base = ini.Text("page", "base_directory");
   if (!base) ini.Fail("page", "base_directory", "missing");
   c.Page.BaseDirectory = WithSlash(resolve(*base));
-  if (!fs::is_directory(c.Page.BaseDirectory)) ini.Fail("page", "base_directory", "no such folder " + c.Page.BaseDirectory);
+  if (!fs::is_directory(c.Page.BaseDirectory))
+    ini.Fail("page", "base_directory", "no such folder " + c.Page.BaseDirectory);
   c.Page.EmailListFile = resolve(ini.Text("page", "email_list_file").value_or("e_mails.lst"));
   c.Page.PublicTempURL = WithSlash(ini.Text("page", "public_temp_url").value_or("/Temp/"));
   c.Page.HelpDocumentURL = ini.Text("page", "help_document_url").value_or("/help");
@@ -217,7 +220,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Page.AccessPasswordHash = *hash;
 
   for (const std::string& key_hash : ini.All("api", "key_hash")) {
-    if (!IsApiKeyHash(key_hash)) ini.Fail("api", "key_hash", "expected sha256:<64 hex digits> (make one with: zora api-key new)");
+    if (!IsApiKeyHash(key_hash))
+      ini.Fail("api", "key_hash", "expected sha256:<64 hex digits> (make one with: zora api-key new)");
     c.Api.KeyHashes.push_back(key_hash);
   }
   c.Api.MaxConcurrentPerKey =

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-#include <vector>
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
@@ -66,24 +65,24 @@ struct TApiSettings {
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
-  int Port = 8080;                  // 0: any free port (the bound port is printed)
-  std::string StartFolder;          // ends with "/"; default: the program's own folder
-  std::string LogFile;              // start failures are appended here; default: DefaultLogFile()
+  int Port = 8080;          // 0: any free port (the bound port is printed)
+  std::string StartFolder;  // ends with "/"; default: the program's own folder
+  std::string LogFile;      // start failures are appended here; default: DefaultLogFile()
   double SessionTimeoutMinutes = 10;
-  int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
+  int MaxSessions = 10000;                     // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
-  int NewSessionsPerMinute = 60;    // new sessions per client address and minute; 0: no limit
-  double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
+  int NewSessionsPerMinute = 60;               // new sessions per client address and minute; 0: no limit
+  double LoginBackoffSeconds = 1;              // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
-  int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
-  std::string SessionIdPrefix;      // hex digits every session identifier begins with (several servers)
-  double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
-  double PictureLeftoverHours = 24; // pictures found at start older than this are removed
+  int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
+  std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)
+  double PictureKeepMinutes = 60;    // a session's pictures are removed this long after it ended
+  double PictureLeftoverHours = 24;  // pictures found at start older than this are removed
   THttpLimits Http;
-  std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
-  SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
-                                    // or on the system's library search path
-  int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
+  std::string HelpDocumentFile;  // served at the help URL when that is a path; empty: built-in
+  SwissSettings Swiss;           // the external ephemeris library; a bare name is in the start folder
+                                 // or on the system's library search path
+  int EphemerisMode = 1;         // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
   TApiSettings Api;
 };

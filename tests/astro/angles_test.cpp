@@ -15,9 +15,15 @@ TEST(SexagesimalTest, UnpackAndPack) {
   const struct {
     double packed, decimal;
   } unpack_cases[] = {
-      {-0.3045, -0.5125},    {12.3060, 12.0 + 31.0 / 60}, {12.3045, 12.5125}, {0.0, 0.0},
-      {-5.30, -5.5},         {45.5959, 45 + 59.0 / 60 + 59.0 / 3600},          {180.0, 180.0},
-      {kNoValue, kNoValue},  {-73.5602, -(73 + 56.0 / 60 + 2.0 / 3600)},
+      {-0.3045, -0.5125},
+      {12.3060, 12.0 + 31.0 / 60},
+      {12.3045, 12.5125},
+      {0.0, 0.0},
+      {-5.30, -5.5},
+      {45.5959, 45 + 59.0 / 60 + 59.0 / 3600},
+      {180.0, 180.0},
+      {kNoValue, kNoValue},
+      {-73.5602, -(73 + 56.0 / 60 + 2.0 / 3600)},
   };
   for (const auto& c : unpack_cases) EXPECT_NEAR(UnpackSexagesimal(c.packed), c.decimal, 1e-12) << c.packed;
 
@@ -25,7 +31,8 @@ TEST(SexagesimalTest, UnpackAndPack) {
     double decimal, packed;
   } pack_cases[] = {
       {12.51664, 12.3060},  // seconds carried up to 60
-      {12.5125, 12.3045}, {-5.5, -5.30}, {0.0, 0.0}, {23.999999, 24.0}, {-0.25, -0.15}, {0.0001, 0.0},  // under half a second
+      {12.5125, 12.3045},  {-5.5, -5.30},  {0.0, 0.0},
+      {23.999999, 24.0},   {-0.25, -0.15}, {0.0001, 0.0},  // under half a second
   };
   for (const auto& c : pack_cases) EXPECT_NEAR(PackSexagesimal(c.decimal), c.packed, 1e-12) << c.decimal;
 
@@ -51,9 +58,9 @@ TEST(NormalizeTest, Cases) {
     int modulus;
     double x, expected;
   } cases[] = {
-      {360, -30, 330},   {360, 725, 5},    {360, -360, 360}, {360, -720, 360}, {360, 0, 0},
-      {360, 360, 0},     {360, -0.25, 359.75}, {360, 359.999, 359.999},      {24, 25.5, 1.5},
-      {24, -0.5, 23.5},  {24, -24, 24},    {360, 1e10, 280},
+      {360, -30, 330}, {360, 725, 5},    {360, -360, 360},     {360, -720, 360},
+      {360, 0, 0},     {360, 360, 0},    {360, -0.25, 359.75}, {360, 359.999, 359.999},
+      {24, 25.5, 1.5}, {24, -0.5, 23.5}, {24, -24, 24},        {360, 1e10, 280},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(normalize(static_cast<std::uint16_t>(c.modulus), c.x), c.expected, 1e-9)
@@ -68,9 +75,16 @@ TEST(TrigTest, FullCircleArctangent) {
   const struct {
     double x, y, radians;
   } cases[] = {
-      {1, 0, 0},           {0, 1, kPi / 2},      {-1, 0, kPi},         {0, -1, 3 * kPi / 2},
-      {0, 0, kPi / 2},     {1, 1, kPi / 4},      {-1, 1, 3 * kPi / 4}, {-1, -1, 5 * kPi / 4},
-      {1, -1, 7 * kPi / 4}, {2, 1, std::atan(0.5)},
+      {1, 0, 0},
+      {0, 1, kPi / 2},
+      {-1, 0, kPi},
+      {0, -1, 3 * kPi / 2},
+      {0, 0, kPi / 2},
+      {1, 1, kPi / 4},
+      {-1, 1, 3 * kPi / 4},
+      {-1, -1, 5 * kPi / 4},
+      {1, -1, 7 * kPi / 4},
+      {2, 1, std::atan(0.5)},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(Atan2Full(c.x, c.y), c.radians, 1e-12) << c.x << "," << c.y;
@@ -124,8 +138,8 @@ TEST(AngleReductionTest, ReductionsDifferOnlyAtAWholeTurnBelowZero) {
   const struct {
     double x, normalized, wrapped, fmodded;
   } cases[] = {
-      {-360, 360, 0, -0.0}, {tiny, 360, 0, 360},  {-720, 360, -0.0, -0.0},
-      {-90, 270, 270, 270}, {725, 5, 5, 5},       {359.5, 359.5, 359.5, 359.5},
+      {-360, 360, 0, -0.0}, {tiny, 360, 0, 360}, {-720, 360, -0.0, -0.0},
+      {-90, 270, 270, 270}, {725, 5, 5, 5},      {359.5, 359.5, 359.5, 359.5},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NormalizeDeg(c.x), c.normalized) << c.x;
@@ -219,8 +233,8 @@ TEST(WaveTest, Shapes) {
   const struct {
     double exponent, x, expected;
   } triangles[] = {
-      {1, 0, 0},     {1, 45, 0.5},   {1, 90, 1},   {1, 180, 0},   {1, 270, -1}, {1, 315, -0.5},
-      {1, -45, -0.5}, {2, 45, 0.25}, {0.5, 90, 1}, {0, 45, 1},    {-1, 200, -1},
+      {1, 0, 0},      {1, 45, 0.5},  {1, 90, 1},   {1, 180, 0}, {1, 270, -1},  {1, 315, -0.5},
+      {1, -45, -0.5}, {2, 45, 0.25}, {0.5, 90, 1}, {0, 45, 1},  {-1, 200, -1},
   };
   for (const auto& c : triangles)
     EXPECT_NEAR(TriangleWave(c.exponent, c.x), c.expected, 1e-12) << c.exponent << " " << c.x;
@@ -237,8 +251,8 @@ TEST(WaveTest, Shapes) {
       {1, 100, 1, -1},
       {2, 45, 0.5, 0.5},
       {2, 0, 0, 1},
-      {3, 90, -0.5, 0.0},   // cosine: sawtooth of 180
-      {3, 0, -1, -0.5},     // cosine: sawtooth of 90
+      {3, 90, -0.5, 0.0},  // cosine: sawtooth of 180
+      {3, 0, -1, -0.5},    // cosine: sawtooth of 90
       {3, 300, 1.0 / 1.0 * (-1 + 600.0 / 360), -1 + 60.0 / 360},
       {7, 45, 0, 0},
   };

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/angles.h"
 #include "astro/chart_slots.h"
 #include "astro/coordinates.h"
 #include "astro/houses.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
 #include "fixtures/birth_block.h"
 
@@ -25,8 +25,13 @@ namespace {
 
 // Berlin, 1990-06-15 14:30 local time (zone +2).
 TChartRecord berlin(std::initializer_list<int> points) {
-  return testing::chart_of({.year = 1990, .month = 6, .day = 15, .local_time = 14.3, .zone = 2,
-                            .latitude = 52.31, .longitude = 13.24},
+  return testing::chart_of({.year = 1990,
+                            .month = 6,
+                            .day = 15,
+                            .local_time = 14.3,
+                            .zone = 2,
+                            .latitude = 52.31,
+                            .longitude = 13.24},
                            points);
 }
 
@@ -302,7 +307,6 @@ TEST(ComputeChart, PhaseSector) {
   EXPECT_EQ(ChartPhaseSector(c, 10).sector, -1);
 }
 
-
 // Berlin at 12:30 UT: the Swiss Ephemeris gives the Sun's altitude 56.767,
 // the Moon's -19.372 (geocentric) and the topocentric Moon at 344.8795,
 // +2.6637.
@@ -344,7 +348,6 @@ TEST(ComputeChart, OtherComputedPoints) {
   EXPECT_NEAR(c.Lon[32], NormalizeDeg(days * 0.1408138 + 36.13333333333), 1e-6);
 }
 
-
 // 30-EP starts at the East Point; 1 DAY - 12 EP puts at cusp j the East Point
 // of (j - 1) twelfths of a sidereal day later, i.e. RAMC + 30 (j - 1).
 TEST(ComputeChart, EastPointHouseSystems) {
@@ -362,11 +365,10 @@ TEST(ComputeChart, EastPointHouseSystems) {
   const double eps = Obliquity(c.ChartTime);
   EXPECT_NEAR(c.Lon[18], c.Lon[38], 1e-9);
   for (int j = 1; j <= 12; ++j)
-    EXPECT_NEAR(SignedDifferenceDeg(c.Lon[17 + j], NormalizeDeg(EastPointDeg(theta + 30 * (j - 1), eps))),
-                0, 0.01)
+    EXPECT_NEAR(SignedDifferenceDeg(c.Lon[17 + j], NormalizeDeg(EastPointDeg(theta + 30 * (j - 1), eps))), 0,
+                0.01)
         << j;
 }
-
 
 // Every point on, every house system, at the poles, the polar circles and the
 // equator: the computation ends and no NaN or infinity reaches the record.

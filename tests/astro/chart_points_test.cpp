@@ -10,8 +10,8 @@
 #include <string>
 
 #include "astro/angles.h"
-#include "base/no_value.h"
 #include "astro/time_scales.h"
+#include "base/no_value.h"
 
 namespace zora {
 namespace {
@@ -31,9 +31,9 @@ TEST(Composite, ExpressionsWithSignsConstantsAndRates) {
   values[4] = 300;
   const double t2000 = CalendarToTime(2000, 1, 1, 0.0);
   const double one_year = 365.24219879 * kOneDay;
-  const std::string plus_const = bytes({0, 254}) + "10.30" + bytes({254});      // Sun + 10 deg 30'
+  const std::string plus_const = bytes({0, 254}) + "10.30" + bytes({254});        // Sun + 10 deg 30'
   const std::string minus_const = bytes({0, 251, 254}) + "10.30" + bytes({254});  // Sun - 10 deg 30'
-  const std::string rate = bytes({0, 250, 253}) + "1.30" + bytes({253});       // Sun + 1.5 deg a year
+  const std::string rate = bytes({0, 250, 253}) + "1.30" + bytes({253});          // Sun + 1.5 deg a year
   struct Case {
     std::string formula;
     double t;
@@ -52,10 +52,8 @@ TEST(Composite, ExpressionsWithSignsConstantsAndRates) {
   };
   for (const Case& c : cases) {
     const double v = CompositeValue(c.formula, values, c.t);
-    if (c.expected == kNoValue)
-      EXPECT_EQ(v, kNoValue);
-    else
-      EXPECT_NEAR(v, c.expected, 1e-9);
+    if (c.expected == kNoValue) EXPECT_EQ(v, kNoValue);
+    else EXPECT_NEAR(v, c.expected, 1e-9);
   }
   // Members are the point bytes outside quotes: the digits of a constant
   // (bytes 48..57) are no points, even those below 40 would not be.
@@ -99,9 +97,9 @@ TEST(ComputedPoints, LongitudeOfEqualDeclination) {
     double decl, ra, expected;
   };
   const Case cases[] = {
-      {0, 10, 0},          // on the equator, autumn side excluded
-      {0, 200, 180},       // on the equator, RA between 90 and 270
-      {eps, 90, 90},       // the solstice (no rounding failure at the top)
+      {0, 10, 0},     // on the equator, autumn side excluded
+      {0, 200, 180},  // on the equator, RA between 90 and 270
+      {eps, 90, 90},  // the solstice (no rounding failure at the top)
       {eps + 2, 80, std::asin(Sind(eps - 2) / Sind(eps)) * kRadToDeg},  // mirrored at the solstice
       {-eps, 270, 270},
   };
@@ -147,8 +145,8 @@ TEST(Phases, SynodicPhaseAndSectors) {
     double angle;
     int sector;
   };
-  for (const Sector& s : {Sector{0, 1}, Sector{44.99, 1}, Sector{45, 2}, Sector{359.99, 8},
-                          Sector{360, 8}, Sector{kNoValue, -1}})
+  for (const Sector& s : {Sector{0, 1}, Sector{44.99, 1}, Sector{45, 2}, Sector{359.99, 8}, Sector{360, 8},
+                          Sector{kNoValue, -1}})
     EXPECT_EQ(PhaseSectorOf(s.angle), s.sector) << s.angle;
 }
 

@@ -38,17 +38,37 @@ TEST(ChartValueTest, KindsAndTheirIndexRanges) {
     int kind, index;
     double expected;
   } cases[] = {
-      {coord::kLon, 0, 1000},          {coord::kLon, 39, 1039},        {coord::kLon, 40, kNoValue},
-      {coord::kLon, -1, kNoValue},     {coord::kLat, 14, 1114},        {coord::kLat, 15, kNoValue},
-      {coord::kRA, 3, 2003},           {coord::kRA, 15, kNoValue},     {coord::kDecl, 14, 3014},
-      {coord::kDecl, 15, kNoValue},    {coord::kMundanePos, 7, 7007},  {coord::kMundanePos, 15, kNoValue},
-      {coord::kHelioLon, 0, 4000},     {coord::kHelioLon, 1, kNoValue},  // no heliocentric Moon
-      {coord::kHelioLon, 2, 4002},     {coord::kHelioLon, 14, 4014},   {coord::kHelioLon, 15, kNoValue},
-      {coord::kHelioLon, 30, 4030},    {coord::kHelioLon, 34, 4034},   {coord::kHelioLon, 31, kNoValue},
-      {coord::kSiderealLon, 39, 5039}, {coord::kNodeLon, 20, 6020},    {coord::kDeclLon, 35, 8035},
-      {coord::kPhase, 9, 9009},        {coord::kPhase, 10, kNoValue},  {coord::kHelioLat, 2, 10002},
-      {coord::kHelioLat, 0, kNoValue}, {coord::kHelioLat, 1, kNoValue}, {coord::kHelioLat, 15, kNoValue},
-      {11, 0, kNoValue},               {-1, 0, kNoValue},
+      {coord::kLon, 0, 1000},
+      {coord::kLon, 39, 1039},
+      {coord::kLon, 40, kNoValue},
+      {coord::kLon, -1, kNoValue},
+      {coord::kLat, 14, 1114},
+      {coord::kLat, 15, kNoValue},
+      {coord::kRA, 3, 2003},
+      {coord::kRA, 15, kNoValue},
+      {coord::kDecl, 14, 3014},
+      {coord::kDecl, 15, kNoValue},
+      {coord::kMundanePos, 7, 7007},
+      {coord::kMundanePos, 15, kNoValue},
+      {coord::kHelioLon, 0, 4000},
+      {coord::kHelioLon, 1, kNoValue},  // no heliocentric Moon
+      {coord::kHelioLon, 2, 4002},
+      {coord::kHelioLon, 14, 4014},
+      {coord::kHelioLon, 15, kNoValue},
+      {coord::kHelioLon, 30, 4030},
+      {coord::kHelioLon, 34, 4034},
+      {coord::kHelioLon, 31, kNoValue},
+      {coord::kSiderealLon, 39, 5039},
+      {coord::kNodeLon, 20, 6020},
+      {coord::kDeclLon, 35, 8035},
+      {coord::kPhase, 9, 9009},
+      {coord::kPhase, 10, kNoValue},
+      {coord::kHelioLat, 2, 10002},
+      {coord::kHelioLat, 0, kNoValue},
+      {coord::kHelioLat, 1, kNoValue},
+      {coord::kHelioLat, 15, kNoValue},
+      {11, 0, kNoValue},
+      {-1, 0, kNoValue},
   };
   for (const auto& t : cases)
     EXPECT_EQ(ChartValue(c, t.kind, t.index), t.expected) << "kind " << t.kind << " index " << t.index;
@@ -108,8 +128,8 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
     double local_packed, zone_packed;
     double ut_jd;
   } cases[] = {
-      {2000, 1, 1, 13.30, 1.30, 2451545.0},    // 13:30 at +1:30 is 12:00 UT
-      {2000, 1, 2, 1.0, 13.0, 2451545.0},      // a zone ahead of UT crosses back a day
+      {2000, 1, 1, 13.30, 1.30, 2451545.0},  // 13:30 at +1:30 is 12:00 UT
+      {2000, 1, 2, 1.0, 13.0, 2451545.0},    // a zone ahead of UT crosses back a day
       {1999, 12, 31, 23.15, -12.45, 2451545.0},
       {1792, 5, 17, 10.0, -4.5602, 2375711.5 + (10 + 4 + 56 / 60.0 + 2 / 3600.0) / 24},
   };

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "astro/angles.h"
-#include "base/no_value.h"
 #include "astro/sun_moon.h"
 #include "astro/time_scales.h"
+#include "base/no_value.h"
 
 namespace zora {
 namespace {
@@ -27,8 +27,8 @@ TEST(Coordinates, CardinalPointsOfTheEcliptic) {
     double lat, lon, ra, decl;
   };
   const Case cases[] = {
-      {0, 0, 0, 0}, {0, 90, 90, eps}, {0, 180, 180, 0}, {0, 270, 270, -eps},
-      {90, 0, 270, 90 - eps}, {-90, 0, 90, -(90 - eps)},
+      {0, 0, 0, 0},        {0, 90, 90, eps},       {0, 180, 180, 0},
+      {0, 270, 270, -eps}, {90, 0, 270, 90 - eps}, {-90, 0, 90, -(90 - eps)},
   };
   for (const Case& c : cases) {
     const EquatorialCoords q = EclipticToEquatorial(t, c.lat, c.lon);
@@ -91,18 +91,17 @@ TEST(Topocentric, NoShiftAtTheZenithFullParallaxAtTheHorizon) {
   for (double geo_lat : {-33.9, 0.0, 40.7, 51.5}) {
     const double geo_lon = 13.4;
     const EclipticCoords z = zenith(t, geo_lon, geo_lat);
-    const EclipticCoords at_zenith =
-        TopocentricCorrection(z.lon_deg, z.lat_deg, moon_dist_au, t, geo_lon, geo_lat);
+    const EclipticCoords at_zenith = TopocentricCorrection(z.lon_deg, z.lat_deg, moon_dist_au, t, geo_lon,
+                                                           geo_lat);
     EXPECT_LT(great_circle_deg(at_zenith.lon_deg, at_zenith.lat_deg, z.lon_deg, z.lat_deg), 1e-6);
     // A body on the horizon (the ecliptic pole side is irrelevant: take the
     // point 90 degrees from the zenith along the ecliptic when the zenith is
     // near the ecliptic, otherwise any horizon point): moved by the parallax.
     const EquatorialCoords zq = EclipticToEquatorial(t, z.lat_deg, z.lon_deg);
-    const EclipticCoords horizon = EquatorialToEcliptic(zq.decl_deg - 90.0 < -90.0 ? zq.decl_deg + 90.0
-                                                                                     : zq.decl_deg - 90.0,
-                                                          zq.ra_deg, t);
-    const EclipticCoords moved =
-        TopocentricCorrection(horizon.lon_deg, horizon.lat_deg, moon_dist_au, t, geo_lon, geo_lat);
+    const EclipticCoords horizon = EquatorialToEcliptic(
+        zq.decl_deg - 90.0 < -90.0 ? zq.decl_deg + 90.0 : zq.decl_deg - 90.0, zq.ra_deg, t);
+    const EclipticCoords moved = TopocentricCorrection(horizon.lon_deg, horizon.lat_deg, moon_dist_au, t,
+                                                       geo_lon, geo_lat);
     EXPECT_NEAR(great_circle_deg(moved.lon_deg, moved.lat_deg, horizon.lon_deg, horizon.lat_deg), parallax,
                 0.01 * parallax)
         << geo_lat;

@@ -8,8 +8,8 @@
 
 #include "astro/angles.h"
 #include "astro/chart_compute.h"
-#include "astro/houses.h"
 #include "astro/coordinates.h"
+#include "astro/houses.h"
 #include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 #include "fixtures/birth_block.h"
@@ -44,11 +44,11 @@ TEST(NewMoon, PrenatalNewMoon) {
     double t, chosen;
   };
   const Case cases[] = {
-      {nm + 1.5 * kHour, nm},        // up to two hours after
-      {nm - 1.5 * kHour, nm},        // or before: the new moon nearby is taken
-      {nm + 10 * kOneDay, nm},       // the last one before
-      {nm - 3 * kHour, before},      // before it: the previous lunation
-      {(nm + before) / 2, before},   // halfway between: the earlier
+      {nm + 1.5 * kHour, nm},       // up to two hours after
+      {nm - 1.5 * kHour, nm},       // or before: the new moon nearby is taken
+      {nm + 10 * kOneDay, nm},      // the last one before
+      {nm - 3 * kHour, before},     // before it: the previous lunation
+      {(nm + before) / 2, before},  // halfway between: the earlier
   };
   for (const Case& c : cases) {
     const NewMoon p = prenatal_new_moon(c.t);
@@ -102,8 +102,11 @@ TEST(Eclipses, ObscurationAndTypes) {
     int type;
   };
   const Case cases[] = {
-      {40, 0.27, 0.27, -1}, {60, 0.27, 0.28, kEclipsePartial}, {99, 0.26, 0.28, kEclipseTotal},
-      {99, 0.28, 0.26, kEclipseAnnular}, {99, 0.270, 0.271, kEclipseCentralEqual},
+      {40, 0.27, 0.27, -1},
+      {60, 0.27, 0.28, kEclipsePartial},
+      {99, 0.26, 0.28, kEclipseTotal},
+      {99, 0.28, 0.26, kEclipseAnnular},
+      {99, 0.270, 0.271, kEclipseCentralEqual},
   };
   for (const Case& c : cases)
     EXPECT_EQ(SolarEclipseType(c.obscuration, c.rs, c.rm, 50), c.type) << c.obscuration;
@@ -141,15 +144,13 @@ TEST(Mundane, PositionsAroundTheCircle) {
     double tolerance;
   };
   const Case cases[] = {
-      {50, 10, ramc, 270, 1e-6},
-      {50, 10, ramc + 180, 90, 1e-6},
-      {-35, -20, ramc, 270, 1e-6},
-      {0, 0, ramc + 90, kNoValue, 0},        // on the eastern horizon
-      {0, 0, ramc - 90, kNoValue, 0},        // on the western horizon
-      {0, 0, ramc + 89, 359, 1e-6},          // one degree above it (k = 0: linear)
-      {0, 0, ramc + 91, 1, 1e-6},            // one degree before rising
-      {0, 0, ramc - 89, 181, 1e-6},          // one degree before setting
-      {50, 0, ramc + 45, 315, 1e-6},         // half of the eastern semi-arc of a body on the equator
+      {50, 10, ramc, 270, 1e-6},      {50, 10, ramc + 180, 90, 1e-6},
+      {-35, -20, ramc, 270, 1e-6},    {0, 0, ramc + 90, kNoValue, 0},  // on the eastern horizon
+      {0, 0, ramc - 90, kNoValue, 0},                                  // on the western horizon
+      {0, 0, ramc + 89, 359, 1e-6},                                    // one degree above it (k = 0: linear)
+      {0, 0, ramc + 91, 1, 1e-6},                                      // one degree before rising
+      {0, 0, ramc - 89, 181, 1e-6},                                    // one degree before setting
+      {50, 0, ramc + 45, 315, 1e-6},  // half of the eastern semi-arc of a body on the equator
   };
   for (const Case& c : cases) {
     const double m = MundaneCrossings(c.lat, c.decl, c.ra, ramc)[0];
@@ -186,8 +187,8 @@ TEST(Midpoints, ShorterArcAndHarmonics) {
     double a, b, expected;
   };
   const Case cases[] = {
-      {1, 350, 10, 0},  {1, 10, 350, 0},   {1, 100, 200, 150}, {1, 300, 90, 15},
-      {1, 0, 180, 90},  {2, 350, 10, 0},   {3, 10, 30, 60},    {2, 100, 200, 300},
+      {1, 350, 10, 0}, {1, 10, 350, 0}, {1, 100, 200, 150}, {1, 300, 90, 15},
+      {1, 0, 180, 90}, {2, 350, 10, 0}, {3, 10, 30, 60},    {2, 100, 200, 300},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(NormalizeDeg(HarmonicMidpoint(c.n, c.a, c.b) + 1e-12) - 1e-12, c.expected, 1e-9)

@@ -32,8 +32,7 @@ TEST(MinorPlanets, GeocentricLongitudesAgreeWithTheSwissEphemeris) {
     const double jd = JulianDayOf(CalendarToTime(r.year, r.month, r.day, 0.0));
     for (int k = 0; k < 5; ++k) {
       MinorPlanetResult res{1e10, 1e10, 1e10, 1e10};
-      MinorPlanetCall(MinorBodyOfPoint(10 + k), jd, kMinorGeocentric, MinorPlanetObserver{}, 0,
-                        res);
+      MinorPlanetCall(MinorBodyOfPoint(10 + k), jd, kMinorGeocentric, MinorPlanetObserver{}, 0, res);
       ASSERT_NE(res.lon_rad, 1e10);
       EXPECT_NEAR(SignedDifferenceDeg(res.lon_rad * kRadToDeg, r.lon[k]), 0, 0.05)
           << r.year << " point " << 10 + k;

@@ -56,18 +56,17 @@ std::vector<Vector> load_vectors() {
 }
 
 int planet_number(const std::string& body) {
-  static const std::map<std::string, int> k = {{"SUN", 0},     {"MERCURY", 1}, {"VENUS", 2},
-                                               {"MARS", 4},    {"JUPITER", 5}, {"SATURN", 6},
-                                               {"URANUS", 7},  {"NEPTUNE", 8}, {"PLUTO", 9}};
+  static const std::map<std::string, int> k = {{"SUN", 0},    {"MERCURY", 1}, {"VENUS", 2},
+                                               {"MARS", 4},   {"JUPITER", 5}, {"SATURN", 6},
+                                               {"URANUS", 7}, {"NEPTUNE", 8}, {"PLUTO", 9}};
   return k.at(body);
 }
 
 Spherical run_series(const std::string& routine, double t) {
   if (routine == "SUN200") return Sun200(t);
   if (routine == "MOON") return MoonSeries(t);
-  static const std::map<std::string, int> k = {{"MER200", 1}, {"VEN200", 2}, {"MAR200", 4},
-                                               {"JUP200", 5}, {"SAT200", 6}, {"URA200", 7},
-                                               {"NEP200", 8}, {"PLU200", 9}};
+  static const std::map<std::string, int> k = {{"MER200", 1}, {"VEN200", 2}, {"MAR200", 4}, {"JUP200", 5},
+                                               {"SAT200", 6}, {"URA200", 7}, {"NEP200", 8}, {"PLU200", 9}};
   return PlanetSeries(k.at(routine), t);
 }
 
@@ -79,16 +78,16 @@ double angle_diff(double a, double b) {
 void expect_angle(const Vector& r, const char* col, double got) {
   ASSERT_TRUE(r.v.count(col)) << "line " << r.line << " " << col;
   EXPECT_LE(angle_diff(got, r.v.at(col)), kAngleTol)
-      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col
-      << ": got " << got << " want " << r.v.at(col);
+      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col << ": got "
+      << got << " want " << r.v.at(col);
 }
 
 void expect_rel(const Vector& r, const char* col, double got) {
   ASSERT_TRUE(r.v.count(col)) << "line " << r.line << " " << col;
   const double want = r.v.at(col);
   EXPECT_LE(std::fabs(got - want), kRelTol * std::fabs(want))
-      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col
-      << ": got " << got << " want " << want;
+      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col << ": got "
+      << got << " want " << want;
 }
 
 TEST(SeriesVectors, FileHasEveryKind) {
@@ -116,8 +115,8 @@ TEST(SeriesVectors, GeocentricReduction) {
     const int planet = planet_number(r.body);
     const Spherical sun = Sun200(r.t);
     const Spherical body = planet == 0 ? Spherical{} : PlanetSeries(planet, r.t);
-    const GeocentricVectors g =
-        Geocen(r.t, body, sun, planet, r.mode == 2 ? Reduction::kApparent : Reduction::kGeometric);
+    const GeocentricVectors g = Geocen(r.t, body, sun, planet,
+                                       r.mode == 2 ? Reduction::kApparent : Reduction::kGeometric);
     const Spherical p = polar(g.geo);
     expect_angle(r, "lon_deg", p.lon_deg);
     expect_angle(r, "lat_deg", p.lat_deg);
@@ -168,8 +167,8 @@ TEST(SeriesGeocentric, AstrometricModeIsThePlanetOneLightTimeEarlier) {
     for (double t : {-0.7, 0.0, 0.33, 0.9}) {
       const Spherical sun = Sun200(t);
       const GeocentricVectors now = Geocen(t, PlanetSeries(planet, t), sun, planet, Reduction::kGeometric);
-      const GeocentricVectors astrometric =
-          Geocen(t, PlanetSeries(planet, t), sun, planet, Reduction::kAstrometric);
+      const GeocentricVectors astrometric = Geocen(t, PlanetSeries(planet, t), sun, planet,
+                                                   Reduction::kAstrometric);
       const double light_time_centuries = 0.00578 * now.delta0_au / 36525.0;
       const double then = t - light_time_centuries;
       const Vec3 planet_then =
@@ -191,9 +190,11 @@ TEST(SeriesGeocentric, AstrometricModeIsThePlanetOneLightTimeEarlier) {
 }
 
 TEST(SeriesHelpers, Atn2QuadrantsAndPolarRange) {
-  struct Case { double y, x, want; };
-  const Case cases[] = {{0, 0, 0}, {1, 1, 45}, {1, -1, 135}, {-1, -1, -135}, {-1, 1, -45},
-                        {0, -1, 180}, {2, 0, 90}, {-2, 0, -90}};
+  struct Case {
+    double y, x, want;
+  };
+  const Case cases[] = {{0, 0, 0},    {1, 1, 45},   {1, -1, 135}, {-1, -1, -135},
+                        {-1, 1, -45}, {0, -1, 180}, {2, 0, 90},   {-2, 0, -90}};
   for (const Case& c : cases) EXPECT_NEAR(Atn2(c.y, c.x), c.want, 1e-12) << c.y << "," << c.x;
   const Spherical p = polar({0.5, -0.5, 0});
   EXPECT_NEAR(p.lon_deg, 315.0, 1e-12);

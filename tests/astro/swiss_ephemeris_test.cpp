@@ -81,8 +81,7 @@ TEST(SwissEphemeris, BareNameFoundOnTheSystemLibraryPath) {
   s.search_folder = folder.string() + "/";
   SwissEphemeris found;
   ASSERT_TRUE(found.load(s));
-  EXPECT_EQ(std::filesystem::canonical(found.LibraryPath()),
-            std::filesystem::canonical(debian_library()));
+  EXPECT_EQ(std::filesystem::canonical(found.LibraryPath()), std::filesystem::canonical(debian_library()));
   EXPECT_TRUE(found.position(0, 0.9, false).ok);
   found.unload();
 
@@ -174,10 +173,8 @@ TEST_F(SwissPresent, AlternativeFolderTriedOnceAfterAFailure) {
     ASSERT_TRUE(own.load(s));
     const ExternalPosition p = own.position(kSwissMinorBody[0], t, false);
     EXPECT_EQ(p.ok, c.ok) << c.folder << " / " << c.alternative;
-    if (c.ok)
-      EXPECT_NEAR(p.lon, 251.5604, 0.001);  // Chiron, 2000-01-01 0 h UT
-    else
-      EXPECT_EQ(p.lon, 1e10);
+    if (c.ok) EXPECT_NEAR(p.lon, 251.5604, 0.001);  // Chiron, 2000-01-01 0 h UT
+    else EXPECT_EQ(p.lon, 1e10);
     own.unload();
   }
 }
@@ -337,7 +334,8 @@ TEST_F(SwissPresent, EphemerisModeTwoAgreesWithTheLibrary) {
     auto library = [&](int body, bool helio) {
       std::array<double, 6> xx{};
       char serr[256] = {0};
-      EXPECT_GE(swe_calc(helio ? jd : jd + swe_deltat(jd), body, helio ? SEFLG_HELCTR : 0, xx.data(), serr), 0)
+      EXPECT_GE(swe_calc(helio ? jd : jd + swe_deltat(jd), body, helio ? SEFLG_HELCTR : 0, xx.data(), serr),
+                0)
           << serr;
       return xx;
     };

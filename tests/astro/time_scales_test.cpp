@@ -73,8 +73,8 @@ TEST(CalendarTest, RoundTripOverFourteenThousandYears) {
 
 // Years in historical numbering, before and after JD 0 (4713 BC), around century years and the
 // calendar reform.
-const int kEdgeYears[] = {-10000, -9997, -5001, -5000, -4714, -4713, -4712, -4709, -401, -101,
-                          -2, 0, 1, 4, 100, 300, 400, 1582, 1583, 1600, 1700, 1900, 2000, 2100, 3000};
+const int kEdgeYears[] = {-10000, -9997, -5001, -5000, -4714, -4713, -4712, -4709, -401, -101, -2,   0,   1,
+                          4,      100,   300,   400,   1582,  1583,  1600,  1700,  1900, 2000, 2100, 3000};
 
 bool is_leap(int historical_year, bool gregorian) {
   const int y = historical_year < 0 ? historical_year + 1 : historical_year;
@@ -198,8 +198,7 @@ TEST(DeltaTTest, TableAndPolynomial) {
       {0.80, 49.0 + 3.0 * 3.0 / 4.0},             // 1977..1981
       {0.0251, -4.22 + 2.51 * (3.036 + 4.22) / 5},
   };
-  for (const auto& c : cases)
-    EXPECT_NEAR(DeltaT(c.t) / kOneSecond, c.seconds, 1e-4) << "T = " << c.t;
+  for (const auto& c : cases) EXPECT_NEAR(DeltaT(c.t) / kOneSecond, c.seconds, 1e-4) << "T = " << c.t;
 }
 
 TEST(DeltaTTest, EphemerisTimeFollowsTheSetting) {
@@ -216,8 +215,7 @@ TEST(SiderealTimeTest, KnownMoments) {
   EXPECT_NEAR(LocalSiderealTime(15, 1.0), 19.697375, 2e-4);
   EXPECT_NEAR(LocalSiderealTime(-75, 1.0), 13.697375, 2e-4);
   // 19h UT the same day: the clock hour and the sidereal gain both count.
-  EXPECT_NEAR(LocalSiderealTime(0, CalendarToTime(1987, 4, 10, 19.0 + 21.0 / 60)),
-              8.582524, 2e-4);
+  EXPECT_NEAR(LocalSiderealTime(0, CalendarToTime(1987, 4, 10, 19.0 + 21.0 / 60)), 8.582524, 2e-4);
   EXPECT_EQ(LocalSiderealTime(0, kNoValue), kNoValue);
 }
 
@@ -225,14 +223,13 @@ TEST(DayOfWeekTest, DatesAndInvalidDates) {
   const struct {
     int year, month, day, expected;
   } cases[] = {
-      {2000, 1, 1, 6},  {2026, 12, 22, 2}, {2024, 2, 29, 4}, {1582, 10, 4, 4}, {1582, 10, 15, 5},
-      {1500, 2, 29, 6},  // a Julian leap day
-      {1582, 10, 10, 0}, {2023, 2, 29, 0}, {1900, 2, 29, 0}, {2000, 13, 1, 0}, {2000, 0, 1, 0},
-      {2000, 4, 31, 0},  {2000, 1, 0, 0},
+      {2000, 1, 1, 6},   {2026, 12, 22, 2}, {2024, 2, 29, 4}, {1582, 10, 4, 4},
+      {1582, 10, 15, 5}, {1500, 2, 29, 6},  // a Julian leap day
+      {1582, 10, 10, 0}, {2023, 2, 29, 0},  {1900, 2, 29, 0}, {2000, 13, 1, 0},
+      {2000, 0, 1, 0},   {2000, 4, 31, 0},  {2000, 1, 0, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(DayOfWeek(c.year, c.month, c.day), c.expected)
-        << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(DayOfWeek(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
 }
 
 }  // namespace

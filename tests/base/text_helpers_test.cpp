@@ -79,7 +79,8 @@ TEST(ReplaceAll, SameAsRepeatedReplaceFirst) {
     if (find.empty() || replacement.find(find) != std::string::npos) continue;
     std::string expected = text;
     while (expected.find(find) != std::string::npos) expected = ReplaceFirst(find, replacement, expected);
-    EXPECT_EQ(ReplaceAll(find, replacement, text), expected) << "'" << find << "' -> '" << replacement << "' in '" << text << "'";
+    EXPECT_EQ(ReplaceAll(find, replacement, text), expected)
+        << "'" << find << "' -> '" << replacement << "' in '" << text << "'";
   }
 }
 
@@ -132,9 +133,9 @@ TEST(IsEmailAddress, NeedsTwoAtWordsAndADottedDomain) {
       {"john@example", false},
       {"@example.com", false},
       {"john@", false},
-      {"john@.example.com", true},   // empty words between dots are skipped
-      {"john@@example.com", true},   // so are empty words between at signs
-      {"a@b@c.d", false},            // judged by the word between the first two "@"
+      {"john@.example.com", true},  // empty words between dots are skipped
+      {"john@@example.com", true},  // so are empty words between at signs
+      {"a@b@c.d", false},           // judged by the word between the first two "@"
       {"a@b.c@d", true},
       {"john.example.com", false},
       {"", false},

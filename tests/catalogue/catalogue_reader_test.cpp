@@ -18,8 +18,13 @@ namespace {
 namespace fs = std::filesystem;
 
 // The Dow Jones Industrial Average's first publication, New York.
-const testing::BirthData kDowJones{.year = 1896, .month = 5, .day = 26, .local_time = 10.0,
-                                   .zone = -5.0, .latitude = 40.4223, .longitude = -74.0034,
+const testing::BirthData kDowJones{.year = 1896,
+                                   .month = 5,
+                                   .day = 26,
+                                   .local_time = 10.0,
+                                   .zone = -5.0,
+                                   .latitude = 40.4223,
+                                   .longitude = -74.0034,
                                    .name = "Dow Jones Industrial Average"};
 
 CatalogueRecord sample(const std::string& display, const std::string& qualifier = "") {
@@ -35,7 +40,8 @@ class CatalogueFile : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  std::string write(const std::string& name, const std::vector<CatalogueBuffer>& records, std::size_t extra = 0) {
+  std::string write(const std::string& name, const std::vector<CatalogueBuffer>& records,
+                    std::size_t extra = 0) {
     std::string path = (dir_ / name).string();
     testing::write_catalogue(path, records);
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(extra, 'x');
@@ -155,9 +161,9 @@ TEST_F(CatalogueFile, CountsWholeRecordsOnly) {
   } cases[] = {{0, 0}, {0, 368}, {1, 1}, {2, 0}, {2, 200}};
   int k = 0;
   for (const Case& c : cases) {
-    const std::string path =
-        write("f" + std::to_string(k++) + ".MIL",
-              std::vector<CatalogueBuffer>(c.records, EncodeCatalogueRecord(sample("x"))), c.extra);
+    const std::string path = write(
+        "f" + std::to_string(k++) + ".MIL",
+        std::vector<CatalogueBuffer>(c.records, EncodeCatalogueRecord(sample("x"))), c.extra);
     TBDFileLoader loader;
     ASSERT_TRUE(loader.Open(path));
     EXPECT_EQ(loader.Count(), c.records) << c.records << " + " << c.extra;

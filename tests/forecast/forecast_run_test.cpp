@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
-
 
 #include "astro/time_scales.h"
-#include "plot/forecast_picture.h"
-#include "forecast/forecast_run.h"
 #include "fixtures/catalogue_record.h"
 #include "fixtures/swiss_reference.h"
+#include "forecast/forecast_run.h"
+#include "plot/forecast_picture.h"
 
 namespace zora::testing {
 namespace {
@@ -52,8 +51,13 @@ TEST(ForecastHorizon, FiftySamplesFromStartToEndEvenlySpaced) {
 
 TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
   const BirthData birth{.year = -50,  // 51 BC
-                        .month = 3, .day = 15, .local_time = 9.3015, .zone = -5.0,
-                        .latitude = 40.4251, .longitude = -73.5959, .name = std::string(78, 'N')};
+                        .month = 3,
+                        .day = 15,
+                        .local_time = 9.3015,
+                        .zone = -5.0,
+                        .latitude = 40.4251,
+                        .longitude = -73.5959,
+                        .name = std::string(78, 'N')};
   CatalogueBuffer buffer = EncodeCatalogueRecord(catalogue_record(birth, "Display only"));
   const std::uint8_t reserved[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::memcpy(buffer.data() + catalogue_layout::kReserved1, reserved, 8);
@@ -105,7 +109,8 @@ TEST_F(ForecastFixture, AModelThatCannotBeHadIsAnErrorNamingTheFile) {
     }
   }
   // Kind 39 before the year 1900: never true within the horizon.
-  std::ofstream(folder / "never.HYP") << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
+  std::ofstream(folder / "never.HYP")
+      << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
   TChartRecord natal_before = slots.natal();
   const TForecastCurve curve = ForecastValues((folder / "never.HYP").string(), slots, h);
   ASSERT_EQ(curve.Values.size(), 50u);

@@ -40,7 +40,7 @@ TEST(FundamentalFiles, DiscreteTextExamples) {
   EXPECT_DOUBLE_EQ(s[1].y, 7.0);
   EXPECT_DOUBLE_EQ(s[2].x, CalendarToTime(2006, 3, 17, 14.5));  // the clock time carried on
   EXPECT_DOUBLE_EQ(s[2].y, 8.0);
-  EXPECT_DOUBLE_EQ(s[3].x, CalendarToTime(2006, 3, 18, 12.0));  // TIME= not a number: 12.0
+  EXPECT_DOUBLE_EQ(s[3].x, CalendarToTime(2006, 3, 18, 12.0));   // TIME= not a number: 12.0
   EXPECT_DOUBLE_EQ(s[3].y, 1.0);                                 // value not a number: 1.0
   EXPECT_DOUBLE_EQ(s[4].x, CalendarToTime(2006, -1, -1, 12.0));  // date parts default to -1
   EXPECT_DOUBLE_EQ(s[4].y, 1.0);

@@ -17,12 +17,11 @@ namespace {
 
 using S = FindingSeverity;
 
-std::string Model(const std::string& objects) {
-  return "[OPTIONS]\r\nHEADER=test\r\n" + objects;
-}
+std::string Model(const std::string& objects) { return "[OPTIONS]\r\nHEADER=test\r\n" + objects; }
 
-const char* kGood = "[Moon on Sun]\r\n_H=Moon conjunct natal Sun\r\n_T=2\r\nWEIGHT=2\r\nA0=1\r\nA1=1\r\n"
-                    "A11=\r\nA2=1\r\nA3=0\r\nA4=0\r\nA44=\r\nA5=\r\nA6=5\r\nV7=0\r\nA8=0\r\nA9=1\r\nA55=0\r\n";
+const char* kGood =
+    "[Moon on Sun]\r\n_H=Moon conjunct natal Sun\r\n_T=2\r\nWEIGHT=2\r\nA0=1\r\nA1=1\r\n"
+    "A11=\r\nA2=1\r\nA3=0\r\nA4=0\r\nA44=\r\nA5=\r\nA6=5\r\nV7=0\r\nA8=0\r\nA9=1\r\nA55=0\r\n";
 
 struct Case {
   const char* name;
@@ -37,22 +36,22 @@ struct Case {
 TEST(ModelCheck, EachFindingNamesSectionKeyAndLine) {
   const std::vector<Case> cases = {
       {"unknown kind", "[X]\r\n_H=x\r\n_T=99\r\n", S::Error, "X", "_T", 5, "unknown kind 99"},
-      {"misspelt key", "[X]\r\n_H=x\r\n_T=2\r\nWIEGHT=2\r\nA1=1\r\nA4=0\r\nA2=1\r\n", S::Error, "X",
-       "WIEGHT", 6, "did you mean WEIGHT?"},
+      {"misspelt key", "[X]\r\n_H=x\r\n_T=2\r\nWIEGHT=2\r\nA1=1\r\nA4=0\r\nA2=1\r\n", S::Error, "X", "WIEGHT",
+       6, "did you mean WEIGHT?"},
       {"unknown key", "[X]\r\n_H=x\r\n_T=2\r\nFOO=1\r\nA1=1\r\nA4=0\r\nA2=1\r\n", S::Error, "X", "FOO", 6,
        "kind 2 has no key FOO"},
-      {"unreadable value", "[X]\r\n_H=x\r\n_T=2\r\nA1=1\r\nA4=0\r\nA2=1\r\nA6=five\r\n", S::Error, "X",
-       "A6", 9, "A6=five is not a number: A6 takes the default 1"},
+      {"unreadable value", "[X]\r\n_H=x\r\n_T=2\r\nA1=1\r\nA4=0\r\nA2=1\r\nA6=five\r\n", S::Error, "X", "A6",
+       9, "A6=five is not a number: A6 takes the default 1"},
       {"body out of range", "[X]\r\n_H=x\r\n_T=2\r\nA1=77\r\nA4=0\r\nA2=1\r\n", S::Error, "X", "A1", 6,
        "77 is out of range (point numbers 0..39)"},
-      {"aspect type out of range", "[X]\r\n_H=x\r\n_T=2\r\nA1=1\r\nA4=0\r\nA2=1,25\r\n", S::Error, "X",
-       "A2", 8, "25 is out of range (aspect types 1..24)"},
+      {"aspect type out of range", "[X]\r\n_H=x\r\n_T=2\r\nA1=1\r\nA4=0\r\nA2=1,25\r\n", S::Error, "X", "A2",
+       8, "25 is out of range (aspect types 1..24)"},
       {"sign out of range", "[X]\r\n_H=x\r\n_T=0\r\nP1=0\r\nP3=13\r\n", S::Error, "X", "P3", 7,
        "13 is out of range (signs 1..12)"},
       {"sub-kind out of range", "[X]\r\n_H=x\r\n_T=30\r\nNEV1=26\r\nNEV6=0\r\nNEV7=1\r\n", S::Error, "X",
        "NEV1", 6, "26 is out of range (0..25)"},
-      {"word that is no number", "[X]\r\n_H=x\r\n_T=2\r\nA1=1,Sun\r\nA4=0\r\nA2=1\r\n", S::Error, "X",
-       "A1", 6, "'Sun' is not a number"},
+      {"word that is no number", "[X]\r\n_H=x\r\n_T=2\r\nA1=1,Sun\r\nA4=0\r\nA2=1\r\n", S::Error, "X", "A1",
+       6, "'Sun' is not a number"},
       {"section without _H", "[Notes]\r\nA1=1\r\n", S::Warning, "Notes", "_H", 3, "not an object"},
       {"weight 0", "[X]\r\n_H=x\r\n_T=2\r\nWEIGHT=0\r\nA1=1\r\nA4=0\r\nA2=1\r\n", S::Warning, "X", "WEIGHT",
        6, "weight 0"},
@@ -87,12 +86,13 @@ TEST(ModelCheck, BodiesWithoutBodyInTheOlderNumbering) {
       "[OPTIONS]\r\nNObjMod=1\r\n[X]\r\n_H=x\r\n_T=6\r\nD2=20\r\nD3=1,20\r\n", "m.HYP");
   std::vector<std::string> seen;
   for (const ModelFinding& f : r.findings) seen.push_back(FindingText(f));
-  EXPECT_EQ(seen, (std::vector<std::string>{
-                      "m.HYP:6: [X] warning: D2: body 20 has no body in the numbering NObjMod=1 and is dropped",
-                      "m.HYP:7: [X] warning: D3: body 20 has no body in the numbering NObjMod=1 and is dropped",
-                      "m.HYP:3: [X] error: the object is dropped: a body number has no body after "
-                      "renumbering (NObjMod 1) or its body set is empty",
-                      "m.HYP: error: the model has no object: its forecast is flat"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{
+                "m.HYP:6: [X] warning: D2: body 20 has no body in the numbering NObjMod=1 and is dropped",
+                "m.HYP:7: [X] warning: D3: body 20 has no body in the numbering NObjMod=1 and is dropped",
+                "m.HYP:3: [X] error: the object is dropped: a body number has no body after "
+                "renumbering (NObjMod 1) or its body set is empty",
+                "m.HYP: error: the model has no object: its forecast is flat"}));
 }
 
 TEST(ModelCheck, AWellWrittenObjectIsClean) {
@@ -172,7 +172,8 @@ TEST(ModelCheck, JsonCarriesTheSameFindings) {
   const std::string json = ModelCheckJson({r});
   EXPECT_NE(json.find("\"errors\":1"), std::string::npos) << json;
   EXPECT_NE(json.find("{\"severity\":\"error\",\"section\":\"X\",\"line\":5,\"key\":\"_T\""),
-            std::string::npos) << json;
+            std::string::npos)
+      << json;
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "events/event_value_names.h"
 #include "astro/point_names.h"
+#include "events/event_value_names.h"
 #include "model/model_object.h"
 #include "model/object_walks/param_keys.h"
 #include "model/object_walks/walks.h"
@@ -24,8 +24,18 @@ std::set<std::string> KeysWalkRead(int kind, std::uint8_t fill) {
   std::memset(d.KindParams, fill, sizeof d.KindParams);
   const TPositionSnapshot snap;
   const EventChart chart;
-  const ObjectInputs in{{{&snap, &snap, &snap, &snap}, {&chart, &chart, &chart, &chart},
-                         1.0, 0, 0.2, -0.3, 0, false, false, 0, 0, nullptr}};
+  const ObjectInputs in{{{&snap, &snap, &snap, &snap},
+                         {&chart, &chart, &chart, &chart},
+                         1.0,
+                         0,
+                         0.2,
+                         -0.3,
+                         0,
+                         false,
+                         false,
+                         0,
+                         0,
+                         nullptr}};
   ObjectTally tally;
   walk::KeyReads reads;
   WalkObject(d, in, tally, &reads);

@@ -115,7 +115,8 @@ TEST(ForecastPicture, TickLengthsAndColoursAtTheirBoundaries) {
   const double oct = CalendarToTime(2026, 10, 1, 12);
   const double hours = CalendarToTime(2026, 3, 2, 9);
   const Case cases[] = {
-      {"level 4 middle tick at day 10 (a Saturday)", oct, 100, CalendarToTime(2026, 10, 10, 0), kColorBlack, 10},
+      {"level 4 middle tick at day 10 (a Saturday)", oct, 100, CalendarToTime(2026, 10, 10, 0), kColorBlack,
+       10},
       {"level 4 middle tick at day 20", oct, 100, CalendarToTime(2026, 10, 20, 0), kColorBlack, 10},
       {"level 4 minor tick", oct, 100, CalendarToTime(2026, 10, 14, 0), kColorBlack, 5},
       {"level 4 month", oct, 100, CalendarToTime(2026, 11, 1, 0), kColorRed, 13},
@@ -126,7 +127,8 @@ TEST(ForecastPicture, TickLengthsAndColoursAtTheirBoundaries) {
     const double end = c.start + c.days * kOneDay;
     const TBitmap b = DrawForecastPicture(TZoraDoubleList(), c.start, end);
     const int col = static_cast<int>(std::ceil((c.moment - c.start) / (end - c.start) * 599 - 1e-9));
-    for (int y = kBase; y < kBase + c.length; ++y) EXPECT_EQ(b.Pixel(col, y), c.colour) << c.what << " y " << y;
+    for (int y = kBase; y < kBase + c.length; ++y)
+      EXPECT_EQ(b.Pixel(col, y), c.colour) << c.what << " y " << y;
     EXPECT_NE(b.Pixel(col, kBase + c.length), c.colour) << c.what;
     // The neighbouring columns carry no tick.
     EXPECT_NE(b.Pixel(col - 1, kBase + 3), c.colour) << c.what;
@@ -144,7 +146,8 @@ TEST(ForecastPicture, EmptyIntervalDrawsTheBaseLineAndTheDate) {
         ASSERT_EQ(y, kBase) << x;
       }
   // A picture one column wide has an axis rectangle with Right = Left: nothing is drawn.
-  EXPECT_EQ(test::ColoursOf(DrawForecastPicture(TZoraDoubleList(), kStart, kEnd, 1, 300)), std::set<TColor>{kColorWhite});
+  EXPECT_EQ(test::ColoursOf(DrawForecastPicture(TZoraDoubleList(), kStart, kEnd, 1, 300)),
+            std::set<TColor>{kColorWhite});
 }
 
 TEST(ForecastPicture, CurveIsGreenAboveZeroRedBelowAndSpansTheCurveRectangle) {
@@ -173,7 +176,8 @@ TEST(ForecastPicture, CurveIsGreenAboveZeroRedBelowAndSpansTheCurveRectangle) {
 TEST(ForecastPicture, AConstantCurveLeavesTheAxisPictureUnchanged) {
   TZoraDoubleList empty, constant;
   for (int i = 0; i < 50; ++i) constant.Add(3.25);
-  EXPECT_EQ(DrawForecastPicture(empty, kStart, kEnd).Pixels(), DrawForecastPicture(constant, kStart, kEnd).Pixels());
+  EXPECT_EQ(DrawForecastPicture(empty, kStart, kEnd).Pixels(),
+            DrawForecastPicture(constant, kStart, kEnd).Pixels());
 }
 
 TEST(ForecastPicture, SessionsDrawingAtOnceGetTheSamePictures) {

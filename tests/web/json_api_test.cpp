@@ -23,7 +23,8 @@ TEST_F(ApiFixture, EveryCallNeedsAValidKey) {
       {{{"Authorization", "Basic " + key}}, "an API key is needed"},
       {{{"Authorization", "Bearer " + key + "0"}}, "the API key is not valid"},
       {{{"Authorization", "Bearer " + key.substr(0, 20)}}, "the API key is not valid"},
-      {{{"Authorization", "Bearer sha256:" + ApiKeyHash(key).substr(7)}}, "the API key is not valid"},  // the hash is no key
+      {{{"Authorization", "Bearer sha256:" + ApiKeyHash(key).substr(7)}},
+       "the API key is not valid"},  // the hash is no key
   };
   for (const char* path : {"/api/v1/catalogues", kBerlin, "/api/v1/nothing"}) {
     for (const Case& c : cases) {

@@ -70,7 +70,8 @@ class Progress {
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rzora backtest: %.*s %zu/%zu   ", static_cast<int>(stage.size()), stage.data(), done, total);
+    std::fprintf(stderr, "\rzora backtest: %.*s %zu/%zu   ", static_cast<int>(stage.size()), stage.data(),
+                 done, total);
     std::fflush(stderr);
   }
   ~Progress() {
@@ -117,16 +118,19 @@ const TScore& ScoreOf(const TSegmentScores& s, int k) {
 
 std::string BusinessTimeNote(const Report& r) {
   return r.prices + " carries no calendar dates: business day 0 is taken as " + IsoDate(*r.business_day_0) +
-         " and the days as consecutive weekdays (holidays are not known), so late dates may be off by a few days";
+         " and the days as consecutive weekdays (holidays are not known), so late dates may be off by a few "
+         "days";
 }
 
 void PrintTable(const Report& r) {
-  std::printf("%s (record %d of %s), model %s\n", r.instrument.c_str(), r.index, r.catalogue.c_str(), r.model.c_str());
+  std::printf("%s (record %d of %s), model %s\n", r.instrument.c_str(), r.index, r.catalogue.c_str(),
+              r.model.c_str());
   std::printf("prices %s, column %s: %s .. %s, %zu trading days\n", r.prices.c_str(), r.column.c_str(),
               IsoDate(r.days.front()).c_str(), IsoDate(r.days.back()).c_str(), r.days.size());
   if (r.business_day_0) std::printf("note: %s\n", BusinessTimeNote(r).c_str());
   std::printf("lead %d trading days; baseline: %d circular shifts of at least %d trading days, seed %llu\n\n",
-              r.options.Lead, r.options.Shifts, kMinimumShift, static_cast<unsigned long long>(r.options.Seed));
+              r.options.Lead, r.options.Shifts, kMinimumShift,
+              static_cast<unsigned long long>(r.options.Seed));
   std::printf("%-36s %-20s %7s %6s %9s %8s\n", "period", "score", "value", "count", "baseline", "p-value");
   for (const TSegmentScores& s : r.scores.Segments) {
     const std::string period = s.Name + " " + IsoDate(r.days[s.First]) + ".." + IsoDate(r.days[s.End - 1]);
@@ -137,8 +141,9 @@ void PrintTable(const Report& r) {
                   Fixed(score.PValue).c_str());
     }
   }
-  std::printf("\nbaseline: the median score of the shifted curves; p-value: the share of shifts that\n"
-              "score at least as well (small: the alignment beats chance; about 0.5: it does not)\n");
+  std::printf(
+      "\nbaseline: the median score of the shifted curves; p-value: the share of shifts that\n"
+      "score at least as well (small: the alignment beats chance; about 0.5: it does not)\n");
 }
 
 void PrintJson(const Report& r) {
@@ -149,7 +154,8 @@ void PrintJson(const Report& r) {
   out += "  \"model\": " + JsonString(r.model) + ",\n";
   out += "  \"prices\": " + JsonString(r.prices) + ",\n";
   out += "  \"column\": " + JsonString(r.column) + ",\n";
-  out += "  \"business_day_0\": " + (r.business_day_0 ? JsonString(IsoDate(*r.business_day_0)) : "null") + ",\n";
+  out += "  \"business_day_0\": " + (r.business_day_0 ? JsonString(IsoDate(*r.business_day_0)) : "null") +
+         ",\n";
   out += "  \"note\": " + (r.business_day_0 ? JsonString(BusinessTimeNote(r)) : "null") + ",\n";
   out += "  \"from\": " + JsonString(IsoDate(r.days.front())) + ",\n";
   out += "  \"to\": " + JsonString(IsoDate(r.days.back())) + ",\n";
@@ -214,9 +220,11 @@ int cmd_backtest(const Args& args) {
     } else if (a == "--index") {
       if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
     } else if (a == "--lead") {
-      if (!ParseInt(args[++i], lead) || lead < 1 || lead > 10000) return fail("--lead needs a number of trading days from 1");
+      if (!ParseInt(args[++i], lead) || lead < 1 || lead > 10000)
+        return fail("--lead needs a number of trading days from 1");
     } else if (a == "--shuffles") {
-      if (!ParseInt(args[++i], shifts) || shifts < 0 || shifts > 1000000) return fail("--shuffles needs a number 0..1000000");
+      if (!ParseInt(args[++i], shifts) || shifts < 0 || shifts > 1000000)
+        return fail("--shuffles needs a number 0..1000000");
     } else if (a == "--seed") {
       if (!ParseInt(args[++i], seed) || seed < 0) return fail("--seed needs a number from 0");
     } else if (a == "--start") {
@@ -268,7 +276,8 @@ int cmd_backtest(const Args& args) {
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();
   if (index >= count)
-    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) +
+                ")");
   CatalogueBuffer record{};
   for (int i = 0; i <= index; ++i)
     if (loader.Read(record) != 0) return fail(catalogue + ": cannot read record " + std::to_string(i));
@@ -294,10 +303,8 @@ int cmd_backtest(const Args& args) {
     report.scores = ScoreBacktest(forecast, period.Prices, period.Split, report.options, show);
   }
 
-  if (json)
-    PrintJson(report);
-  else
-    PrintTable(report);
+  if (json) PrintJson(report);
+  else PrintTable(report);
   std::fflush(stdout);
 
   if (!gif.empty()) {
@@ -305,7 +312,8 @@ int cmd_backtest(const Args& args) {
     for (const TDate& d : report.days) times.push_back(CalendarToTime(d.Year, d.Month, d.Day, 12.0));
     const double split_time = split ? CalendarToTime(split->Year, split->Month, split->Day, 0.0) : 1e10;
     const std::string note = report.business_day_0
-                                 ? "dates approximate: business days counted as weekdays from " + IsoDate(*report.business_day_0)
+                                 ? "dates approximate: business days counted as weekdays from " +
+                                       IsoDate(*report.business_day_0)
                                  : std::string();
     if (!SaveAsGif(DrawBacktestPicture(times, period.Prices, forecast, split_time, note), gif))
       return fail("cannot write " + gif);

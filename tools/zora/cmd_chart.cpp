@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/chart_record.h"
+#include "astro/swiss_ephemeris.h"
 #include "commands.h"
 #include "forecast/chart_json.h"
 

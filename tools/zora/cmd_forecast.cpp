@@ -17,9 +17,9 @@
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
-#include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
 #include "model/fundamentals.h"
+#include "plot/picture_output.h"
 
 namespace zora::tool {
 namespace {
@@ -133,7 +133,8 @@ int cmd_forecast(const Args& args) {
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();
   if (!all && index >= count)
-    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) +
+                ")");
 
   // The process's ephemeris, as the server sets it up at its start.
   SetProcessChartSettings(chart_settings);
@@ -154,7 +155,8 @@ int cmd_forecast(const Args& args) {
     for (std::size_t k = 0; k < curve.Times.size(); ++k)
       std::printf("%s %.9g\n", IsoTime(curve.Times[k]).c_str(), curve.Values[k]);
     if (!gif.empty()) {
-      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string() : gif;
+      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string()
+                                  : gif;
       if (all) std::filesystem::create_directories(gif);
       if (!SaveAsGif(ForecastPicture(curve, h), out)) return fail("cannot write " + out);
     }

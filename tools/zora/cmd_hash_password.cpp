@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/windows1252.h"
 #include "commands.h"
 #include "web/password_hash.h"
-#include "base/windows1252.h"
 
 namespace zora::tool {
 

@@ -176,7 +176,8 @@ int series_write(const Args& args) {
       if (!ParseNumbers(v, 2, n)) return fail("series", "--line needs V0,RATE");
       fill([v0 = n[0], rate = n[1]](double days) { return v0 + rate * days; });
     } else if (a == "--sine") {
-      if (!ParseNumbers(v, 3, n) || n[1] == 0) return fail("series", "--sine needs AMP,PERIOD,PHASE with a period");
+      if (!ParseNumbers(v, 3, n) || n[1] == 0)
+        return fail("series", "--sine needs AMP,PERIOD,PHASE with a period");
       fill([amp = n[0], period = n[1], phase = n[2]](double days) {
         return amp * std::sin((360.0 * days / period + phase) * 3.14159265358979323846 / 180.0);
       });
@@ -198,8 +199,8 @@ int series_write(const Args& args) {
   if (plans.empty()) return fail("series", "no --record given");
   for (const RecordPlan& plan : plans)
     if (!plan.has_values)
-      return fail("series", "--record " + std::to_string(plan.family) + "," + std::to_string(plan.a) +
-                                "," + std::to_string(plan.b) + " has no values");
+      return fail("series", "--record " + std::to_string(plan.family) + "," + std::to_string(plan.a) + "," +
+                                std::to_string(plan.b) + " has no values");
   std::vector<std::uint8_t> bytes;
   bytes.reserve(plans.size() * kPlanetaryRecordBytes);
   for (const RecordPlan& plan : plans) {
@@ -228,7 +229,8 @@ int series_list(const Args& args) {
     };
     const std::int32_t first = int32(0), second = int32(4), family = int32(8);
     const bool in_index = family >= 0 && family <= 2 && first >= 0 && first <= 9 && second >= 0 &&
-                          second <= 9 && store.SeriesIndex(family, first, second) == static_cast<std::int32_t>(i);
+                          second <= 9 &&
+                          store.SeriesIndex(family, first, second) == static_cast<std::int32_t>(i);
     std::printf("%zu family %d indices %d %d%s\n", i, family, first, second,
                 in_index ? "" : " (not used: replaced by a later record or out of range)");
   }
@@ -256,7 +258,8 @@ int cmd_fundamentals(const Args& args) {
     samples.emplace_back(v.time, v.value);
   }
   const std::string bytes = ContinuousSeriesBytes(samples);
-  if (!WriteWhole(args[2], bytes.data(), bytes.size())) return fail("fundamentals", "cannot write " + args[2]);
+  if (!WriteWhole(args[2], bytes.data(), bytes.size()))
+    return fail("fundamentals", "cannot write " + args[2]);
   std::printf("%s: series %s, %zu samples\n", args[2].c_str(), SeriesNameOfFile(args[2]).c_str(),
               samples.size());
   return 0;

@@ -1,26 +1,26 @@
 // zora_first_trade: the web server of the forecast page.
 //   zora_first_trade --config FILE [--today YYYY-MM-DD]
 #include <pthread.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "web/server_controller.h"
 #include "web/http_server.h"
 #include "web/model_start_check.h"
 #include "web/module_start.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
+#include "web/server_controller.h"
 
 namespace {
 
@@ -150,10 +150,12 @@ int main(int argc, char** argv) {
     config = zora::LoadServerConfig(options.config);
     if (!options.today.empty()) {
       config.Page.Today = zora::ParseIsoDate(options.today);
-      if (!config.Page.Today) throw std::runtime_error("--today needs a date YYYY-MM-DD, not " + options.today);
+      if (!config.Page.Today)
+        throw std::runtime_error("--today needs a date YYYY-MM-DD, not " + options.today);
     }
     if (!zora::IsAccessPasswordHash(config.Page.AccessPasswordHash))
-      throw std::runtime_error(options.config + ": [page] access_password_hash: not a hash made by zora hash-password");
+      throw std::runtime_error(options.config +
+                               ": [page] access_password_hash: not a hash made by zora hash-password");
   } catch (const std::exception& e) {
     if (watcher.Signalled()) return Stopped();
     std::fputs(kUsage, stderr);

@@ -72,9 +72,8 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
   const ObjectInputs& in = run.in();
   const bool empty_a = IsEmptyCondition(cond_a), empty_b = IsEmptyCondition(cond_b);
   auto condition_holds = [&](int body, std::uint8_t from, const TBodyCondition& c, bool empty) {
-    return empty ||
-           CheckBodyCondition(body, from == 1, c, q.Quantity, *in.call.snaps[kNext], *in.call.snaps[kCur],
-                              *in.call.charts[kNext], *in.call.charts[kCur]);
+    return empty || CheckBodyCondition(body, from == 1, c, q.Quantity, *in.call.snaps[kNext],
+                                       *in.call.snaps[kCur], *in.call.charts[kNext], *in.call.charts[kCur]);
   };
 
   if (!AspectConditionsAllowed(q.Quantity, empty_a && empty_b)) return;
@@ -107,8 +106,8 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
     if (!condition_holds(a, q.FromTransitA, cond_a, empty_a)) continue;
     if (!AspectBodyAvailable(q.FromTransitA, a, q.Quantity, snap, chart)) continue;
     q.BodyA = U8(a);
-    const double a_cur =
-        prefilter ? AspectCurrentValue(run.call(), q.FromTransitA, a, q.Quantity, q.Harmonic) : 0;
+    const double a_cur = prefilter ? AspectCurrentValue(run.call(), q.FromTransitA, a, q.Quantity, q.Harmonic)
+                                   : 0;
     for (int b : bodies_b) {
       if (ordered_pairs_only && a_in_both && set_a.contains(b) && a >= b) continue;
       if (!b_ok[b]) continue;
@@ -147,13 +146,10 @@ void WalkMidpointAspect(const Keys& k, TEventParams p, Runner& run) {
       if (set_b.contains(a) && set_a.contains(b) && a >= b) continue;
       q.BodyB = U8(b);
       const double mid_cur =
-          prefilter
-              ? MidpointCurrentValue(run.call(), q.FromTransitAB, a, b, q.Quantity, q.Harmonic)
-              : 0;
+          prefilter ? MidpointCurrentValue(run.call(), q.FromTransitAB, a, b, q.Quantity, q.Harmonic) : 0;
       for (int c : bodies_c) {
         if (same_sources && (c == a || c == b)) continue;
-        if (ranking && (CycleLengthOf(c) > CycleLengthOf(a) || CycleLengthOf(c) > CycleLengthOf(b)))
-          continue;
+        if (ranking && (CycleLengthOf(c) > CycleLengthOf(a) || CycleLengthOf(c) > CycleLengthOf(b))) continue;
         q.BodyC = U8(c);
         for (int t : types) {
           q.AspectType = U8(t);
@@ -242,8 +238,7 @@ void WalkExternalAspect(const Keys& k, TEventParams p, Runner& run) {
   q.FromTransitB = k.u8("ATA4");
   q.Orb = k.real("ATA6");
   std::int32_t objects[70] = {};
-  if (const std::uint8_t* list = k.block("ATA2", sizeof objects))
-    std::memcpy(objects, list, sizeof objects);
+  if (const std::uint8_t* list = k.block("ATA2", sizeof objects)) std::memcpy(objects, list, sizeof objects);
   const Members types = AspectTypesOf(k.set("ATA3"));
   for (int b : BodiesOf(k.set("ATA5"))) {
     q.BodyB = U8(b);

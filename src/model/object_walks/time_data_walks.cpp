@@ -12,27 +12,35 @@ void WalkCalendar(const Keys& k, TEventParams p, Runner& run) {
   q.CalendarTest = k.u8("DAY1");
   q.FromMinute = k.I32("DAY5");
   q.ToMinute = k.I32("DAY6");
-  const Set256 weekdays = k.set("DAY2"), days = k.set("DAY3"), months = k.set("DAY4"),
-               digits = k.set("DAY7");
+  const Set256 weekdays = k.set("DAY2"), days = k.set("DAY3"), months = k.set("DAY4"), digits = k.set("DAY7");
   switch (q.CalendarTest) {
     case 0:
-      for (int d : Members(weekdays, 0, 7)) { q.Weekday = U8(d); run.Try(p); }
+      for (int d : Members(weekdays, 0, 7)) {
+        q.Weekday = U8(d);
+        run.Try(p);
+      }
       break;
     case 1:
-      for (int d : Members(days, 0, 31)) { q.DayOfMonth = U8(d); run.Try(p); }
+      for (int d : Members(days, 0, 31)) {
+        q.DayOfMonth = U8(d);
+        run.Try(p);
+      }
       break;
     case 2:
-      for (int m : Members(months, 0, 12)) { q.MonthOfYear = U8(m); run.Try(p); }
+      for (int m : Members(months, 0, 12)) {
+        q.MonthOfYear = U8(m);
+        run.Try(p);
+      }
       break;
     case 4:
-      for (int y : Members(digits, 0, 9)) { q.YearDigit = U8(y); run.Try(p); }
+      for (int y : Members(digits, 0, 9)) {
+        q.YearDigit = U8(y);
+        run.Try(p);
+      }
       break;
     case 3:
-    case 5:
-      run.Try(p);
-      break;
-    default:
-      break;
+    case 5: run.Try(p); break;
+    default: break;
   }
 }
 
@@ -116,8 +124,7 @@ void WalkFundamental(const Keys& k, TEventParams p, Runner& run) {
   // The stored name: a length byte and up to 50 characters.
   constexpr std::size_t kNameBytes = 51;
   std::memset(q.SeriesName, 0, sizeof q.SeriesName);
-  if (const std::uint8_t* name = k.block("F_1", kNameBytes))
-    std::memcpy(q.SeriesName, name, kNameBytes);
+  if (const std::uint8_t* name = k.block("F_1", kNameBytes)) std::memcpy(q.SeriesName, name, kNameBytes);
   q.ValueKind = k.I32("F_6");
   q.LagDays = k.real("F_2");
   q.Low = k.real("F_3");
