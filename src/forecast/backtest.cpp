@@ -359,7 +359,7 @@ TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::ve
 
   // Offsets uniform in [30, N - 30]: at least 30 trading days either way round the circle.
   std::mt19937_64 random(options.Seed);
-  const std::uint64_t choices = static_cast<std::uint64_t>(n - 2 * kMinimumShift + 1);
+  const std::uint64_t choices = static_cast<std::uint64_t>(n) - std::uint64_t{2} * kMinimumShift + 1;
   for (int k = 0; k < options.Shifts; ++k)
     result.ShiftOffsets.push_back(kMinimumShift + static_cast<int>(random() % choices));
 

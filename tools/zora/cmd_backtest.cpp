@@ -226,7 +226,7 @@ int cmd_backtest(const Args& args) {
     };
     if (a == "--json") {
       json = true;
-    } else if (!has_value) {
+    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
       return usage();
     } else if (a == "--catalogue") {
       catalogue = args[++i];

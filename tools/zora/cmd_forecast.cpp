@@ -194,7 +194,7 @@ int cmd_forecast(const Args& args) {
       const Output chosen = a == "--json" ? Output::Json : Output::Csv;
       if (form != Output::Lines && form != chosen) return fail("--json and --csv exclude each other");
       form = chosen;
-    } else if (!has_value) {
+    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
       return usage();
     } else if (a == "--catalogue") {
       catalogue = args[++i];
