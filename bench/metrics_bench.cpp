@@ -31,14 +31,15 @@ BENCHMARK(BM_HistogramObserve)->Threads(1)->Threads(8);
 // The wrapper around every route: an id, the time, the request counter, the header.
 void BM_ObservedRequest(benchmark::State& state) {
   TMetricRegistry metrics;
-  THttpHandler handler = Observed("session_get",
-                                  [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, "ok")); },
-                                  metrics, {"/EXEC/", true});
+  THttpHandler handler = Observed(
+      "session_get",
+      [](const THttpRequest&, const THttpReply& reply) { reply(PlainTextResponse(200, "ok")); }, metrics,
+      {"/EXEC/", true});
   THttpRequest req;
   req.Method = "GET";
   req.Path = "/EXEC/0123456789abcdef0123456789abcdef";
   int answered = 0;
-  for (auto _ : state) handler(req, [&answered](THttpResponse) { ++answered; });
+  for (auto _ : state) handler(req, [&answered](const THttpResponse&) { ++answered; });
   benchmark::DoNotOptimize(answered);
 }
 BENCHMARK(BM_ObservedRequest);

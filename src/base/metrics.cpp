@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string_view>
 
 namespace zora {
 namespace {
@@ -127,9 +128,10 @@ std::string TMetricRegistry::Text() const {
   // folder counted) never holds up the requests bumping their series. Series are never removed,
   // so the pointers stay good.
   struct TItem {
-    const std::string* Name;
-    const TFamily* Family;
-    const std::string* Labels;
+    std::string Name;
+    std::string Help;
+    TKind Kind;
+    std::string Labels;
     const TCounter* Counter;
     const TGauge* Gauge;
     const THistogram* Histogram;
@@ -140,17 +142,21 @@ std::string TMetricRegistry::Text() const {
     std::lock_guard<std::mutex> g(lock_);
     for (const auto& [name, family] : families_)
       for (const auto& [labels, s] : family.Series)
-        items.push_back({&name, &family, &labels, s.Counter.get(), s.Gauge.get(), s.Histogram.get(), s.Read});
+        items.push_back({name, family.Help, family.Kind, labels, s.Counter.get(), s.Gauge.get(),
+                         s.Histogram.get(), s.Read});
   }
   std::string out;
+  auto add = [&out](std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) out += part;
+  };
   const std::string* last = nullptr;
   for (const TItem& item : items) {
-    const std::string& name = *item.Name;
-    const std::string& labels = *item.Labels;
-    if (item.Name != last) {
-      out += "# HELP " + name + " " + Escaped(item.Family->Help, false) + "\n";
-      out += "# TYPE " + name + " " + KindName(item.Family->Kind) + "\n";
-      last = item.Name;
+    const std::string& name = item.Name;
+    const std::string& labels = item.Labels;
+    if (!last || *last != name) {
+      add({"# HELP ", name, " ", Escaped(item.Help, false), "\n"});
+      add({"# TYPE ", name, " ", KindName(item.Kind), "\n"});
+      last = &item.Name;
     }
     if (const THistogram* h = item.Histogram) {
       const auto counts = h->Counts();
@@ -159,18 +165,18 @@ std::string TMetricRegistry::Text() const {
       for (std::size_t i = 0; i < counts.size(); ++i) {
         total += counts[i];
         const std::string le = i < bounds.size() ? Number(bounds[i]) : "+Inf";
-        out += name + "_bucket" + WithLabel(labels, "le=\"" + le + "\"") + " " +
-               Number(static_cast<double>(total)) + "\n";
+        add({name, "_bucket", WithLabel(labels, "le=\"" + le + "\""), " ", Number(static_cast<double>(total)),
+             "\n"});
       }
-      out += name + "_sum" + labels + " " + Number(h->Sum()) + "\n";
-      out += name + "_count" + labels + " " + Number(static_cast<double>(total)) + "\n";
+      add({name, "_sum", labels, " ", Number(h->Sum()), "\n"});
+      add({name, "_count", labels, " ", Number(static_cast<double>(total)), "\n"});
       continue;
     }
     double v = 0;
     if (item.Read) v = item.Read();
     else if (item.Counter) v = static_cast<double>(item.Counter->Value());
     else if (item.Gauge) v = item.Gauge->Value();
-    out += name + labels + " " + Number(v) + "\n";
+    add({name, labels, " ", Number(v), "\n"});
   }
   return out;
 }

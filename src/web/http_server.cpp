@@ -154,7 +154,7 @@ struct TWebServer::Impl {
   TServerHandlers Handlers();
   // The figures read at each scrape of /metrics.
   void Figures();
-  void Health(THttpReply reply);
+  void Health(const THttpReply& reply);
   void Metrics(const THttpRequest& req, THttpReply reply);
   THttpHandler Observe(const std::string& route, THttpHandler handler, bool access_log = true) {
     return Observed(route, std::move(handler), metrics, {pages.SessionPrefix(), access_log});
@@ -203,17 +203,17 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.SessionPost = Observe("session_post", pages.SessionPost());
   h.PageScript = Observe("page_script", pages.PageScript());
   // The document states the session length that the sessions keep.
-  h.HelpDocument = Observe("help", [this](THttpRequest, THttpReply reply) {
+  h.HelpDocument = Observe("help", [this](const THttpRequest&, const THttpReply& reply) {
     reply(HelpDocumentResponse(config.HelpDocumentFile, controller.SessionTimeout));
   });
-  h.TempFile = Observe("picture", [this](THttpRequest req, THttpReply reply) {
+  h.TempFile = Observe("picture", [this](const THttpRequest& req, const THttpReply& reply) {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
   });
   h.Health = Observe(
-      "healthz", [this](THttpRequest, THttpReply reply) { Health(std::move(reply)); }, false);
+      "healthz", [this](const THttpRequest&, const THttpReply& reply) { Health(reply); }, false);
   h.Metrics = Observe("metrics",
-                      [this](THttpRequest req, THttpReply reply) { Metrics(req, std::move(reply)); });
-  h.InducedError = Observe("induced_error", [this](THttpRequest req, THttpReply reply) {
+                      [this](const THttpRequest& req, THttpReply reply) { Metrics(req, std::move(reply)); });
+  h.InducedError = Observe("induced_error", [this](const THttpRequest& req, THttpReply reply) {
     pool.Post([route = req.Route, id = req.RequestId, reply = std::move(reply)] {
       try {
         throw std::runtime_error("an error induced for the tests");
@@ -223,9 +223,10 @@ TServerHandlers TWebServer::Impl::Handlers() {
       }
     });
   });
-  h.NotFound = Observe("not_found",
-                       [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); });
-  h.MethodNotAllowed = Observe("method_not_allowed", [](THttpRequest, THttpReply reply) {
+  h.NotFound = Observe("not_found", [](const THttpRequest&, const THttpReply& reply) {
+    reply(PlainTextResponse(404, "Not found"));
+  });
+  h.MethodNotAllowed = Observe("method_not_allowed", [](const THttpRequest&, const THttpReply& reply) {
     reply(PlainTextResponse(405, "Method not allowed"));
   });
   return h;
@@ -267,7 +268,7 @@ void TWebServer::Impl::Figures() {
                   [this] { return email_lines.Lines(); });
 }
 
-void TWebServer::Impl::Health(THttpReply reply) {
+void TWebServer::Impl::Health(const THttpReply& reply) {
   const std::vector<std::string> problems = ServingProblems(config, swiss_ephemeris());
   THttpResponse r;
   r.ContentType = "application/json";

@@ -105,7 +105,8 @@ class ConfigReader {
       for (const auto& [key, value] : lines) {
         const std::string name = Lower(key);
         if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-        std::string warning = path_ + ": [" + section + "] " + name + ": unknown key, ignored";
+        std::string warning = path_;
+        warning.append(": [").append(section).append("] ").append(name).append(": unknown key, ignored");
         const std::string nearest = NearestName(name, known);
         if (!nearest.empty()) warning += " (did you mean " + nearest + "?)";
         if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())

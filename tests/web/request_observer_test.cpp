@@ -41,7 +41,7 @@ struct Answer {
 };
 
 THttpReply Recorder(Answer& a) {
-  return [&a](THttpResponse r) {
+  return [&a](const THttpResponse& r) {
     a.status = r.Status;
     ++a.calls;
     for (const auto& [name, value] : r.Headers)
@@ -55,14 +55,14 @@ TEST(RequestObserver, CountsEachAnswerAndLogsIt) {
   SetAccessLog(TAccessLogFormat::Json, access.string());
   TMetricRegistry metrics;
   THttpHandler page = Observed("session_get",
-                               [](THttpRequest req, THttpReply reply) {
+                               [](const THttpRequest& req, const THttpReply& reply) {
                                  EXPECT_EQ(req.Route, "session_get");
                                  reply(PlainTextResponse(200, "ok"));
                                },
                                metrics, {"/EXEC/", true});
-  THttpHandler quiet = Observed("healthz",
-                                [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, "ok")); },
-                                metrics, {"/EXEC/", false});
+  THttpHandler quiet = Observed(
+      "healthz", [](const THttpRequest&, const THttpReply& reply) { reply(PlainTextResponse(200, "ok")); },
+      metrics, {"/EXEC/", false});
   Answer a, b;
   THttpRequest req;
   req.Method = "GET";
@@ -104,9 +104,10 @@ TEST(RequestObserver, AThrowingHandlerIsLoggedAndAnswered) {
   SetServerLogFile(log.string());
   TMetricRegistry metrics;
   THttpHandler broken = Observed(
-      "api_chart", [](THttpRequest, THttpReply) { throw std::runtime_error("no chart"); }, metrics, {});
+      "api_chart", [](const THttpRequest&, const THttpReply&) { throw std::runtime_error("no chart"); },
+      metrics, {});
   THttpHandler answered_then_broken = Observed("api_forecast",
-                                               [](THttpRequest, THttpReply reply) {
+                                               [](const THttpRequest&, const THttpReply& reply) {
                                                  reply(PlainTextResponse(200, "ok"));
                                                  throw std::logic_error("after the answer");
                                                },
