@@ -8,6 +8,7 @@
 
 #include "astro/chart_slots.h"
 #include "catalogue/catalogue_record.h"
+#include "plot/picture_output.h"
 #include "plot/raster.h"
 #include "base/calendar_date.h"
 #include "events/position_snapshot.h"
@@ -88,5 +89,10 @@ TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& hor
 class TTransitTable;
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
                         const TDate& today, const std::string& temp_folder, TTransitTable* transits = nullptr);
+// The same run with the picture named by `naming`, answering all the save says: the name and
+// size, or why nothing was written.
+TSavedPicture ForecastRunPicture(const std::string& model_file, TChartSlots& slots, int horizon_item,
+                                 const TDate& today, const std::string& temp_folder, TTransitTable* transits,
+                                 const TPictureNaming& naming);
 
 }  // namespace zora
