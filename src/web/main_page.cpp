@@ -214,7 +214,11 @@ void TformMain::IWButton17Click() {
 
 void TformMain::ReleasePictures() {
   std::vector<std::string> shown = std::exchange(pictures_, {});
-  if (settings_->Pictures) settings_->Pictures->Replaced(std::move(shown));
+  if (!settings_->Pictures) return;
+  // The pair replaced before these was on a page two pages back: no browser fetches it any more,
+  // however soon the visitor calculated again. So a session holds at most two pairs.
+  settings_->Pictures->RemoveNow(std::exchange(replaced_, shown));
+  settings_->Pictures->Replaced(std::move(shown));
 }
 
 void TformMain::IWComboBox1Change() {

@@ -94,7 +94,7 @@ class TformMain {
  private:
   void SetLoggedInView();
   // The pictures shown so far are shown no longer: handed to the keeper, which removes them
-  // after its grace.
+  // after its grace; the pair replaced before them goes at once.
   void ReleasePictures();
   // The search; alert_when_empty false for the list a login fills in.
   void Search(bool alert_when_empty);
@@ -103,6 +103,7 @@ class TformMain {
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
   std::vector<std::string> pictures_;  // the pictures the page shows now, for removal later
+  std::vector<std::string> replaced_;  // those it showed before, in their grace
   std::atomic<bool> logged_in_{false};
   // The list of the first search is read when the visitor logs in: a
   // visitor who has not costs no copy of the catalogue.

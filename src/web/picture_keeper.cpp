@@ -32,6 +32,15 @@ void TPictureKeeper::Replaced(std::vector<std::string> names) {
   for (std::string& n : names) replaced_.emplace_back(due, std::move(n));
 }
 
+void TPictureKeeper::RemoveNow(std::vector<std::string> names) {
+  if (names.empty()) return;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    for (const std::string& n : names) Uncount(n);
+  }
+  Remove(names);
+}
+
 void TPictureKeeper::SessionEnded(std::vector<std::string> names) {
   if (names.empty()) return;
   const Clock::time_point due = now_() + keep_;

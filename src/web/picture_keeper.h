@@ -38,6 +38,8 @@ class TPictureKeeper {
   // Pictures a page showed and shows no longer (replaced by new ones, or hidden): removed once
   // the grace has passed.
   void Replaced(std::vector<std::string> names);
+  // Pictures nobody fetches any more: removed now.
+  void RemoveNow(std::vector<std::string> names);
   // The pictures a session's page showed, its session having ended now: removed `keep` from now.
   void SessionEnded(std::vector<std::string> names);
   // Removes every picture that is due; returns how many were due.

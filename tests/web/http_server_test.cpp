@@ -240,18 +240,18 @@ TEST_F(HttpFixture, RefusalsAreThoseOfTheirPartOfTheServer) {
 // A signal may arrive between binding and serving: the stop is not lost.
 std::string FileOf(const std::string& url) { return url.substr(url.rfind('/') + 1); }
 
-// A visitor calculating again and again keeps the pictures its page shows, and those it was shown
-// before for the grace only.
+// A visitor calculating again and again keeps the pictures its page shows, and the pair it was
+// shown before, for the grace only.
 TEST_F(HttpFixture, AVisitorCalculatingInALoopKeepsOnlyItsPagesPictures) {
   StopServer();
-  config.PictureGraceSeconds = 1;
+  config.PictureGraceSeconds = 2;
   config.AnonymousSessionTimeoutSeconds = 2;  // the background clean-up every 200 ms
   StartServer();
   const std::string path = LoggedInSession();
-  std::vector<std::string> shown;
+  std::vector<std::string> shown, before;
   constexpr int kCalculations = 12;
   for (int i = 0; i < kCalculations; ++i) {
-    const std::vector<std::string> before = shown;
+    before = shown;
     shown = ShownPictures(Calculate(path));
     ASSERT_EQ(shown.size(), 2u);
     for (const std::string& url : shown) {
@@ -264,9 +264,14 @@ TEST_F(HttpFixture, AVisitorCalculatingInALoopKeepsOnlyItsPagesPictures) {
     for (const std::string& url : before) EXPECT_EQ(client->Get(url)->status, 200) << url;
   }
   std::vector<std::string> expected = {"12_19_trade_1_7.gif", FileOf(shown[0]), FileOf(shown[1])};
+  std::vector<std::string> in_grace = expected;
+  in_grace.push_back(FileOf(before[0]));
+  in_grace.push_back(FileOf(before[1]));
   std::sort(expected.begin(), expected.end());
+  std::sort(in_grace.begin(), in_grace.end());
+  EXPECT_EQ(TempFiles(), in_grace) << "after " << kCalculations << " calculations, within the grace";
   const auto left = TempFilesOnce([](const auto& names) { return names.size() <= 3; });
-  EXPECT_EQ(left, expected) << "after " << kCalculations << " calculations";
+  EXPECT_EQ(left, expected) << "after " << kCalculations << " calculations and the grace";
 }
 
 TEST_F(HttpFixture, AtTheTempCapsEndedSessionsPicturesGoFirstThenCalculateAlerts) {
