@@ -6,7 +6,7 @@
 //       options, two weeks) and fetch both pictures. Checks: no error response, every address
 //       exactly once in the e-mail list, every picture URL a file of its own whose content is
 //       the picture computed directly for that instrument (byte for byte) and stays what its
-//       visitor fetched. Reports calculations per second, latency p50/p99 of each request kind,
+//       visitor fetched until it is removed; says what Temp holds after the run. Reports calculations per second, latency p50/p99 of each request kind,
 //       the time to the first byte of a new visitor and the peak memory of the process.
 //   calculate_load --curve [SECONDS]       Calculate alone (and the pictures fetched) with 1, 2,
 //       4, 8, 16 and 32 sessions in turn: the scaling curve.

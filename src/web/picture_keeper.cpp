@@ -6,6 +6,7 @@
 
 #include "forecast/forecast_run.h"
 #include "plot/picture_output.h"
+#include "web/server_log.h"
 
 namespace zora {
 
@@ -84,7 +85,9 @@ bool TPictureKeeper::Fits(std::size_t pictures) const {
 
 bool TPictureKeeper::MakeRoom(std::size_t pictures) {
   std::vector<std::string> names;
-  bool fits = false;
+  bool fits = false, changed = false;
+  std::size_t files = 0;
+  std::uint64_t bytes = 0;
   {
     std::lock_guard<std::mutex> g(lock_);
     while (!(fits = Fits(pictures)) && !ended_.empty()) {
@@ -92,8 +95,16 @@ bool TPictureKeeper::MakeRoom(std::size_t pictures) {
       names.push_back(std::move(ended_.front().second));
       ended_.pop_front();
     }
+    changed = full_ == fits;
+    full_ = !fits;
+    files = counted_.size();
+    bytes = bytes_;
   }
   Remove(names);
+  // Once when Temp fills and once when it has room again, not for every refused picture.
+  if (changed)
+    LogServerEvent(std::string(fits ? "Temp has room for pictures again: " : "Temp is full, Calculate refused: ") +
+                   std::to_string(files) + " pictures, " + std::to_string(bytes) + " bytes kept");
   return fits;
 }
 

@@ -46,7 +46,8 @@ class TPictureKeeper {
   std::size_t RemoveDue();
   // Room for `pictures` more under the caps (a picture counted at the size of the largest kept
   // so far): when they would not fit, the pictures of ended sessions are removed, the session
-  // that ended first first, until they do. False when they still do not fit.
+  // that ended first first, until they do. False when they still do not fit. The server log
+  // says when the folder becomes full and when it has room again.
   bool MakeRoom(std::size_t pictures);
   // Pictures waiting for their time (replaced ones and those of ended sessions).
   std::size_t Pending() const;
@@ -83,6 +84,7 @@ class TPictureKeeper {
   std::unordered_map<std::string, std::uint64_t> counted_;  // name → bytes
   std::uint64_t bytes_ = 0;
   std::uint64_t largest_ = 0;
+  bool full_ = false;  // the last MakeRoom found no room (logged once)
 };
 
 }  // namespace zora

@@ -287,7 +287,13 @@ TEST_F(HttpFixture, AtTheTempCapsEndedSessionsPicturesGoFirstThenCalculateAlerts
   EXPECT_EQ(std::count(made.begin(), made.end(), "12_19_trade_1_7.gif"), 0);
 
   // Full, and every picture is on a live page: nothing is computed, the pictures shown stay.
+  // The log says so once.
+  ::testing::internal::CaptureStderr();
   const std::string full = Calculate(a);
+  Calculate(a);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_TRUE(Has(log, "Temp is full, Calculate refused: 4 pictures")) << log;
   EXPECT_TRUE(Has(full, std::string("<div class=\"iw-alert\" hidden>") + kTempFullMessage)) << full.substr(0, 400);
   EXPECT_EQ(ShownPictures(full), a_shown);
   EXPECT_EQ(TempFiles().size(), 4u);
