@@ -6,8 +6,9 @@
 //       options, two weeks) and fetch both pictures. Checks: no error response, every address
 //       exactly once in the e-mail list, every picture URL a file of its own whose content is
 //       the picture computed directly for that instrument (byte for byte) and stays what its
-//       visitor fetched until it is removed; says what Temp holds after the run. Reports calculations per second, latency p50/p99 of each request kind,
-//       the time to the first byte of a new visitor and the peak memory of the process.
+//       visitor fetched until it is removed; says what Temp holds after the run. Reports calculations per
+//       second, latency p50/p99 of each request kind, the time to the first byte of a new visitor and the
+//       peak memory of the process.
 //   calculate_load --curve [SECONDS]       Calculate alone (and the pictures fetched) with 1, 2,
 //       4, 8, 16 and 32 sessions in turn: the scaling curve.
 //   calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers
@@ -121,8 +122,8 @@ Reference ComputeReference(const fs::path& dir) {
 // first page), twice a second; kStart: the visitors of the run all arriving at once at its start
 // (GET / and the first page).
 enum Kind { kFirstByte, kNew, kStart, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
-const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",  "search",
-                                  "catalogue",  "calculate",   "picture"};
+const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",
+                                  "search",     "catalogue",   "calculate",   "picture"};
 
 struct Shared {
   const Reference* reference = nullptr;
@@ -144,7 +145,9 @@ struct Shared {
 class Visitor {
  public:
   Visitor(int port, int number, Shared& shared, bool browse)
-      : client_(port, "127.0.0." + std::to_string(2 + number % 250)), number_(number), shared_(shared),
+      : client_(port, "127.0.0." + std::to_string(2 + number % 250)),
+        number_(number),
+        shared_(shared),
         browse_(browse) {
     client_.set_timeout(std::chrono::seconds(120));
   }
@@ -165,10 +168,12 @@ class Visitor {
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
   bool Round() {
     if (browse_) {
-      if (!Post(kSearch, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
+      if (!Post(kSearch,
+                "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
         return false;
       catalogue_ = 1 - catalogue_;
-      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1")) return false;
+      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1"))
+        return false;
     }
     const std::size_t size = shared_.catalogue_sizes[static_cast<std::size_t>(catalogue_)];
     const std::size_t pick = (static_cast<std::size_t>(number_) + round_++) % size;
@@ -188,7 +193,8 @@ class Visitor {
       if (!pic || pic->status != 200) return Fail("picture " + url + " answered " + Status(pic));
       latencies[kPicture].push_back(Clock::now() - t0);
       const std::uint64_t h = Hash(pic->body);
-      if (h != (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
+      if (h !=
+          (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
         return Fail("picture " + url + " is not the picture of its instrument and model");
       std::lock_guard<std::mutex> g(shared_.lock);
       if (!shared_.pictures.emplace(url, h).second) return Fail("picture URL " + url + " shown twice");
@@ -199,7 +205,9 @@ class Visitor {
   std::vector<Clock::duration> latencies[kKinds];
 
  private:
-  static std::string Status(const zora::testing::TestResult& r) { return r ? std::to_string(r->status) : "nothing"; }
+  static std::string Status(const zora::testing::TestResult& r) {
+    return r ? std::to_string(r->status) : "nothing";
+  }
   bool Fail(const std::string& what) {
     shared_.Error("visitor " + std::to_string(number_) + ": " + what);
     return false;
@@ -308,9 +316,10 @@ class Disturbance {
       std::printf("64 keep-alive connections, one request a second each: %ld answered, %ld failed\n",
                   answered_.load(), failed_.load());
     else if (kind_ == "--slow-header")
-      std::printf("8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
-                  "on average\n",
-                  closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
+      std::printf(
+          "8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
+          "on average\n",
+          closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
     else
       std::printf("8 clients sending 10 000 headers of 8 kB: %ld refused (431 or closed), %ld answered\n",
                   refused_.load(), answered_.load());
@@ -371,7 +380,8 @@ struct RunResult {
 // `sessions` visitors started at once, each going round until `seconds` have passed.
 RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number) {
   std::vector<std::unique_ptr<Visitor>> visitors;
-  for (int s = 0; s < sessions; ++s) visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
+  for (int s = 0; s < sessions; ++s)
+    visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
   std::atomic<bool> failed{false};
   std::vector<std::thread> threads;
   const long calc0 = shared.calculations;
@@ -409,7 +419,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
       auto first = c.Get("/");
       const auto t1 = Clock::now();
       if (!first || first->status != 303) {
-        shared.Error("a new visitor's GET / answered " + (first ? std::to_string(first->status) : std::string("nothing")));
+        shared.Error("a new visitor's GET / answered " +
+                     (first ? std::to_string(first->status) : std::string("nothing")));
         break;
       }
       auto page = c.Get(first->get_header_value("Location"));
@@ -429,7 +440,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
-    for (int k = 0; k < kKinds; ++k) r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+    for (int k = 0; k < kKinds; ++k)
+      r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
   r.latencies[kFirstByte] = probe_first;
   r.latencies[kNew] = probe_new;
   return r;
@@ -469,15 +481,16 @@ bool CheckFiles(const Site& site, Shared& shared, int visitors) {
     ++temp_files;
     temp_bytes += e.file_size();
   }
-  std::printf("Temp after the run: %zu files, %ju bytes (%zu of the pictures shown already removed)\n", temp_files,
-              temp_bytes, removed);
+  std::printf("Temp after the run: %zu files, %ju bytes (%zu of the pictures shown already removed)\n",
+              temp_files, temp_bytes, removed);
   if (changed) {
     std::printf("check: %zu pictures changed after their visitor fetched them\n", changed);
     ok = false;
   }
-  std::printf("checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
-              "model; %d addresses, each once in the list: %s\n",
-              shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
+  std::printf(
+      "checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
+      "model; %d addresses, each once in the list: %s\n",
+      shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
   return ok;
 }
 
@@ -487,18 +500,21 @@ int main(int argc, char** argv) {
   const bool curve = argc > 1 && std::strcmp(argv[1], "--curve") == 0;
   const int arg0 = curve ? 2 : 1;
   const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
-  const double seconds = argc > arg0 + (curve ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)])) : 10.0;
+  const double seconds = argc > arg0 + (curve ? 0 : 1)
+                             ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)]))
+                             : 10.0;
   try {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
-    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
-    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::swiss_ephemeris(), 1).c_str());
     (void)swiss;
     Site site;
     Shared shared;
     const Reference reference = ComputeReference(site.dir);
     shared.reference = &reference;
-    for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+    for (const char* cat : kCatalogues)
+      shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
     Server server(site);
     bool ok = true;
     int numbers = 0;
@@ -522,18 +538,21 @@ int main(int argc, char** argv) {
       }
       numbers = sessions;
       ok = r.ok;
-      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds, r.calculations,
-                  r.calculations / r.seconds);
+      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds,
+                  r.calculations, r.calculations / r.seconds);
       for (int k = 0; k < kKinds; ++k) {
         const Percentiles p = Of(r.latencies[k]);
-        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50, p.p99);
+        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
+                    p.p99);
       }
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;
     const zora::ChartBusyWaits waits = zora::chart_busy_waits();
-    std::printf("peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
-                PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits), waits.WaitNanoseconds / 1e6);
+    std::printf(
+        "peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
+        PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits),
+        waits.WaitNanoseconds / 1e6);
     return ok && shared.errors.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calculate_load: %s\n", e.what());

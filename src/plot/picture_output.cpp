@@ -28,8 +28,8 @@ namespace {
 
 struct RandomSource {
   std::mutex lock;
-  std::mt19937 engine{static_cast<std::mt19937::result_type>(
-      std::chrono::system_clock::now().time_since_epoch().count())};
+  std::mt19937 engine{
+      static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())};
 };
 RandomSource& Random() {
   static RandomSource source;
@@ -107,7 +107,9 @@ std::string Hex(const unsigned char* bytes, std::size_t n) {
   return out;
 }
 
-bool IsLowerHex(std::string_view s) { return s.find_first_not_of("0123456789abcdef") == std::string_view::npos; }
+bool IsLowerHex(std::string_view s) {
+  return s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
 
 std::string ErrorText(int error) { return std::generic_category().message(error); }
 
@@ -116,8 +118,8 @@ std::string ErrorText(int error) { return std::generic_category().message(error)
 void ReseedPictureRandom() {
   RandomSource& r = Random();
   std::lock_guard<std::mutex> guard(r.lock);
-  r.engine.seed(static_cast<std::mt19937::result_type>(
-      std::chrono::system_clock::now().time_since_epoch().count()));
+  r.engine.seed(
+      static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 int PictureRandom(int range) {
@@ -149,8 +151,7 @@ std::string GifPath(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
   std::string out(path);
-  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
-    out.resize(dot);
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
   out += ".gif";
   return out;
 }
@@ -175,8 +176,8 @@ TPictureNumberRange PictureNumbers(int width) {
   return {static_cast<int>(first), static_cast<int>(first * 10 - 1)};
 }
 
-std::string NamedPictureFileName(std::string_view plain, std::string_view extension, const TPictureNaming& naming,
-                                 std::string_view secret_hex) {
+std::string NamedPictureFileName(std::string_view plain, std::string_view extension,
+                                 const TPictureNaming& naming, std::string_view secret_hex) {
   std::string name;
   if (!naming.Instance.empty()) name += naming.Instance + "-";
   std::string_view stem = plain;
@@ -214,7 +215,9 @@ TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std
       std::string name = PictureFileName(month, day, prefix, number, extension);
       if (!naming.Instance.empty() || naming.SecretBytes > 0) {
         unsigned char secret[32];
-        const std::size_t n = naming.SecretBytes > 0 ? static_cast<std::size_t>(std::clamp(naming.SecretBytes, 8, 32)) : 0;
+        const std::size_t n = naming.SecretBytes > 0
+                                  ? static_cast<std::size_t>(std::clamp(naming.SecretBytes, 8, 32))
+                                  : 0;
         if (n > 0 && !SecretRandom(secret, n)) {
           result.Error = "no random source: " + ErrorText(errno);
           result.Attempted = NamedPictureFileName(name, extension, naming, "");
@@ -223,7 +226,8 @@ TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std
         name = NamedPictureFileName(name, extension, naming, Hex(secret, n));
       }
       const std::string path = dir + name;
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            0644);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         result.Error = ErrorText(errno);  // folder missing, no access, no space: nothing written
@@ -252,8 +256,7 @@ bool IsPictureFileName(std::string_view name, std::string_view prefix, std::stri
   // [instance "-"] month "_" day "_" prefix digits ["-" secret] extension, numbers without
   // leading zeros
   if (const std::size_t dash = name.find('-'); dash != std::string_view::npos && dash >= 1 && dash <= 8 &&
-                                               IsLowerHex(name.substr(0, dash)) &&
-                                               name.find('_') > dash)
+                                               IsLowerHex(name.substr(0, dash)) && name.find('_') > dash)
     name.remove_prefix(dash + 1);
   auto number = [&](std::size_t& at, std::size_t max_digits) {
     const std::size_t from = at;
@@ -287,7 +290,7 @@ void RemovePicture(std::string_view folder, std::string_view name, std::string_v
   std::string path(folder);
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
 }
 
@@ -302,7 +305,7 @@ int RemovePicturesOlderThan(std::string_view folder, std::string_view prefix, st
     const std::string_view name(e->d_name);
     if (!IsPictureFileName(name, prefix, extension)) continue;
     const std::string path = dir + std::string(name);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= before) continue;
     if (::unlink(path.c_str()) == 0) ++removed;
   }
@@ -310,7 +313,8 @@ int RemovePicturesOlderThan(std::string_view folder, std::string_view prefix, st
   return removed;
 }
 
-std::vector<TPictureFile> ListPictures(std::string_view folder, std::string_view prefix, std::string_view extension) {
+std::vector<TPictureFile> ListPictures(std::string_view folder, std::string_view prefix,
+                                       std::string_view extension) {
   std::string dir(folder);
   if (!dir.empty() && dir.back() != '/') dir += '/';
   std::vector<TPictureFile> files;
@@ -319,9 +323,10 @@ std::vector<TPictureFile> ListPictures(std::string_view folder, std::string_view
   while (const dirent* e = ::readdir(d)) {
     const std::string_view name(e->d_name);
     if (!IsPictureFileName(name, prefix, extension)) continue;
-    struct stat st{};
+    struct stat st {};
     if (::lstat((dir + std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-    files.push_back({std::string(name), static_cast<long long>(st.st_mtime), static_cast<std::uint64_t>(st.st_size)});
+    files.push_back(
+        {std::string(name), static_cast<long long>(st.st_mtime), static_cast<std::uint64_t>(st.st_size)});
   }
   ::closedir(d);
   return files;

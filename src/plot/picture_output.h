@@ -38,8 +38,8 @@ std::string GifPath(std::string_view path);
 bool SaveAsGif(const TBitmap& bitmap, std::string_view path);
 
 struct TSavedPicture {
-  std::string Name;      // file name only, without folder; empty when nothing was written
-  bool Written = false;  // true: the file under Name holds this picture, written by this call
+  std::string Name;         // file name only, without folder; empty when nothing was written
+  bool Written = false;     // true: the file under Name holds this picture, written by this call
   std::uint64_t Bytes = 0;  // the file's size when written
   // When nothing was written: why (the system's error text, e.g. "No space left on device"), and
   // the name the picture would have had (empty when no name could be made).
@@ -81,8 +81,8 @@ TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std
 
 // The picture's name as a naming makes it from the plain one ("12_19_trade_1_4711.gif"), with the
 // secret given as hex digits.
-std::string NamedPictureFileName(std::string_view plain, std::string_view extension, const TPictureNaming& naming,
-                                 std::string_view secret_hex);
+std::string NamedPictureFileName(std::string_view plain, std::string_view extension,
+                                 const TPictureNaming& naming, std::string_view secret_hex);
 
 // True for a file name of the picture form: month_day_ + prefix + number + extension, optionally
 // with an instance in front (1..8 lower-case hex digits and "-") and a secret after the number
@@ -108,7 +108,8 @@ struct TPictureFile {
   long long Modified = 0;  // seconds since the epoch
   std::uint64_t Bytes = 0;
 };
-std::vector<TPictureFile> ListPictures(std::string_view folder, std::string_view prefix, std::string_view extension);
+std::vector<TPictureFile> ListPictures(std::string_view folder, std::string_view prefix,
+                                       std::string_view extension);
 
 // --- the picture-name file "PictureName.ini" in the start folder ---
 inline constexpr const char* kPictureNameFile = "PictureName.ini";

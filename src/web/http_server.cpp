@@ -27,21 +27,25 @@ struct TWebServer::Impl {
   Impl(const TServerConfig& c, TIWServerController& ctl)
       : config(c),
         controller(ctl),
-        pictures(std::make_shared<TPictureKeeper>(c.Page.TempFolder(),
-                                                  std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)),
-                                                  TempLimits(c))),
+        pictures(std::make_shared<TPictureKeeper>(
+            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)),
+            TempLimits(c))),
         settings(WithKeeper(c.Page, pictures, c.SessionIdPrefix)),
-        listener(c.Listen, c.Port, c.Http,
-                 [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-                 kCommonHeaders),
-        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
+        listener(
+            c.Listen, c.Port, c.Http,
+            [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
+            kCommonHeaders),
+        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
+                                                Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
+                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    Seconds(c.AnonymousSessionTimeoutSeconds)),
                                 static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
                                 c.SessionIdPrefix}),
         api(c.Api, settings, pool, kPageSecurityHeaders),
         pages(ctl, settings, sessions, pool),
-        routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
+        routes(
+            ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
@@ -58,7 +62,8 @@ struct TWebServer::Impl {
 
   // The page settings as the server's pages see them: its keeper, its transit table, and its
   // pictures named after the instance.
-  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper,
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
+                                                         std::shared_ptr<TPictureKeeper> keeper,
                                                          const std::string& instance) {
     page.Pictures = std::move(keeper);
     page.PictureNaming.Instance = instance;
@@ -111,7 +116,9 @@ TServerHandlers TWebServer::Impl::Handlers() {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
   };
   h.NotFound = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); };
-  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(405, "Method not allowed")); };
+  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) {
+    reply(PlainTextResponse(405, "Method not allowed"));
+  };
   return h;
 }
 
@@ -121,10 +128,12 @@ std::chrono::seconds TWebServer::Impl::LeftoverAge() const {
 
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
-  const auto shortest = std::min<TSessionStore::Clock::duration>(sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  const auto sweep_period = duration_cast<milliseconds>(duration<double, std::milli>(config.PictureSweepMinutes * 60000));
-  auto period = std::clamp(std::min(duration_cast<milliseconds>(shortest / 10), sweep_period), milliseconds(200),
-                           milliseconds(30000));
+  const auto shortest = std::min<TSessionStore::Clock::duration>(
+      sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
+  const auto sweep_period =
+      duration_cast<milliseconds>(duration<double, std::milli>(config.PictureSweepMinutes * 60000));
+  auto period = std::clamp(std::min(duration_cast<milliseconds>(shortest / 10), sweep_period),
+                           milliseconds(200), milliseconds(30000));
   auto next_sweep = steady_clock::now() + sweep_period;
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {

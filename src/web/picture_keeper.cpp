@@ -103,8 +103,9 @@ bool TPictureKeeper::MakeRoom(std::size_t pictures) {
   Remove(names);
   // Once when Temp fills and once when it has room again, not for every refused picture.
   if (changed)
-    LogServerEvent(std::string(fits ? "Temp has room for pictures again: " : "Temp is full, Calculate refused: ") +
-                   std::to_string(files) + " pictures, " + std::to_string(bytes) + " bytes kept");
+    LogServerEvent(
+        std::string(fits ? "Temp has room for pictures again: " : "Temp is full, Calculate refused: ") +
+        std::to_string(files) + " pictures, " + std::to_string(bytes) + " bytes kept");
   return fits;
 }
 

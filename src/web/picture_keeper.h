@@ -79,8 +79,8 @@ class TPictureKeeper {
   const TTempLimits limits_;
   const std::function<Clock::time_point()> now_;
   mutable std::mutex lock_;
-  Due ended_;     // pictures of ended sessions
-  Due replaced_;  // pictures replaced on their page
+  Due ended_;                                               // pictures of ended sessions
+  Due replaced_;                                            // pictures replaced on their page
   std::unordered_map<std::string, std::uint64_t> counted_;  // name → bytes
   std::uint64_t bytes_ = 0;
   std::uint64_t largest_ = 0;

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <algorithm>
 #include <future>
 #include <memory>
 #include <string>
@@ -101,7 +101,8 @@ class HttpFixture : public PageFixture {
     return names;
   }
   // The Temp folder's names once `done` holds for them, or as they are after 10 s.
-  std::vector<std::string> TempFilesOnce(const std::function<bool(const std::vector<std::string>&)>& done) const {
+  std::vector<std::string> TempFilesOnce(
+      const std::function<bool(const std::vector<std::string>&)>& done) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::vector<std::string> names = TempFiles();
     while (!done(names) && std::chrono::steady_clock::now() < until) {
@@ -119,9 +120,13 @@ class HttpFixture : public PageFixture {
   int port = 0;
 };
 
-inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
-inline std::string LogInBody() { return "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10"; }
+inline std::string LogInBody() {
+  return "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10";
+}
 
 // A visitor's whole road: a session, its page and a login, each answered
 // within the bound (a client that gives up after it).

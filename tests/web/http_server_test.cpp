@@ -94,7 +94,8 @@ TEST_F(HttpFixture, ASlowRequestIsClosedAtItsDeadline) {
   const auto start = std::chrono::steady_clock::now();
   bool closed = false;
   for (int i = 0; i < 12 && !closed; ++i) {
-    closed = slow.WaitClosed(std::chrono::milliseconds(500)) || !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
+    closed = slow.WaitClosed(std::chrono::milliseconds(500)) ||
+             !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
   }
   EXPECT_TRUE(closed) << "still open after 6 s";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
@@ -197,7 +198,8 @@ TEST_F(HttpFixture, BehindATrustedProxyTheVisitorsAddressCounts) {
   EXPECT_EQ(status(proxy, "X-Real-IP", "not an address"), 303);  // the proxy's own then
 
   TestClient other(port, "127.0.0.2");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
   EXPECT_EQ(status(other, "X-Real-IP", "192.0.2.99"), 429);  // counted as 127.0.0.2
 
   // The proxy's connections are not limited per address.
@@ -294,7 +296,8 @@ TEST_F(HttpFixture, AtTheTempCapsEndedSessionsPicturesGoFirstThenCalculateAlerts
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
   EXPECT_TRUE(Has(log, "Temp is full, Calculate refused: 4 pictures")) << log;
-  EXPECT_TRUE(Has(full, std::string("<div class=\"iw-alert\" hidden>") + kTempFullMessage)) << full.substr(0, 400);
+  EXPECT_TRUE(Has(full, std::string("<div class=\"iw-alert\" hidden>") + kTempFullMessage))
+      << full.substr(0, 400);
   EXPECT_EQ(ShownPictures(full), a_shown);
   EXPECT_EQ(TempFiles().size(), 4u);
   for (const std::string& url : a_shown) EXPECT_EQ(client->Get(url)->status, 200) << url;
@@ -306,7 +309,8 @@ TEST_F(HttpFixture, AtTheTempCapsEndedSessionsPicturesGoFirstThenCalculateAlerts
   ASSERT_EQ(c_shown.size(), 2u);
   const std::vector<std::string> files = TempFiles();
   EXPECT_EQ(files.size(), 4u);
-  for (const std::string& url : c_shown) EXPECT_EQ(std::count(files.begin(), files.end(), FileOf(url)), 1) << url;
+  for (const std::string& url : c_shown)
+    EXPECT_EQ(std::count(files.begin(), files.end(), FileOf(url)), 1) << url;
 }
 
 // Pictures nobody keeps are swept while the server runs, not only when it starts; pictures an

@@ -40,9 +40,9 @@ TEST(TPictureKeeper, RemovesASessionsPicturesOnlyWhenTheirTimeHasCome) {
   EXPECT_EQ(keeper.Pending(), 0u);
 }
 
-
 // A folder of pictures of the given names, each `bytes` long.
-std::string PictureFolder(const TempDir& dir, std::initializer_list<const char*> names, std::size_t bytes = 100) {
+std::string PictureFolder(const TempDir& dir, std::initializer_list<const char*> names,
+                          std::size_t bytes = 100) {
   const std::string folder = dir.path().string() + "/";
   for (const char* n : names) std::ofstream(folder + n) << std::string(bytes, 'g');
   return folder;
@@ -50,11 +50,13 @@ std::string PictureFolder(const TempDir& dir, std::initializer_list<const char*>
 
 TEST(TPictureKeeper, AReplacedPictureStaysForTheGraceOnly) {
   TempDir dir;
-  const std::string folder = PictureFolder(dir, {"1_2_trade_1_1.gif", "1_2_trade_1_2.gif", "1_2_trade_1_3.gif"});
+  const std::string folder = PictureFolder(dir,
+                                           {"1_2_trade_1_1.gif", "1_2_trade_1_2.gif", "1_2_trade_1_3.gif"});
   TPictureKeeper::Clock::time_point now{};
   TPictureKeeper keeper(folder, std::chrono::seconds(3600), TTempLimits{0, 0, std::chrono::seconds(20)},
                         [&] { return now; });
-  for (const char* n : {"1_2_trade_1_1.gif", "1_2_trade_1_2.gif", "1_2_trade_1_3.gif"}) keeper.Written(n, 100);
+  for (const char* n : {"1_2_trade_1_1.gif", "1_2_trade_1_2.gif", "1_2_trade_1_3.gif"})
+    keeper.Written(n, 100);
   keeper.SessionEnded({"1_2_trade_1_3.gif"});  // an hour to go
   now += std::chrono::seconds(5);
   keeper.Replaced({"1_2_trade_1_1.gif", "1_2_trade_1_2.gif"});
@@ -89,8 +91,10 @@ TEST(TPictureKeeper, AtTheCapsTheOldestEndedSessionsPicturesGoFirstAndShownOnesN
   for (const Case& c : cases) {
     TempDir dir;
     const std::string folder = dir.path().string() + "/";
-    const std::map<std::string, std::string> files = {{"e1a", "1_2_trade_1_1.gif"}, {"e1b", "1_2_trade_1_2.gif"},
-                                                      {"e2", "1_2_trade_1_3.gif"}, {"shown", "1_2_trade_1_4.gif"}};
+    const std::map<std::string, std::string> files = {{"e1a", "1_2_trade_1_1.gif"},
+                                                      {"e1b", "1_2_trade_1_2.gif"},
+                                                      {"e2", "1_2_trade_1_3.gif"},
+                                                      {"shown", "1_2_trade_1_4.gif"}};
     TPictureKeeper::Clock::time_point now{};
     TPictureKeeper keeper(folder, std::chrono::seconds(3600), c.limits, [&] { return now; });
     for (const auto& [key, name] : files) {
@@ -112,22 +116,25 @@ TEST(TPictureKeeper, AtTheCapsTheOldestEndedSessionsPicturesGoFirstAndShownOnesN
 
 TEST(TPictureKeeper, TheSweepLeavesWhatItKeepsAndTheLastHour) {
   TempDir dir;
-  const std::string folder =
-      PictureFolder(dir, {"1_2_trade_1_1.gif", "b2-1_2_trade_1_2.gif", "1_2_trade_1_3.gif", "notes.gif"});
+  const std::string folder = PictureFolder(
+      dir, {"1_2_trade_1_1.gif", "b2-1_2_trade_1_2.gif", "1_2_trade_1_3.gif", "notes.gif"});
   const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
-  for (const char* n : {"1_2_trade_1_1.gif", "b2-1_2_trade_1_2.gif", "notes.gif"}) fs::last_write_time(folder + n, old);
+  for (const char* n : {"1_2_trade_1_1.gif", "b2-1_2_trade_1_2.gif", "notes.gif"})
+    fs::last_write_time(folder + n, old);
   TPictureKeeper keeper(folder, std::chrono::seconds(3600));
   keeper.Written("1_2_trade_1_1.gif", 100);  // shown on a page, however old
   EXPECT_EQ(keeper.RemoveLeftovers(std::chrono::hours(1)), 1);
   EXPECT_FALSE(fs::exists(folder + "b2-1_2_trade_1_2.gif"));
-  for (const char* n : {"1_2_trade_1_1.gif", "1_2_trade_1_3.gif", "notes.gif"}) EXPECT_TRUE(fs::exists(folder + n)) << n;
+  for (const char* n : {"1_2_trade_1_1.gif", "1_2_trade_1_3.gif", "notes.gif"})
+    EXPECT_TRUE(fs::exists(folder + n)) << n;
 }
 
 TEST(TPictureKeeper, AnEarlierRunsPicturesOfItsInstanceAreCountedAndRemovedInTime) {
   TempDir dir;
   const std::string folder = PictureFolder(
       dir, {"a1-1_2_trade_1_1.gif", "a1-1_2_trade_1_2.gif", "b2-1_2_trade_1_3.gif", "1_2_trade_1_4.gif"}, 50);
-  fs::last_write_time(folder + "a1-1_2_trade_1_1.gif", fs::file_time_type::clock::now() - std::chrono::minutes(50));
+  fs::last_write_time(folder + "a1-1_2_trade_1_1.gif",
+                      fs::file_time_type::clock::now() - std::chrono::minutes(50));
   TPictureKeeper::Clock::time_point now{};
   TPictureKeeper keeper(folder, std::chrono::seconds(3600), [&] { return now; });
   EXPECT_EQ(keeper.AdoptLeftovers("a1"), 2u);

@@ -18,8 +18,9 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
   EXPECT_EQ(pic->status, 200);
   EXPECT_EQ(pic->body, "GIF89a-picture");
   EXPECT_EQ(pic->get_header_value("Content-Type"), "image/gif");
-  for (const char* path : {"/Temp/", "/Temp", "/Temp/..%2Fsecret.txt", "/Temp/../secret.txt", "/Temp/%2e%2e/secret.txt",
-                           "/Temp/link.gif", "/Temp/missing.gif", "/Temp/.hidden", "/Temp//12_19_trade_1_7.gif"}) {
+  for (const char* path :
+       {"/Temp/", "/Temp", "/Temp/..%2Fsecret.txt", "/Temp/../secret.txt", "/Temp/%2e%2e/secret.txt",
+        "/Temp/link.gif", "/Temp/missing.gif", "/Temp/.hidden", "/Temp//12_19_trade_1_7.gif"}) {
     auto res = client->Get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
@@ -46,9 +47,9 @@ TEST_F(HttpFixture, APictureIsServedUnderTheNameShownAndNoGuessedOne) {
     EXPECT_EQ(pic->body.substr(0, 6), "GIF87a");
     std::string near = m[2].str();
     near.back() = near.back() == '0' ? '1' : '0';
-    for (const std::string& guess : {"/Temp/" + m[1].str() + ".gif", "/Temp/a1-" + m[1].str() + ".gif",
-                                     "/Temp/" + m[1].str() + "-" + m[2].str() + ".gif",
-                                     "/Temp/a1-" + m[1].str() + "-" + near + ".gif"})
+    for (const std::string& guess :
+         {"/Temp/" + m[1].str() + ".gif", "/Temp/a1-" + m[1].str() + ".gif",
+          "/Temp/" + m[1].str() + "-" + m[2].str() + ".gif", "/Temp/a1-" + m[1].str() + "-" + near + ".gif"})
       EXPECT_EQ(client->Get(guess)->status, 404) << guess;
   }
 }
@@ -81,7 +82,8 @@ TEST_F(HttpFixture, AFifoInTheTempFolderIsNotServed) {
 }
 
 TEST(IsServableTempName, AcceptsPlainFileNamesOnly) {
-  for (const char* ok : {"12_19_trade_1_4711.gif", "a", "Picture.bmp"}) EXPECT_TRUE(IsServableTempName(ok)) << ok;
+  for (const char* ok : {"12_19_trade_1_4711.gif", "a", "Picture.bmp"})
+    EXPECT_TRUE(IsServableTempName(ok)) << ok;
   for (const char* bad : {"", ".", "..", ".x.gif", "a/b.gif", "..\\x", "a b.gif", "a%2f.gif"})
     EXPECT_FALSE(IsServableTempName(bad)) << bad;
   EXPECT_FALSE(IsServableTempName(std::string(256, 'a')));
