@@ -278,7 +278,9 @@ TEST(IsPictureFileName, TheFormsWithInstanceAndSecret) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsPictureFileName(c.name, "trade_1_", ".gif"), c.ok) << c.name;
-    if (c.ok) EXPECT_EQ(PictureInstance(c.name), c.instance) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(PictureInstance(c.name), c.instance) << c.name;
+    }
   }
 }
 
