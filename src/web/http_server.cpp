@@ -1,6 +1,7 @@
 #include "web/http_server.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <stdexcept>
 #include <thread>
@@ -56,7 +57,7 @@ struct TWebServer::Impl {
     TTempLimits l;
     l.MaxBytes = static_cast<std::uint64_t>(std::max(0L, c.TempMaxMegabytes)) << 20;
     l.MaxFiles = static_cast<std::size_t>(std::max(0L, c.TempMaxFiles));
-    l.Grace = std::chrono::seconds(static_cast<long long>(c.PictureGraceSeconds + 0.5));
+    l.Grace = std::chrono::seconds(std::llround(c.PictureGraceSeconds));
     return l;
   }
 

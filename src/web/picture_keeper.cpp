@@ -33,7 +33,7 @@ void TPictureKeeper::Replaced(std::vector<std::string> names) {
   for (std::string& n : names) replaced_.emplace_back(due, std::move(n));
 }
 
-void TPictureKeeper::RemoveNow(std::vector<std::string> names) {
+void TPictureKeeper::RemoveNow(const std::vector<std::string>& names) {
   if (names.empty()) return;
   {
     std::lock_guard<std::mutex> g(lock_);

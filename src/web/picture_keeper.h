@@ -39,7 +39,7 @@ class TPictureKeeper {
   // the grace has passed.
   void Replaced(std::vector<std::string> names);
   // Pictures nobody fetches any more: removed now.
-  void RemoveNow(std::vector<std::string> names);
+  void RemoveNow(const std::vector<std::string>& names);
   // The pictures a session's page showed, its session having ended now: removed `keep` from now.
   void SessionEnded(std::vector<std::string> names);
   // Removes every picture that is due; returns how many were due.

@@ -71,7 +71,7 @@ class HttpFixture : public PageFixture {
 
   // A new session, logged in; returns its page path.
   std::string LoggedInSession() {
-    const std::string path = NewSession();
+    std::string path = NewSession();
     EXPECT_TRUE(client->Get(path));
     auto login = Post(path, "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10");
     EXPECT_TRUE(login && login->body.find("name=\"IWEdit1\"") != std::string::npos);

@@ -43,7 +43,7 @@ TEST(TPictureKeeper, RemovesASessionsPicturesOnlyWhenTheirTimeHasCome) {
 // A folder of pictures of the given names, each `bytes` long.
 std::string PictureFolder(const TempDir& dir, std::initializer_list<const char*> names,
                           std::size_t bytes = 100) {
-  const std::string folder = dir.path().string() + "/";
+  std::string folder = dir.path().string() + "/";
   for (const char* n : names) std::ofstream(folder + n) << std::string(bytes, 'g');
   return folder;
 }
