@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "forecast/forecast_run.h"
 #include "http_test_client.h"
 #include "web/http_server.h"
 #include "web_fixture.h"
@@ -77,8 +78,13 @@ class HttpFixture : public PageFixture {
     EXPECT_TRUE(login && login->body.find("name=\"IWEdit1\"") != std::string::npos);
     return path;
   }
-  // Calculate with both pictures on the page at `path`; the answer's body.
+  // Calculate with both pictures on the page at `path` (the demo models put in the base folder
+  // first); the answer's body.
   std::string Calculate(const std::string& path) {
+    for (const char* model : {kShortTermModel, kLongTermModel})
+      if (!std::filesystem::exists(dir.path() / "base" / model))
+        std::filesystem::copy_file(std::string(ZORA_SOURCE_DIR) + "/data/" + model,
+                                   dir.path() / "base" / model);
     auto res = Post(path, "IWListbox1=1&IWCheckBox1=on&IWCheckBox2=on&IWEvent=IWButton2");
     EXPECT_TRUE(res);
     return res ? res->body : std::string();
