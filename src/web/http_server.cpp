@@ -275,6 +275,13 @@ void TWebServer::Impl::Figures() {
                   "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "miss"}},
                   [this] { return static_cast<double>(settings->Transits->Computed()); });
   // Pictures written and failed go here (zora_pictures_total{result="written"|"failed"}).
+  metrics.Sampled("zora_pictures_kept", "Pictures this server keeps in Temp (shown or waiting for removal).",
+                  Gauge, {}, [this] { return static_cast<double>(pictures->Files()); });
+  metrics.Sampled("zora_pictures_kept_bytes", "Bytes of the pictures this server keeps in Temp.", Gauge, {},
+                  [this] { return static_cast<double>(pictures->Bytes()); });
+  metrics.Sampled("zora_pictures_pending_removal",
+                  "Pictures waiting for their removal (replaced, or of ended sessions).", Gauge, {},
+                  [this] { return static_cast<double>(pictures->Pending()); });
   metrics.Sampled("zora_temp_files", "Files in the picture folder.", Gauge, {},
                   [this] { return temp_files.FilesAndBytes().first; });
   metrics.Sampled("zora_temp_bytes", "Bytes of the files in the picture folder.", Gauge, {},

@@ -387,15 +387,18 @@ TEST_F(HttpFixture, TheHealthCheckNamesWhatIsWrong) {
 TEST_F(HttpFixture, TheFiguresAreServedOnlyToTheListedAddresses) {
   NewSession();
   ASSERT_TRUE(client->Get("/Temp/12_19_trade_1_7.gif"));
+  // The fixture's picture was in Temp at the start: taken as this server's, due for removal.
   auto figures = client->Get("/metrics");
   ASSERT_TRUE(figures);
   EXPECT_EQ(figures->status, 200);
   EXPECT_EQ(figures->get_header_value("Content-Type"), kMetricsContentType);
-  for (const char* line : {"zora_sessions{kind=\"anonymous\"} 1\n", "zora_sessions{kind=\"logged_in\"} 0\n",
-                           "zora_http_requests_total{route=\"new_session\",status=\"303\"} 1\n",
-                           "zora_http_requests_total{route=\"picture\",status=\"200\"} 1\n",
-                           "zora_temp_files 1\n", "zora_temp_bytes 14\n", "zora_email_list_lines 0\n",
-                           "# TYPE process_start_time_seconds gauge\n", "zora_connections_open 1\n"})
+  for (const char* line :
+       {"zora_sessions{kind=\"anonymous\"} 1\n", "zora_sessions{kind=\"logged_in\"} 0\n",
+        "zora_http_requests_total{route=\"new_session\",status=\"303\"} 1\n",
+        "zora_http_requests_total{route=\"picture\",status=\"200\"} 1\n", "zora_temp_files 1\n",
+        "zora_pictures_kept 1\n", "zora_pictures_pending_removal 1\n", "zora_temp_bytes 14\n",
+        "zora_email_list_lines 0\n", "# TYPE process_start_time_seconds gauge\n",
+        "zora_connections_open 1\n"})
     EXPECT_TRUE(Has(figures->body, line)) << line << " in\n" << figures->body;
 
   TestClient elsewhere(port, "127.0.0.2");
