@@ -44,7 +44,7 @@ void TSessionPages::OnPool(const THttpRequest& req, THttpReply reply, std::funct
 }
 
 THttpHandler TSessionPages::NewSession() {
-  return [this](THttpRequest req, THttpReply reply) {
+  return [this](const THttpRequest& req, THttpReply reply) {
     OnPool(req, std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
   };
 }
@@ -84,7 +84,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
 }
 
 THttpHandler TSessionPages::PageScript() const {
-  return [](THttpRequest, THttpReply reply) {
+  return [](const THttpRequest&, const THttpReply& reply) {
     THttpResponse r = ContentResponse(kPageScript, "text/javascript; charset=utf-8");
     r.SetHeader("Cache-Control", "no-cache");
     reply(std::move(r));
