@@ -32,7 +32,10 @@ struct TWebServer::Impl {
         settings(WithKeeper(c.Page, pictures)),
         listener(c.Listen, c.Port, c.Http,
                  [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-                 kCommonHeaders),
+                 kCommonHeaders,
+                 [this](const std::string& path, int status, const std::string& text) {
+                   return routes.Refusal(path, status, text);
+                 }),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
@@ -85,6 +88,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.ApiForecast = api.Route(ForecastCall);
   h.ApiNotFound = api.NotFound();
   h.ApiMethodNotAllowed = api.MethodNotAllowed();
+  h.ApiRefusal = [this](int status, const std::string& text) { return api.Refusal(status, text); };
   h.NewSession = pages.NewSession();
   h.SessionGet = pages.SessionGet();
   h.SessionPost = pages.SessionPost();
@@ -124,6 +128,8 @@ TWebServer::TWebServer(const TServerConfig& config, TIWServerController& control
 }
 
 TWebServer::~TWebServer() = default;
+
+const THttpLimits& TWebServer::Limits() const { return impl_->listener.Limits(); }
 
 int TWebServer::Bind() { return impl_->listener.Bind(); }
 

@@ -27,7 +27,7 @@ TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths) {
           {Get, ExactPath("/api/v1/chart"), h.ApiChart},
           {Get, ExactPath("/api/v1/catalogues"), h.ApiCatalogues},
           {Get, ExactPath("/api/v1/forecast"), h.ApiForecast},
-      }},
+      }, h.ApiRefusal},
       {AnyPath(), h.NotFound, h.MethodNotAllowed, {
           {Get, ExactPath("/"), h.NewSession},
           {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
