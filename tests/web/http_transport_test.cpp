@@ -63,6 +63,7 @@ TEST_F(HttpFixture, SlowHeadersFromManyAddressesAtOnceDoNotPushOutVisitors) {
   for (int a = 0; a < kAttackers; ++a) {
     attackers.emplace_back([&, a] {
       std::vector<std::unique_ptr<RawConnection>> slots(kSlotsPerAttacker);
+      while (phase == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       for (int round = 0; phase < 2; ++round) {
         for (std::size_t i = 0; i < slots.size() && phase < 2; ++i) {
           auto& s = slots[i];
@@ -98,8 +99,9 @@ TEST_F(HttpFixture, SlowHeadersFromManyAddressesAtOnceDoNotPushOutVisitors) {
   EXPECT_GT(reopened.load(), 0) << "the server never made room";
 }
 
-// A header block of exactly the limit is read, one byte more is 431, also when the block
-// arrives one field at a time (which once let 98 fields pass with 20 335 bytes).
+// A header block of exactly the limit is read, one byte more is 431, however the block
+// arrives: whole, one field at a time, or most of it first and the rest later (which once let
+// 98 fields pass with 20 335 bytes: the fields read whole no longer counted).
 TEST_F(HttpFixture, TheHeaderLimitCountsTheWholeBlock) {
   const std::size_t limit = config.Http.MaxHeaderBytes;
   // The request line, Host, fields of about 200 bytes and the last one padded to the size.
@@ -115,27 +117,35 @@ TEST_F(HttpFixture, TheHeaderLimitCountsTheWholeBlock) {
     lines.push_back("\r\n");
     return lines;
   };
+  enum Sending { kWhole, kLines, kMostFirst };
   struct Case {
     std::size_t size;
     int fields;
-    bool pieces;
+    Sending sending;
     int status;
   } cases[] = {
-      {limit, 80, false, 200}, {limit, 80, true, 200},  {limit + 1, 80, false, 431},
-      {limit + 1, 80, true, 431}, {20335, 98, true, 431}, {20335, 98, false, 431},
+      {limit, 80, kWhole, 200},     {limit, 80, kLines, 200},      {limit, 80, kMostFirst, 200},
+      {limit + 1, 80, kWhole, 431}, {limit + 1, 80, kLines, 431},  {limit + 1, 80, kMostFirst, 431},
+      {20335, 98, kWhole, 431},     {20335, 98, kLines, 431},      {20335, 98, kMostFirst, 431},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.fields) + (c.pieces ? " in pieces" : ""));
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.fields) + " fields, sent " +
+                 (c.sending == kWhole ? "whole" : c.sending == kLines ? "by lines" : "most first"));
     const auto lines = block(c.size, c.fields);
     std::string whole;
     for (const auto& l : lines) whole += l;
     ASSERT_EQ(whole.size(), c.size);
     RawConnection r(port);
-    if (c.pieces) {
+    if (c.sending == kLines) {
       for (const auto& l : lines) {
         if (!r.Send(l)) break;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
+    } else if (c.sending == kMostFirst) {
+      const std::size_t first = limit - 400;  // lines whole and a part of the next
+      r.Send(whole.substr(0, first));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      r.Send(whole.substr(first));
     } else {
       r.Send(whole);
     }
