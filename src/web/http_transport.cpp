@@ -459,7 +459,8 @@ bool THttpListener::Core::Evict(std::shared_ptr<TConnection>& held) {
         }
       }
       if (!best) break;
-      held = open[best].lock();
+      const auto found = open.find(best);
+      held = found == open.end() ? nullptr : found->second.lock();
       if (!held) return true;  // it is closing already: its place is free
       if (held->TakeForClosing(best_word)) return true;
     }
