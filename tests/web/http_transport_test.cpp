@@ -99,6 +99,29 @@ TEST_F(HttpFixture, SlowHeadersFromManyAddressesAtOnceDoNotPushOutVisitors) {
   EXPECT_GT(reopened.load(), 0) << "the server never made room";
 }
 
+// Connections beyond the limit per prefix are closed at once, however many addresses of the
+// prefix they come from; another prefix, and a prefix made narrower by the setting, are not
+// affected.
+TEST_F(HttpFixture, ConnectionsPerPrefixAreLimited) {
+  config.Http.MaxConnectionsPerPrefix = 4;
+  for (int bits : {24, 32}) {
+    SCOPED_TRACE(bits);
+    config.Http.Ipv4PrefixLength = bits;
+    Restart();
+    std::vector<std::unique_ptr<RawConnection>> open;
+    for (int i = 0; i < 4; ++i) {
+      open.push_back(std::make_unique<RawConnection>(port, "127.0.7." + std::to_string(i + 1)));
+      ASSERT_TRUE(open.back()->Send(ScriptRequest()));
+      EXPECT_TRUE(Has(open.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+    }
+    RawConnection fifth(port, "127.0.7.99");
+    fifth.Send(ScriptRequest());
+    const bool served = Has(fifth.Read(std::chrono::seconds(2), "alert(message.textContent)"), "200 OK");
+    EXPECT_EQ(served, bits == 32) << "a fifth connection of 127.0.7.0/" << bits;
+    ExpectAVisitorIsServed(port, "127.0.8.1", std::chrono::milliseconds(2500));
+  }
+}
+
 // A header block of exactly the limit is read, one byte more is 431, however the block
 // arrives: whole, one field at a time, or most of it first and the rest later (which once let
 // 98 fields pass with 20 335 bytes: the fields read whole no longer counted).
