@@ -127,8 +127,8 @@ Reference ComputeReference(const fs::path& dir) {
 // first page), twice a second; kStart: the visitors of the run all arriving at once at its start
 // (GET / and the first page).
 enum Kind { kFirstByte, kNew, kStart, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
-const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",  "search",
-                                  "catalogue",  "calculate",   "picture"};
+const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",
+                                  "search",     "catalogue",   "calculate",   "picture"};
 
 struct Shared {
   const Reference* reference = nullptr;
@@ -150,7 +150,9 @@ struct Shared {
 class Visitor {
  public:
   Visitor(int port, int number, Shared& shared, bool browse)
-      : client_(port, "127.0.0." + std::to_string(2 + number % 250)), number_(number), shared_(shared),
+      : client_(port, "127.0.0." + std::to_string(2 + number % 250)),
+        number_(number),
+        shared_(shared),
         browse_(browse) {
     client_.set_timeout(std::chrono::seconds(120));
   }
@@ -171,10 +173,12 @@ class Visitor {
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
   bool Round() {
     if (browse_) {
-      if (!Post(kSearch, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
+      if (!Post(kSearch,
+                "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
         return false;
       catalogue_ = 1 - catalogue_;
-      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1")) return false;
+      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1"))
+        return false;
     }
     const std::size_t size = shared_.catalogue_sizes[static_cast<std::size_t>(catalogue_)];
     const std::size_t pick = (static_cast<std::size_t>(number_) + round_++) % size;
@@ -194,7 +198,8 @@ class Visitor {
       if (!pic || pic->status != 200) return Fail("picture " + url + " answered " + Status(pic));
       latencies[kPicture].push_back(Clock::now() - t0);
       const std::uint64_t h = Hash(pic->body);
-      if (h != (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
+      if (h !=
+          (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
         return Fail("picture " + url + " is not the picture of its instrument and model");
       std::lock_guard<std::mutex> g(shared_.lock);
       if (!shared_.pictures.emplace(url, h).second) return Fail("picture URL " + url + " shown twice");
@@ -205,7 +210,9 @@ class Visitor {
   std::vector<Clock::duration> latencies[kKinds];
 
  private:
-  static std::string Status(const zora::testing::TestResult& r) { return r ? std::to_string(r->status) : "nothing"; }
+  static std::string Status(const zora::testing::TestResult& r) {
+    return r ? std::to_string(r->status) : "nothing";
+  }
   bool Fail(const std::string& what) {
     shared_.Error("visitor " + std::to_string(number_) + ": " + what);
     return false;
@@ -314,9 +321,10 @@ class Disturbance {
       std::printf("64 keep-alive connections, one request a second each: %ld answered, %ld failed\n",
                   answered_.load(), failed_.load());
     else if (kind_ == "--slow-header")
-      std::printf("8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
-                  "on average\n",
-                  closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
+      std::printf(
+          "8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
+          "on average\n",
+          closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
     else
       std::printf("8 clients sending 10 000 headers of 8 kB: %ld refused (431 or closed), %ld answered\n",
                   refused_.load(), answered_.load());
@@ -353,12 +361,14 @@ class ManyAddressAttack {
           for (std::size_t i = 0; i < mine.size() && !stop_; ++i) {
             auto& c = mine[i];
             if (c) c->ReadSome(std::chrono::milliseconds(0));  // notices a close
-            if (c && !c->Closed() && (!line || c->Send("X-Slow-" + std::to_string(round) + ": y\r\n"))) continue;
+            if (c && !c->Closed() && (!line || c->Send("X-Slow-" + std::to_string(round) + ": y\r\n")))
+              continue;
             if (c) ++closed_;
             else ++opened_;
             // 127.10.0.1, 127.11.0.1, ...: one /24 each.
             c = std::make_unique<zora::testing::RawConnection>(
-                port, "127." + std::to_string(10 + address[i] / 256) + "." + std::to_string(address[i] % 256) + ".1");
+                port, "127." + std::to_string(10 + address[i] / 256) + "." +
+                          std::to_string(address[i] % 256) + ".1");
             c->Send("GET /help HTTP/1.1\r\nHost: x\r\n");
           }
           std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -426,7 +436,8 @@ struct RunResult {
 // `sessions` visitors started at once, each going round until `seconds` have passed.
 RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number) {
   std::vector<std::unique_ptr<Visitor>> visitors;
-  for (int s = 0; s < sessions; ++s) visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
+  for (int s = 0; s < sessions; ++s)
+    visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
   std::atomic<bool> failed{false};
   std::vector<std::thread> threads;
   const long calc0 = shared.calculations;
@@ -464,7 +475,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
       auto first = c.Get("/");
       const auto t1 = Clock::now();
       if (!first || first->status != 303) {
-        shared.Error("a new visitor's GET / answered " + (first ? std::to_string(first->status) : std::string("nothing")));
+        shared.Error("a new visitor's GET / answered " +
+                     (first ? std::to_string(first->status) : std::string("nothing")));
         break;
       }
       auto page = c.Get(first->get_header_value("Location"));
@@ -484,7 +496,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
-    for (int k = 0; k < kKinds; ++k) r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+    for (int k = 0; k < kKinds; ++k)
+      r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
   r.latencies[kFirstByte] = probe_first;
   r.latencies[kNew] = probe_new;
   return r;
@@ -517,9 +530,10 @@ bool CheckFiles(const Site& site, Shared& shared, int visitors) {
     std::printf("check: %zu pictures changed after their visitor fetched them\n", changed);
     ok = false;
   }
-  std::printf("checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
-              "model; %d addresses, each once in the list: %s\n",
-              shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
+  std::printf(
+      "checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
+      "model; %d addresses, each once in the list: %s\n",
+      shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
   return ok;
 }
 
@@ -531,18 +545,21 @@ int main(int argc, char** argv) {
   const bool many_address = argc > 3 && std::strcmp(argv[3], "--many-address-slow-header") == 0;
   const int arg0 = curve ? 2 : 1;
   const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
-  const double seconds = argc > arg0 + (curve ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)])) : 10.0;
+  const double seconds = argc > arg0 + (curve ? 0 : 1)
+                             ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)]))
+                             : 10.0;
   try {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
-    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
-    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::swiss_ephemeris(), 1).c_str());
     (void)swiss;
     Site site;
     Shared shared;
     const Reference reference = ComputeReference(site.dir);
     shared.reference = &reference;
-    for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+    for (const char* cat : kCatalogues)
+      shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
     Server server(site, many_address ? zora::THttpLimits{}.MaxConnections : 100000);
     bool ok = true;
     int numbers = 0;
@@ -552,18 +569,20 @@ int main(int argc, char** argv) {
       const int per_address = argc > 5 ? std::max(1, std::atoi(argv[5])) : 100;
       auto report = [&](const char* phase, const RunResult& r) {
         const Percentiles c = Of(r.latencies[kCalculate]), f = Of(r.latencies[kFirstByte]);
-        std::printf("%-9s %6.0f calculations/s  calculate p50 %7.2f ms  p99 %7.2f ms  new visitor's first byte "
-                    "p50 %7.2f ms  p99 %7.2f ms\n",
-                    phase, r.calculations / r.seconds, c.p50, c.p99, f.p50, f.p99);
+        std::printf(
+            "%-9s %6.0f calculations/s  calculate p50 %7.2f ms  p99 %7.2f ms  new visitor's first byte "
+            "p50 %7.2f ms  p99 %7.2f ms\n",
+            phase, r.calculations / r.seconds, c.p50, c.p99, f.p50, f.p99);
       };
       const RunResult quiet = Run(server.Port(), shared, sessions, seconds, /*browse=*/true, 0);
       ManyAddressAttack attack(server.Port(), addresses, per_address);
       attack.WaitEstablished();
       const RunResult attacked = Run(server.Port(), shared, sessions, seconds, /*browse=*/true, sessions);
       const long closed = attack.Closed();
-      std::printf("%d addresses x %d half-read requests against max_connections %zu; the server closed %ld of "
-                  "them meanwhile\n",
-                  addresses, per_address, server.MaxConnections(), closed);
+      std::printf(
+          "%d addresses x %d half-read requests against max_connections %zu; the server closed %ld of "
+          "them meanwhile\n",
+          addresses, per_address, server.MaxConnections(), closed);
       report("quiet", quiet);
       report("attacked", attacked);
       numbers = 2 * sessions;
@@ -587,18 +606,21 @@ int main(int argc, char** argv) {
       }
       numbers = sessions;
       ok = r.ok;
-      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds, r.calculations,
-                  r.calculations / r.seconds);
+      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds,
+                  r.calculations, r.calculations / r.seconds);
       for (int k = 0; k < kKinds; ++k) {
         const Percentiles p = Of(r.latencies[k]);
-        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50, p.p99);
+        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
+                    p.p99);
       }
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;
     const zora::ChartBusyWaits waits = zora::chart_busy_waits();
-    std::printf("peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
-                PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits), waits.WaitNanoseconds / 1e6);
+    std::printf(
+        "peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
+        PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits),
+        waits.WaitNanoseconds / 1e6);
     return ok && shared.errors.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calculate_load: %s\n", e.what());

@@ -9,8 +9,8 @@
 
 #include "events/evaluate_event.h"
 #include "events/snapshot_fill.h"
-#include "model/object_evaluation.h"
 #include "model/model_container.h"
+#include "model/object_evaluation.h"
 
 namespace zora {
 namespace {

@@ -18,9 +18,9 @@ struct ModelCall {
   // stands for all four moments (the forecast run gives the natal chart so).
   const EventChart* chart_cur = nullptr;
   const EventChart* chart_next = nullptr;
-  double step_days = 0;                // days between the sample moments
-  double sample_century_time_ut = 0;   // century time (UT) of the current sample moment
-  double zone_hours = 0;               // hours added to universal time for the local clock
+  double step_days = 0;               // days between the sample moments
+  double sample_century_time_ut = 0;  // century time (UT) of the current sample moment
+  double zone_hours = 0;              // hours added to universal time for the local clock
   // A body read from the charts moves with the charts even when paired with one from the
   // snapshots.
   bool chart_motion = false;

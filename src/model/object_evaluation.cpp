@@ -20,14 +20,14 @@ namespace {
 double ExtrapolateAngle(double cur, double next, int position) {
   if (next == cur) return cur;  // no motion: the copy keeps the value as it is
   if (IsMissing(next)) return kNoValue;
-  const double v = angle_interpolation(position, 3, 2, next, cur);
+  const double v = AngleInterpolation(position, 3, 2, next, cur);
   return IsMissing(v) ? kNoValue : v;
 }
 
 double ExtrapolateLinear(double cur, double next, int position) {
   if (next == cur) return cur;
   if (IsMissing(next)) return kNoValue;
-  const double v = linear_interpolation(position, 3, 2, next, cur);
+  const double v = LinearInterpolation(position, 3, 2, next, cur);
   return IsMissing(v) ? kNoValue : v;
 }
 
@@ -62,8 +62,10 @@ bool MeasureIsMeaningful(const TModelObjectDef& def) {
     case EventKind::MidpointAspect:
       return SingleMember(SetParamOf(def, "M1")) && SingleMember(SetParamOf(def, "M2")) &&
              SingleMember(SetParamOf(def, "M5"));
-    case EventKind::DiffMidpoint: return SingleMember(SetParamOf(def, "AN2")) && SingleMember(SetParamOf(def, "AN4"));
-    case EventKind::FormulaPoint: case EventKind::CyclePhase: return true;
+    case EventKind::DiffMidpoint:
+      return SingleMember(SetParamOf(def, "AN2")) && SingleMember(SetParamOf(def, "AN4"));
+    case EventKind::FormulaPoint:
+    case EventKind::CyclePhase: return true;
     case EventKind::ExternalAspect: {
       const KindLayout layout = LayoutOfKind(26);
       const std::size_t at = layout.Offset(static_cast<std::size_t>(layout.Find("ATA2")));
@@ -88,11 +90,9 @@ int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const Eve
   return tally.hits;
 }
 
-int EvaluateObject(const TModelObjectDef& Def, const EventCall& Call,
-                   std::vector<TEventParams>* FoundEvents, long double& SumStrength,
-                   long double& SumMeasure, long double& ObjectValue) {
-  return EvaluateObjectWith(&DispatchEvent, Def, Call, FoundEvents, SumStrength, SumMeasure,
-                            ObjectValue);
+int EvaluateObject(const TModelObjectDef& Def, const EventCall& Call, std::vector<TEventParams>* FoundEvents,
+                   long double& SumStrength, long double& SumMeasure, long double& ObjectValue) {
+  return EvaluateObjectWith(&DispatchEvent, Def, Call, FoundEvents, SumStrength, SumMeasure, ObjectValue);
 }
 
 double TEvList::Evaluate(const ModelCall& Call, std::uint8_t ValueMode,
@@ -101,8 +101,7 @@ double TEvList::Evaluate(const ModelCall& Call, std::uint8_t ValueMode,
 }
 
 double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCall& Call,
-                         std::uint8_t ValueMode, std::vector<TEvInfoElementAbout>* InfoList,
-                         bool ClearInfo) {
+                         std::uint8_t ValueMode, std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) {
   if (InfoList && ClearInfo) InfoList->clear();
 
   const EventChart& chart_cur = *Call.chart_cur;
@@ -120,20 +119,20 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCa
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).
-  const ObjectInputs in{EventCall{.snaps = {Call.snaps[kPrev], Call.snaps[kCur], Call.snaps[kNext],
-                                            Call.snaps[kNext2]},
-                                  .charts = {&chart_prev, &chart_cur, &chart_next, &chart_next2},
-                                  .step_days = Call.step_days,
-                                  .chart_step_days = ChartInterval(chart_cur, chart_next) / kOneDay,
-                                  .sample_time = Call.sample_century_time_ut,
-                                  .chart_time = chart_cur.ChartTime,
-                                  .zone_hours = Call.zone_hours,
-                                  .want_time = false,
-                                  .chart_motion = Call.chart_motion,
-                                  .observer_lat = Call.observer_lat_deg,
-                                  .observer_lon = Call.observer_lon_deg,
-                                  .bars = nullptr},
-                        /*found=*/nullptr, Engine};
+  const ObjectInputs in{
+      EventCall{.snaps = {Call.snaps[kPrev], Call.snaps[kCur], Call.snaps[kNext], Call.snaps[kNext2]},
+                .charts = {&chart_prev, &chart_cur, &chart_next, &chart_next2},
+                .step_days = Call.step_days,
+                .chart_step_days = ChartInterval(chart_cur, chart_next) / kOneDay,
+                .sample_time = Call.sample_century_time_ut,
+                .chart_time = chart_cur.ChartTime,
+                .zone_hours = Call.zone_hours,
+                .want_time = false,
+                .chart_motion = Call.chart_motion,
+                .observer_lat = Call.observer_lat_deg,
+                .observer_lon = Call.observer_lon_deg,
+                .bars = nullptr},
+      /*found=*/nullptr, Engine};
   long double total = 0;
   for (std::int32_t i = 0; i < Model.Count(); ++i) {
     const TModelObject& object = Model.Items(i);
@@ -147,8 +146,8 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCa
     total += object.Weight * object_value;
     if (InfoList && hits > 0)
       InfoList->emplace_back(i, 0, static_cast<double>(object_value),
-                             MeasureIsMeaningful(object.Def) ? static_cast<double>(measure) : kNoValue,
-                             0.0f, 0.0f);
+                             MeasureIsMeaningful(object.Def) ? static_cast<double>(measure) : kNoValue, 0.0f,
+                             0.0f);
   }
   return static_cast<double>(total);
 }

@@ -28,8 +28,8 @@ bool QuantityDefined(int q, int b);
 // The availability pre-check made before every engine call, with the current snapshot and the
 // current chart. `conditions_empty` tells whether the object's body condition blocks are empty
 // (kind 2 refuses quantities without a sign for non-empty conditions).
-bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& SnapCur,
-                 const EventChart& ChartCur, bool conditions_empty = true);
+bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& SnapCur, const EventChart& ChartCur,
+                 bool conditions_empty = true);
 
 // The two halves of the aspect kind's check: one body's quantity and availability (with the
 // phase or mundane position it needs), and whether body conditions are allowed with the
@@ -64,17 +64,15 @@ int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const Eve
                        long double& SumMeasure, long double& ObjectValue);
 
 // EvaluateObjectWith with the event engine itself.
-int EvaluateObject(const TModelObjectDef& Def, const EventCall& Call,
-                   std::vector<TEventParams>* FoundEvents, long double& SumStrength,
-                   long double& SumMeasure, long double& ObjectValue);
+int EvaluateObject(const TModelObjectDef& Def, const EventCall& Call, std::vector<TEventParams>* FoundEvents,
+                   long double& SumStrength, long double& SumMeasure, long double& ObjectValue);
 
 class TEvList;
 struct TEvInfoElementAbout;
 
 // TEvList::Evaluate with another engine.
 double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCall& Call,
-                         std::uint8_t ValueMode, std::vector<TEvInfoElementAbout>* InfoList,
-                         bool ClearInfo);
+                         std::uint8_t ValueMode, std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo);
 
 // The value written into HitMark of every hit's record.
 inline constexpr std::uint8_t kHitMark = 1;

@@ -30,27 +30,32 @@ struct TWebServer::Impl {
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
         settings(WithKeeper(c.Page, pictures)),
-        listener(c.Listen, c.Port, c.Http,
-                 [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-                 kCommonHeaders,
-                 [this](const std::string& path, int status, const std::string& text) {
-                   return routes.Refusal(path, status, text);
-                 }),
-        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
+        listener(
+            c.Listen, c.Port, c.Http,
+            [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
+            kCommonHeaders,
+            [this](const std::string& path, int status, const std::string& text) {
+              return routes.Refusal(path, status, text);
+            }),
+        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
+                                                Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
+                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    Seconds(c.AnonymousSessionTimeoutSeconds)),
                                 static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
                                 c.SessionIdPrefix}),
         api(c.Api, settings, pool, kPageSecurityHeaders),
         pages(ctl, settings, sessions, pool),
-        routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
+        routes(
+            ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
-  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
+                                                         std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
     page.Transits = std::make_shared<TTransitTable>();
     return std::make_shared<const TPageSettings>(std::move(page));
@@ -101,14 +106,18 @@ TServerHandlers TWebServer::Impl::Handlers() {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
   };
   h.NotFound = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); };
-  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(405, "Method not allowed")); };
+  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) {
+    reply(PlainTextResponse(405, "Method not allowed"));
+  };
   return h;
 }
 
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
-  const auto shortest = std::min<TSessionStore::Clock::duration>(sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200), milliseconds(30000));
+  const auto shortest = std::min<TSessionStore::Clock::duration>(
+      sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
+  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200),
+                           milliseconds(30000));
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);

@@ -42,7 +42,7 @@ namespace {
 // The path of a request target, percent-decoded; false for a malformed escape
 // or a NUL byte.
 bool DecodePath(std::string_view target, std::string& path) {
-  return percent_decode(target, false, path) && path.find('\0') == std::string::npos;
+  return PercentDecode(target, false, path) && path.find('\0') == std::string::npos;
 }
 
 // The origin form of a request target: an absolute-form target ("http://host/path?q", what a
@@ -77,10 +77,16 @@ class TConnection;
 }  // namespace
 
 struct THttpListener::Core {
-  Core(std::string a, int p, const THttpLimits& l, THttpHandler h, std::vector<std::pair<std::string, std::string>> c,
-       THttpRefusal r)
-      : address(std::move(a)), port(p), limits(FitToOpenFiles(l, CurrentOpenFileLimit().Soft)), handler(std::move(h)),
-        common_headers(std::move(c)), refusal(std::move(r)), acceptor(ioc), retry_timer(ioc),
+  Core(std::string a, int p, const THttpLimits& l, THttpHandler h,
+       std::vector<std::pair<std::string, std::string>> c, THttpRefusal r)
+      : address(std::move(a)),
+        port(p),
+        limits(FitToOpenFiles(l, CurrentOpenFileLimit().Soft)),
+        handler(std::move(h)),
+        common_headers(std::move(c)),
+        refusal(std::move(r)),
+        acceptor(ioc),
+        retry_timer(ioc),
         work(asio::make_work_guard(ioc)) {}
 
   const std::string address;
@@ -114,7 +120,8 @@ struct THttpListener::Core {
   // reference there, and its destructor takes the lock).
   bool Evict(std::shared_ptr<TConnection>& held);
   bool Trusted(const std::string& client) const {
-    return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) != limits.TrustedProxies.end();
+    return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) !=
+           limits.TrustedProxies.end();
   }
   void Forget(TConnection* c, const std::string& client, const std::string& prefix);
 
@@ -139,9 +146,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   static std::int64_t SinceOf(std::int64_t word) { return word >> 2; }
 
   TConnection(tcp::socket socket, THttpListener::Core& core, std::string client)
-      : stream_(std::move(socket)), core_(core), client_(std::move(client)),
+      : stream_(std::move(socket)),
+        core_(core),
+        client_(std::move(client)),
         prefix_(AddressPrefix(client_, core.limits.Ipv4PrefixLength, core.limits.Ipv6PrefixLength)),
-        accepted_(Now()), phase_(Pack(kPhaseReading, accepted_)) {}
+        accepted_(Now()),
+        phase_(Pack(kPhaseReading, accepted_)) {}
   ~TConnection() {
     if (registered_) core_.Forget(this, client_, prefix_);
   }
@@ -208,11 +218,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (!(first_ ? Enter(kPhaseReading, accepted_) : Enter(kPhaseIdle, Now()))) return;
     if (buffer_.size() > 0) return StartRequest();
     stream_.expires_after(first_ ? Limits().RequestDeadline : Limits().KeepAliveTimeout);
-    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-      if (ec) return self->Close();
-      self->buffer_.commit(n);
-      self->StartRequest();
-    });
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->Close();
+                              self->buffer_.commit(n);
+                              self->StartRequest();
+                            });
   }
 
   // From the first byte on, the whole request (header and body) must arrive
@@ -240,11 +251,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     }
     if (text.size() >= Limits().MaxHeaderBytes) return Refuse(431, "Request header fields too large");
     scanned_ = text.size();
-    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-      if (ec || self->state_ == kClosed) return self->Close();
-      self->buffer_.commit(n);
-      self->ReadHeader();
-    });
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec || self->state_ == kClosed) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadHeader();
+                            });
   }
 
   void ParseHeader(std::size_t block) {
@@ -279,10 +291,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   }
 
   void ReadBody() {
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->ReadFailed(ec);
-      self->Dispatch();
-    });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->ReadFailed(ec);
+                       self->Dispatch();
+                     });
   }
 
   void ReadFailed(beast::error_code ec) {
@@ -290,7 +303,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (ec == http::error::body_limit) return Refuse(413, "Request too large");
     // A timeout has closed the stream already; an end of stream or a reset
     // leaves nobody to answer.
-    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == http::error::partial_message ||
+    if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
+        ec == http::error::partial_message ||
         ec.category() != beast::error_code(http::error::bad_target).category())
       return Close();
     Refuse(400, "Bad request");
@@ -324,7 +338,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       std::string named(req["X-Real-IP"]);
       if (named.empty()) {
         const std::string_view forwarded = req["X-Forwarded-For"];
-        named = std::string(forwarded.substr(forwarded.rfind(',') == std::string_view::npos ? 0 : forwarded.rfind(',') + 1));
+        named = std::string(
+            forwarded.substr(forwarded.rfind(',') == std::string_view::npos ? 0 : forwarded.rfind(',') + 1));
       }
       named.erase(0, named.find_first_not_of(' '));
       named.erase(named.find_last_not_of(' ') + 1);
@@ -340,8 +355,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     auto answered = std::make_shared<std::atomic<bool>>(false);
     THttpReply reply = [self = shared_from_this(), guard, answered](THttpResponse response) {
       if (answered->exchange(true)) return;
-      asio::post(self->stream_.get_executor(),
-                 [self, guard, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+      asio::post(self->stream_.get_executor(), [self, guard, response = std::move(response)]() mutable {
+        self->Write(std::move(response));
+      });
     };
     try {
       core_.handler(std::move(request), reply);
@@ -353,7 +369,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // The request's target as far as it has been read: from the parser once
   // the request line is parsed, else from the start of the buffer.
   std::string TargetSoFar() const {
-    if (parser_ && parser_->got_some() && !parser_->get().target().empty()) return RefusedPath(parser_->get().target());
+    if (parser_ && parser_->got_some() && !parser_->get().target().empty())
+      return RefusedPath(parser_->get().target());
     const auto data = buffer_.data();
     std::string_view text(static_cast<const char*>(data.data()), data.size());
     text = text.substr(0, text.find("\r\n"));
@@ -369,7 +386,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (state_ == kClosed || !Enter(kPhaseBusy, Now())) return;
     keep_alive_ = false;
     if (parser_ && parser_->got_some()) version_ = parser_->get().version() ? parser_->get().version() : 11;
-    THttpResponse response = core_.refusal ? core_.refusal(TargetSoFar(), status, text) : PlainTextResponse(status, text);
+    THttpResponse response = core_.refusal ? core_.refusal(TargetSoFar(), status, text)
+                                           : PlainTextResponse(status, text);
     parser_.reset();
     head_ = false;
     Write(std::move(response));
@@ -390,11 +408,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (!head_) res->body() = std::move(response.Body);
     res->content_length(length);
     stream_.expires_after(Limits().RequestDeadline);
-    http::async_write(stream_, *res, [self = shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
-      if (ec || !keep || self->core_.stopping) return self->Close();
-      self->first_ = false;
-      self->WaitForRequest();
-    });
+    http::async_write(stream_, *res,
+                      [self = shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
+                        if (ec || !keep || self->core_.stopping) return self->Close();
+                        self->first_ = false;
+                        self->WaitForRequest();
+                      });
   }
 
   beast::tcp_stream stream_;
@@ -451,7 +470,8 @@ bool THttpListener::Core::Evict(std::shared_ptr<TConnection>& held) {
         for (TConnection* m : members) {
           const std::int64_t word = m->PhaseWord();
           if (TConnection::PhaseOf(word) != wanted) continue;
-          if (!best || members.size() > best_size || TConnection::SinceOf(word) < TConnection::SinceOf(best_word)) {
+          if (!best || members.size() > best_size ||
+              TConnection::SinceOf(word) < TConnection::SinceOf(best_word)) {
             best = m;
             best_size = members.size();
             best_word = word;
@@ -522,9 +542,10 @@ void THttpListener::Core::DoStop() {
 }
 
 THttpListener::THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
-                             std::vector<std::pair<std::string, std::string>> common_headers, THttpRefusal refusal)
-    : core_(std::make_unique<Core>(std::move(address), port, limits, std::move(handler), std::move(common_headers),
-                                   std::move(refusal))) {}
+                             std::vector<std::pair<std::string, std::string>> common_headers,
+                             THttpRefusal refusal)
+    : core_(std::make_unique<Core>(std::move(address), port, limits, std::move(handler),
+                                   std::move(common_headers), std::move(refusal))) {}
 
 THttpListener::~THttpListener() = default;
 

@@ -31,7 +31,9 @@ struct THttpResponse {
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
 
-  void SetHeader(std::string name, std::string value) { Headers.emplace_back(std::move(name), std::move(value)); }
+  void SetHeader(std::string name, std::string value) {
+    Headers.emplace_back(std::move(name), std::move(value));
+  }
 };
 
 // A plain-text answer ("text" and a line end).
@@ -46,7 +48,8 @@ using THttpHandler = std::function<void(THttpRequest, THttpReply)>;
 // The listener's own answer to a request it refuses (400, 413, 431), given the request's
 // path as far as it was read (percent-decoded when it could be) and the reason; none: plain
 // text.
-using THttpRefusal = std::function<THttpResponse(const std::string& path, int status, const std::string& text)>;
+using THttpRefusal =
+    std::function<THttpResponse(const std::string& path, int status, const std::string& text)>;
 
 // The process's limit of open files (descriptors).
 struct TOpenFileLimit {
@@ -65,7 +68,8 @@ class THttpListener {
   // common_headers go on every response, also the listener's own error answers. The limits
   // are fitted to the process's open-file limit as it is when the listener is made.
   THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
-                std::vector<std::pair<std::string, std::string>> common_headers = {}, THttpRefusal refusal = {});
+                std::vector<std::pair<std::string, std::string>> common_headers = {},
+                THttpRefusal refusal = {});
   ~THttpListener();
   THttpListener(const THttpListener&) = delete;
   THttpListener& operator=(const THttpListener&) = delete;

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +59,7 @@ class TIWServerController {
   TIWServerController();
 
   // The settings the server reads.
-  double SessionTimeout = 10;  // minutes of inactivity after which a session ends
+  double SessionTimeout = 10;                            // minutes of inactivity after which a session ends
   TSessionTrackingMethod SessionTrackingMethod = tmURL;  // any other is refused at start
   TExceptionDisplayMode ExceptionDisplayMode = smAlert;
   std::string ExecCmd = "EXEC";  // first segment of every session URL

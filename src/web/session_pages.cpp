@@ -43,7 +43,8 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
     // A malformed or unknown session identifier is no session: a fresh page.
     std::string id = req.Path.substr(SessionPrefix().size());
     if (!IsSessionIdForm(id))
-      return OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+      return OnPool(std::move(reply),
+                    [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
     auto request = std::make_shared<THttpRequest>(std::move(req));
     pool_.Post([this, answer, id = std::move(id), request, reply = std::move(reply)] {
       try {
@@ -77,7 +78,8 @@ THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
   TSessionRefusal refusal = TSessionRefusal::None;
   auto s = sessions_.Create(client, &refusal);
   if (!s && refusal == TSessionRefusal::TooManyNew) {
-    THttpResponse r = PlainTextResponse(429, "Too many new sessions from your address; please try again in a minute.");
+    THttpResponse r = PlainTextResponse(
+        429, "Too many new sessions from your address; please try again in a minute.");
     r.SetHeader("Retry-After", "60");
     return r;
   }
@@ -95,8 +97,8 @@ THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
 
 THttpResponse TSessionPages::ServePage(TIWApplication& s) {
   TformMain& page = *s.MainForm;
-  THttpResponse r =
-      ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
+  THttpResponse r = ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()),
+                                    "text/html; charset=utf-8");
   for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
   return r;
 }
@@ -121,10 +123,11 @@ THttpResponse TSessionPages::Form(TIWApplication& s, const THttpRequest& req) {
     if (!error.empty()) error = VisitorMessage(error, *settings_);
     if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
       // The other display modes show the message on a page of its own.
-      THttpResponse r = ContentResponse("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
-                                            HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
-                                            "\">Back to the page</a></p></body></html>",
-                                        "text/html; charset=utf-8");
+      THttpResponse r = ContentResponse(
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+              HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+              "\">Back to the page</a></p></body></html>",
+          "text/html; charset=utf-8");
       r.SetHeader("Cache-Control", "no-store");
       return r;
     }

@@ -133,14 +133,14 @@ TEST(EvaluateEvent, DamagedParameterBytesGiveSoundResults) {
   // Parameter blocks come from model files: records with some bytes
   // damaged must give a plain answer, with a strength in 0..1 and finite
   // numbers on a hit.
-  TPositionSnapshot prev = Snap({{0, 10}, {1, 100}, {2, 200}, {3, 300}, {4, 29}, {18, 5}},
-                                1.0, {{0, 0}, {1, 4}, {2, -1}, {3, 2}, {4, 0}});
-  TPositionSnapshot cur = Snap({{0, 11}, {1, 113}, {2, 201}, {3, 299}, {4, 30}, {18, 6}},
-                               1.0, {{0, 0}, {1, 4.5}, {2, -1}, {3, 2}, {4, 0}});
-  TPositionSnapshot next = Snap({{0, 12}, {1, 112}, {2, 202}, {3, 298}, {4, 31}, {18, 7}},
-                                1.0, {{0, 0}, {1, 4.6}, {2, -1}, {3, 2}, {4, 0}});
-  Moments m = Moments::Snaps(prev, cur, next, Chart({{0, 12}, {1, 250}, {2, 130}, {4, 30},
-                                                     {5, 170}, {30, 90}}));
+  TPositionSnapshot prev = Snap({{0, 10}, {1, 100}, {2, 200}, {3, 300}, {4, 29}, {18, 5}}, 1.0,
+                                {{0, 0}, {1, 4}, {2, -1}, {3, 2}, {4, 0}});
+  TPositionSnapshot cur = Snap({{0, 11}, {1, 113}, {2, 201}, {3, 299}, {4, 30}, {18, 6}}, 1.0,
+                               {{0, 0}, {1, 4.5}, {2, -1}, {3, 2}, {4, 0}});
+  TPositionSnapshot next = Snap({{0, 12}, {1, 112}, {2, 202}, {3, 298}, {4, 31}, {18, 7}}, 1.0,
+                                {{0, 0}, {1, 4.6}, {2, -1}, {3, 2}, {4, 0}});
+  Moments m = Moments::Snaps(prev, cur, next,
+                             Chart({{0, 12}, {1, 250}, {2, 130}, {4, 30}, {5, 170}, {30, 90}}));
   m.want_time = true;
   std::mt19937 rng(8);
   std::uniform_int_distribution<int> byte(0, 255), pos(0, 47), count(0, 3);
@@ -149,8 +149,7 @@ TEST(EvaluateEvent, DamagedParameterBytesGiveSoundResults) {
     for (int i = 0; i < 2000; ++i) {
       TEventParams p = start;
       p.Mode = static_cast<std::uint8_t>(i % 2);
-      for (int n = count(rng); n > 0; --n)
-        p.Raw[pos(rng)] = static_cast<std::uint8_t>(byte(rng));
+      for (int n = count(rng); n > 0; --n) p.Raw[pos(rng)] = static_cast<std::uint8_t>(byte(rng));
       test::Outcome o = Eval(p, m);
       if (!o.hit) {
         EXPECT_EQ(o.strength, 0) << int{p.Kind};

@@ -92,8 +92,8 @@ inline Outcome Eval(const TEventParams& p, const EventCall& call) {
 inline Outcome Eval(const TEventParams& p, const Moments& m) { return Eval(p, m.Call()); }
 
 // A kind-2 record: A and B from the snapshots unless told otherwise.
-inline TEventParams AspectEvent(int type, double orb, int mode = 0, int body_a = 0,
-                                int body_b = 1, int a_snap = 1, int b_snap = 1) {
+inline TEventParams AspectEvent(int type, double orb, int mode = 0, int body_a = 0, int body_b = 1,
+                                int a_snap = 1, int b_snap = 1) {
   TEventParams p;
   p.Kind = 2;
   p.Mode = static_cast<std::uint8_t>(mode);

@@ -7,8 +7,8 @@ namespace zora::testing {
 
 // One snapshot for all four sample moments and one chart fixed for all four chart moments (as
 // the forecast run's first tests had them); no local clock, no observer.
-inline ModelCall FixedChartCall(const TPositionSnapshot& snap, const EventChart& chart,
-                                double step_days, double sample_century_time_ut) {
+inline ModelCall FixedChartCall(const TPositionSnapshot& snap, const EventChart& chart, double step_days,
+                                double sample_century_time_ut) {
   return ModelCall{.snaps = {&snap, &snap, &snap, &snap},
                    .chart_cur = &chart,
                    .chart_next = &chart,

@@ -93,7 +93,8 @@ TEST_F(HttpFixture, ASlowRequestIsClosedAtItsDeadline) {
   const auto start = std::chrono::steady_clock::now();
   bool closed = false;
   for (int i = 0; i < 12 && !closed; ++i) {
-    closed = slow.WaitClosed(std::chrono::milliseconds(500)) || !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
+    closed = slow.WaitClosed(std::chrono::milliseconds(500)) ||
+             !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
   }
   EXPECT_TRUE(closed) << "still open after 6 s";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
@@ -187,15 +188,18 @@ TEST_F(HttpFixture, AtTheConnectionLimitAHalfReadRequestOfTheBusiestPrefixMakesR
   RawConnection ninth(port, "127.0.0.2");
   ASSERT_TRUE(ninth.Send(ScriptRequest()));
   EXPECT_TRUE(Has(ninth.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
-  EXPECT_TRUE(busiest[0]->WaitClosed(std::chrono::seconds(2))) << "the oldest of the busiest prefix is still open";
+  EXPECT_TRUE(busiest[0]->WaitClosed(std::chrono::seconds(2)))
+      << "the oldest of the busiest prefix is still open";
   for (auto& v : visitors) {
     ASSERT_TRUE(v->Send(ScriptRequest()));
-    EXPECT_TRUE(Has(v->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << "a visitor lost";
+    EXPECT_TRUE(Has(v->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+        << "a visitor lost";
   }
   for (auto* group : {&small, &busiest})
     for (std::size_t i = group == &busiest ? 1 : 0; i < group->size(); ++i) {
       ASSERT_TRUE((*group)[i]->Send("Host: 127.0.0.1\r\n\r\n"));
-      EXPECT_TRUE(Has((*group)[i]->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+      EXPECT_TRUE(Has((*group)[i]->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+          << i;
     }
 }
 
@@ -218,7 +222,8 @@ TEST_F(HttpFixture, BehindATrustedProxyTheVisitorsAddressCounts) {
   EXPECT_EQ(status(proxy, "X-Real-IP", "not an address"), 303);  // the proxy's own then
 
   TestClient other(port, "127.0.0.2");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
   EXPECT_EQ(status(other, "X-Real-IP", "192.0.2.99"), 429);  // counted as 127.0.0.2
 
   // The proxy's connections are not limited per address.

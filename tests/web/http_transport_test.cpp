@@ -27,7 +27,8 @@ TestResponse ReadResponse(RawConnection& r, std::chrono::milliseconds within = s
   std::string got;
   const auto end = std::chrono::steady_clock::now() + within;
   while (ParseResponse(got, res) == 0 && !r.Closed() && std::chrono::steady_clock::now() < end)
-    got += r.ReadSome(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
+    got += r.ReadSome(
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()));
   if (ParseResponse(got, res) == 0) return {};
   return res;
 }
@@ -39,7 +40,7 @@ TEST_F(HttpFixture, SlowHeadersFromManyAddressesAtOnceDoNotPushOutVisitors) {
   config.Http.MaxConnections = 160;
   Restart();
   constexpr int kVisitors = 4, kAttackers = 2, kSlotsPerAttacker = 100;  // 200 slots over 10 /24s
-  std::atomic<int> phase{0};  // 0 quiet, 1 attacked, 2 over
+  std::atomic<int> phase{0};                                             // 0 quiet, 1 attacked, 2 over
   std::atomic<long> served[2] = {0, 0};
   std::atomic<int> lost{0}, reopened{0}, open_slots{0};
 
@@ -83,7 +84,8 @@ TEST_F(HttpFixture, SlowHeadersFromManyAddressesAtOnceDoNotPushOutVisitors) {
   std::this_thread::sleep_for(measure);
   const long quiet = served[0];
   phase = 1;
-  while (open_slots < kAttackers * kSlotsPerAttacker) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  while (open_slots < kAttackers * kSlotsPerAttacker)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the server has taken them in
   const long before = served[1];
   std::this_thread::sleep_for(measure);
@@ -112,7 +114,8 @@ TEST_F(HttpFixture, ConnectionsPerPrefixAreLimited) {
     for (int i = 0; i < 4; ++i) {
       open.push_back(std::make_unique<RawConnection>(port, "127.0.7." + std::to_string(i + 1)));
       ASSERT_TRUE(open.back()->Send(ScriptRequest()));
-      EXPECT_TRUE(Has(open.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK")) << i;
+      EXPECT_TRUE(Has(open.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+          << i;
     }
     RawConnection fifth(port, "127.0.7.99");
     fifth.Send(ScriptRequest());
@@ -147,13 +150,15 @@ TEST_F(HttpFixture, TheHeaderLimitCountsTheWholeBlock) {
     Sending sending;
     int status;
   } cases[] = {
-      {limit, 80, kWhole, 200},     {limit, 80, kLines, 200},      {limit, 80, kMostFirst, 200},
-      {limit + 1, 80, kWhole, 431}, {limit + 1, 80, kLines, 431},  {limit + 1, 80, kMostFirst, 431},
-      {20335, 98, kWhole, 431},     {20335, 98, kLines, 431},      {20335, 98, kMostFirst, 431},
+      {limit, 80, kWhole, 200},     {limit, 80, kLines, 200},     {limit, 80, kMostFirst, 200},
+      {limit + 1, 80, kWhole, 431}, {limit + 1, 80, kLines, 431}, {limit + 1, 80, kMostFirst, 431},
+      {20335, 98, kWhole, 431},     {20335, 98, kLines, 431},     {20335, 98, kMostFirst, 431},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, " + std::to_string(c.fields) + " fields, sent " +
-                 (c.sending == kWhole ? "whole" : c.sending == kLines ? "by lines" : "most first"));
+                 (c.sending == kWhole   ? "whole"
+                  : c.sending == kLines ? "by lines"
+                                        : "most first"));
     const auto lines = block(c.size, c.fields);
     std::string whole;
     for (const auto& l : lines) whole += l;
@@ -185,14 +190,17 @@ TEST_F(HttpFixture, AbsoluteFormTargetsAndTheTransportsRefusals) {
     int status;
     std::string content_type;
   } cases[] = {
-      {"GET http://127.0.0.1/zora_page.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200, "text/javascript; charset=utf-8"},
+      {"GET http://127.0.0.1/zora_page.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200,
+       "text/javascript; charset=utf-8"},
       {"GET HTTP://example.com HTTP/1.1\r\nHost: example.com\r\n\r\n", 303, ""},
       {"GET https://example.com?x=1 HTTP/1.1\r\nHost: example.com\r\n\r\n", 303, ""},
       {"GET /api/v1/chart?date=" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 431, "application/json"},
       {"GET http://h/api/v1/chart?date=" + big + " HTTP/1.1\r\nHost: h\r\n\r\n", 431, "application/json"},
-      {"GET /api/v1/chart HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + big + "\r\n\r\n", 431, "application/json"},
+      {"GET /api/v1/chart HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Big: " + big + "\r\n\r\n", 431,
+       "application/json"},
       {"GET /api/%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400, "application/json"},
-      {"POST /api/v1/chart HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n", 413, "application/json"},
+      {"POST /api/v1/chart HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100000\r\n\r\n", 413,
+       "application/json"},
       {"GET /?q=" + big + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 431, "text/plain; charset=utf-8"},
       {"GET /%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400, "text/plain; charset=utf-8"},
       {"GET ftp://example.com/x HTTP/1.1\r\nHost: example.com\r\n\r\n", 400, "text/plain; charset=utf-8"},
@@ -223,12 +231,11 @@ TEST(FitToOpenFiles, KeepsAReserveOfDescriptorsForFiles) {
   struct Case {
     std::size_t open_files, connections, per_prefix, per_address;
   } cases[] = {
-      {0, 4096, 512, 128},          // not known: as configured
-      {1 << 20, 4096, 512, 128},    // plenty
-      {1024, 768, 512, 128},        // a quarter kept
-      {256, 192, 192, 128},         // at least 64 kept
-      {100, 36, 36, 36},
-      {64, 1, 1, 1},
+      {0, 4096, 512, 128},        // not known: as configured
+      {1 << 20, 4096, 512, 128},  // plenty
+      {1024, 768, 512, 128},      // a quarter kept
+      {256, 192, 192, 128},       // at least 64 kept
+      {100, 36, 36, 36},         {64, 1, 1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.open_files);
@@ -282,7 +289,8 @@ TEST_F(PageFixture, AtTheOpenFileLimitConnectionsLeaveDescriptorsForFiles) {
 
   std::vector<std::unique_ptr<RawConnection>> slow;
   for (int i = 0; i < 300; ++i) {
-    slow.push_back(std::make_unique<RawConnection>(port, "127.2." + std::to_string(i % 3) + "." + std::to_string(i % 30 + 1)));
+    slow.push_back(std::make_unique<RawConnection>(
+        port, "127.2." + std::to_string(i % 3) + "." + std::to_string(i % 30 + 1)));
     slow.back()->Send("GET / HTTP/1.1\r\n");
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));

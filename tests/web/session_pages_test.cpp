@@ -57,9 +57,10 @@ TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
 
 TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
   const std::string path = NewSession();
-  const std::pair<std::string, int> cases[] = {
-      {"IWEdit2=" + std::string(2000, 'a'), 413}, {"IWEdit2=" + std::string(100000, 'a'), 413},
-      {"IWEdit2=%ZZ&IWEvent=IWButton10", 400},    {"IWEdit2=a%4&IWEvent=IWButton10", 400}};
+  const std::pair<std::string, int> cases[] = {{"IWEdit2=" + std::string(2000, 'a'), 413},
+                                               {"IWEdit2=" + std::string(100000, 'a'), 413},
+                                               {"IWEdit2=%ZZ&IWEvent=IWButton10", 400},
+                                               {"IWEdit2=a%4&IWEvent=IWButton10", 400}};
   for (const auto& [body, status] : cases) {
     auto res = Post(path, body);
     ASSERT_TRUE(res);
@@ -92,8 +93,10 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
     std::string fragment;
     std::vector<std::string> expected;
   };
-  const std::vector<Search> searches = {
-      {"abc", {"abc corp"}}, {"Index", {"ABC Index", "Index ab"}}, {"NoSpace", {"NoSpace"}}, {"Jones", {"Dow Jones  Industrial"}}};
+  const std::vector<Search> searches = {{"abc", {"abc corp"}},
+                                        {"Index", {"ABC Index", "Index ab"}},
+                                        {"NoSpace", {"NoSpace"}},
+                                        {"Jones", {"Dow Jones  Industrial"}}};
   std::vector<std::string> failures(8);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < failures.size(); ++t) {
@@ -101,10 +104,12 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
       TestClient own(port);
       for (int i = 0; i < 25 && failures[t].empty(); ++i) {
         const Search& s = searches[(t + i) % searches.size()];
-        auto res = own.Post(path.c_str(), "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
+        auto res = own.Post(path.c_str(),
+                            "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
                             "application/x-www-form-urlencoded");
         if (!res || res->status != 200) failures[t] = "no answer to " + s.fragment;
-        else if (Listed(res->body) != s.expected) failures[t] = "the answer to " + s.fragment + " lists another search";
+        else if (Listed(res->body) != s.expected)
+          failures[t] = "the answer to " + s.fragment + " lists another search";
       }
     });
   }
@@ -153,8 +158,9 @@ TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
   EXPECT_EQ(EmailList(), "иван@пример.рф\r\nпётр@пример.рф\r\n");
   // A refused address is shown again as typed.
   const std::string path = NewSession();
-  auto wrong = Post(path, "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
-                          "&IWEdit3=wrong&IWEvent=IWButton10");
+  auto wrong = Post(path,
+                    "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
+                    "&IWEdit3=wrong&IWEvent=IWButton10");
   ASSERT_TRUE(wrong);
   EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
 }
@@ -168,7 +174,8 @@ TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
   const std::string path = NewSession();
   auto login = Post(path, LogInBody());
   ASSERT_TRUE(login);
-  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot")) << login->body.substr(0, 300);
+  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot"))
+      << login->body.substr(0, 300);
   EXPECT_TRUE(Has(login->body, "e_mails.lst"));
   EXPECT_FALSE(Has(login->body, folder)) << "the alert shows the server's folders";
   std::filesystem::remove(dir.path() / "e_mails.lst");
@@ -197,7 +204,8 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   Restart();
   TestClient member(port, "127.0.0.9");
   const std::string member_page = member.Get("/")->get_header_value("Location");
-  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body, "name=\"IWEdit1\""));
+  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body,
+                  "name=\"IWEdit1\""));
 
   TestClient flood(port, "127.0.0.5");
   int created = 0, refused = 0;
@@ -216,7 +224,8 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   }
   EXPECT_LE(server->Sessions().Count(), 300u);
   ExpectAVisitorIsServed(port, "127.0.0.6", std::chrono::milliseconds(5000));
-  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\"")) << "the logged-in visitor lost the session";
+  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\""))
+      << "the logged-in visitor lost the session";
 }
 
 // Guessing the password from several connections at once: the checks slow
@@ -234,8 +243,9 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
       TestClient guesser(port, "127.0.0.7");
       const std::string page = guesser.Get("/")->get_header_value("Location");
       for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-        auto res = guesser.Post(page, "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
-                                          "&IWEvent=IWButton10",
+        auto res = guesser.Post(page,
+                                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
+                                    "&IWEvent=IWButton10",
                                 "application/x-www-form-urlencoded");
         if (!res) return;
         if (Has(res->body, "Incorrect e-mail address or password!")) ++checked;

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/object_evaluation.h"
 #include "model/object_def_builder.h"
+#include "model/object_evaluation.h"
 
 namespace zora {
 namespace {
@@ -75,10 +75,8 @@ Outcome WalkWith(EventEngine engine, const TModelObjectDef& d, const Moving& w, 
                        .sample_time = w.snaps[1].SnapTime,
                        .chart_time = w.charts[1].ChartTime,
                        .want_time = want_time};
-  if (engine == nullptr)
-    o.hits = EvaluateObject(d, call, found, o.strength, o.measure, o.value);
-  else
-    o.hits = EvaluateObjectWith(engine, d, call, found, o.strength, o.measure, o.value);
+  if (engine == nullptr) o.hits = EvaluateObject(d, call, found, o.strength, o.measure, o.value);
+  else o.hits = EvaluateObjectWith(engine, d, call, found, o.strength, o.measure, o.value);
   return o;
 }
 
@@ -152,8 +150,7 @@ TEST(WalkEngine, DirectCallsGiveWhatTheArgumentListGives) {
       {"aspect, wide orb", AspectObject(0, 0, 0, 2, 9.0), false},
       {"aspect at harmonic 3", AspectObject(0, 0, 0, 0, 4.0, 3), false},
       {"aspect crossing at harmonic 2", AspectObject(1, 0, 0, 0, 4.0, 2), true},
-      {"aspect, mirror and parallel types", AspectObject(0, 0, 0, 0, 4.0, 1, {19, 20, 22, 23, 24}),
-       false},
+      {"aspect, mirror and parallel types", AspectObject(0, 0, 0, 0, 4.0, 1, {19, 20, 22, 23, 24}), false},
       {"aspect crossing, mirror types", AspectObject(1, 0, 0, 0, 4.0, 1, {19, 20, 24}), true},
       {"aspect, orb not a number", AspectObject(0, 0, 0, 0, std::nan("")), false},
       {"aspect on the sphere", AspectObject(0, 3, 0, 0), false},
@@ -167,7 +164,13 @@ TEST(WalkEngine, DirectCallsGiveWhatTheArgumentListGives) {
       {"midpoint, all from the snapshots", MidpointObject(0, 1, 1, 6.0), false},
       {"midpoint, orb not a number", MidpointObject(0, 1, 0, std::nan("")), false},
       {"custom angle", CustomAngleObject(33.0), false},
-      {"kind without a computation", [] { TModelObjectDef d; d.Kind = 22; return d; }(), false},
+      {"kind without a computation",
+       [] {
+         TModelObjectDef d;
+         d.Kind = 22;
+         return d;
+       }(),
+       false},
   };
   const Moving w;
   int cases_with_hits = 0;
