@@ -6,6 +6,7 @@
 #include "astro/time_scales.h"
 #include "events/position_snapshot.h"
 #include "events/snapshot_fill.h"
+#include "forecast/model_file_load.h"
 #include "forecast/transit_table.h"
 #include "model/model_container.h"
 #include "plot/forecast_picture.h"
@@ -101,7 +102,7 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps) {
   TEvList model;
-  model.LoadModel(model_file, {}, 0);
+  LoadForecastModel(model, model_file);
 
   TForecastCurve curve;
   curve.Times.reserve(kForecastSamples);

@@ -111,6 +111,10 @@ class TEvList {
   static bool IsProtectedFile(std::string_view file_name);
 };
 
+// The text of a model file as the loader reads it (a protected file unscrambled); nullopt when
+// the name is not a regular file. Throws std::runtime_error when an existing file cannot be read.
+std::optional<std::string> ReadModelFileText(const std::string& file_name);
+
 // Protected model files: byte number i (counted from 1) of the file is combined by exclusive-or
 // with ProtectMask(i mod 256). Applying it twice gives the original text back.
 std::uint8_t ProtectMask(std::uint8_t k);
