@@ -20,7 +20,7 @@ void KeepBits(unsigned char* bytes, int size, int bits) {
 }  // namespace
 
 std::string AddressPrefix(std::string_view address, int ipv4_bits, int ipv6_bits) {
-  const std::string text(address);
+  std::string text(address);
   char out[INET6_ADDRSTRLEN] = {};
   unsigned char v4[4];
   unsigned char v6[16];

@@ -73,7 +73,8 @@ TEST_F(HttpFixture, SlowHeadersFromManyAddressesAtOnceDoNotPushOutVisitors) {
             continue;
           if (s) ++reopened;
           else ++open_slots;
-          s = std::make_unique<RawConnection>(port, "127.1." + std::to_string(a * 5 + i % 5 + 1) + ".1");
+          s = std::make_unique<RawConnection>(
+              port, "127.1." + std::to_string(a * 5 + static_cast<int>(i % 5) + 1) + ".1");
           s->Send("GET /zora_page.js HTTP/1.1\r\nHost: 127.0.0.1\r\n");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
