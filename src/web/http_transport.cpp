@@ -115,10 +115,10 @@ struct THttpListener::Core {
   bool Admit(const std::shared_ptr<TConnection>& c);
   // Chooses the connection to close for a new one and closes it; false when
   // every connection is busy with a request. Called with the lock held; the
-  // connection chosen is held in held until the lock is released (a
+  // connections looked at are held in held until the lock is released (a
   // connection closing meanwhile on another thread may leave the last
   // reference there, and its destructor takes the lock).
-  bool Evict(std::shared_ptr<TConnection>& held);
+  bool Evict(std::vector<std::shared_ptr<TConnection>>& held);
   bool Trusted(const std::string& client) const {
     return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) !=
            limits.TrustedProxies.end();
@@ -436,7 +436,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 }  // namespace
 
 bool THttpListener::Core::Admit(const std::shared_ptr<TConnection>& c) {
-  std::shared_ptr<TConnection> evicted;
+  std::vector<std::shared_ptr<TConnection>> looked_at;
   std::lock_guard<std::mutex> g(lock);
   if (!Trusted(c->Client())) {
     auto a = per_address.find(c->Client());
@@ -444,7 +444,7 @@ bool THttpListener::Core::Admit(const std::shared_ptr<TConnection>& c) {
     auto p = per_prefix.find(c->Prefix());
     if (p != per_prefix.end() && p->second.size() >= limits.MaxConnectionsPerPrefix) return false;
   }
-  if (open.size() >= limits.MaxConnections && !Evict(evicted)) return false;
+  if (open.size() >= limits.MaxConnections && !Evict(looked_at)) return false;
   open.emplace(c.get(), c);
   ++per_address[c->Client()];
   per_prefix[c->Prefix()].insert(c.get());
@@ -452,7 +452,7 @@ bool THttpListener::Core::Admit(const std::shared_ptr<TConnection>& c) {
   return true;
 }
 
-bool THttpListener::Core::Evict(std::shared_ptr<TConnection>& held) {
+bool THttpListener::Core::Evict(std::vector<std::shared_ptr<TConnection>>& held) {
   // First a connection still reading its request, else one idle between
   // requests; of those, one of the prefix that holds the most connections,
   // and of its connections the one in that phase longest. A request being
@@ -480,9 +480,10 @@ bool THttpListener::Core::Evict(std::shared_ptr<TConnection>& held) {
       }
       if (!best) break;
       const auto found = open.find(best);
-      held = found == open.end() ? nullptr : found->second.lock();
-      if (!held) return true;  // it is closing already: its place is free
-      if (held->TakeForClosing(best_word)) return true;
+      auto victim = found == open.end() ? nullptr : found->second.lock();
+      if (!victim) return true;  // it is closing already: its place is free
+      held.push_back(victim);
+      if (victim->TakeForClosing(best_word)) return true;
     }
   }
   return false;
