@@ -458,6 +458,8 @@ bool THttpListener::Core::Evict(std::vector<std::shared_ptr<TConnection>>& held)
   // and of its connections the one in that phase longest. A request being
   // handled is never cut off. A connection closing meanwhile (its destructor
   // waits for the lock) is passed over.
+  std::size_t most = 0;
+  for (const auto& [prefix, members] : per_prefix) most = std::max(most, members.size());
   for (auto wanted : {TConnection::kPhaseReading, TConnection::kPhaseIdle}) {
     // A connection whose phase changes between the look and the choice is
     // looked at again.
@@ -465,18 +467,23 @@ bool THttpListener::Core::Evict(std::vector<std::shared_ptr<TConnection>>& held)
       TConnection* best = nullptr;
       std::size_t best_size = 0;
       std::int64_t best_word = 0;
-      for (const auto& [prefix, members] : per_prefix) {
-        if (members.size() < best_size) continue;
-        for (TConnection* m : members) {
-          const std::int64_t word = m->PhaseWord();
-          if (TConnection::PhaseOf(word) != wanted) continue;
-          if (!best || members.size() > best_size ||
-              TConnection::SinceOf(word) < TConnection::SinceOf(best_word)) {
-            best = m;
-            best_size = members.size();
-            best_word = word;
+      // The prefixes holding the most are looked at first (under an attack,
+      // the attacker's), all of them only when those have none in the phase.
+      for (const bool all : {false, true}) {
+        for (const auto& [prefix, members] : per_prefix) {
+          if (members.size() < best_size || (!all && members.size() < most)) continue;
+          for (TConnection* m : members) {
+            const std::int64_t word = m->PhaseWord();
+            if (TConnection::PhaseOf(word) != wanted) continue;
+            if (!best || members.size() > best_size ||
+                TConnection::SinceOf(word) < TConnection::SinceOf(best_word)) {
+              best = m;
+              best_size = members.size();
+              best_word = word;
+            }
           }
         }
+        if (best) break;
       }
       if (!best) break;
       const auto found = open.find(best);
