@@ -125,7 +125,10 @@ struct TWebServer::Impl {
         listener(
             c.Listen, c.Port, c.Http,
             [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-            kCommonHeaders),
+            kCommonHeaders,
+            [this](const std::string& path, int status, const std::string& text) {
+              return routes.Refusal(path, status, text);
+            }),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
                                                 Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
@@ -213,6 +216,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.ApiForecast = Observe("api_forecast", api.Route(ForecastCall));
   h.ApiNotFound = Observe("api_not_found", api.NotFound());
   h.ApiMethodNotAllowed = Observe("api_method_not_allowed", api.MethodNotAllowed());
+  h.ApiRefusal = [this](int status, const std::string& text) { return api.Refusal(status, text); };
   h.NewSession = Observe("new_session", pages.NewSession());
   h.SessionGet = Observe("session_get", pages.SessionGet());
   h.SessionPost = Observe("session_post", pages.SessionPost());
@@ -360,6 +364,8 @@ TWebServer::TWebServer(const TServerConfig& config, TIWServerController& control
 }
 
 TWebServer::~TWebServer() = default;
+
+const THttpLimits& TWebServer::Limits() const { return impl_->listener.Limits(); }
 
 int TWebServer::Bind() { return impl_->listener.Bind(); }
 

@@ -33,6 +33,8 @@ class TJsonApi {
   THttpHandler NotFound();
   // A method no call answers: 405 (the route table adds the Allow header).
   THttpHandler MethodNotAllowed();
+  // A request under /api that the transport refused (too large, malformed): the JSON error.
+  THttpResponse Refusal(int status, const std::string& message) const { return Error(status, message); }
 
   // Takes the keys and the limit of calls at once anew (a reload): calls from now on are
   // checked against them; calls already running finish under the old ones.

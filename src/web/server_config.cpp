@@ -264,6 +264,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
   h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
       "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
+  h.MaxConnectionsPerPrefix = static_cast<std::size_t>(ini.Integer(
+      "server", "max_connections_per_prefix", 1, 1000000, static_cast<long>(h.MaxConnectionsPerPrefix)));
+  h.Ipv4PrefixLength =
+      static_cast<int>(ini.Integer("server", "ipv4_prefix_length", 8, 32, h.Ipv4PrefixLength));
+  h.Ipv6PrefixLength =
+      static_cast<int>(ini.Integer("server", "ipv6_prefix_length", 16, 128, h.Ipv6PrefixLength));
   if (auto proxies = ini.Text("server", "trusted_proxies")) h.TrustedProxies = ListItems(*proxies);
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
