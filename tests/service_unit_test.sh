@@ -115,7 +115,7 @@ check "... and no line for /healthz" bash -c "! grep -q healthz '$access'"
 check "the whole log goes to log_file" grep -q 'zora_first_trade: INFO serving at http://127.0.0.1' "$log"
 # (The descriptor limit is the machine's business: a hard limit below LimitNOFILE is warned about.)
 check "the example configuration has no unknown keys and nothing amiss at start" \
-  bash -c "! grep WARN '$log' | grep -v 'max_connections is'"
+  bash -c "! grep WARN '$log' | grep -v 'max_connections .* lowered'"
 
 # An API key added to the configuration is taken on SIGHUP, without a restart.
 code=$(curl -s -o /dev/null -w '%{http_code}' -H "Authorization: Bearer $key_b" "$url/api/v1/catalogues")

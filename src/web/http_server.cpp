@@ -264,8 +264,25 @@ void TWebServer::Impl::Figures() {
                   {{"kind", "logged_in"}}, [this] { return static_cast<double>(sessions.LoggedInCount()); });
   metrics.Sampled("zora_connections_open", "HTTP connections open.", Gauge, {},
                   [this] { return static_cast<double>(listener.Connections()); });
-  // The transport's refusals by reason go here, one line each:
-  //   metrics.Sampled("zora_connections_refused_total", "...", Counter, {{"reason", "..."}}, [this] { ... });
+  // What the transport turned away, by reason.
+  using TRefusals = THttpListener::TRefusals;
+  const auto refused = [this](const char* name, const char* help, const char* label, const char* value,
+                              std::uint64_t TRefusals::*field) {
+    metrics.Sampled(name, help, Counter, {{label, value}},
+                    [this, field] { return static_cast<double>(listener.Refusals().*field); });
+  };
+  const char* connections_help =
+      "Connections the server closed at once, by reason (the limit per address, per "
+      "prefix, or in all with none to make room), or to make room (evicted).";
+  refused("zora_connections_refused_total", connections_help, "reason", "per_address",
+          &TRefusals::PerAddress);
+  refused("zora_connections_refused_total", connections_help, "reason", "per_prefix", &TRefusals::PerPrefix);
+  refused("zora_connections_refused_total", connections_help, "reason", "full", &TRefusals::Full);
+  refused("zora_connections_refused_total", connections_help, "reason", "evicted", &TRefusals::Evicted);
+  const char* requests_help = "Requests the transport answered itself (malformed, body or header too large).";
+  refused("zora_http_refused_total", requests_help, "status", "400", &TRefusals::BadRequest);
+  refused("zora_http_refused_total", requests_help, "status", "413", &TRefusals::TooLarge);
+  refused("zora_http_refused_total", requests_help, "status", "431", &TRefusals::HeaderTooLarge);
   // and the password checks waiting for the password pool:
   //   metrics.Sampled("zora_password_checks_queued", "...", Gauge, {}, [this] { ... });
   metrics.Sampled("zora_transit_table_lookups_total",

@@ -17,6 +17,12 @@
 namespace zora::testing {
 namespace {
 
+// The value of one series in the figures' text; -1 when it is not there.
+double Figure(const std::string& text, const std::string& series) {
+  const auto at = text.find("\n" + series + " ");
+  return at == std::string::npos ? -1 : std::stod(text.substr(at + series.size() + 2));
+}
+
 // Connections that are open, busy once a second or idle, hold no thread: a
 // further visitor is served as if they were not there.
 TEST_F(HttpFixture, KeepAliveConnectionsDoNotKeepOtherVisitorsWaiting) {
@@ -85,6 +91,11 @@ TEST_F(HttpFixture, HugeHeadersAreRefusedWithoutTakingMemory) {
   for (int i = 0; i < 200; ++i) request += "X-" + std::to_string(i) + ": 1\r\n";
   ASSERT_TRUE(many.Send(request + "\r\n"));
   EXPECT_TRUE(Has(many.Read(std::chrono::seconds(5), "\r\n\r\n"), "HTTP/1.1 431 "));
+  // Each refusal is counted, none of them as a request of a route.
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_GE(Figure(figures->body, "zora_http_refused_total{status=\"431\"}"), 2) << figures->body;
+  EXPECT_EQ(Figure(figures->body, "zora_http_refused_total{status=\"413\"}"), 0) << figures->body;
 }
 
 // A request that trickles in, one header line at a time, is cut off at the
@@ -143,6 +154,10 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   fifth.Send(ScriptRequest());
   EXPECT_FALSE(Has(fifth.Read(std::chrono::seconds(2)), "200 OK"));
   EXPECT_TRUE(fifth.Closed());
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_TRUE(Has(figures->body, "zora_connections_refused_total{reason=\"per_address\"} 1\n"))
+      << figures->body;
   ExpectAVisitorIsServed(port, "127.0.0.4", std::chrono::milliseconds(2500));
   open.pop_back();  // one closes: room for another
   std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -230,15 +230,6 @@ int main(int argc, char** argv) {
       zora::LogServerEvent(zora::TLogLevel::Warning, "at start: " + problem);
     }
     std::fflush(stdout);
-    // Each connection takes a descriptor: a limit below max_connections turns visitors away
-    // early (a service's LimitNOFILE=, ulimit -n).
-    rlimit files{};
-    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
-        files.rlim_cur < config.Http.MaxConnections + 64)
-      zora::LogServerEvent(zora::TLogLevel::Warning,
-                           "at start: max_connections is " + std::to_string(config.Http.MaxConnections) +
-                               " but the process may open only " + std::to_string(files.rlim_cur) +
-                               " files; raise the limit (LimitNOFILE=) or lower max_connections");
     // What the loader would pass over in the page's models goes to the log; the start goes on.
     zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);
     zora::TIWServerController controller;
@@ -250,6 +241,12 @@ int main(int argc, char** argv) {
     std::printf(
         "zora_first_trade: open files: soft limit %zu (was %zu), hard limit %zu; connections at most %zu\n",
         open_files.Soft, before.Soft, open_files.Hard, server.Limits().MaxConnections);
+    if (server.Limits().MaxConnections < config.Http.MaxConnections)
+      zora::LogServerEvent(zora::TLogLevel::Warning,
+                           "at start: max_connections " + std::to_string(config.Http.MaxConnections) +
+                               " lowered to " + std::to_string(server.Limits().MaxConnections) +
+                               " to fit the open-file limit " + std::to_string(open_files.Soft) +
+                               " (LimitNOFILE=, ulimit -n)");
     std::printf("zora_first_trade: listening on http://%s:%d/\n", config.Listen.c_str(), port);
     std::fflush(stdout);
     zora::LogServerEvent("serving at http://" + config.Listen + ":" + std::to_string(port) + "/");
