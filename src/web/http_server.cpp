@@ -283,7 +283,7 @@ void TWebServer::Impl::Figures() {
   refused("zora_http_refused_total", requests_help, "status", "400", &TRefusals::BadRequest);
   refused("zora_http_refused_total", requests_help, "status", "413", &TRefusals::TooLarge);
   refused("zora_http_refused_total", requests_help, "status", "431", &TRefusals::HeaderTooLarge);
-  // and the password checks waiting for the password pool:
+  // The password checks waiting for the password pool go here:
   //   metrics.Sampled("zora_password_checks_queued", "...", Gauge, {}, [this] { ... });
   metrics.Sampled("zora_transit_table_lookups_total",
                   "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "hit"}},
