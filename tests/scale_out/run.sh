@@ -54,6 +54,8 @@ email_list_file = e_mails.lst
 access_password_hash = $hash
 INI
   mkdir -p "$tmp/$1-start"
+  # The log exists before the server starts: the background job opens it in its own time.
+  : >"$tmp/$1.log"
   "$build/tools/zora_first_trade" --config "$tmp/$1.ini" --today 2026-12-19 >"$tmp/$1.log" 2>&1 &
   pids+=($!)
   eval "pid_$1=$!"
