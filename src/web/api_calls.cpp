@@ -220,7 +220,7 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
 }  // namespace
 
 TApiWork ChartCall(const std::string& query, const std::shared_ptr<const TPageSettings>&) {
-  return [call = ReadChartCall(query)]() mutable { return ChartAnswer(std::move(call)); };
+  return [call = ReadChartCall(query)] { return ChartAnswer(call); };
 }
 
 TApiWork CataloguesCall(const std::string& query, const std::shared_ptr<const TPageSettings>& settings) {

@@ -95,14 +95,16 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.SessionPost = pages.SessionPost();
   h.PageScript = pages.PageScript();
   // The document states the session length that the sessions keep.
-  h.HelpDocument = [this](THttpRequest, THttpReply reply) {
+  h.HelpDocument = [this](const THttpRequest&, const THttpReply& reply) {
     reply(HelpDocumentResponse(config.HelpDocumentFile, controller.SessionTimeout));
   };
-  h.TempFile = [this](THttpRequest req, THttpReply reply) {
+  h.TempFile = [this](const THttpRequest& req, const THttpReply& reply) {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
   };
-  h.NotFound = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); };
-  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) {
+  h.NotFound = [](const THttpRequest&, const THttpReply& reply) {
+    reply(PlainTextResponse(404, "Not found"));
+  };
+  h.MethodNotAllowed = [](const THttpRequest&, const THttpReply& reply) {
     reply(PlainTextResponse(405, "Method not allowed"));
   };
   return h;

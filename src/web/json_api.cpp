@@ -35,15 +35,20 @@ TJsonApi::TJsonApi(TApiSettings api, std::shared_ptr<const TPageSettings> settin
       limit_(api_.KeyHashes.size(), api_.MaxConcurrentPerKey) {}
 
 THttpHandler TJsonApi::Route(TApiCall call) {
-  return [this, call](THttpRequest request, THttpReply reply) { Handle(request, std::move(reply), call); };
+  return [this, call](const THttpRequest& request, THttpReply reply) {
+    Handle(request, std::move(reply), call);
+  };
 }
 
 THttpHandler TJsonApi::NotFound() {
-  return [this](THttpRequest request, THttpReply reply) { Handle(request, std::move(reply), nullptr); };
+  return
+      [this](const THttpRequest& request, THttpReply reply) { Handle(request, std::move(reply), nullptr); };
 }
 
 THttpHandler TJsonApi::MethodNotAllowed() {
-  return [this](THttpRequest, THttpReply reply) { reply(Error(405, "only GET is answered here")); };
+  return [this](const THttpRequest&, const THttpReply& reply) {
+    reply(Error(405, "only GET is answered here"));
+  };
 }
 
 THttpResponse TJsonApi::Json(int status, std::string body) const {

@@ -29,7 +29,7 @@ void TSessionPages::OnPool(THttpReply reply, std::function<THttpResponse()> work
 }
 
 THttpHandler TSessionPages::NewSession() {
-  return [this](THttpRequest req, THttpReply reply) {
+  return [this](const THttpRequest& req, THttpReply reply) {
     OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
   };
 }
@@ -67,7 +67,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
 }
 
 THttpHandler TSessionPages::PageScript() const {
-  return [](THttpRequest, THttpReply reply) {
+  return [](const THttpRequest&, const THttpReply& reply) {
     THttpResponse r = ContentResponse(kPageScript, "text/javascript; charset=utf-8");
     r.SetHeader("Cache-Control", "no-cache");
     reply(std::move(r));
