@@ -367,7 +367,7 @@ int section_minor(const Grid& grid) {
         std::fprintf(stderr, "swe_calc(%d): %s\n", kSwissBody[k], serr);
         return 1;
       }
-      const zora::MinorPlanetPosition p = zora::minor_planet_position(10 + k, t);
+      const zora::MinorPlanetPosition p = zora::MinorPlanetPositionUt(10 + k, t);
       lon[k].add(signed_angle_diff(p.lon, xx[0]), t);
       lat[k].add(p.lat - xx[1], t);
     }

@@ -20,7 +20,7 @@ struct RoundedParts {
   double fraction;         // |x| - whole, to a ten-thousandth
 };
 
-RoundedParts rounded_parts(double x) {
+RoundedParts SplitRounded(double x) {
   const std::int64_t n = nearest(x * 10000.0);
   const double abs_n = static_cast<double>(n < 0 ? -n : n);
   const double a = abs_n / 10000.0;
@@ -38,7 +38,7 @@ double MinutesOf(double fraction, double base) {
 double UnpackSexagesimal(double x) {
   if (!std::isfinite(x)) return kNoValue;
   if (std::fabs(x) >= kPackLimit) return x;
-  const RoundedParts p = rounded_parts(x);
+  const RoundedParts p = SplitRounded(x);
   const double minutes = MinutesOf(p.fraction, 100.0);
   const double seconds =
       static_cast<double>(nearest(p.ten_thousandths - p.whole * 10000.0 - minutes * 100.0));
@@ -49,7 +49,7 @@ double UnpackSexagesimal(double x) {
 double PackSexagesimal(double x) {
   if (!std::isfinite(x)) return kNoValue;
   if (std::fabs(x) >= kPackLimit) return x;
-  const RoundedParts p = rounded_parts(x);
+  const RoundedParts p = SplitRounded(x);
   const double minutes = MinutesOf(p.fraction, 60.0);
   const double seconds = static_cast<double>(nearest(
       (p.ten_thousandths * 3600.0 - p.whole * 3600.0 * 10000.0 - minutes * 60.0 * 10000.0) / 10000.0));
@@ -123,7 +123,7 @@ double SignedDiff(double a_deg, double b_deg) {
   return d > 180.0 ? d - 360.0 : d;
 }
 
-int cyclic_step(int value, int count, int direction) {
+int CyclicStep(int value, int count, int direction) {
   if (direction == 1) return value >= count ? 1 : value + 1;
   if (direction == 255) return value <= 1 ? count : value - 1;
   return value;

@@ -94,7 +94,7 @@ double SignedDiff(double a_deg, double b_deg);
 
 // Cyclic step through 1..count: direction 1 gives the next value (count is followed by 1),
 // direction 255 the previous one (1 is preceded by count); any other direction returns value.
-int cyclic_step(int value, int count, int direction);
+int CyclicStep(int value, int count, int direction);
 
 // Zodiac sign 1..12 of a longitude: Trunc(lon / 30) + 1, with 360 counted as sign 1.
 int SignNumber(double lon_deg);

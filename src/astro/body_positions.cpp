@@ -101,11 +101,11 @@ BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunB
   return out;
 }
 
-SunPosition sun_position(double century_time_ut, const SeriesSettings& settings) {
+SunPosition SunPositionUt(double century_time_ut, const SeriesSettings& settings) {
   return SunPositionEt(EphemerisTime(century_time_ut, settings.delta_t_setting), settings);
 }
 
-MoonPosition moon_position(double century_time_ut, const SeriesSettings& settings) {
+MoonPosition MoonPositionUt(double century_time_ut, const SeriesSettings& settings) {
   return MoonPositionEt(EphemerisTime(century_time_ut, settings.delta_t_setting), settings);
 }
 

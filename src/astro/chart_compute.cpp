@@ -337,7 +337,7 @@ void ComputePoints(ChartPass& p) {
   TChartRecord& c = p.c;
   if (p.on(point::kSlowCycle)) {
     const CalendarMoment cal = TimeToCalendar(p.t);
-    c.Lon[point::kSlowCycle] = slow_cyclic_point(cal.year, cal.month, cal.day);
+    c.Lon[point::kSlowCycle] = SlowCyclicPoint(cal.year, cal.month, cal.day);
   }
   if (p.on(point::kFortune) || p.on(point::kAscMarsSaturn)) {
     const bool day = p.s.FortuneMode == 0 || DayChart(c, p.s);
@@ -352,7 +352,7 @@ void ComputePoints(ChartPass& p) {
 // before and after the moment.
 void ComputeLunationPoints(ChartPass& p) {
   TChartRecord& c = p.c;
-  if (p.on(point::kPrenatalNewMoon)) c.Lon[point::kPrenatalNewMoon] = prenatal_new_moon(p.t).moon_lon;
+  if (p.on(point::kPrenatalNewMoon)) c.Lon[point::kPrenatalNewMoon] = PrenatalNewMoon(p.t).moon_lon;
   if (p.on(point::kPrevEclipse) || p.on(point::kNextEclipse)) {
     const EclipsePoints e = EclipseSearch(p.lon, p.lat, p.t, p.s.Eclipse);
     c.Lon[point::kPrevEclipse] = e.prev_moon_lon;
@@ -446,14 +446,14 @@ void ComputeDerivedValues(ChartPass& p) {
 
   c.Phase[0] = 0.0f;
   for (int b = 1; b <= 9; ++b) {
-    const double ph = synodic_phase(b, c.Lon, c.HelioLon, c.HelioLat, c.Radius);
+    const double ph = SynodicPhase(b, c.Lon, c.HelioLon, c.HelioLat, c.Radius);
     c.Phase[b] = IsMissing(ph) ? kNoValueSingle : float(ph);
   }
 }
 
-void compute_chart(TChartRecord& c, int mode, const ChartContext& ctx) {
+void ComputeChartOfRecord(TChartRecord& c, int mode, const ChartContext& ctx) {
   const ChartSettings& s = ctx.settings ? *ctx.settings : ProcessChartSettings();
-  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
+  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : ProcessSwissEphemeris();
   if (ctx.sources) ctx.sources->fill(PositionSource::kNone);
 
   SetMoment(c, mode);
@@ -513,14 +513,14 @@ void ComputeChart(TChartRecord& chart, int mode, double time) {
 void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& context) {
   // Reentrant: everything here works on the record and the context; only the calls into the
   // external ephemeris library take the process-wide busy state (SwissEphemeris::position).
-  compute_chart(chart, mode, context);
+  ComputeChartOfRecord(chart, mode, context);
 }
 
 double Ayanamsa(double t, const ChartSettings& s) { return ayanamsa_deg(t, s.AyanamsaColumn); }
 
 PhaseSector ChartPhaseSector(const TChartRecord& chart, int body) {
   PhaseSector out;
-  out.angle = synodic_phase(body, chart.Lon, chart.HelioLon, chart.HelioLat, chart.Radius);
+  out.angle = SynodicPhase(body, chart.Lon, chart.HelioLon, chart.HelioLat, chart.Radius);
   out.sector = PhaseSectorOf(out.angle);
   if (out.sector < 0) out.angle = kNoValue;
   return out;

@@ -54,7 +54,7 @@ struct TBirthBlock {
   std::int32_t Day = 0;    // 1..31
   double LocalTime = 0;    // local clock time, packed H.MMSS
   double Zone = 0;         // hours ahead of UT, packed H.MMSS, east positive: UT = local - zone
-  // Name as a length byte and up to 78 characters; use name() / set_name().
+  // Name as a length byte and up to 78 characters; use name() / SetName().
   std::uint8_t NameLength = 0;
   char NameChars[kBirthNameMax] = {};
   double Latitude = 0;   // packed D.MMSS, north positive
@@ -62,7 +62,7 @@ struct TBirthBlock {
   double Reserved = 0;   // always 0
 
   std::string name() const;
-  void set_name(std::string_view name);  // cut to 78 characters
+  void SetName(std::string_view name);  // cut to 78 characters
 };
 
 // ---- Chart record. Arrays are indexed by the point index. Inputs: ChartTime, Birth, PointOn.

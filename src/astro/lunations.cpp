@@ -188,7 +188,7 @@ double RefinedNewMoon(double t0) {
   return t;
 }
 
-NewMoon prenatal_new_moon(double t) {
+NewMoon PrenatalNewMoon(double t) {
   double moons[4];
   for (int i = 0; i < 4; ++i) moons[i] = RefinedNewMoon(MeanNewMoon(i - 2, t));
   double chosen = t;

@@ -51,7 +51,7 @@ struct NewMoon {
 };
 // The prenatal new moon of a chart at T (point 17): the last new moon at or
 // before T (one up to two hours after T also counts).
-NewMoon prenatal_new_moon(double century_time);
+NewMoon PrenatalNewMoon(double century_time);
 
 // --- Eclipses ------------------------------------------------------------
 

@@ -64,7 +64,7 @@ std::string start_folder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string swiss_library_path(const std::string& library, const std::string& search_folder) {
+std::string SwissLibraryPath(const std::string& library, const std::string& search_folder) {
   if (!BareName(library)) return library;
   return (search_folder.empty() ? start_folder() : search_folder) + library;
 }
@@ -85,7 +85,7 @@ SwissEphemeris::~SwissEphemeris() { unload(); }
 bool SwissEphemeris::load(const SwissSettings& settings) {
   if (handle_) return loaded_;
   loaded_ = false;
-  const std::string path = swiss_library_path(settings.library, settings.search_folder);
+  const std::string path = SwissLibraryPath(settings.library, settings.search_folder);
   std::error_code ec;
   // RTLD_LOCAL keeps the library's symbols out of the global namespace.
   std::string opened = path;
@@ -203,7 +203,7 @@ std::string EphemerisSummary(const SwissEphemeris& swiss, int mode) {
          (mode == 2 ? "" : "; the series for the rest");
 }
 
-const SwissEphemeris& swiss_ephemeris() { return ProcessSwiss(); }
+const SwissEphemeris& ProcessSwissEphemeris() { return ProcessSwiss(); }
 
 bool LoadSwissEphemeris(const SwissSettings& settings) { return ProcessSwiss().load(settings); }
 

@@ -158,12 +158,12 @@ TEST(AngleReductionTest, EngineSignedDifference) {
 }
 
 TEST(AngleCompareTest, CyclicStep) {
-  EXPECT_EQ(cyclic_step(12, 12, 1), 1);
-  EXPECT_EQ(cyclic_step(5, 12, 1), 6);
-  EXPECT_EQ(cyclic_step(1, 12, 255), 12);
-  EXPECT_EQ(cyclic_step(5, 12, 255), 4);
-  EXPECT_EQ(cyclic_step(5, 12, 0), 5);
-  EXPECT_EQ(cyclic_step(5, 12, 2), 5);
+  EXPECT_EQ(CyclicStep(12, 12, 1), 1);
+  EXPECT_EQ(CyclicStep(5, 12, 1), 6);
+  EXPECT_EQ(CyclicStep(1, 12, 255), 12);
+  EXPECT_EQ(CyclicStep(5, 12, 255), 4);
+  EXPECT_EQ(CyclicStep(5, 12, 0), 5);
+  EXPECT_EQ(CyclicStep(5, 12, 2), 5);
 }
 
 TEST(SignTest, SignNumbers) {

@@ -78,7 +78,7 @@ TEST(ChartValueTest, UncomputedFieldsReadNoValue) {
   TChartRecord c = numbered_chart();
   c.ChartTime = 0.9;
   c.PointOn[3] = kPointPrimary;
-  c.Birth.set_name("Kept");
+  c.Birth.SetName("Kept");
   c.ClearPositions();
   for (int kind = 0; kind < coord::kCount; ++kind)
     for (int i = 0; i < kPointCount; ++i) EXPECT_EQ(ChartValue(c, kind, i), kNoValue) << kind << " " << i;
@@ -115,9 +115,9 @@ TEST(ChartSettingsTest, PrimaryThenAuxiliary) {
 
 TEST(BirthBlockTest, NameIsCutTo78Characters) {
   TBirthBlock b;
-  b.set_name(std::string(100, 'x'));
+  b.SetName(std::string(100, 'x'));
   EXPECT_EQ(b.name(), std::string(78, 'x'));
-  b.set_name("DAX");
+  b.SetName("DAX");
   EXPECT_EQ(b.name(), "DAX");
   EXPECT_EQ(b.NameLength, 3);
 }
@@ -143,7 +143,7 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
     b.Latitude = 40.4243;
     b.Longitude = -74.0023;
     b.Reserved = 0;
-    b.set_name("Chart");
+    b.SetName("Chart");
     const double t = BirthToTime(b);
     EXPECT_NEAR(JulianDayOf(t), c.ut_jd, 1e-6) << c.year << "-" << c.month << "-" << c.day;
 
@@ -193,13 +193,13 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
 
   // Two pages never share a slot.
   TChartSlots other;
-  other.natal().Birth.set_name("Other page");
+  other.natal().Birth.SetName("Other page");
   EXPECT_EQ(slots.natal().Birth.name(), "");
 }
 
 TEST(ChartSlotsTest, BirthBlockCopiesWhole) {
   TChartSlots slots;
-  slots[0].Birth.set_name("NYSE");
+  slots[0].Birth.SetName("NYSE");
   slots[0].Birth.Reserved = 0;
   slots[0].Birth.Latitude = 40.4243;
   slots[4].Birth = slots[0].Birth;

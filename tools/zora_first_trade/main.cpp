@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
-                zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
+                zora::EphemerisSummary(zora::ProcessSwissEphemeris(), config.EphemerisMode).c_str());
     std::fflush(stdout);
     // What the loader would pass over in the page's models goes to the log; the start goes on.
     zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);
