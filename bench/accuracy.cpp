@@ -205,7 +205,7 @@ int section_kepler(const Grid& grid) {
       const zora::series::GeocentricVectors g = zora::series::Geocen(
           t, zora::series::PlanetSeries(kBookNumber[b], t), sun_series, kBookNumber[b],
           zora::series::Reduction::kGeometric);
-      series[k].add(signed_angle_diff(zora::series::polar(g.geo).lon_deg, xx[0]) * 3600.0, te);
+      series[k].add(signed_angle_diff(zora::series::Polar(g.geo).lon_deg, xx[0]) * 3600.0, te);
     }
   }
   std::printf(

@@ -65,7 +65,7 @@ void ExternalNode(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
 }
 
 // "Day" or "night" form of a computed point A + B - C (Fortune, Asc + Mars - Saturn).
-double lot(const TChartRecord& c, int b, int cpt, bool day) {
+double Lot(const TChartRecord& c, int b, int cpt, bool day) {
   const double a = c.Lon[point::kAscendant];
   if (IsMissing(a) || IsMissing(c.Lon[b]) || IsMissing(c.Lon[cpt])) return kNoValue;
   return day ? a + c.Lon[b] - c.Lon[cpt] : a - c.Lon[b] + c.Lon[cpt];
@@ -341,8 +341,8 @@ void ComputePoints(ChartPass& p) {
   }
   if (p.on(point::kFortune) || p.on(point::kAscMarsSaturn)) {
     const bool day = p.s.FortuneMode == 0 || DayChart(c, p.s);
-    if (p.on(point::kFortune)) c.Lon[point::kFortune] = lot(c, point::kMoon, point::kSun, day);
-    if (p.on(point::kAscMarsSaturn)) c.Lon[point::kAscMarsSaturn] = lot(c, point::kMars, point::kSaturn, day);
+    if (p.on(point::kFortune)) c.Lon[point::kFortune] = Lot(c, point::kMoon, point::kSun, day);
+    if (p.on(point::kAscMarsSaturn)) c.Lon[point::kAscMarsSaturn] = Lot(c, point::kMars, point::kSaturn, day);
   }
   if (p.on(point::kEastPoint)) c.Lon[point::kEastPoint] = EastPointDeg(p.theta, p.eps);
   if (p.on(point::kVertex)) c.Lon[point::kVertex] = VertexDeg(p.theta, p.eps, p.lat);
@@ -420,7 +420,7 @@ void ComputeDerivedValues(ChartPass& p) {
     c.HelioLon[point::kComposite] = CompositeValue(p.s.CompositeFormula, c.HelioLon, p.t);
   }
 
-  c.SiderealOffset = -ayanamsa_deg(p.t, p.s.AyanamsaColumn);
+  c.SiderealOffset = -AyanamsaDeg(p.t, p.s.AyanamsaColumn);
   const double node = c.Lon[point::kNorthNode];
   for (int i = 0; i < kPointCount; ++i) {
     if (IsMissing(c.Lon[i])) continue;
@@ -516,7 +516,7 @@ void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& con
   ComputeChartOfRecord(chart, mode, context);
 }
 
-double Ayanamsa(double t, const ChartSettings& s) { return ayanamsa_deg(t, s.AyanamsaColumn); }
+double Ayanamsa(double t, const ChartSettings& s) { return AyanamsaDeg(t, s.AyanamsaColumn); }
 
 PhaseSector ChartPhaseSector(const TChartRecord& chart, int body) {
   PhaseSector out;

@@ -18,7 +18,7 @@ namespace zora {
 namespace {
 
 template <typename Fn>
-Fn resolve(void* handle, const char* name) {
+Fn Resolve(void* handle, const char* name) {
   return reinterpret_cast<Fn>(dlsym(handle, name));
 }
 
@@ -54,7 +54,7 @@ std::string LoadedFile(void* handle) {
 
 }  // namespace
 
-std::string start_folder() {
+std::string StartFolder() {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "./";
@@ -66,7 +66,7 @@ std::string start_folder() {
 
 std::string SwissLibraryPath(const std::string& library, const std::string& search_folder) {
   if (!BareName(library)) return library;
-  return (search_folder.empty() ? start_folder() : search_folder) + library;
+  return (search_folder.empty() ? StartFolder() : search_folder) + library;
 }
 
 namespace {
@@ -96,15 +96,15 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
     if (handle_) opened = LoadedFile(handle_);
   }
   if (!handle_) return false;
-  julday = resolve<JuldayFn>(handle_, "swe_julday");
-  calc = resolve<CalcFn>(handle_, "swe_calc");
-  deltat = resolve<DeltatFn>(handle_, "swe_deltat");
-  set_ephe_path = resolve<SetEphePathFn>(handle_, "swe_set_ephe_path");
-  close = resolve<CloseFn>(handle_, "swe_close");
-  get_planet_name = resolve<GetPlanetNameFn>(handle_, "swe_get_planet_name");
-  nod_aps = resolve<NodApsFn>(handle_, "swe_nod_aps");
-  fixstar = resolve<FixstarFn>(handle_, "swe_fixstar");
-  house_pos = resolve<HousePosFn>(handle_, "swe_house_pos");
+  julday = Resolve<JuldayFn>(handle_, "swe_julday");
+  calc = Resolve<CalcFn>(handle_, "swe_calc");
+  deltat = Resolve<DeltatFn>(handle_, "swe_deltat");
+  set_ephe_path = Resolve<SetEphePathFn>(handle_, "swe_set_ephe_path");
+  close = Resolve<CloseFn>(handle_, "swe_close");
+  get_planet_name = Resolve<GetPlanetNameFn>(handle_, "swe_get_planet_name");
+  nod_aps = Resolve<NodApsFn>(handle_, "swe_nod_aps");
+  fixstar = Resolve<FixstarFn>(handle_, "swe_fixstar");
+  house_pos = Resolve<HousePosFn>(handle_, "swe_house_pos");
   path_ = opened.empty() ? settings.library : opened;
   settings_ = settings;
   // Without these three no position can be asked for.

@@ -119,7 +119,7 @@ class SwissEphemeris {
 };
 
 // The folder of the running program (the start folder), with a trailing '/'.
-std::string start_folder();
+std::string StartFolder();
 
 // The library file the settings name first: an absolute path as it is, a bare
 // name in `search_folder` (empty: the start folder), anything else relative to

@@ -140,7 +140,7 @@ double LocalSiderealTime(double lon_deg, double century_time_ut) {
   const double t = century_time_ut;
   if (IsMissing(t) || IsMissing(lon_deg) || std::fabs(t) > kCalendarLimit) return kNoValue;
   const double h = TimeToCalendar(t).hours;
-  return normalize(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + lon_deg / 15.0 + h);
+  return Normalize(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + lon_deg / 15.0 + h);
 }
 
 int DayOfWeek(std::int32_t year, std::int32_t month, std::int32_t day) {

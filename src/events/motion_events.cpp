@@ -351,7 +351,7 @@ bool EvaluateDiffMidpoint(const TEventParams& p, const EventCall& call, EventRes
     const double b = ReadQuantity(call, LoneSource(k.FromTransitB), k.BodyB, q, kCur);
     if (IsMissing(a) || IsMissing(b)) return false;
     if (k.Operation == -1) value = linear ? b - a : Wrap360(b - a);
-    else value = linear ? (a + b) / 2 : midpoint(a, b);
+    else value = linear ? (a + b) / 2 : Midpoint(a, b);
   }
   const double deviation = linear ? k.Target - value : Diff180(k.Target, value);
   if (!(std::fabs(deviation) <= k.Orb)) return false;

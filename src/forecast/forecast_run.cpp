@@ -45,15 +45,15 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
 }
 
 void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
-  TChartRecord& natal = slots.natal();
+  TChartRecord& natal = slots.Natal();
   natal.Birth = RecordToBirthBlock(record);
   SetPointsFromSets(natal, NatalPrimarySet(), Set256{});
   ComputeChart(natal, 0, kNoValue);
 }
 
 void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
-  const TChartRecord& natal = slots.natal();
-  TChartRecord& transit = slots.transit();
+  const TChartRecord& natal = slots.Natal();
+  TChartRecord& transit = slots.Transit();
   transit.Birth = natal.Birth;
   std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
   transit.ChartTime = t;
@@ -108,7 +108,7 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
   curve.Times.reserve(kForecastSamples);
   curve.Values.reserve(kForecastSamples);
 
-  const TChartRecord& natal = slots.natal();
+  const TChartRecord& natal = slots.Natal();
   // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {

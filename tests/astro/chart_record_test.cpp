@@ -109,8 +109,8 @@ TEST(ChartSettingsTest, PrimaryThenAuxiliary) {
   std::int16_t flags[kPointCount];
   FillPointFlags(Set256{}, Set256::range(0, 255), flags);
   for (auto f : flags) EXPECT_EQ(f, kPointAuxiliary);
-  EXPECT_EQ(set_size(primary), 6);
-  EXPECT_EQ(set_size(Set256{}), 0);
+  EXPECT_EQ(SetSize(primary), 6);
+  EXPECT_EQ(SetSize(Set256{}), 0);
 }
 
 TEST(BirthBlockTest, NameIsCutTo78Characters) {
@@ -172,7 +172,7 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
 
 TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
   TChartSlots slots;
-  const TChartRecord& natal = slots.natal();
+  const TChartRecord& natal = slots.Natal();
   for (int i = 0; i < kPointCount; ++i) {
     const bool primary = i <= 9 || i == 18 || i == 27 || i == 30;
     const bool auxiliary = (i >= 19 && i <= 29 && i != 27);
@@ -182,7 +182,7 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
     EXPECT_EQ(slots[s].Birth.name(), "");
     EXPECT_EQ(slots[s].Lon[0], kNoValue);
   }
-  EXPECT_EQ(&slots.transit(), &slots[4]);
+  EXPECT_EQ(&slots.Transit(), &slots[4]);
   EXPECT_EQ(&slots.scratch(), &slots[5]);
   EXPECT_EQ(slots.ByNumber(6), &slots[5]);
   EXPECT_EQ(slots.ByNumber(1), &slots[0]);
@@ -193,8 +193,8 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
 
   // Two pages never share a slot.
   TChartSlots other;
-  other.natal().Birth.SetName("Other page");
-  EXPECT_EQ(slots.natal().Birth.name(), "");
+  other.Natal().Birth.SetName("Other page");
+  EXPECT_EQ(slots.Natal().Birth.name(), "");
 }
 
 TEST(ChartSlotsTest, BirthBlockCopiesWhole) {

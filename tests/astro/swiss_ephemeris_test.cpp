@@ -36,7 +36,7 @@ SwissSettings present() {
 }
 
 TEST(SwissLibraryPath, BareNamesInTheSearchFolderAbsolutePathsAsGiven) {
-  const std::string start = start_folder();
+  const std::string start = StartFolder();
   ASSERT_EQ(start.back(), '/');
   struct Case {
     std::string library, search_folder, expected;
