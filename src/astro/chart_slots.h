@@ -33,7 +33,7 @@ class TChartSlots {
 
   TChartRecord& Natal() { return (*this)[kNatalSlot]; }
   TChartRecord& Transit() { return (*this)[kTransitSlot]; }
-  TChartRecord& scratch() { return (*this)[kScratchSlot]; }
+  TChartRecord& Scratch() { return (*this)[kScratchSlot]; }
   const TChartRecord& Natal() const { return (*this)[kNatalSlot]; }
 
  private:

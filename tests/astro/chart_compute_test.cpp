@@ -281,7 +281,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
 
 TEST(ComputeChart, ScratchValueUsesTheGivenSlot) {
   TChartSlots slots;
-  TChartRecord& scratch = slots.scratch();
+  TChartRecord& scratch = slots.Scratch();
   const double t = CalendarToTime(2001, 3, 4, 5.5);
   const double v = ScratchValue(scratch, 5, coord::kRA, 40.5, -73.75, t);
   EXPECT_EQ(scratch.ChartTime, t);

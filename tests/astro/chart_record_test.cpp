@@ -183,7 +183,7 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
     EXPECT_EQ(slots[s].Lon[0], kNoValue);
   }
   EXPECT_EQ(&slots.Transit(), &slots[4]);
-  EXPECT_EQ(&slots.scratch(), &slots[5]);
+  EXPECT_EQ(&slots.Scratch(), &slots[5]);
   EXPECT_EQ(slots.ByNumber(6), &slots[5]);
   EXPECT_EQ(slots.ByNumber(1), &slots[0]);
   EXPECT_EQ(slots.ByNumber(0), nullptr);
