@@ -93,6 +93,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.NewSession = pages.NewSession();
   h.SessionGet = pages.SessionGet();
   h.SessionPost = pages.SessionPost();
+  h.SessionDetails = pages.SessionDetails();
   h.PageScript = pages.PageScript();
   // The document states the session length that the sessions keep.
   h.HelpDocument = [this](THttpRequest, THttpReply reply) {

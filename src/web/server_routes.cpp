@@ -36,6 +36,8 @@ TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths) {
        h.MethodNotAllowed,
        {
            {Get, ExactPath("/"), h.NewSession},
+           // A forecast's details view and its values: /EXEC/<id>/details/<1|2>[.csv|.json].
+           {Get, PathTemplate(paths.SessionPrefix + "*/details/*"), h.SessionDetails},
            {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
            {Post, PathPrefix(paths.SessionPrefix), h.SessionPost},
            {Get, ExactPath(kPageScriptPath), h.PageScript},

@@ -14,7 +14,7 @@ struct TServerHandlers {
   THttpHandler ApiChart, ApiCatalogues, ApiForecast;
   THttpHandler ApiNotFound, ApiMethodNotAllowed;
   // The page (web/session_pages.h).
-  THttpHandler NewSession, SessionGet, SessionPost, PageScript;
+  THttpHandler NewSession, SessionGet, SessionPost, SessionDetails, PageScript;
   // Files (web/served_files.h).
   THttpHandler HelpDocument, TempFile;
   // The refusals outside the API: plain text.
