@@ -35,6 +35,9 @@ std::string Num(double v, const char* format = "%.1f") {
   return buf;
 }
 
+// A number of the table to read: six significant digits (the attributes carry it exactly).
+std::string Short(double v) { return Num(v, "%.6g"); }
+
 // "27 Dec 2026" of a moment, in UTC.
 std::string DayText(double century_time, bool with_year = true) {
   const CalendarMoment m = TimeToCalendar(century_time);
@@ -139,7 +142,7 @@ void RenderChart(std::string& out, const TPageForecast& f, const std::vector<TEx
     if (d % label_every == 0)
       out += "<text class=\"iw-tick iw-date\" x=\"" + Num(x(t)) + "\" y=\"" + Num(kBottom + 18) +
              "\" text-anchor=\"middle\" data-date=\"" + IsoUtc(t).substr(0, 10) + "\">" +
-             HtmlEscape(DayText(t, false)) + "</text>";
+             HtmlEscape(DayText(t + kOneMinute, false)) + "</text>";  // midnight, not a hair before
     out += "\n";
   }
   out += "<text class=\"iw-tick\" x=\"" + Num(kRight) + "\" y=\"" + Num(kBottom + 36) +
@@ -198,19 +201,19 @@ void RenderContributions(std::string& out, const std::vector<TExplainedSample>& 
         events += (e ? "; " : "") + HtmlEscape(o.Events[e].Text);
       if (o.Events.size() > 3) events += "; and " + std::to_string(o.Events.size() - 3) + " more";
       out += "<tr><th scope=\"row\">" + HtmlEscape(o.Caption) + "</th><td>" + events + "</td><td>" +
-             json_number(o.Weight) + "</td><td>" + json_number(o.ObjectValue) +
+             Short(o.Weight) + "</td><td>" + Short(o.ObjectValue) +
              "</td><td class=\"iw-contribution\" data-contribution=\"" + json_number(o.Contribution) + "\">" +
-             json_number(o.Contribution) + "</td></tr>\n";
+             Short(o.Contribution) + "</td></tr>\n";
     }
     if (rest_count > 0) {
       const double r = static_cast<double>(rest);
       out += "<tr><th scope=\"row\">the other " + std::to_string(rest_count) +
              " objects</th><td></td><td></td><td></td><td class=\"iw-contribution\" data-contribution=\"" +
-             json_number(r) + "\">" + json_number(r) + "</td></tr>\n";
+             json_number(r) + "\">" + Short(r) + "</td></tr>\n";
     }
     if (s.Objects.empty()) out += "<tr><td colspan=\"5\">No object adds anything at this sample.</td></tr>\n";
     out += "<tr class=\"iw-total\"><th scope=\"row\" colspan=\"4\">Value</th><td data-value=\"" +
-           json_number(s.Value) + "\">" + json_number(s.Value) + "</td></tr>\n</tbody>\n";
+           json_number(s.Value) + "\">" + Short(s.Value) + "</td></tr>\n</tbody>\n";
   }
   out += "</table>\n";
 }

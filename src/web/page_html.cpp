@@ -207,7 +207,9 @@ const char* const kDetailsStyle =
     ".iw-value{font-weight:bold}\n"
     ".iw-table{border-collapse:collapse;margin:4px 0;font-size:0.9em}\n"
     ".iw-table th,.iw-table td{border:1px solid #bbb;padding:2px 6px;text-align:left;vertical-align:top}\n"
-    ".iw-table td[data-contribution],.iw-table td[data-value]{text-align:right;white-space:nowrap}\n"
+    ".iw-table td[data-contribution],.iw-table td[data-value]{text-align:right}\n"
+    "#IWContributions{width:100%}#IWContributions th,#IWContributions td{overflow-wrap:anywhere}\n"
+    "@media (max-width:480px){#IWContributions{font-size:0.75em}}\n"
     "a{color:#1a4fa0}\n";
 
 std::string PageTitle(const TformMain& page) {

@@ -103,7 +103,7 @@ TEST_F(DetailsFixture, TheViewCarriesTheForecastsValuesAndTheirContributions) {
       for (const std::string& c : Attributes(html, "data-contribution", from, to)) sum += std::stod(c);
       const auto total = Attributes(html, "data-value", from, to);
       ASSERT_EQ(total.size(), 1u);
-      EXPECT_EQ(total[0], json_number(samples[i].Value));
+      EXPECT_EQ(total[0], json_number(samples[i].Value)) << "exact in the attribute";
       EXPECT_NEAR(sum, samples[i].Value, 1e-9 * std::max(1.0, std::fabs(samples[i].Value))) << i;
     }
   }
