@@ -123,12 +123,12 @@ void RenderChart(std::string& out, const TPageForecast& f, const std::vector<TEx
   // Value axis with its grid, the zero line.
   for (double v = lo; v <= hi + step / 2; v += step) {
     const double value = std::fabs(v) < step / 1e6 ? 0.0 : v;
-    out += "<line class=\"iw-grid\" x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kRight) + "\" y1=\"" + Num(y(value)) +
-           "\" y2=\"" + Num(y(value)) + "\"/><text class=\"iw-tick\" x=\"" + Num(kLeft - 6) + "\" y=\"" +
-           Num(y(value) + 4) + "\" text-anchor=\"end\">" + Num(value, "%g") + "</text>\n";
+    out += "<line class=\"iw-grid\" x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kRight) + "\" y1=\"" +
+           Num(y(value)) + "\" y2=\"" + Num(y(value)) + "\"/><text class=\"iw-tick\" x=\"" + Num(kLeft - 6) +
+           "\" y=\"" + Num(y(value) + 4) + "\" text-anchor=\"end\">" + Num(value, "%g") + "</text>\n";
   }
-  out += "<line id=\"IWZeroLine\" class=\"iw-zero\" x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kRight) + "\" y1=\"" +
-         Num(y(0)) + "\" y2=\"" + Num(y(0)) + "\"/>\n";
+  out += "<line id=\"IWZeroLine\" class=\"iw-zero\" x1=\"" + Num(kLeft) + "\" x2=\"" + Num(kRight) +
+         "\" y1=\"" + Num(y(0)) + "\" y2=\"" + Num(y(0)) + "\"/>\n";
   // Dated ticks at each midnight UTC; labelled every day for a week, every other day for two.
   const CalendarMoment first = TimeToCalendar(h.Start);
   const double midnight = h.Start + (24.0 - first.hours) * kOneHour;
@@ -179,10 +179,11 @@ void RenderChart(std::string& out, const TPageForecast& f, const std::vector<TEx
 }
 
 void RenderContributions(std::string& out, const std::vector<TExplainedSample>& samples, int chosen) {
-  out += "<h2>Largest contributions at the chosen sample</h2>\n<table id=\"IWContributions\" "
-         "class=\"iw-table\">\n<thead><tr><th scope=\"col\">Object</th><th scope=\"col\">Events</th>"
-         "<th scope=\"col\">Weight</th><th scope=\"col\">Object value</th>"
-         "<th scope=\"col\">Contribution</th></tr></thead>\n";
+  out +=
+      "<h2>Largest contributions at the chosen sample</h2>\n<table id=\"IWContributions\" "
+      "class=\"iw-table\">\n<thead><tr><th scope=\"col\">Object</th><th scope=\"col\">Events</th>"
+      "<th scope=\"col\">Weight</th><th scope=\"col\">Object value</th>"
+      "<th scope=\"col\">Contribution</th></tr></thead>\n";
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const TExplainedSample& s = samples[i];
     out += "<tbody data-sample=\"" + std::to_string(i + 1) + "\"" +
@@ -221,8 +222,9 @@ void RenderContributions(std::string& out, const std::vector<TExplainedSample>& 
 void RenderInstrument(std::string& out, const TPageForecast& f) {
   out += "<h2>First trade</h2>\n";
   if (f.Scrambled) {
-    out += "<p id=\"IWFirstTrade\">This record is stored scrambled: its moment, place and chart are not "
-           "shown.</p>\n";
+    out +=
+        "<p id=\"IWFirstTrade\">This record is stored scrambled: its moment, place and chart are not "
+        "shown.</p>\n";
     return;
   }
   const CatalogueRecord r = DecodeCatalogueRecord(f.Record);
@@ -230,14 +232,16 @@ void RenderInstrument(std::string& out, const TPageForecast& f) {
          DateText(r.Year, r.Month, r.Day) + "</td></tr>\n<tr><th scope=\"row\">Clock time</th><td>" +
          ClockText(UnpackSexagesimal(r.LocalTime)) + "</td></tr>\n<tr><th scope=\"row\">Zone</th><td>" +
          ZoneText(r.Zone) + "</td></tr>\n<tr><th scope=\"row\">Place</th><td>" +
-         PlaceAngle(r.Latitude, "N", "S") + " " + PlaceAngle(r.Longitude, "E", "W") + "</td></tr>\n</table>\n";
+         PlaceAngle(r.Latitude, "N", "S") + " " + PlaceAngle(r.Longitude, "E", "W") +
+         "</td></tr>\n</table>\n";
 
   TChartSlots slots;
   ComputeNatalChart(slots, f.Record);
   const TChartRecord& chart = slots.natal();
-  out += "<h2>Natal chart</h2>\n<table id=\"IWNatalChart\" class=\"iw-table\">\n<thead><tr><th "
-         "scope=\"col\">Point</th><th scope=\"col\">Sign</th><th scope=\"col\">Degree</th><th "
-         "scope=\"col\">House</th></tr></thead>\n<tbody>\n";
+  out +=
+      "<h2>Natal chart</h2>\n<table id=\"IWNatalChart\" class=\"iw-table\">\n<thead><tr><th "
+      "scope=\"col\">Point</th><th scope=\"col\">Sign</th><th scope=\"col\">Degree</th><th "
+      "scope=\"col\">House</th></tr></thead>\n<tbody>\n";
   for (int p = 0; p < kPointCount; ++p) {
     if (chart.PointOn[p] == 0 || IsMissing(chart.Lon[p]) || !PointName(p)) continue;
     const double lon = NormalizeDeg(chart.Lon[p]);
@@ -253,7 +257,8 @@ void RenderInstrument(std::string& out, const TPageForecast& f) {
 
 std::string ForecastDescription(const TPageForecast& f) {
   const TForecastHorizon h = f.Horizon();
-  return f.Caption + " forecast for " + InstrumentName(f) + ", " + DayText(h.Start) + " \u2013 " + DayText(h.End);
+  return f.Caption + " forecast for " + InstrumentName(f) + ", " + DayText(h.Start) + " \u2013 " +
+         DayText(h.End);
 }
 
 const std::vector<TExplainedSample>& ExplainedSamples(TPageForecast& f, const TPageSettings& settings) {
@@ -276,12 +281,13 @@ std::string RenderForecastDetails(const TPageForecast& f, const std::vector<TExp
                                   const std::string& page_url, const std::string& self_url) {
   const std::string title = ForecastDescription(f);
   std::string out;
-  out.reserve(64 * 1024);
+  out.reserve(std::size_t{64} * 1024);
   out += "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n";
   out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   out += HtmlEscape("First Trade \u2014 " + InstrumentName(f) + " " + f.Caption + " forecast details");
   out += "</title>\n<script src=\"" + std::string(kPageScriptPath) + "\" defer></script>\n";
-  out += "<style>\n" + std::string(kDetailsStyle) + "</style>\n</head>\n<body>\n<main class=\"iw-details\">\n";
+  out += "<style>\n" + std::string(kDetailsStyle) +
+         "</style>\n</head>\n<body>\n<main class=\"iw-details\">\n";
   out += "<h1>" + HtmlEscape(title) + "</h1>\n";
   out += "<p><a href=\"" + HtmlEscape(page_url) + "\">Back to the page</a></p>\n";
   if (samples.empty()) {
@@ -315,9 +321,9 @@ std::string ForecastJson(const TPageForecast& f, const std::vector<TExplainedSam
   std::string out = "{\"instrument\": " + JsonString(InstrumentName(f)) +
                     ", \"horizon\": " + std::to_string(f.HorizonItem) +
                     ", \"today\": " + JsonString(DateText(f.Today.Year, f.Today.Month, f.Today.Day)) +
-                    ", \"start\": " + JsonString(IsoUtc(h.Start)) + ", \"end\": " + JsonString(IsoUtc(h.End)) +
-                    ",\n \"model\": " + JsonString(f.ModelName) + ", \"caption\": " + JsonString(f.Caption) +
-                    ", \"samples\": [";
+                    ", \"start\": " + JsonString(IsoUtc(h.Start)) +
+                    ", \"end\": " + JsonString(IsoUtc(h.End)) + ",\n \"model\": " + JsonString(f.ModelName) +
+                    ", \"caption\": " + JsonString(f.Caption) + ", \"samples\": [";
   for (std::size_t i = 0; i < samples.size(); ++i)
     out += (i ? ", " : "") + std::string("{\"time\": ") + JsonString(IsoUtc(samples[i].Time)) +
            ", \"value\": " + json_number(samples[i].Value) + "}";

@@ -28,9 +28,9 @@ struct TFormResult {
 // shown (the empty value only where the no-selection entry is shown), check
 // boxes "on"/"off", at most one event naming a visible button or a drop-down
 // with a change event, at most one list version. A form whose list version is not the page's
-// (another window of the session changed the list) is refused as stale. When every field passes, the values are written into
-// the controls (texts converted to Windows-1252) and the event is returned;
-// otherwise nothing changes. An edit marked Utf8Text keeps the text as sent.
+// (another window of the session changed the list) is refused as stale. When every field passes, the values
+// are written into the controls (texts converted to Windows-1252) and the event is returned; otherwise
+// nothing changes. An edit marked Utf8Text keeps the text as sent.
 TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& fields);
 
 }  // namespace zora

@@ -99,8 +99,7 @@ void RenderControl(std::string& out, const TIWControl& control, bool focus) {
       // A picture without an address (none could be written) is shown as a missing picture.
       out += Open("img", c) + (c.URL.empty() ? std::string() : " src=\"" + Text(c.URL) + "\"") + " width=\"" +
              std::to_string(c.Width) + "\" height=\"" + std::to_string(c.Height) + "\" alt=\"" +
-             HtmlEscape(c.AlternateText) + "\"" +
-             (c.BorderOn ? " data-border=\"1\"" : "") + ">\n";
+             HtmlEscape(c.AlternateText) + "\"" + (c.BorderOn ? " data-border=\"1\"" : "") + ">\n";
       break;
     }
   }

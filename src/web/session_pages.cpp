@@ -18,7 +18,8 @@ constexpr const char* kPagePolicy =
 // first control of the view now shown.
 void FocusAfter(TformMain& page, const std::string& control) {
   const TIWControl* c = page.FindControl(control);
-  if (!c || !c->Visible) c = page.LoggedIn() ? static_cast<const TIWControl*>(&page.IWComboBox1) : &page.IWEdit2;
+  if (!c || !c->Visible)
+    c = page.LoggedIn() ? static_cast<const TIWControl*>(&page.IWComboBox1) : &page.IWEdit2;
   page.FocusControl = c->Name;
 }
 
@@ -162,7 +163,8 @@ THttpResponse TSessionPages::Details(TIWApplication& s, const THttpRequest& req)
   const std::string number = last.substr(0, dot);
   const std::string format = dot == std::string::npos ? std::string() : last.substr(dot + 1);
   const int n = number == "1" ? 1 : number == "2" ? 2 : 0;
-  if (n == 0 || (!format.empty() && format != "csv" && format != "json")) return PlainTextResponse(404, "Not found");
+  if (n == 0 || (!format.empty() && format != "csv" && format != "json"))
+    return PlainTextResponse(404, "Not found");
   TformMain& page = *s.MainForm;
   // A view of a forecast the page no longer shows (a new search, another window's Calculate):
   // the page as it stands.

@@ -76,8 +76,8 @@ TEST_F(DetailsFixture, TheViewCarriesTheForecastsValuesAndTheirContributions) {
     const std::string json = ForecastJson(f, samples);
     EXPECT_EQ(Count(json, "\"value\": "), 50u);
     EXPECT_NE(json.find("\"model\": \"" + std::string(n == 1 ? "short" : "long") + "\""), std::string::npos);
-    EXPECT_NE(json.find("{\"time\": \"" + IsoUtc(curve.Times[7]) + "\", \"value\": " +
-                        json_number(curve.Values[7]) + "}"),
+    EXPECT_NE(json.find("{\"time\": \"" + IsoUtc(curve.Times[7]) +
+                        "\", \"value\": " + json_number(curve.Values[7]) + "}"),
               std::string::npos);
 
     const std::string html = RenderForecastDetails(f, samples, "/EXEC/abc", "/EXEC/abc/details/1");
@@ -85,13 +85,14 @@ TEST_F(DetailsFixture, TheViewCarriesTheForecastsValuesAndTheirContributions) {
     const auto values = Attributes(html, "data-value", html.find("iw-point"), html.find("id=\"IWMarker\""));
     ASSERT_EQ(values.size(), 50u);
     for (std::size_t i = 0; i < 50; ++i) EXPECT_EQ(values[i], json_number(curve.Values[i]));
-    for (const char* part : {"id=\"IWZeroLine\"", "id=\"IWToday\"", "role=\"slider\"", "href=\"/EXEC/abc\"",
-                             "href=\"/EXEC/abc/details/1.csv\"", "href=\"/EXEC/abc/details/1.json\"",
-                             "data-date=\"2026-12-13\"", "dates at 0:00 UTC", "id=\"IWNatalChart\"",
-                             "<td>1990-05-17</td>"})
+    for (const char* part :
+         {"id=\"IWZeroLine\"", "id=\"IWToday\"", "role=\"slider\"", "href=\"/EXEC/abc\"",
+          "href=\"/EXEC/abc/details/1.csv\"", "href=\"/EXEC/abc/details/1.json\"", "data-date=\"2026-12-13\"",
+          "dates at 0:00 UTC", "id=\"IWNatalChart\"", "<td>1990-05-17</td>"})
       EXPECT_NE(html.find(part), std::string::npos) << part;
-    EXPECT_NE(html.find("<h1>" + std::string(n == 1 ? "Short" : "Long") + " term swing forecast for Dow Jones"),
-              std::string::npos);
+    EXPECT_NE(
+        html.find("<h1>" + std::string(n == 1 ? "Short" : "Long") + " term swing forecast for Dow Jones"),
+        std::string::npos);
     // One table body per sample, the chosen one (today noon) shown; each adds up to its value.
     EXPECT_EQ(Count(html, "<tbody data-sample="), 50u);
     EXPECT_EQ(Count(html, "<tbody data-sample=\"16\">"), 1u) << "today noon, 7 of 23 days in: sample 16";

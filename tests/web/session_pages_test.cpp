@@ -81,20 +81,22 @@ TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
     const char* path;
     bool ended;
   };
-  for (const Case& c : {Case{"/EXEC/0123456789abcdef0123456789abcdef", true}, Case{"/EXEC/not-a-session", false},
-                        Case{"/EXEC/0123456789abcdef0123456789abcdef/details/1", true}}) {
+  for (const Case& c :
+       {Case{"/EXEC/0123456789abcdef0123456789abcdef", true}, Case{"/EXEC/not-a-session", false},
+        Case{"/EXEC/0123456789abcdef0123456789abcdef/details/1", true}}) {
     for (const char* method : {"GET", "POST"}) {
       if (Has(c.path, "details") && std::string(method) == "POST") continue;
-      auto res = std::string(method) == "GET" ? client->Get(c.path)
-                                              : client->PostOnly(c.path, "IWEvent=IWButton17",
-                                                                 "application/x-www-form-urlencoded");
+      auto res = std::string(method) == "GET"
+                     ? client->Get(c.path)
+                     : client->PostOnly(c.path, "IWEvent=IWButton17", "application/x-www-form-urlencoded");
       ASSERT_TRUE(res);
       EXPECT_EQ(res->status, 303) << c.path;
       const std::string fresh = res->get_header_value("Location");
       EXPECT_NE(fresh, c.path);
       auto page = client->Get(fresh);
       EXPECT_TRUE(Has(page->body, "name=\"IWEdit2\"")) << c.path;
-      EXPECT_EQ(Has(page->body, "<div class=\"iw-alert\" hidden>Your session has ended; please log in again.</div>"),
+      EXPECT_EQ(Has(page->body,
+                    "<div class=\"iw-alert\" hidden>Your session has ended; please log in again.</div>"),
                 c.ended)
           << c.path << " " << method;
       EXPECT_FALSE(Has(client->Get(fresh)->body, "iw-alert")) << "shown once";
@@ -137,8 +139,9 @@ TEST_F(HttpFixture, AFormFromAnOlderListIsNotApplied) {
   EXPECT_EQ(Listed(other->body), std::vector<std::string>{"abc corp"});
   // This window calculates on what it saw (the whole list, item 3).
   auto stale = Post(path, "IWListVersion=" + version + "&IWEdit1=&IWListbox1=0&IWEvent=IWButton2");
-  EXPECT_TRUE(Has(stale->body, "<div class=\"iw-alert\" hidden>The page was changed in another window; this is how "
-                               "it stands now. Nothing was done.</div>"));
+  EXPECT_TRUE(Has(stale->body,
+                  "<div class=\"iw-alert\" hidden>The page was changed in another window; this is how "
+                  "it stands now. Nothing was done.</div>"));
   EXPECT_EQ(Listed(stale->body), std::vector<std::string>{"abc corp"});
   EXPECT_TRUE(Has(stale->body, "name=\"IWEdit1\" type=\"text\" value=\"abc\""));
   EXPECT_FALSE(Has(stale->body, "IWImageFile1"));
