@@ -225,6 +225,8 @@ void TformMain::IWButton17Click() {
   if (!logged_in_) return;  // only reachable from the logged-in view
   IWImageFile1.Visible = false;
   IWImageFile2.Visible = false;
+  Forecasts[0] = TPageForecast{};  // nothing left to explain
+  Forecasts[1] = TPageForecast{};
   ReleasePictures();
   IWButton1Click();
 }
