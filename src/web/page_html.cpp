@@ -172,7 +172,7 @@ document.addEventListener('DOMContentLoaded', function () {
       else return;
       e.preventDefault();
     });
-    chart.addEventListener('pointermove', function (e) {
+    var pointed = function (e) {
       var box = chart.getBoundingClientRect();
       var x = (e.clientX - box.left) * chart.viewBox.baseVal.width / box.width;
       var best = 1, distance = Infinity;
@@ -181,7 +181,9 @@ document.addEventListener('DOMContentLoaded', function () {
         if (d < distance) { distance = d; best = k + 1; }
       });
       if (best !== chosen) choose(best);
-    });
+    };
+    chart.addEventListener('pointermove', pointed);
+    chart.addEventListener('pointerdown', pointed);  // a tap on a touch screen
   }
 });
 window.addEventListener('load', function () {
