@@ -248,7 +248,7 @@ std::string RenderPage(const TformMain& page, const std::string& form_action,
       "align-items:flex-start;gap:6px;padding:8px}\n"
       ".iw{position:static!important;width:auto!important;height:auto!important;max-width:100%;"
       "white-space:normal}\n"
-      "input.iw,select.iw,button.iw{width:100%!important;min-height:36px}\n"
+      "input.iw,select.iw,button.iw{width:100%!important;min-height:36px;font-size:16px!important}\n"
       "img.iw{width:100%!important;height:auto!important}\n}\n"
       "</style>\n</head>\n<body>\n";
   out += "<form id=\"IWForm\" method=\"post\" action=\"" + HtmlEscape(form_action) +
