@@ -20,7 +20,7 @@ struct TFormResult {
   std::function<void()> Event;  // the handler to run, empty for none
   // The form was made from a list (or view) the page no longer shows: nothing was applied.
   bool Stale = false;
-  std::string EventControl;  // the control that fired the event, empty for none
+  std::string EventControl;  // the control whose event it is ("IWButton2")
 };
 
 // Checks every field against what the page offers now: only visible

@@ -37,6 +37,9 @@ TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths) {
        h.MethodNotAllowed,
        {
            {Get, ExactPath("/"), h.NewSession},
+           {Get, ExactPath(kHealthPath), h.Health},
+           {Get, ExactPath(kMetricsPath), h.Metrics},
+           {Get, paths.InducedError ? ExactPath(kInducedErrorPath) : NoPath(), h.InducedError},
            // A forecast's details view and its values: /EXEC/<id>/details/<1|2>[.csv|.json].
            {Get, PathTemplate(paths.SessionPrefix + "*/details/*"), h.SessionDetails},
            {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
