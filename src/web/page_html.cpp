@@ -190,6 +190,9 @@ window.addEventListener('load', function () {
   document.querySelectorAll('.iw-alert').forEach(function (message) {
     alert(message.textContent);
   });
+  // The alerts had the focus; now the control that acted has it again.
+  var acted = document.querySelector('[autofocus]');
+  if (acted && document.activeElement !== acted) acted.focus();
 });
 )js";
 

@@ -62,6 +62,11 @@ async function calculateOn(page, name, short = true, long = true) {
   await clickAndWait(page, '#IWButton2');
 }
 
+// The focus is (or comes, once the alerts are gone) on the control.
+async function focusOn(page, id) {
+  await page.waitForFunction((want) => document.activeElement?.id === want, id, { timeout: 5000 });
+}
+
 // Reload and Back show the page again without acting: no new picture, no alert again, no
 // browser warning (the page is there, fetched with GET).
 async function expectReloadAndBackDoNotAct(page, what) {
@@ -107,13 +112,13 @@ test('the silent cases say what happened; the focus goes back to the control tha
 
   const page = await fresh();
   await logIn(page);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'IWComboBox1');
+  await focusOn(page, 'IWComboBox1');
   await page.fill('#IWEdit1', 'futures');
   await clickAndWait(page, '#IWButton17');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'IWButton17');
+  await focusOn(page, 'IWButton17');
   await calculateOn(page, 'COMEX gold futures', false, false);
   await waitForAlert(page, 'Tick at least one forecast.');
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'IWButton2');
+  await focusOn(page, 'IWButton2');
 
   // Temp cannot be written: the picture is missing, and the visitor is told.
   fs.renameSync(temp(), `${temp()}.away`);
@@ -153,7 +158,7 @@ test('the catalogue drop-down steps with the arrow keys and submits on Enter', a
   assert.equal(await page.inputValue('#IWComboBox1'), '1');
   await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.keyboard.press('Enter')]);
   assert.deepEqual((await listed(page)).slice(0, 2), ['Dow Jones Industrial Average', 'S&P 500']);
-  assert.equal(await page.evaluate(() => document.activeElement.id), 'IWComboBox1');
+  await focusOn(page, 'IWComboBox1');
   await page.context().close();
 });
 
