@@ -303,8 +303,8 @@ void topocentric_positions(ChartPass& p) {
 }
 
 // Sun, Moon, the node and apsides, and the planets, from the series or the
-// library as the ephemeris mode says, then seen from the place if asked.
-void compute_bodies(ChartPass& p) {
+// library as the ephemeris mode says (the moment alone decides them).
+void compute_moment_bodies(ChartPass& p) {
   const double te = ephemeris_time(p.t);
   SeriesSettings series;
   series.apparent_positions = p.s.ApparentPositions != 0;
@@ -320,6 +320,26 @@ void compute_bodies(ChartPass& p) {
   else
     series_planets(p, te, sun, series);
   library_pluto_outside_series(p);
+}
+
+// The fields compute_moment_bodies fills, whole arrays (the entries it does not fill hold what a
+// fresh record holds in both).
+void copy_moment_bodies(TChartRecord& c, const TChartRecord& moment) {
+  for (auto field : {&TChartRecord::Lon, &TChartRecord::HelioLon, &TChartRecord::Decl})
+    std::memcpy(c.*field, moment.*field, sizeof(c.*field));
+  for (auto field : {&TChartRecord::Lat, &TChartRecord::RA, &TChartRecord::Dist, &TChartRecord::HelioLat,
+                     &TChartRecord::Radius})
+    std::memcpy(c.*field, moment.*field, sizeof(c.*field));
+}
+
+// The bodies of the moment (computed, or copied from a moment computed before for the same
+// points), then seen from the place if asked.
+void compute_bodies(ChartPass& p, const TChartRecord* moment) {
+  if (moment && moment->ChartTime == p.t && !p.sources &&
+      std::memcmp(moment->PointOn, p.c.PointOn, sizeof p.c.PointOn) == 0)
+    copy_moment_bodies(p.c, *moment);
+  else
+    compute_moment_bodies(p);
   topocentric_positions(p);
 }
 
@@ -484,7 +504,7 @@ void compute_chart(TChartRecord& c, int mode, const ChartContext& ctx) {
                  obliquity(t)};
 
   switch_on_building_points(pass);
-  compute_bodies(pass);
+  compute_bodies(pass, ctx.moment);
   compute_house_cusps(pass);
   compute_points(pass);
   compute_lunation_points(pass);
@@ -529,6 +549,16 @@ void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& con
   // Reentrant: everything here works on the record and the context; only the calls into the
   // external ephemeris library take the process-wide busy state (SwissEphemeris::position).
   compute_chart(chart, mode, context);
+}
+
+void ComputeMomentBodies(TChartRecord& c, double time, const ChartContext& ctx) {
+  const ChartSettings& s = ctx.settings ? *ctx.settings : process_chart_settings();
+  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
+  c.ChartTime = time;
+  start_fresh_record(c);
+  ChartPass pass{c, s, swe, nullptr, swe.loaded(), s.ApparentPositions == 0, time, 0.0, 0.0, kNoValue, kNoValue};
+  switch_on_building_points(pass);
+  compute_moment_bodies(pass);
 }
 
 double Ayanamsa(double t, const ChartSettings& s) { return ayanamsa_deg(t, s.AyanamsaColumn); }

@@ -88,7 +88,7 @@ void time_to_birth(double century_time_ut, TBirthBlock& b) {
   b.Year = m.year;
   b.Month = m.month;
   b.Day = m.day;
-  b.LocalTime = m.hours_packed;
+  b.LocalTime = pack_sexagesimal(m.hours);  // packed here: the other readers of a calendar moment take decimal hours
 }
 
 void set_time_from_birth(TChartRecord& chart) { chart.ChartTime = birth_to_time(chart.Birth); }

@@ -37,7 +37,6 @@ struct CalendarMoment {
   std::int32_t year = 1;   // historical numbering: 1 BC comes out as 0, 2 BC as -2
   std::int32_t month = 1;  // 1..12
   std::int32_t day = 1;    // 1..31
-  double hours_packed = 0; // hour of the day, packed H.MMSS
   double hours = 0;        // hour of the day, decimal, in [0, 24)
 };
 

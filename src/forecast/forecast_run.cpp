@@ -50,13 +50,15 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   ComputeChart(natal, 0, kNoValue);
 }
 
-void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap, const TChartRecord* moment) {
   const TChartRecord& natal = slots.natal();
   TChartRecord& transit = slots.transit();
   transit.Birth = natal.Birth;
   std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
   transit.ChartTime = t;
-  ComputeChart(transit, 1, t);
+  ChartContext context;
+  context.moment = moment;
+  ComputeChart(transit, 1, t, context);
   ClearSnapshot(snap);
   FillSnapshot(snap, transit, t);
 }
@@ -69,15 +71,29 @@ double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPo
                         /*ClearInfo=*/true);
 }
 
-std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
+std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon,
+                                                const std::vector<TChartRecord>* moments) {
   std::vector<TPositionSnapshot> snaps(kTransitSnapshotCount);
-  auto take = [&](int i) { TransitSnapshotAt(slots, ForecastSampleTime(horizon, i), snaps[i]); };
+  auto take = [&](int i) {
+    const TChartRecord* moment =
+        moments && moments->size() == static_cast<std::size_t>(kTransitSnapshotCount) ? &(*moments)[i] : nullptr;
+    TransitSnapshotAt(slots, ForecastSampleTime(horizon, i), snaps[i], moment);
+  };
   // The moments outside the horizon first, so that slot 4 ends with the last sample's chart.
   take(0);
   take(kForecastSamples + 1);
   take(kForecastSamples + 2);
   for (int i = 1; i <= kForecastSamples; ++i) take(i);
   return snaps;
+}
+
+std::vector<TChartRecord> TransitMoments(const TForecastHorizon& horizon, const std::int16_t (&point_on)[kPointCount]) {
+  std::vector<TChartRecord> moments(kTransitSnapshotCount);
+  for (int i = 0; i < kTransitSnapshotCount; ++i) {
+    std::memcpy(moments[i].PointOn, point_on, sizeof point_on);
+    ComputeMomentBodies(moments[i], ForecastSampleTime(horizon, i));
+  }
+  return moments;
 }
 
 // Sample i is evaluated with the snapshots of samples i - 1, i, i + 1 and i + 2 as its previous,
@@ -97,12 +113,15 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps) {
   TEvList model;
   model.LoadModel(model_file, {}, 0);
+  return ForecastValues(model, slots.natal(), horizon, snaps);
+}
 
+TForecastCurve ForecastValues(const TEvList& model, const TChartRecord& natal, const TForecastHorizon& horizon,
+                              const std::vector<TPositionSnapshot>& snaps) {
   TForecastCurve curve;
   curve.Times.reserve(kForecastSamples);
   curve.Values.reserve(kForecastSamples);
 
-  const TChartRecord& natal = slots.natal();
   // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {

@@ -1,15 +1,19 @@
-// zora forecast --catalogue FILE (--index N | --all) --model FILE [--today YYYY-MM-DD]
-//               [--horizon 0|1] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]
-//               [--start-folder DIR]
+// zora forecast --catalogue FILE (--index N | --all) --model FILE [--model FILE ...]
+//               [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT] [--swiss PATH]
+//               [--ephemeris-mode N] [--start-folder DIR] [--threads N]
 // Prints the sample moments (ISO, universal time) and the model values, one per line; with
 // --gif writes the picture the page would show. --all runs every record of the catalogue, each
-// under a "# N name" line; --gif then names a folder that receives N.gif per record. The
-// charts use the Swiss Ephemeris as the server does by default (Debian's library, found on
-// the system's library path), or the one named, or none.
+// under a "# N name" line, on every core (--threads), the transit positions that do not depend
+// on the place computed once for all records; --gif then names a folder that receives N.gif per
+// record. With several models, each model's lines follow a "## FILE" line, in the order given,
+// and the pictures are N.K.gif (K the model's place from 0; with --index, OUT.K.gif); with one,
+// the output is as it has always been. The charts use the Swiss Ephemeris as the server does by
+// default (Debian's library, found on the system's library path), or the one named, or none.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "astro/chart_compute.h"
 #include "astro/planetary_time_series.h"
@@ -19,6 +23,7 @@
 #include "commands.h"
 #include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
+#include "forecast/screening.h"
 #include "model/fundamentals.h"
 
 namespace zora::tool {
@@ -26,10 +31,12 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE\n"
+               "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE [--model FILE ...]\n"
                "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
                "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
+               "                     [--threads N]\n"
                "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
+               "  --model     with several, each model's lines follow a '## FILE' line, in order\n"
                "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
                "  --today     the date the horizon is centred on (default: today's local date)\n"
                "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
@@ -38,7 +45,8 @@ int usage() {
                "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
 
                "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
-               "              looked for, as in the server's start folder (default: the current folder)\n");
+               "              looked for, as in the server's start folder (default: the current folder)\n"
+               "  --threads N  threads for --all (default 0: one per core)\n");
   return 2;
 }
 
@@ -87,8 +95,9 @@ bool ParseInt(const std::string& text, int& out) {
 }  // namespace
 
 int cmd_forecast(const Args& args) {
-  std::string catalogue, model, gif, start_folder = ".";
-  int index = -1, horizon = 1;
+  std::string catalogue, gif, start_folder = ".";
+  std::vector<std::string> models;
+  int index = -1, horizon = 1, threads = 0;
   bool all = false;
   TDate today = LocalToday();
   SwissSettings swiss_settings;
@@ -103,13 +112,15 @@ int cmd_forecast(const Args& args) {
     } else if (a == "--catalogue") {
       catalogue = args[++i];
     } else if (a == "--model") {
-      model = args[++i];
+      models.push_back(args[++i]);
     } else if (a == "--gif") {
       gif = args[++i];
     } else if (a == "--start-folder") {
       start_folder = args[++i];
     } else if (a == "--index") {
       if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
+    } else if (a == "--threads") {
+      if (!ParseInt(args[++i], threads) || threads < 0) return fail("--threads needs a number from 0");
     } else if (a == "--horizon") {
       if (!ParseInt(args[++i], horizon) || (horizon != 0 && horizon != 1)) return fail("--horizon is 0 or 1");
     } else if (a == "--today") {
@@ -127,10 +138,11 @@ int cmd_forecast(const Args& args) {
       return usage();
     }
   }
-  if (catalogue.empty() || model.empty() || (all == (index >= 0))) return usage();
-  if (!std::filesystem::exists(model))
-    std::fprintf(stderr, "zora forecast: %s does not exist: a model without objects (every value 0)\n",
-                 model.c_str());
+  if (catalogue.empty() || models.empty() || (all == (index >= 0))) return usage();
+  for (const std::string& model : models)
+    if (!std::filesystem::exists(model))
+      std::fprintf(stderr, "zora forecast: %s does not exist: a model without objects (every value 0)\n",
+                   model.c_str());
 
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
@@ -146,22 +158,54 @@ int cmd_forecast(const Args& args) {
 
   const TForecastHorizon h = ForecastHorizon(today, horizon);
   const DataStores stores(start_folder);
-  TChartSlots slots;
+  std::vector<CatalogueBuffer> records;
   for (int i = 0; i < count; ++i) {
     CatalogueBuffer record{};
     if (loader.Read(record) != 0) return fail(catalogue + ": cannot read record " + std::to_string(i));
-    if (!all && i != index) continue;
-    ComputeNatalChart(slots, record);
-    const TForecastCurve curve = ForecastValues(model, slots, h);
-    if (all) std::printf("# %d %s\n", i, display_name_of(record).c_str());
-    for (std::size_t k = 0; k < curve.Times.size(); ++k)
-      std::printf("%s %.9g\n", IsoTime(curve.Times[k]).c_str(), curve.Values[k]);
-    if (!gif.empty()) {
-      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string() : gif;
-      if (all) std::filesystem::create_directories(gif);
-      if (!SaveAsGif(ForecastPicture(curve, h), out)) return fail("cannot write " + out);
+    if (all || i == index) records.push_back(record);
+    if (!all && i == index) break;
+  }
+  const bool several = models.size() > 1;
+  // The picture of record `number` and model k.
+  auto picture_file = [&](int number, std::size_t k) {
+    std::string out = all ? (std::filesystem::path(gif) / std::to_string(number)).string() : gif;
+    if (several) out += "." + std::to_string(k);
+    return all ? out + ".gif" : out;
+  };
+  if (all && !gif.empty()) std::filesystem::create_directories(gif);
+  // The pictures are written by the workers as each record is done; the first failure is reported.
+  std::vector<std::string> unwritten(records.size());
+  auto write_pictures = [&](std::size_t r, const TScreenedInstrument& result) {
+    if (gif.empty()) return;
+    const int number = all ? static_cast<int>(r) : index;
+    for (std::size_t k = 0; k < result.Curves.size() && unwritten[r].empty(); ++k) {
+      const std::string out = picture_file(number, k);
+      try {
+        if (!SaveAsGif(ForecastPicture(result.Curves[k], h), out)) unwritten[r] = out;
+      } catch (const std::exception&) {
+        unwritten[r] = out;
+      }
     }
-    if (!all) break;
+  };
+  const std::vector<TScreenedInstrument> results =
+      ScreenCatalogue(records, models, h, all ? static_cast<unsigned>(threads) : 1u, write_pictures);
+  for (std::size_t r = 0; r < results.size(); ++r) {
+    const int number = all ? static_cast<int>(r) : index;
+    if (!results[r].Error.empty()) {
+      std::fflush(stdout);
+      return fail(results[r].Error);
+    }
+    if (all) std::printf("# %d %s\n", number, display_name_of(records[r]).c_str());
+    for (std::size_t k = 0; k < results[r].Curves.size(); ++k) {
+      if (several) std::printf("## %s\n", models[k].c_str());
+      const TForecastCurve& curve = results[r].Curves[k];
+      for (std::size_t n = 0; n < curve.Times.size(); ++n)
+        std::printf("%s %.9g\n", IsoTime(curve.Times[n]).c_str(), curve.Values[n]);
+    }
+    if (!unwritten[r].empty()) {
+      std::fflush(stdout);
+      return fail("cannot write " + unwritten[r]);
+    }
   }
   std::fflush(stdout);
   return 0;

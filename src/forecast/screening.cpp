@@ -1,0 +1,79 @@
+#include "forecast/screening.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <memory>
+#include <thread>
+
+#include "astro/chart_slots.h"
+
+namespace zora {
+
+std::vector<TScreenedInstrument> ScreenCatalogue(
+    const std::vector<CatalogueBuffer>& records, const std::vector<std::string>& model_files,
+    const TForecastHorizon& horizon, unsigned threads,
+    const std::function<void(std::size_t, const TScreenedInstrument&)>& each) {
+  std::vector<TScreenedInstrument> out(records.size());
+  if (records.empty()) return out;
+
+  std::vector<std::unique_ptr<TEvList>> models;
+  for (const std::string& file : model_files) {
+    models.push_back(std::make_unique<TEvList>());
+    models.back()->LoadModel(file, {}, 0);
+  }
+
+  // Every natal chart has the same points (ComputeNatalChart's primary set), so one set of moment
+  // bodies serves all; a natal chart with other points computes its transit charts whole.
+  TChartRecord points;
+  set_points_from_sets(points, natal_primary_set(), Set256{});
+  const std::vector<TChartRecord> moments = TransitMoments(horizon, points.PointOn);
+
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = static_cast<unsigned>(std::min<std::size_t>(threads, records.size()));
+
+  // The natal charts are computed on this thread, one after another in the catalogue's order, and
+  // the workers take each as soon as it is there. The external library keeps a state per thread
+  // whose history can move its last digits; with all its calls made in one order on one thread
+  // (the moments above, then the natal charts), the values are those of a run on one thread,
+  // whatever the number of workers: the transit charts of the workers call it no more.
+  std::vector<std::unique_ptr<TChartRecord>> natal(records.size());
+  std::atomic<std::size_t> ready{0};
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    TChartSlots slots;
+    for (std::size_t i; (i = next.fetch_add(1)) < records.size();) {
+      while (ready.load(std::memory_order_acquire) <= i) std::this_thread::yield();
+      TScreenedInstrument& result = out[i];
+      if (result.Error.empty()) {
+        try {
+          slots.natal() = *natal[i];
+          const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon, &moments);
+          for (const auto& model : models) result.Curves.push_back(ForecastValues(*model, slots.natal(), horizon, snaps));
+        } catch (const std::exception& e) {
+          result.Curves.clear();
+          result.Error = e.what();
+        }
+      }
+      natal[i].reset();  // done with: its memory goes
+      if (each) each(i, result);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  TChartSlots own;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    try {
+      ComputeNatalChart(own, records[i]);
+      natal[i] = std::make_unique<TChartRecord>(own.natal());
+    } catch (const std::exception& e) {
+      out[i].Error = e.what();
+    }
+    ready.store(i + 1, std::memory_order_release);
+  }
+  work();  // this thread joins the workers once every natal chart is there
+  for (std::thread& t : pool) t.join();
+  return out;
+}
+
+}  // namespace zora
