@@ -6,7 +6,8 @@
 // under a "# N name" line, on every core (--threads), the transit positions that do not depend
 // on the place computed once for all records; --gif then names a folder that receives N.gif per
 // record. With several models, each model's lines follow a "## FILE" line, in the order given,
-// and the pictures are N.K.gif (K the model's place from 0; with --index, OUT.K.gif); with one,
+// and the pictures are N.K.gif (K the model's place from 0; with --index OUT.gif becomes
+// OUT.K.gif); with one,
 // the output is as it has always been. The charts use the Swiss Ephemeris as the server does by
 // default (Debian's library, found on the system's library path), or the one named, or none.
 #include <cmath>
@@ -40,6 +41,7 @@ int usage() {
                "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
                "  --today     the date the horizon is centred on (default: today's local date)\n"
                "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
+               "              (with several models N.K.gif and OUT.K.gif, K the model's place from 0)\n"
                "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
                "              program, else on the system's library path); 'none': the series\n"
                "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
@@ -168,9 +170,9 @@ int cmd_forecast(const Args& args) {
   const bool several = models.size() > 1;
   // The picture of record `number` and model k.
   auto picture_file = [&](int number, std::size_t k) {
-    std::string out = all ? (std::filesystem::path(gif) / std::to_string(number)).string() : gif;
-    if (several) out += "." + std::to_string(k);
-    return all ? out + ".gif" : out;
+    std::filesystem::path out = all ? std::filesystem::path(gif) / (std::to_string(number) + ".gif") : std::filesystem::path(gif);
+    if (several) out.replace_filename(out.stem().string() + "." + std::to_string(k) + out.extension().string());
+    return out.string();
   };
   if (all && !gif.empty()) std::filesystem::create_directories(gif);
   // The pictures are written by the workers as each record is done; the first failure is reported.
