@@ -55,7 +55,8 @@ void note_source(PositionSources* sources, int p, PositionSource from) {
 void external_node(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
                    PositionSources* sources) {
   const ExternalPosition p =
-      swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t, s.ApparentPositions == 0);
+      swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t, s.ApparentPositions == 0,
+                   /*heliocentric=*/false);  // the longitude alone is read
   if (!IsMissing(p.lon)) {
     c.Lon[point::kNorthNode] = p.lon;
     c.Lon[point::kSouthNode] = p.lon + 180.0;
