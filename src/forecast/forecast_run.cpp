@@ -145,7 +145,14 @@ std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int h
   const TForecastCurve curve = transits ? ForecastValues(model_file, slots, horizon,
                                                          transits->Get(slots, horizon, today)->Snapshots)
                                         : ForecastValues(model_file, slots, horizon);
-  const TBitmap picture = ForecastPicture(curve, horizon);
+  TBitmap picture;
+  if (transits) {
+    TZoraDoubleList values;
+    for (double v : curve.Values) values.Add(v);
+    picture = DrawForecastPicture(values, *transits->Background(horizon, today));
+  } else {
+    picture = ForecastPicture(curve, horizon);
+  }
   return SaveNewPicture(picture, temp_folder, kPicturePrefix, kPictureExtension).Name;
 }
 

@@ -33,6 +33,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
     std::lock_guard<std::mutex> g(lock_);
     if (!SameDay(day_, today)) {
       entries_.clear();  // a new day: yesterday's horizons are never asked for again
+      backgrounds_.clear();
       day_ = today;
     }
     auto it = entries_.find(key);
@@ -68,6 +69,26 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
   Value value = future.get();  // waits while the first run computes; rethrows its failure
   slots.transit() = value->LastChart;
   return value;
+}
+
+std::shared_ptr<const TForecastBackground> TTransitTable::Background(const TForecastHorizon& horizon,
+                                                                    const TDate& today) {
+  const std::pair<double, double> key{horizon.Start, horizon.End};
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    if (!SameDay(day_, today)) {
+      entries_.clear();
+      backgrounds_.clear();
+      day_ = today;
+    }
+    const auto it = backgrounds_.find(key);
+    if (it != backgrounds_.end()) return it->second;
+  }
+  // Drawn outside the lock; two first runs at once may both draw it, the first kept.
+  auto drawn = std::make_shared<const TForecastBackground>(DrawForecastBackground(horizon.Start, horizon.End));
+  std::lock_guard<std::mutex> g(lock_);
+  if (!SameDay(day_, today)) return drawn;
+  return backgrounds_.emplace(key, std::move(drawn)).first->second;
 }
 
 std::size_t TTransitTable::Size() const {

@@ -1,4 +1,4 @@
-// The transit snapshots of a horizon, computed once and shared: every forecast run of the same
+// The transit snapshots of a horizon (and the pictures' background of a horizon), computed once and shared: every forecast run of the same
 // day, horizon and place (both models, every visitor of that instrument) reads the same 53
 // snapshots, so the first run that needs them computes them and the others wait for that and
 // read them. The table holds the current day only: a run for another day drops it.
@@ -19,6 +19,7 @@
 #include "base/calendar_date.h"
 #include "events/position_snapshot.h"
 #include "forecast/forecast_run.h"
+#include "plot/forecast_picture.h"
 
 namespace zora {
 
@@ -42,6 +43,10 @@ class TTransitTable {
   std::shared_ptr<const TTransitSnapshots> Get(TChartSlots& slots, const TForecastHorizon& horizon,
                                                const TDate& today);
 
+  // The pictures' background of a horizon of `today` (its white bitmap and dated axis), drawn by
+  // the first run that asks and shared by every later one: no run converts the axis's times again.
+  std::shared_ptr<const TForecastBackground> Background(const TForecastHorizon& horizon, const TDate& today);
+
   // Entries of the current day, and how many were computed since the table was made.
   std::size_t Size() const;
   std::size_t Computed() const;
@@ -52,6 +57,7 @@ class TTransitTable {
   mutable std::mutex lock_;
   TDate day_{};
   std::map<std::string, std::shared_future<Value>> entries_;
+  std::map<std::pair<double, double>, std::shared_ptr<const TForecastBackground>> backgrounds_;
   std::size_t computed_ = 0;
 };
 
