@@ -56,8 +56,9 @@ struct ChartContext {
 // Compute chart. Mode 0: ChartTime from the birth block, then compute.
 // Mode 1: the birth block's date and local time from ChartTime, then compute.
 // Any other mode: compute with the record as it is. `time` is not used.
-// Computations may run on any number of threads at once; only the calls into the external
-// ephemeris library are serialised, by the process-wide busy state (chart_busy_lock()).
+// Computations may run on any number of threads at once; the calls into the external ephemeris
+// library hold the process-wide busy state (chart_busy_lock()) shared, so that closing the
+// library waits for them.
 void ComputeChart(TChartRecord& chart, int mode, double time);
 void ComputeChart(TChartRecord& chart, int mode, double time, const ChartContext& context);
 

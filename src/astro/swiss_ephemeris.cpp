@@ -114,7 +114,7 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
 
 void SwissEphemeris::unload() {
   if (!handle_) return;
-  const std::unique_lock<std::mutex> busy = take_chart_busy();
+  const std::unique_lock<std::shared_mutex> alone(chart_busy_lock());  // no thread's call runs meanwhile
   if (close) close();
   // swe_close drops the folder (and the file may be unloaded): whoever asks
   // next, in any thread, sets it again.
@@ -167,7 +167,7 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
     bool geo_failed = false, helio_failed = false;
     {
       // The busy state covers the library's calls and nothing else.
-      const std::unique_lock<std::mutex> busy = take_chart_busy();
+      const std::shared_lock<std::shared_mutex> busy = take_chart_busy();
       if (!loaded_) return ExternalPosition{};  // unloaded meanwhile
       use_folder(folder);
       const double jd_ut = julday(year, cal.month, cal.day, cal.hours, 1);

@@ -17,7 +17,7 @@ TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
   EXPECT_EQ(chart_busy_waits().Waits, before.Waits);
 
   std::atomic<bool> got{false};
-  std::unique_lock<std::mutex> held(chart_busy_lock());
+  std::unique_lock<std::shared_mutex> held(chart_busy_lock());
   std::thread waiter([&] {
     const auto busy = take_chart_busy();
     got = true;

@@ -263,7 +263,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   TChartRecord expected = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
   compute(expected);
   {
-    std::unique_lock<std::mutex> held(chart_busy_lock());
+    std::unique_lock<std::shared_mutex> held(chart_busy_lock());
     TChartRecord c = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
     auto done = std::async(std::launch::async, [&] { compute(c); });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
@@ -278,7 +278,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   TChartRecord alone = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 27, 30});
   ComputeChart(alone, 0, 0.0, with_library);
   {
-    std::unique_lock<std::mutex> held(chart_busy_lock());
+    std::unique_lock<std::shared_mutex> held(chart_busy_lock());
     TChartRecord c = alone;
     auto waiting = std::async(std::launch::async, [&] { ComputeChart(c, 0, 0.0, with_library); });
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)

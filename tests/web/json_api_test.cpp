@@ -299,7 +299,7 @@ TEST_F(ApiFixture, CallsOfOneKeyBeyondTheLimitAre429) {
   struct Unload {
     ~Unload() { unload_swiss_ephemeris(); }
   } unload;
-  std::unique_lock<std::mutex> hold(chart_busy_lock());
+  std::unique_lock<std::shared_mutex> hold(chart_busy_lock());
   RawConnection first(port), second(port);
   ASSERT_TRUE(first.Connected() && second.Connected());
   ASSERT_TRUE(first.Send(RawGet(kBerlin, key)));
