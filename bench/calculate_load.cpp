@@ -182,21 +182,28 @@ double ThreadCpuSeconds() {
 // The same work as a served Calculate with both options, in this process and on one thread: the
 // natal chart and both forecast runs (pictures written and removed again), for `rounds` records
 // of the first catalogue in turn. Warm: one transit table for all, filled by a first pass; cold:
-// a table of its own for every Calculate. CPU milliseconds per Calculate.
+// a table of its own for every Calculate. CPU milliseconds per Calculate (the removal of its
+// pictures afterwards not counted).
 double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
   const std::vector<zora::CatalogueBuffer> records = ReadCatalogue(dir / kCatalogues[0]);
   const fs::path temp = dir / "in_process";
   fs::create_directories(temp);
   zora::TTransitTable warm;
   zora::TChartSlots slots;
+  double cpu = 0;  // the Calculates alone: the pictures' removal is not counted
   auto one = [&](std::size_t i, zora::TTransitTable& table) {
+    const double t0 = ThreadCpuSeconds();
     zora::ComputeNatalChart(slots, records[i % records.size()]);
+    std::string names[2];
+    int m = 0;
     for (const char* model : {zora::kShortTermModel, zora::kLongTermModel})
-      fs::remove(temp / zora::ForecastRun((dir / model).string(), slots, 1, kToday, temp.string() + "/", &table));
+      names[m++] = zora::ForecastRun((dir / model).string(), slots, 1, kToday, temp.string() + "/", &table);
+    cpu += ThreadCpuSeconds() - t0;
+    for (const std::string& name : names) fs::remove(temp / name);
   };
   if (!cold)
     for (std::size_t i = 0; i < records.size(); ++i) one(i, warm);
-  const double t0 = ThreadCpuSeconds();
+  cpu = 0;
   for (int i = 0; i < rounds; ++i) {
     if (cold) {
       zora::TTransitTable own;
@@ -205,7 +212,7 @@ double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
       one(static_cast<std::size_t>(i), warm);
     }
   }
-  const double ms = (ThreadCpuSeconds() - t0) * 1000.0 / rounds;
+  const double ms = cpu * 1000.0 / rounds;
   fs::remove_all(temp);
   return ms;
 }
@@ -674,6 +681,7 @@ double LoadAverage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // in order with what the server process prints
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--help" || mode == "-h") {
     std::fputs(kHelp, stdout);
