@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "astro/chart_slots.h"
+#include "forecast/transit_table.h"
 
 namespace zora {
 
@@ -38,6 +39,10 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
   // (the moments above, then the natal charts), the values are those of a run on one thread,
   // whatever the number of workers: the transit charts of the workers call it no more.
   std::vector<std::unique_ptr<TChartRecord>> natal(records.size());
+  // Instruments of one place (and zone) have the same transit snapshots: computed once, by the
+  // first worker that needs them. The table's day is only a key here.
+  TTransitTable places;
+  const TDate day{};
   std::atomic<std::size_t> ready{0};
   std::atomic<std::size_t> next{0};
   auto work = [&] {
@@ -48,8 +53,9 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
       if (result.Error.empty()) {
         try {
           slots.natal() = *natal[i];
-          const std::vector<TPositionSnapshot> snaps = TransitSnapshots(slots, horizon, &moments);
-          for (const auto& model : models) result.Curves.push_back(ForecastValues(*model, slots.natal(), horizon, snaps));
+          const std::shared_ptr<const TTransitSnapshots> transits = places.Get(slots, horizon, day, &moments);
+          for (const auto& model : models)
+            result.Curves.push_back(ForecastValues(*model, slots.natal(), horizon, transits->Snapshots));
         } catch (const std::exception& e) {
           result.Curves.clear();
           result.Error = e.what();

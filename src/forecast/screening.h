@@ -1,7 +1,8 @@
 // Screening a catalogue: every instrument's forecast by one or more models over one horizon, on
 // every core. The place-independent bodies of the 53 transit moments are computed once and serve
-// every instrument (TransitMoments); each instrument then computes its natal chart and what its
-// place adds to the transit charts, and each model is loaded once and only read.
+// every instrument (TransitMoments); each instrument then computes its natal chart, the transit
+// snapshots of its place are computed once for all instruments of that place (a transit table),
+// and each model is loaded once and only read.
 // The curves are those ForecastValues gives for each instrument and model alone, value for value,
 // whatever the number of threads.
 #pragma once

@@ -24,7 +24,8 @@ bool SameDay(const TDate& a, const TDate& b) { return a == b; }
 }  // namespace
 
 std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, const TForecastHorizon& horizon,
-                                                          const TDate& today) {
+                                                          const TDate& today,
+                                                          const std::vector<TChartRecord>* moments) {
   const std::string key = KeyOf(slots.natal(), horizon);
   std::promise<Value> promise;
   std::shared_future<Value> future;
@@ -53,7 +54,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
   if (mine) {
     try {
       auto value = std::make_shared<TTransitSnapshots>();
-      value->Snapshots = TransitSnapshots(slots, horizon);
+      value->Snapshots = TransitSnapshots(slots, horizon, moments);
       value->LastChart = slots.transit();
       promise.set_value(std::move(value));
       std::lock_guard<std::mutex> g(lock_);

@@ -40,8 +40,10 @@ class TTransitTable {
   // Computed here, with the slots' transit slot, when no run of `today` has done so yet; while
   // another run computes them this waits for it. Slot 4 ends with the last sample's chart either
   // way. Throws what the computation threw (and a later call tries again).
+  // With `moments` (TransitMoments of the horizon), the computation takes the bodies from there.
   std::shared_ptr<const TTransitSnapshots> Get(TChartSlots& slots, const TForecastHorizon& horizon,
-                                               const TDate& today);
+                                               const TDate& today,
+                                               const std::vector<TChartRecord>* moments = nullptr);
 
   // The pictures' background of a horizon of `today` (its white bitmap and dated axis), drawn by
   // the first run that asks and shared by every later one: no run converts the axis's times again.

@@ -191,24 +191,42 @@ int cmd_forecast(const Args& args) {
   };
   const std::vector<TScreenedInstrument> results =
       ScreenCatalogue(records, models, h, all ? static_cast<unsigned>(threads) : 1u, write_pictures);
+  // Every curve has the horizon's 50 sample moments: their texts are made once.
+  std::vector<std::string> sample_texts;
+  for (int n = 1; n <= kForecastSamples; ++n) sample_texts.push_back(IsoTime(ForecastSampleTime(h, n)));
+  auto time_text = [&](std::size_t n, double t) {
+    return n < sample_texts.size() && t == ForecastSampleTime(h, static_cast<int>(n) + 1) ? sample_texts[n] : IsoTime(t);
+  };
+  std::string text;
   for (std::size_t r = 0; r < results.size(); ++r) {
     const int number = all ? static_cast<int>(r) : index;
     if (!results[r].Error.empty()) {
+      std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
       return fail(results[r].Error);
     }
-    if (all) std::printf("# %d %s\n", number, display_name_of(records[r]).c_str());
+    if (all) text += "# " + std::to_string(number) + " " + display_name_of(records[r]) + "\n";
     for (std::size_t k = 0; k < results[r].Curves.size(); ++k) {
-      if (several) std::printf("## %s\n", models[k].c_str());
+      if (several) text += "## " + models[k] + "\n";
       const TForecastCurve& curve = results[r].Curves[k];
-      for (std::size_t n = 0; n < curve.Times.size(); ++n)
-        std::printf("%s %.9g\n", IsoTime(curve.Times[n]).c_str(), curve.Values[n]);
+      for (std::size_t n = 0; n < curve.Times.size(); ++n) {
+        char value[40];
+        std::snprintf(value, sizeof value, " %.9g\n", curve.Values[n]);
+        text += time_text(n, curve.Times[n]);
+        text += value;
+      }
     }
     if (!unwritten[r].empty()) {
+      std::fputs(text.c_str(), stdout);
       std::fflush(stdout);
       return fail("cannot write " + unwritten[r]);
     }
+    if (text.size() > (1u << 20)) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      text.clear();
+    }
   }
+  std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
   return 0;
 }
