@@ -32,11 +32,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
   bool mine = false;
   {
     std::lock_guard<std::mutex> g(lock_);
-    if (!SameDay(day_, today)) {
-      entries_.clear();  // a new day: yesterday's horizons are never asked for again
-      backgrounds_.clear();
-      day_ = today;
-    }
+    StartDay(today);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
       if (entries_.size() >= max_entries_) {
@@ -54,7 +50,8 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
   if (mine) {
     try {
       auto value = std::make_shared<TTransitSnapshots>();
-      value->Snapshots = TransitSnapshots(slots, horizon, moments);
+      const auto own = moments ? nullptr : MomentsOf(slots.natal(), horizon, today);
+      value->Snapshots = TransitSnapshots(slots, horizon, moments ? moments : own.get());
       value->LastChart = slots.transit();
       promise.set_value(std::move(value));
       std::lock_guard<std::mutex> g(lock_);
@@ -72,16 +69,40 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
   return value;
 }
 
+void TTransitTable::StartDay(const TDate& today) {
+  if (SameDay(day_, today)) return;
+  entries_.clear();  // a new day: yesterday's horizons are never asked for again
+  backgrounds_.clear();
+  moments_.clear();
+  day_ = today;
+}
+
+std::shared_ptr<const std::vector<TChartRecord>> TTransitTable::MomentsOf(const TChartRecord& natal,
+                                                                         const TForecastHorizon& horizon,
+                                                                         const TDate& today) {
+  std::string key;
+  key.append(reinterpret_cast<const char*>(&horizon.Start), sizeof horizon.Start);
+  key.append(reinterpret_cast<const char*>(&horizon.End), sizeof horizon.End);
+  key.append(reinterpret_cast<const char*>(natal.PointOn), sizeof natal.PointOn);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    StartDay(today);
+    const auto it = moments_.find(key);
+    if (it != moments_.end()) return it->second;
+  }
+  // Computed outside the lock; two first runs at once may both compute them, the first kept.
+  auto computed = std::make_shared<const std::vector<TChartRecord>>(TransitMoments(horizon, natal.PointOn));
+  std::lock_guard<std::mutex> g(lock_);
+  if (!SameDay(day_, today)) return computed;
+  return moments_.emplace(std::move(key), std::move(computed)).first->second;
+}
+
 std::shared_ptr<const TForecastBackground> TTransitTable::Background(const TForecastHorizon& horizon,
                                                                     const TDate& today) {
   const std::pair<double, double> key{horizon.Start, horizon.End};
   {
     std::lock_guard<std::mutex> g(lock_);
-    if (!SameDay(day_, today)) {
-      entries_.clear();
-      backgrounds_.clear();
-      day_ = today;
-    }
+    StartDay(today);
     const auto it = backgrounds_.find(key);
     if (it != backgrounds_.end()) return it->second;
   }

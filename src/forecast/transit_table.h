@@ -40,7 +40,9 @@ class TTransitTable {
   // Computed here, with the slots' transit slot, when no run of `today` has done so yet; while
   // another run computes them this waits for it. Slot 4 ends with the last sample's chart either
   // way. Throws what the computation threw (and a later call tries again).
-  // With `moments` (TransitMoments of the horizon), the computation takes the bodies from there.
+  // The bodies that do not depend on the place come from `moments` (TransitMoments of the
+  // horizon) when given, else from the table's own, computed once per day, horizon and points
+  // for every place: a place's first run computes only what its place adds.
   std::shared_ptr<const TTransitSnapshots> Get(TChartSlots& slots, const TForecastHorizon& horizon,
                                                const TDate& today,
                                                const std::vector<TChartRecord>* moments = nullptr);
@@ -60,6 +62,10 @@ class TTransitTable {
   TDate day_{};
   std::map<std::string, std::shared_future<Value>> entries_;
   std::map<std::pair<double, double>, std::shared_ptr<const TForecastBackground>> backgrounds_;
+  std::map<std::string, std::shared_ptr<const std::vector<TChartRecord>>> moments_;
+  std::shared_ptr<const std::vector<TChartRecord>> MomentsOf(const TChartRecord& natal, const TForecastHorizon& horizon,
+                                                            const TDate& today);
+  void StartDay(const TDate& today);  // with the lock held
   std::size_t computed_ = 0;
 };
 
