@@ -36,6 +36,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -181,8 +182,9 @@ double ThreadCpuSeconds() {
 
 // The same work as a served Calculate with both options, in this process and on one thread: the
 // natal chart and both forecast runs (pictures written and removed again), for `rounds` records
-// of the first catalogue in turn. Warm: one transit table for all, filled by a first pass; cold:
-// a table of its own for every Calculate. CPU milliseconds per Calculate (the removal of its
+// of the first catalogue in turn, with one transit table. Warm: the table filled by a first pass;
+// cold: every record at a place of its own (WriteDistinctPlaces, `rounds` at most its records), so
+// that each Calculate is its place's first, as in the server. CPU milliseconds per Calculate (the removal of its
 // pictures afterwards not counted).
 double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
   const std::vector<zora::CatalogueBuffer> records = ReadCatalogue(dir / kCatalogues[0]);
@@ -204,14 +206,7 @@ double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
   if (!cold)
     for (std::size_t i = 0; i < records.size(); ++i) one(i, warm);
   cpu = 0;
-  for (int i = 0; i < rounds; ++i) {
-    if (cold) {
-      zora::TTransitTable own;
-      one(static_cast<std::size_t>(i), own);
-    } else {
-      one(static_cast<std::size_t>(i), warm);
-    }
-  }
+  for (int i = 0; i < rounds; ++i) one(static_cast<std::size_t>(i), warm);
   const double ms = cpu * 1000.0 / rounds;
   fs::remove_all(temp);
   return ms;
@@ -535,7 +530,10 @@ struct RunResult {
 };
 
 // `sessions` visitors started at once, each going round until `seconds` have passed.
-RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number) {
+// `max_calculations` > 0: the visitors stop once that many Calculates are made in all.
+// `at_start` is called once every visitor has logged in, as the rounds begin.
+RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number,
+              long max_calculations = 0, const std::function<void()>& at_start = {}) {
   std::vector<std::unique_ptr<Visitor>> visitors;
   for (int s = 0; s < sessions; ++s) visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
   std::atomic<bool> failed{false};
@@ -555,12 +553,14 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
         start_wake.notify_all();
         start_wake.wait(g, [&] { return go; });
       }
-      while (!failed && Clock::now() < until)
+      while (!failed && Clock::now() < until &&
+             (max_calculations <= 0 || shared.calculations - calc0 < max_calculations))
         if (!v->Round()) failed = true;
     });
   {
     std::unique_lock<std::mutex> g(start_lock);
     start_wake.wait(g, [&] { return started == sessions; });
+    if (at_start) at_start();
     t0 = Clock::now();
     until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     go = true;
@@ -568,8 +568,9 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
   start_wake.notify_all();
   // New visitors arriving while the others calculate, each on a fresh connection.
   std::vector<Clock::duration> probe_first, probe_new;
+  std::atomic<bool> visitors_done{false};
   std::thread probe([&] {
-    for (int n = 0; !failed && Clock::now() < until; ++n) {
+    for (int n = 0; !failed && !visitors_done && Clock::now() < until; ++n) {
       zora::testing::TestClient c(port, "127.0.4." + std::to_string(1 + n % 250));
       const auto t0 = Clock::now();
       auto first = c.Get("/");
@@ -589,9 +590,10 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
     }
   });
   for (auto& t : threads) t.join();
-  probe.join();
   RunResult r;
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  visitors_done = true;
+  probe.join();
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
@@ -660,10 +662,12 @@ struct ServedFigures {
   double cores = 0;
   double cpu_ms = 0;
 };
-ServedFigures RunServed(const ServerProcess& server, Shared& shared, int sessions, double seconds, int& numbers) {
+ServedFigures RunServed(const ServerProcess& server, Shared& shared, int sessions, double seconds, int& numbers,
+                        long max_calculations = 0) {
   ServedFigures f;
-  const double cpu0 = server.CpuSeconds();
-  f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers);
+  double cpu0 = 0;  // from the first round on: the logins (Argon2id, slow on purpose) are not counted
+  f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers, max_calculations,
+              [&] { cpu0 = server.CpuSeconds(); });
   const double cpu = server.CpuSeconds() - cpu0;
   numbers += sessions;
   f.cores = cpu / f.run.seconds;
@@ -710,10 +714,11 @@ int main(int argc, char** argv) {
     int numbers = 0;
 
     if (server_cpu) {
-      // The cold run's site: a catalogue of places of their own. Its records outnumber the
-      // Calculates one session makes in the time asked for at a served cost above 1 ms.
+      // The cold run's site: a catalogue of places of their own, one Calculate each. The page lists
+      // them all, so the same records are then calculated again, warm, for the cost of the
+      // bigger page.
       Site cold_site;
-      const int cold_records = static_cast<int>(std::min(60000.0, seconds * 1000.0));
+      constexpr int cold_records = 1000;
       WriteDistinctPlaces(cold_site.dir, cold_records);
       // Both server processes are forked before any thread starts here.
       ServerProcess warm_server(site);
@@ -741,10 +746,11 @@ int main(int argc, char** argv) {
       };
       for (int n : {1, 8}) line("warm", n, RunServed(warm_server, shared, n, seconds, numbers), in_warm);
       int cold_numbers = 0;
-      const ServedFigures cold = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers);
+      const ServedFigures cold = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers, cold_records);
       line("cold", 1, cold, in_cold);
-      if (cold.run.calculations > cold_records)
-        std::printf("note: %ld cold Calculates for %d places: some were warm\n", cold.run.calculations, cold_records);
+      const ServedFigures again = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers, cold.run.calculations);
+      std::printf("(the cold run's %ld places again, warm, on the same page of %d instruments: server CPU %.3f ms)\n",
+                  again.run.calculations, cold_records, again.cpu_ms);
       for (const std::string& e : cold_shared.errors) std::printf("error: %s\n", e.c_str());
       ok = CheckFiles(cold_site, cold_shared, cold_numbers) && ok && cold_shared.errors.empty();
       for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());

@@ -55,6 +55,17 @@ void BM_ForecastValuesFromSnapshots(benchmark::State& state, const char* model) 
 BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)->Unit(benchmark::kMicrosecond);
 
+// The 53 transit snapshots of a horizon, computed whole and with the place-independent bodies of
+// the moments given (as a place's first run takes them from the transit table).
+void BM_TransitSnapshots(benchmark::State& state) {
+  Natal natal;
+  const auto h = zora::ForecastHorizon(kToday, 1);
+  const auto moments = zora::TransitMoments(h, natal.slots.natal().PointOn);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zora::TransitSnapshots(natal.slots, h, state.range(0) ? &moments : nullptr));
+}
+BENCHMARK(BM_TransitSnapshots)->Arg(0)->Arg(1)->ArgName("shared_moments")->Unit(benchmark::kMicrosecond);
+
 void BM_ForecastPicture(benchmark::State& state) {
   Natal natal;
   const auto h = zora::ForecastHorizon(kToday, 1);
