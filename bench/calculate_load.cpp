@@ -135,13 +135,13 @@ Reference ComputeReference(const fs::path& dir) {
 // new record is the first of its place, so that the transit snapshots are computed for it.
 void WriteDistinctPlaces(const fs::path& dir, int count) {
   const std::vector<zora::CatalogueBuffer> demo = ReadCatalogue(dir / kCatalogues[0]);
-  zora::CatalogueRecord base = zora::decode_catalogue_record(demo.at(4));
+  zora::CatalogueRecord base = zora::DecodeCatalogueRecord(demo.at(4));
   std::ofstream out(dir / kCatalogues[0], std::ios::binary | std::ios::trunc);
   for (int i = 0; i < count; ++i) {
     zora::CatalogueRecord r = base;
     r.Longitude = -((i % 180) + (i / 180 % 60) / 100.0);
     r.DisplayName = "Place " + std::to_string(i);
-    const zora::CatalogueBuffer b = zora::encode_catalogue_record(r);
+    const zora::CatalogueBuffer b = zora::EncodeCatalogueRecord(r);
     out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   }
 }
@@ -164,7 +164,8 @@ Reference ComputeReferenceOnAllCores(const fs::path& dir) {
           for (const char* model : {zora::kShortTermModel, zora::kLongTermModel}) {
             const auto curve = zora::ForecastValues((dir / model).string(), slots, h);
             const auto gif = zora::EncodeGif(zora::ForecastPicture(curve, h));
-            per_record[i][static_cast<std::size_t>(m++)] = gif ? Hash(std::string(gif->begin(), gif->end())) : 0;
+            per_record[i][static_cast<std::size_t>(m++)] = gif ? Hash(std::string(gif->begin(), gif->end()))
+                                                               : 0;
           }
         }
       });
@@ -184,8 +185,8 @@ double ThreadCpuSeconds() {
 // natal chart and both forecast runs (pictures written and removed again), for `rounds` records
 // of the first catalogue in turn, with one transit table. Warm: the table filled by a first pass;
 // cold: every record at a place of its own (WriteDistinctPlaces, `rounds` at most its records), so
-// that each Calculate is its place's first, as in the server. CPU milliseconds per Calculate (the removal of its
-// pictures afterwards not counted).
+// that each Calculate is its place's first, as in the server. CPU milliseconds per Calculate (the removal of
+// its pictures afterwards not counted).
 double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
   const std::vector<zora::CatalogueBuffer> records = ReadCatalogue(dir / kCatalogues[0]);
   const fs::path temp = dir / "in_process";
@@ -216,8 +217,8 @@ double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
 // first page), twice a second; kStart: the visitors of the run all arriving at once at its start
 // (GET / and the first page).
 enum Kind { kFirstByte, kNew, kStart, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
-const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",  "search",
-                                  "catalogue",  "calculate",   "picture"};
+const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",
+                                  "search",     "catalogue",   "calculate",   "picture"};
 
 struct Shared {
   const Reference* reference = nullptr;
@@ -239,7 +240,9 @@ struct Shared {
 class Visitor {
  public:
   Visitor(int port, int number, Shared& shared, bool browse)
-      : client_(port, "127.0.0." + std::to_string(2 + number % 250)), number_(number), shared_(shared),
+      : client_(port, "127.0.0." + std::to_string(2 + number % 250)),
+        number_(number),
+        shared_(shared),
         browse_(browse) {
     client_.set_timeout(std::chrono::seconds(120));
   }
@@ -260,10 +263,12 @@ class Visitor {
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
   bool Round() {
     if (browse_) {
-      if (!Post(kSearch, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
+      if (!Post(kSearch,
+                "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
         return false;
       catalogue_ = 1 - catalogue_;
-      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1")) return false;
+      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1"))
+        return false;
     }
     const std::size_t size = shared_.catalogue_sizes[static_cast<std::size_t>(catalogue_)];
     const std::size_t pick = (static_cast<std::size_t>(number_) + round_++) % size;
@@ -283,7 +288,8 @@ class Visitor {
       if (!pic || pic->status != 200) return Fail("picture " + url + " answered " + Status(pic));
       latencies[kPicture].push_back(Clock::now() - t0);
       const std::uint64_t h = Hash(pic->body);
-      if (h != (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
+      if (h !=
+          (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
         return Fail("picture " + url + " is not the picture of its instrument and model");
       std::lock_guard<std::mutex> g(shared_.lock);
       if (!shared_.pictures.emplace(url, h).second) return Fail("picture URL " + url + " shown twice");
@@ -294,7 +300,9 @@ class Visitor {
   std::vector<Clock::duration> latencies[kKinds];
 
  private:
-  static std::string Status(const zora::testing::TestResult& r) { return r ? std::to_string(r->status) : "nothing"; }
+  static std::string Status(const zora::testing::TestResult& r) {
+    return r ? std::to_string(r->status) : "nothing";
+  }
   bool Fail(const std::string& what) {
     shared_.Error("visitor " + std::to_string(number_) + ": " + what);
     return false;
@@ -403,9 +411,10 @@ class Disturbance {
       std::printf("64 keep-alive connections, one request a second each: %ld answered, %ld failed\n",
                   answered_.load(), failed_.load());
     else if (kind_ == "--slow-header")
-      std::printf("8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
-                  "on average\n",
-                  closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
+      std::printf(
+          "8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
+          "on average\n",
+          closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
     else
       std::printf("8 clients sending 10 000 headers of 8 kB: %ld refused (431 or closed), %ld answered\n",
                   refused_.load(), answered_.load());
@@ -487,7 +496,8 @@ class ServerProcess {
     ::close(up[1]);
     ::close(down[0]);
     stop_ = down[1];
-    if (::read(up[0], &port_, sizeof port_) != sizeof port_) throw std::runtime_error("the server process did not start");
+    if (::read(up[0], &port_, sizeof port_) != sizeof port_)
+      throw std::runtime_error("the server process did not start");
     ::close(up[0]);
   }
   ~ServerProcess() {
@@ -535,7 +545,8 @@ struct RunResult {
 RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number,
               long max_calculations = 0, const std::function<void()>& at_start = {}) {
   std::vector<std::unique_ptr<Visitor>> visitors;
-  for (int s = 0; s < sessions; ++s) visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
+  for (int s = 0; s < sessions; ++s)
+    visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
   std::atomic<bool> failed{false};
   std::vector<std::thread> threads;
   const long calc0 = shared.calculations;
@@ -576,7 +587,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
       auto first = c.Get("/");
       const auto t1 = Clock::now();
       if (!first || first->status != 303) {
-        shared.Error("a new visitor's GET / answered " + (first ? std::to_string(first->status) : std::string("nothing")));
+        shared.Error("a new visitor's GET / answered " +
+                     (first ? std::to_string(first->status) : std::string("nothing")));
         break;
       }
       auto page = c.Get(first->get_header_value("Location"));
@@ -597,7 +609,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
-    for (int k = 0; k < kKinds; ++k) r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+    for (int k = 0; k < kKinds; ++k)
+      r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
   r.latencies[kFirstByte] = probe_first;
   r.latencies[kNew] = probe_new;
   return r;
@@ -630,9 +643,10 @@ bool CheckFiles(const Site& site, Shared& shared, int visitors) {
     std::printf("check: %zu pictures changed after their visitor fetched them\n", changed);
     ok = false;
   }
-  std::printf("checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
-              "model; %d addresses, each once in the list: %s\n",
-              shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
+  std::printf(
+      "checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
+      "model; %d addresses, each once in the list: %s\n",
+      shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
   return ok;
 }
 
@@ -662,8 +676,8 @@ struct ServedFigures {
   double cores = 0;
   double cpu_ms = 0;
 };
-ServedFigures RunServed(const ServerProcess& server, Shared& shared, int sessions, double seconds, int& numbers,
-                        long max_calculations = 0) {
+ServedFigures RunServed(const ServerProcess& server, Shared& shared, int sessions, double seconds,
+                        int& numbers, long max_calculations = 0) {
   ServedFigures f;
   double cpu0 = 0;  // from the first round on: the logins (Argon2id, slow on purpose) are not counted
   f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers, max_calculations,
@@ -700,13 +714,16 @@ int main(int argc, char** argv) {
   }
   const int arg0 = served ? 2 : 1;
   const int sessions = !served && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
-  const double seconds = argc > arg0 + (served ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (served ? 0 : 1)])) : 10.0;
+  const double seconds = argc > arg0 + (served ? 0 : 1)
+                             ? std::max(1.0, std::atof(argv[arg0 + (served ? 0 : 1)]))
+                             : 10.0;
   try {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
-    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
-    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
-    std::printf("cores: %u, load average at the start: %.1f\n", std::thread::hardware_concurrency(), LoadAverage());
+    const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::swiss_ephemeris(), 1).c_str());
+    std::printf("cores: %u, load average at the start: %.1f\n", std::thread::hardware_concurrency(),
+                LoadAverage());
     (void)swiss;
     Site site;
     Shared shared;
@@ -726,31 +743,37 @@ int main(int argc, char** argv) {
       const Reference reference = ComputeReferenceOnAllCores(site.dir);
       const Reference cold_reference = ComputeReferenceOnAllCores(cold_site.dir);
       shared.reference = &reference;
-      for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
       Shared cold_shared;
       cold_shared.reference = &cold_reference;
-      for (const char* cat : kCatalogues) cold_shared.catalogue_sizes.push_back(ReadCatalogue(cold_site.dir / cat).size());
+      for (const char* cat : kCatalogues)
+        cold_shared.catalogue_sizes.push_back(ReadCatalogue(cold_site.dir / cat).size());
 
       const double in_warm = InProcessCalculateMs(site.dir, 2000, /*cold=*/false);
       const double in_cold = InProcessCalculateMs(cold_site.dir, 300, /*cold=*/true);
       // A first pass fills the warm server's transit table with every demo instrument's horizon.
       Run(warm_server.Port(), shared, 8, 1.0, /*browse=*/false, /*first_number=*/1000000);
-      std::printf("server CPU per served Calculate (both pictures fetched), against the same work in this process "
-                  "(%.3f ms warm, %.3f ms cold):\n",
-                  in_warm, in_cold);
+      std::printf(
+          "server CPU per served Calculate (both pictures fetched), against the same work in this process "
+          "(%.3f ms warm, %.3f ms cold):\n",
+          in_warm, in_cold);
       std::printf("table  sessions  calculations/s  server cores busy  server CPU ms  serving ms  ratio\n");
       auto line = [&](const char* table, int n, const ServedFigures& f, double in_process) {
         std::printf("%-5s  %8d  %14.0f  %17.2f  %13.3f  %10.3f  %5.2f\n", table, n,
-                    f.run.calculations / f.run.seconds, f.cores, f.cpu_ms, f.cpu_ms - in_process, f.cpu_ms / in_process);
+                    f.run.calculations / f.run.seconds, f.cores, f.cpu_ms, f.cpu_ms - in_process,
+                    f.cpu_ms / in_process);
         ok = ok && f.run.ok;
       };
       for (int n : {1, 8}) line("warm", n, RunServed(warm_server, shared, n, seconds, numbers), in_warm);
       int cold_numbers = 0;
       const ServedFigures cold = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers, cold_records);
       line("cold", 1, cold, in_cold);
-      const ServedFigures again = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers, cold.run.calculations);
-      std::printf("(the cold run's %ld places again, warm, on the same page of %d instruments: server CPU %.3f ms)\n",
-                  again.run.calculations, cold_records, again.cpu_ms);
+      const ServedFigures again = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers,
+                                            cold.run.calculations);
+      std::printf(
+          "(the cold run's %ld places again, warm, on the same page of %d instruments: server CPU %.3f ms)\n",
+          again.run.calculations, cold_records, again.cpu_ms);
       for (const std::string& e : cold_shared.errors) std::printf("error: %s\n", e.c_str());
       ok = CheckFiles(cold_site, cold_shared, cold_numbers) && ok && cold_shared.errors.empty();
       for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
@@ -762,13 +785,15 @@ int main(int argc, char** argv) {
       ServerProcess server(site);
       const Reference reference = ComputeReference(site.dir);
       shared.reference = &reference;
-      for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
-      std::printf("sessions  calculations/s  calculate p50 ms  p99 ms  server cores busy  server CPU ms/calc\n");
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      std::printf(
+          "sessions  calculations/s  calculate p50 ms  p99 ms  server cores busy  server CPU ms/calc\n");
       for (int n : {1, 2, 4, 8, 16, 32}) {
         const ServedFigures f = RunServed(server, shared, n, seconds, numbers);
         const Percentiles c = Of(f.run.latencies[kCalculate]);
-        std::printf("%8d  %14.0f  %16.2f  %6.2f  %17.2f  %18.3f\n", n, f.run.calculations / f.run.seconds, c.p50,
-                    c.p99, f.cores, f.cpu_ms);
+        std::printf("%8d  %14.0f  %16.2f  %6.2f  %17.2f  %18.3f\n", n, f.run.calculations / f.run.seconds,
+                    c.p50, c.p99, f.cores, f.cpu_ms);
         ok = ok && f.run.ok;
       }
       std::printf("load average at the end: %.1f\n", LoadAverage());
@@ -779,7 +804,8 @@ int main(int argc, char** argv) {
 
     const Reference reference = ComputeReference(site.dir);
     shared.reference = &reference;
-    for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+    for (const char* cat : kCatalogues)
+      shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
     Server server(site);
     {
       std::unique_ptr<Disturbance> disturbance;
@@ -791,18 +817,21 @@ int main(int argc, char** argv) {
       }
       numbers = sessions;
       ok = r.ok;
-      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds, r.calculations,
-                  r.calculations / r.seconds);
+      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds,
+                  r.calculations, r.calculations / r.seconds);
       for (int k = 0; k < kKinds; ++k) {
         const Percentiles p = Of(r.latencies[k]);
-        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50, p.p99);
+        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
+                    p.p99);
       }
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;
     const zora::ChartBusyWaits waits = zora::chart_busy_waits();
-    std::printf("peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
-                PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits), waits.WaitNanoseconds / 1e6);
+    std::printf(
+        "peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
+        PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits),
+        waits.WaitNanoseconds / 1e6);
     return ok && shared.errors.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calculate_load: %s\n", e.what());

@@ -7,9 +7,9 @@
 #include <random>
 
 #include "catalogue/catalogue_reader.h"
-#include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
+#include "plot/picture_output.h"
 
 namespace {
 
@@ -52,8 +52,10 @@ void BM_ForecastValuesFromSnapshots(benchmark::State& state, const char* model) 
   const auto snaps = zora::TransitSnapshots(natal.slots, h);
   for (auto _ : state) benchmark::DoNotOptimize(zora::ForecastValues(Demo(model), natal.slots, h, snaps));
 }
-BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)
+    ->Unit(benchmark::kMicrosecond);
 
 // The 53 transit snapshots of a horizon, computed whole and with the place-independent bodies of
 // the moments given (as a place's first run takes them from the transit table).
@@ -78,7 +80,8 @@ BENCHMARK(BM_ForecastPicture)->Unit(benchmark::kMicrosecond);
 // written over one file so that the benchmark does not use up the day's picture names.
 void BM_ForecastRunShortTerm(benchmark::State& state) {
   Natal natal;
-  const fs::path out = fs::temp_directory_path() / ("zora_forecast_bench_" + std::to_string(std::random_device{}()) + ".gif");
+  const fs::path out = fs::temp_directory_path() /
+                       ("zora_forecast_bench_" + std::to_string(std::random_device{}()) + ".gif");
   const auto h = zora::ForecastHorizon(kToday, 1);
   for (auto _ : state) {
     const auto curve = zora::ForecastValues(Demo(zora::kShortTermModel), natal.slots, h);
@@ -97,13 +100,15 @@ void BM_CalculateBothPictures(benchmark::State& state) {
   loader.Open(std::string(ZORA_BINARY_DIR) + "/data/First_Trade.MIL");
   zora::CatalogueBuffer record{};
   if (loader.Count() > 0) loader.Read(record);
-  const fs::path temp = fs::temp_directory_path() / ("zora_calc_bench_" + std::to_string(std::random_device{}()));
+  const fs::path temp = fs::temp_directory_path() /
+                        ("zora_calc_bench_" + std::to_string(std::random_device{}()));
   fs::create_directories(temp);
   zora::TTransitTable table;
   for (auto _ : state) {
     zora::ComputeNatalChart(natal.slots, record);
     for (const char* model : {zora::kShortTermModel, zora::kLongTermModel}) {
-      const std::string name = zora::ForecastRun(Demo(model), natal.slots, 1, kToday, temp.string() + "/", &table);
+      const std::string name = zora::ForecastRun(Demo(model), natal.slots, 1, kToday, temp.string() + "/",
+                                                 &table);
       state.PauseTiming();
       fs::remove(temp / name);
       state.ResumeTiming();
@@ -119,7 +124,7 @@ BENCHMARK(BM_CalculateBothPictures)->Unit(benchmark::kMicrosecond);
 // evaluated, the transit snapshots given): it grows linearly with the objects.
 fs::path ManyObjectModel(int count) {
   const fs::path file = fs::temp_directory_path() / ("zora_many_objects_" + std::to_string(count) + "_" +
-                                                    std::to_string(std::random_device{}()) + ".HYP");
+                                                     std::to_string(std::random_device{}()) + ".HYP");
   std::ofstream out(file);
   out << "[OPTIONS]\nHEADER=Many objects\nNObjMod=0\n";
   for (int i = 0; i < count; ++i)

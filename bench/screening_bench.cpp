@@ -20,25 +20,26 @@ std::vector<zora::CatalogueBuffer> Catalogue(int count) {
     for (int i = 0, n = loader.Count(); i < n; ++i) {
       zora::CatalogueBuffer r{};
       loader.Read(r);
-      demo.push_back(zora::decode_catalogue_record(r));
+      demo.push_back(zora::DecodeCatalogueRecord(r));
     }
   std::vector<zora::CatalogueBuffer> records;
   for (int i = 0; i < count && !demo.empty(); ++i) {
     zora::CatalogueRecord r = demo[static_cast<std::size_t>(i) % demo.size()];
     r.Longitude = (i % 170) + (i / 170 % 60) / 100.0 - 85;  // whole degrees and minutes, D.MM
-    records.push_back(zora::encode_catalogue_record(r));
+    records.push_back(zora::EncodeCatalogueRecord(r));
   }
   return records;
 }
 
 void BM_ScreenCatalogueBothModels(benchmark::State& state) {
-  zora::load_swiss_ephemeris(zora::SwissSettings{});
+  zora::LoadSwissEphemeris(zora::SwissSettings{});
   const auto records = Catalogue(static_cast<int>(state.range(0)));
   const std::string data = std::string(ZORA_SOURCE_DIR) + "/data/";
   const std::vector<std::string> models = {data + zora::kShortTermModel, data + zora::kLongTermModel};
   const auto h = zora::ForecastHorizon(zora::TDate{2026, 12, 19}, 1);
   for (auto _ : state)
-    benchmark::DoNotOptimize(zora::ScreenCatalogue(records, models, h, static_cast<unsigned>(state.range(1))));
+    benchmark::DoNotOptimize(
+        zora::ScreenCatalogue(records, models, h, static_cast<unsigned>(state.range(1))));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ScreenCatalogueBothModels)

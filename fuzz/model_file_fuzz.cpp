@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/model_container.h"
 #include "model/ini_values.h"
+#include "model/model_container.h"
 #include "model/wave_curve_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

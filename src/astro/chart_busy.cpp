@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kBusySpinTries = 2000;
 
-inline void cpu_relax() {
+inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #elif defined(__aarch64__)
@@ -23,19 +23,19 @@ std::atomic<std::uint64_t> busy_wait_ns{0};
 
 }  // namespace
 
-std::shared_mutex& chart_busy_lock() {
+std::shared_mutex& ChartBusyLock() {
   static std::shared_mutex lock;
   return lock;
 }
 
-std::shared_lock<std::shared_mutex> take_chart_busy() {
-  std::shared_lock<std::shared_mutex> busy(chart_busy_lock(), std::try_to_lock);
+std::shared_lock<std::shared_mutex> TakeChartBusy() {
+  std::shared_lock<std::shared_mutex> busy(ChartBusyLock(), std::try_to_lock);
   if (!busy.owns_lock()) {
     const auto t0 = std::chrono::steady_clock::now();
     // The state is held alone only briefly (the library closed). Blocking at once leaves the
     // lock idle during every hand-over, so a waiter first keeps trying for a few tens of
     // microseconds.
-    for (int i = 0; i < kBusySpinTries && !busy.try_lock(); ++i) cpu_relax();
+    for (int i = 0; i < kBusySpinTries && !busy.try_lock(); ++i) CpuRelax();
     if (!busy.owns_lock()) busy.lock();
     const auto waited = std::chrono::steady_clock::now() - t0;
     busy_waits.fetch_add(1, std::memory_order_relaxed);

@@ -12,12 +12,12 @@
 
 namespace zora {
 
-std::shared_mutex& chart_busy_lock();
+std::shared_mutex& ChartBusyLock();
 
 // Takes the busy state shared for one library call and holds it until the returned lock goes. A
 // caller that finds it held alone first keeps trying for a few tens of microseconds before it
 // blocks, and its wait is counted.
-std::shared_lock<std::shared_mutex> take_chart_busy();
+std::shared_lock<std::shared_mutex> TakeChartBusy();
 
 // How long library calls have waited for the busy state since the start of the process: the
 // number of calls that found it held alone and their total wait. Read by load tests to tell

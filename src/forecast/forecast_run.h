@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "astro/chart_slots.h"
-#include "catalogue/catalogue_record.h"
-#include "plot/raster.h"
 #include "base/calendar_date.h"
+#include "catalogue/catalogue_record.h"
 #include "events/position_snapshot.h"
 #include "model/model_container.h"
+#include "plot/raster.h"
 
 namespace zora {
 
@@ -45,7 +45,8 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record);
 // eclipse codes 0, so kind-32 events are false). Throws when the chart cannot be computed.
 // `moment`: the place-independent bodies at t for the natal chart's points (TransitMoments),
 // copied instead of computed.
-void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap, const TChartRecord* moment = nullptr);
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap,
+                       const TChartRecord* moment = nullptr);
 
 // One forecast value: the model evaluated at sample_time with the transit snapshots of the
 // previous, current, next and after-next moments (step_days apart) against the natal chart,
@@ -68,7 +69,8 @@ std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForec
 // The place-independent bodies (ComputeMomentBodies) of the transit charts of a horizon, entry i
 // at sample moment i as TransitSnapshots numbers them, for natal charts with the given points:
 // computed once, they serve every instrument of a catalogue whatever its place.
-std::vector<TChartRecord> TransitMoments(const TForecastHorizon& horizon, const std::int16_t (&point_on)[kPointCount]);
+std::vector<TChartRecord> TransitMoments(const TForecastHorizon& horizon,
+                                         const std::int16_t (&point_on)[kPointCount]);
 
 struct TForecastCurve {
   std::vector<double> Times;   // the 50 sample moments, century time
@@ -79,8 +81,8 @@ struct TForecastCurve {
 // it at the 50 sample moments. Each sample is evaluated with the snapshots of its neighbouring
 // samples as its previous, next and after-next moments, so motions and crossings are seen; the
 // natal chart stands for all four chart moments (ChartStepDays 0). Slot 0 holds the natal chart
-// (read only); slot 4 receives the transit chart of each sample and keeps the last one. Throws when the file cannot be read or a
-// chart cannot be computed.
+// (read only); slot 4 receives the transit chart of each sample and keeps the last one. Throws when the file
+// cannot be read or a chart cannot be computed.
 TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
                               const TForecastHorizon& horizon);
 // The same with the transit snapshots given (as TransitSnapshots computes them); slot 0 holds the
@@ -88,8 +90,8 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps);
 // The same with the model loaded already (it is only read: threads may share it).
-TForecastCurve ForecastValues(const TEvList& model, const TChartRecord& natal, const TForecastHorizon& horizon,
-                              const std::vector<TPositionSnapshot>& snaps);
+TForecastCurve ForecastValues(const TEvList& model, const TChartRecord& natal,
+                              const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps);
 
 // The picture of a curve: the 600 × 300 white bitmap with the axis and the curve.
 TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& horizon);
@@ -100,6 +102,7 @@ TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& hor
 // them); without one, the run computes them itself.
 class TTransitTable;
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
-                        const TDate& today, const std::string& temp_folder, TTransitTable* transits = nullptr);
+                        const TDate& today, const std::string& temp_folder,
+                        TTransitTable* transits = nullptr);
 
 }  // namespace zora

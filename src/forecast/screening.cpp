@@ -27,7 +27,7 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
   // Every natal chart has the same points (ComputeNatalChart's primary set), so one set of moment
   // bodies serves all; a natal chart with other points computes its transit charts whole.
   TChartRecord points;
-  set_points_from_sets(points, natal_primary_set(), Set256{});
+  SetPointsFromSets(points, NatalPrimarySet(), Set256{});
   const std::vector<TChartRecord> moments = TransitMoments(horizon, points.PointOn);
 
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());

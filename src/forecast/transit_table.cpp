@@ -23,9 +23,10 @@ bool SameDay(const TDate& a, const TDate& b) { return a == b; }
 
 }  // namespace
 
-std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, const TForecastHorizon& horizon,
-                                                          const TDate& today,
-                                                          const std::vector<TChartRecord>* moments) {
+std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
+                                                            const TForecastHorizon& horizon,
+                                                            const TDate& today,
+                                                            const std::vector<TChartRecord>* moments) {
   const std::string key = KeyOf(slots.natal(), horizon);
   std::promise<Value> promise;
   std::shared_future<Value> future;
@@ -37,7 +38,8 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
     if (it == entries_.end()) {
       if (entries_.size() >= max_entries_) {
         for (auto e = entries_.begin(); e != entries_.end();)
-          e = e->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? entries_.erase(e) : ++e;
+          e = e->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? entries_.erase(e)
+                                                                                       : ++e;
       }
       future = promise.get_future().share();
       entries_.emplace(key, future);
@@ -78,8 +80,8 @@ void TTransitTable::StartDay(const TDate& today) {
 }
 
 std::shared_ptr<const std::vector<TChartRecord>> TTransitTable::MomentsOf(const TChartRecord& natal,
-                                                                         const TForecastHorizon& horizon,
-                                                                         const TDate& today) {
+                                                                          const TForecastHorizon& horizon,
+                                                                          const TDate& today) {
   std::string key;
   key.append(reinterpret_cast<const char*>(&horizon.Start), sizeof horizon.Start);
   key.append(reinterpret_cast<const char*>(&horizon.End), sizeof horizon.End);
@@ -98,7 +100,7 @@ std::shared_ptr<const std::vector<TChartRecord>> TTransitTable::MomentsOf(const 
 }
 
 std::shared_ptr<const TForecastBackground> TTransitTable::Background(const TForecastHorizon& horizon,
-                                                                    const TDate& today) {
+                                                                     const TDate& today) {
   const std::pair<double, double> key{horizon.Start, horizon.End};
   {
     std::lock_guard<std::mutex> g(lock_);
@@ -107,7 +109,8 @@ std::shared_ptr<const TForecastBackground> TTransitTable::Background(const TFore
     if (it != backgrounds_.end()) return it->second;
   }
   // Drawn outside the lock; two first runs at once may both draw it, the first kept.
-  auto drawn = std::make_shared<const TForecastBackground>(DrawForecastBackground(horizon.Start, horizon.End));
+  auto drawn =
+      std::make_shared<const TForecastBackground>(DrawForecastBackground(horizon.Start, horizon.End));
   std::lock_guard<std::mutex> g(lock_);
   if (!SameDay(day_, today)) return drawn;
   return backgrounds_.emplace(key, std::move(drawn)).first->second;

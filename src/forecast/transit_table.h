@@ -1,7 +1,7 @@
-// The transit snapshots of a horizon (and the pictures' background of a horizon), computed once and shared: every forecast run of the same
-// day, horizon and place (both models, every visitor of that instrument) reads the same 53
-// snapshots, so the first run that needs them computes them and the others wait for that and
-// read them. The table holds the current day only: a run for another day drops it.
+// The transit snapshots of a horizon (and the pictures' background of a horizon), computed once and shared:
+// every forecast run of the same day, horizon and place (both models, every visitor of that instrument) reads
+// the same 53 snapshots, so the first run that needs them computes them and the others wait for that and read
+// them. The table holds the current day only: a run for another day drops it.
 //
 // The snapshots carry the transit chart's house cusps and mundane positions, which belong to
 // the place (and time zone) of the natal chart; that is why the place is part of the key.
@@ -63,8 +63,9 @@ class TTransitTable {
   std::map<std::string, std::shared_future<Value>> entries_;
   std::map<std::pair<double, double>, std::shared_ptr<const TForecastBackground>> backgrounds_;
   std::map<std::string, std::shared_ptr<const std::vector<TChartRecord>>> moments_;
-  std::shared_ptr<const std::vector<TChartRecord>> MomentsOf(const TChartRecord& natal, const TForecastHorizon& horizon,
-                                                            const TDate& today);
+  std::shared_ptr<const std::vector<TChartRecord>> MomentsOf(const TChartRecord& natal,
+                                                             const TForecastHorizon& horizon,
+                                                             const TDate& today);
   void StartDay(const TDate& today);  // with the lock held
   std::size_t computed_ = 0;
 };

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "astro/angles.h"
-#include "base/no_value.h"
 #include "astro/time_scales.h"
+#include "base/no_value.h"
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
@@ -80,7 +80,7 @@ double RealOr(std::string_view s, double fallback) {
 
 bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return false;
-  return upper_case_1252(line.substr(0, prefix.size())) == prefix;
+  return UpperCase1252(line.substr(0, prefix.size())) == prefix;
 }
 
 // The parts of a word split at any of the separators; missing parts are empty.
@@ -104,7 +104,7 @@ std::string_view PartOr(const std::vector<std::string_view>& parts, std::size_t 
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper_case_1252(a[i]) != upper_case_1252(b[i])) return false;
+    if (UpperCase1252(a[i]) != UpperCase1252(b[i])) return false;
   return true;
 }
 
@@ -182,7 +182,7 @@ std::vector<TFundamentalSample> ReadDiscreteSeriesText(std::string_view text) {
     }
     if (column_set) value_word = word(column);
     const double value = RealOr(RemoveChar(value_word, '%'), 1.0);
-    samples.push_back({calendar_to_time(year, month, day, time_of_day), value, 0});
+    samples.push_back({CalendarToTime(year, month, day, time_of_day), value, 0});
   }
   return samples;
 }
@@ -248,19 +248,19 @@ int TOneFundamentalContinue::Bracket(double T) const {
   int start = 0;
   if (n > 200 && x0 < xn) {
     const double estimate = std::round((T - x0) * (n - 1) / (xn - x0)) - n / 10;
-    start = std::isfinite(estimate)
-                ? static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)))
-                : 0;
+    start = std::isfinite(estimate) ? static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)))
+                                    : 0;
   }
   if (sorted_) {
     // The intervals that hold T are the run [first, last]: first is the earliest whose end is
     // not below T, last the latest whose start is not above it.
     if (std::isnan(T)) return -1;
     const int first = std::max(0, static_cast<int>(FirstAtOrAfter(items, T)) - 1);
-    const int last = static_cast<int>(
-                         std::upper_bound(items.begin(), items.end(), T,
+    const int last =
+        static_cast<int>(std::upper_bound(items.begin(), items.end(), T,
                                           [](double t, const TFundamentalSample& s) { return t < s.x; }) -
-                         items.begin()) - 1;
+                         items.begin()) -
+        1;
     if (first > std::min(last, n - 2)) return -1;
     if (start >= first && start <= std::min(last, n - 2)) return start;
     return first;  // the first from the start, or from index 0 when none lies after the start
@@ -277,7 +277,7 @@ double TOneFundamentalContinue::ValueAt(double T) const {
   if (i < 0) return kNoValue;
   const TFundamentalSample& a = items_[i];
   const TFundamentalSample& b = items_[i + 1];
-  return linear_interpolation(T, b.x, a.x, b.y, a.y);
+  return LinearInterpolation(T, b.x, a.x, b.y, a.y);
 }
 
 double TOneFundamentalContinue::StepAt(double T) const {
@@ -299,8 +299,7 @@ double TOneFundamentalDisckret::ValueIn(double& sample_time, double window, doub
   return kNoValue;
 }
 
-double TOneFundamentalDisckret::ChangeIn(int direction, double& sample_time, double window,
-                                         double T) const {
+double TOneFundamentalDisckret::ChangeIn(int direction, double& sample_time, double window, double T) const {
   sample_time = kNoValue;
   const std::size_t from = sorted_ ? std::max<std::size_t>(1, FirstAtOrAfter(items_, T)) : 1;
   for (std::size_t c = from; c < items_.size(); ++c) {
@@ -343,14 +342,14 @@ double TFundamentalsList::FundamentalStep(std::string_view name, double T) const
   return s ? s->StepAt(T) : kNoValue;
 }
 
-double TFundamentalsList::DiscreteValueIn(std::string_view name, double& sample_time,
-                                          double window, double T) const {
+double TFundamentalsList::DiscreteValueIn(std::string_view name, double& sample_time, double window,
+                                          double T) const {
   const TOneFundamentalDisckret* s = FindDiscrete(name);
   return s ? s->ValueIn(sample_time, window, T) : kNoValue;
 }
 
-double TFundamentalsList::DiscreteChangeIn(std::string_view name, int direction,
-                                           double& sample_time, double window, double T) const {
+double TFundamentalsList::DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
+                                           double window, double T) const {
   const TOneFundamentalDisckret* s = FindDiscrete(name);
   if (!s) {
     sample_time = kNoValue;
@@ -369,9 +368,8 @@ std::vector<std::string> FilesWithExtension(const std::string& folder, std::stri
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // The extension as the folder listing matches it: without regard to letter case.
-    if (name.size() > extension.size() &&
-        upper_case_1252(std::string_view(name).substr(name.size() - extension.size())) ==
-            upper_case_1252(extension))
+    if (name.size() > extension.size() && UpperCase1252(std::string_view(name).substr(
+                                              name.size() - extension.size())) == UpperCase1252(extension))
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -444,9 +442,7 @@ void FreeFundamentals() {
   m.started = false;
 }
 
-const TFundamentalsList* ModuleFundamentals() {
-  return Module().ready.load(std::memory_order_acquire);
-}
+const TFundamentalsList* ModuleFundamentals() { return Module().ready.load(std::memory_order_acquire); }
 
 double FundamentalValue(std::string_view name, double T) {
   const TFundamentalsList* l = ModuleFundamentals();
@@ -463,8 +459,7 @@ double DiscreteValueIn(std::string_view name, double& sample_time, double window
   return l ? l->DiscreteValueIn(name, sample_time, window, T) : kNoValue;
 }
 
-double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                        double window, double T) {
+double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window, double T) {
   const TFundamentalsList* l = ModuleFundamentals();
   if (!l) {
     sample_time = kNoValue;

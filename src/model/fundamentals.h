@@ -105,10 +105,9 @@ class TFundamentalsList : public TFundamentalLookups {
 
   double FundamentalValue(std::string_view name, double T) const override;
   double FundamentalStep(std::string_view name, double T) const override;
-  double DiscreteValueIn(std::string_view name, double& sample_time, double window,
-                         double T) const override;
-  double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                          double window, double T) const override;
+  double DiscreteValueIn(std::string_view name, double& sample_time, double window, double T) const override;
+  double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window,
+                          double T) const override;
 };
 
 // Builds a list from a folder: every "*.fnd" file (in name order), then every "*.fnd_d" file,
@@ -129,7 +128,6 @@ const TFundamentalsList* ModuleFundamentals();
 double FundamentalValue(std::string_view name, double T);
 double FundamentalStep(std::string_view name, double T);
 double DiscreteValueIn(std::string_view name, double& sample_time, double window, double T);
-double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                        double window, double T);
+double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window, double T);
 
 }  // namespace zora

@@ -12,15 +12,15 @@
 #include <stdexcept>
 #include <thread>
 
-#include "web/main_page.h"
-#include "web/form_submit.h"
-#include "web/page_html.h"
-#include "web/help_document.h"
-#include "web/picture_keeper.h"
 #include "forecast/transit_table.h"
+#include "web/form_submit.h"
+#include "web/help_document.h"
 #include "web/html_escape.h"
 #include "web/http_transport.h"
 #include "web/json_api.h"
+#include "web/main_page.h"
+#include "web/page_html.h"
+#include "web/picture_keeper.h"
 #include "web/worker_pool.h"
 
 namespace zora {
@@ -69,7 +69,7 @@ std::string ContentTypeOf(const std::string& name) {
 bool ReadRegularFile(const std::string& path, std::string& content) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0;
   if (ok) {
     content.resize(static_cast<std::size_t>(st.st_size));
@@ -84,14 +84,13 @@ bool ReadRegularFile(const std::string& path, std::string& content) {
   return ok;
 }
 
-
 }  // namespace
 
 bool IsServableTempName(const std::string& name) {
   if (name.empty() || name.size() > 255 || name[0] == '.') return false;
   for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-          c == '-'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+          c == '_' || c == '-'))
       return false;
   return true;
 }
@@ -103,11 +102,15 @@ struct TWebServer::Impl {
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
         settings(WithKeeper(c.Page, pictures)),
-        listener(c.Listen, c.Port, c.Http, [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
-                 kCommonHeaders),
-        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
+        listener(
+            c.Listen, c.Port, c.Http,
+            [this](THttpRequest req, THttpReply reply) { Handle(std::move(req), std::move(reply)); },
+            kCommonHeaders),
+        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
+                                                Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
+                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    Seconds(c.AnonymousSessionTimeoutSeconds)),
                                 static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
                                 c.SessionIdPrefix}),
         api(c.Api, settings, pool, kPageSecurityHeaders),
@@ -117,7 +120,8 @@ struct TWebServer::Impl {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
-  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
+                                                         std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
     page.Transits = std::make_shared<TTransitTable>();
     return std::make_shared<const TPageSettings>(std::move(page));
@@ -176,14 +180,16 @@ void TWebServer::Impl::Handle(THttpRequest req, THttpReply reply) {
   }
   const std::string& path = req.Path;
   if (path == "/" && get)
-    return OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+    return OnPool(std::move(reply),
+                  [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
 
   const std::string session_prefix = "/" + controller.ExecCmd + "/";
   if (path.size() >= session_prefix.size() && path.compare(0, session_prefix.size(), session_prefix) == 0) {
     // A malformed or unknown session identifier is no session: a fresh page.
     std::string id = path.substr(session_prefix.size());
     if (!IsSessionIdForm(id))
-      return OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+      return OnPool(std::move(reply),
+                    [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
     auto request = std::make_shared<THttpRequest>(std::move(req));
     pool.Post([this, id = std::move(id), request, reply = std::move(reply)] {
       try {
@@ -224,7 +230,8 @@ THttpResponse TWebServer::Impl::NewSessionRedirect(const std::string& client) {
   TSessionRefusal refusal = TSessionRefusal::None;
   auto s = sessions.Create(client, &refusal);
   if (!s && refusal == TSessionRefusal::TooManyNew) {
-    THttpResponse r = PlainTextResponse(429, "Too many new sessions from your address; please try again in a minute.");
+    THttpResponse r = PlainTextResponse(
+        429, "Too many new sessions from your address; please try again in a minute.");
     r.SetHeader("Retry-After", "60");
     return r;
   }
@@ -242,7 +249,8 @@ THttpResponse TWebServer::Impl::NewSessionRedirect(const std::string& client) {
 
 THttpResponse TWebServer::Impl::ServePage(TIWApplication& s) {
   TformMain& page = *s.MainForm;
-  THttpResponse r = Content(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
+  THttpResponse r = Content(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()),
+                            "text/html; charset=utf-8");
   for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
   return r;
 }
@@ -263,10 +271,11 @@ THttpResponse TWebServer::Impl::SessionPost(TIWApplication& s, const THttpReques
     if (!error.empty()) error = VisitorMessage(error, *settings);
     if (!error.empty() && !ShowExceptionOnPage(controller, page, error)) {
       // The other display modes show the message on a page of its own.
-      THttpResponse r = Content("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
-                                    HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
-                                    "\">Back to the page</a></p></body></html>",
-                                "text/html; charset=utf-8");
+      THttpResponse r = Content(
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+              HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+              "\">Back to the page</a></p></body></html>",
+          "text/html; charset=utf-8");
       r.SetHeader("Cache-Control", "no-store");
       return r;
     }
@@ -288,19 +297,21 @@ THttpResponse TWebServer::Impl::ServeHelp() const {
   // The document states the session length that the sessions keep.
   const double minutes = controller.SessionTimeout;
   if (config.HelpDocumentFile.empty())
-    return Content(with_session_length(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), minutes),
+    return Content(WithSessionLength(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), minutes),
                    "text/html; charset=utf-8");
   std::string content;
   if (!ReadRegularFile(config.HelpDocumentFile, content)) return PlainTextResponse(404, "Not found");
   const std::string type = ContentTypeOf(config.HelpDocumentFile);
-  if (type.rfind("text/html", 0) == 0) content = with_session_length(std::move(content), minutes);
+  if (type.rfind("text/html", 0) == 0) content = WithSessionLength(std::move(content), minutes);
   return Content(std::move(content), type);
 }
 
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
-  const auto shortest = std::min<TSessionStore::Clock::duration>(sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200), milliseconds(30000));
+  const auto shortest = std::min<TSessionStore::Clock::duration>(
+      sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
+  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200),
+                           milliseconds(30000));
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "web/server_controller.h"
 #include "web/server_config.h"
+#include "web/server_controller.h"
 
 namespace zora {
 

@@ -12,7 +12,8 @@ constexpr int kFreeFailures = 3;
 
 }  // namespace
 
-TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now)
+TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max,
+                               std::function<Clock::time_point()> now)
     : base_(base), max_(std::max(base, max)), now_(std::move(now)) {}
 
 void TLoginThrottle::Fail(Map& map, const std::string& key, Clock::time_point now) {
@@ -25,7 +26,7 @@ void TLoginThrottle::Fail(Map& map, const std::string& key, Clock::time_point no
 }
 
 TLoginThrottle::Clock::duration TLoginThrottle::Attempt(const std::string& client,
-                                                       const std::string& email_key) const {
+                                                        const std::string& email_key) const {
   std::lock_guard<std::mutex> g(lock_);
   const auto now = now_();
   Clock::duration wait{0};
@@ -35,7 +36,8 @@ TLoginThrottle::Clock::duration TLoginThrottle::Attempt(const std::string& clien
     // The e-mail address's back-off holds only for addresses that have failed
     // themselves more than a typing error or two.
     auto e = email_key.empty() ? emails_.end() : emails_.find(email_key);
-    if (e != emails_.end() && c->second.failures >= kFreeFailures) wait = std::max(wait, e->second.next - now);
+    if (e != emails_.end() && c->second.failures >= kFreeFailures)
+      wait = std::max(wait, e->second.next - now);
   }
   return std::max(wait, Clock::duration::zero());
 }

@@ -20,7 +20,8 @@ class TLoginThrottle {
  public:
   using Clock = std::chrono::steady_clock;
 
-  TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now = Clock::now);
+  TLoginThrottle(Clock::duration base, Clock::duration max,
+                 std::function<Clock::time_point()> now = Clock::now);
 
   // Asks to check a login of email_key (the address case-folded; empty when
   // it is not one) from the client address. Zero: check it now; otherwise

@@ -5,15 +5,15 @@
 
 #include <atomic>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "astro/chart_slots.h"
-#include "web/page_controls.h"
-#include "web/login_throttle.h"
-#include "web/server_config.h"
 #include "catalogue/catalogue_record.h"
+#include "web/login_throttle.h"
+#include "web/page_controls.h"
+#include "web/server_config.h"
 
 namespace zora {
 
@@ -34,11 +34,11 @@ class TformMain {
   // --- event handlers ---
   void IWAppFormCreate();
   void IWAppFormDestroy();
-  void IWButton10Click();   // "Click here": login
-  void IWButton1Click();    // the search, called by the others
-  void IWButton17Click();   // "Search": hides both pictures, then searches
-  void IWComboBox1Change(); // catalogue changed: searches, pictures stay
-  void IWButton2Click();    // Calculate
+  void IWButton10Click();    // "Click here": login
+  void IWButton1Click();     // the search, called by the others
+  void IWButton17Click();    // "Search": hides both pictures, then searches
+  void IWComboBox1Change();  // catalogue changed: searches, pictures stay
+  void IWButton2Click();     // Calculate
 
   // --- controls, in the order of the page ---
   TIWLabel IWLabel1{"IWLabel1"};
@@ -63,8 +63,8 @@ class TformMain {
 
   // --- page state ---
   std::vector<CatalogueBuffer> MatchList;  // records of the last search, in file order
-  std::string CatalogueFile;              // full path of the catalogue of the last search
-  TChartSlots Slots;                      // slot 0 the natal chart, slot 4 the transit chart
+  std::string CatalogueFile;               // full path of the catalogue of the last search
+  TChartSlots Slots;                       // slot 0 the natal chart, slot 4 the transit chart
 
   static constexpr int kWidth = 750;
   static constexpr int kHeight = 777;

@@ -26,7 +26,9 @@ void TIWApplication::Touch(Clock::time_point now) {
 }
 
 TIWServerController::TIWServerController() {
-  OnNewSession = [this](TIWApplication& s, std::unique_ptr<TformMain>& f) { IWServerControllerBaseNewSession(s, f); };
+  OnNewSession = [this](TIWApplication& s, std::unique_ptr<TformMain>& f) {
+    IWServerControllerBaseNewSession(s, f);
+  };
 }
 
 void TIWServerController::IWServerControllerBaseNewSession(TIWApplication& ASession,
@@ -65,12 +67,14 @@ TSessionStore::TSessionStore(TIWServerController& controller, std::shared_ptr<co
       policy_(std::move(policy)) {}
 
 TSessionStore::Clock::duration TSessionStore::Timeout() const {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(controller_.SessionTimeout * 60));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(controller_.SessionTimeout * 60));
 }
 
 bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point now) const {
   const bool logged_in = s.MainForm && s.MainForm->LoggedIn();
-  const Clock::duration limit = logged_in ? Timeout() : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
+  const Clock::duration limit = logged_in ? Timeout()
+                                          : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
   return now - s.LastAccess() > limit;
 }
 
@@ -130,7 +134,8 @@ std::shared_ptr<TIWApplication> TSessionStore::Find(const std::string& id) {
   return it->second;
 }
 
-std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_address, TSessionRefusal* refusal) {
+std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_address,
+                                                      TSessionRefusal* refusal) {
   std::vector<std::shared_ptr<TIWApplication>> ended;  // destroyed after the store's lock is released
   auto refuse = [&](TSessionRefusal why) {
     if (refusal) *refusal = why;
@@ -196,11 +201,13 @@ std::string RunPageHandler(const std::function<void()>& handler) {
 }
 
 std::string WithoutFolders(const std::string& text, std::vector<std::string> folders) {
-  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   std::string out = text;
   for (const std::string& folder : folders) {
     if (folder.size() < 2 || folder.front() != '/' || folder.back() != '/') continue;
-    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at)) out.erase(at, folder.size());
+    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at))
+      out.erase(at, folder.size());
   }
   // Any other absolute path (a folder name without blanks): its last part.
   const std::string_view before = " \"'(=:[<,";

@@ -33,8 +33,8 @@ TEST(ScreenCatalogue, EveryCurveAsTheRunAloneOnAnyNumberOfThreads) {
   const TForecastHorizon h = ForecastHorizon(TDate{2026, 12, 24}, 1);
   for (unsigned threads : {1u, 4u}) {
     std::vector<int> seen(records.size(), 0);
-    const std::vector<TScreenedInstrument> screened =
-        ScreenCatalogue(records, models, h, threads, [&](std::size_t i, const TScreenedInstrument&) { ++seen[i]; });
+    const std::vector<TScreenedInstrument> screened = ScreenCatalogue(
+        records, models, h, threads, [&](std::size_t i, const TScreenedInstrument&) { ++seen[i]; });
     ASSERT_EQ(screened.size(), records.size());
     for (std::size_t r = 0; r < records.size(); ++r) {
       EXPECT_EQ(seen[r], 1) << r;
@@ -45,7 +45,8 @@ TEST(ScreenCatalogue, EveryCurveAsTheRunAloneOnAnyNumberOfThreads) {
       for (std::size_t m = 0; m < models.size(); ++m) {
         const TForecastCurve alone = ForecastValues(models[m], slots, h);
         EXPECT_EQ(screened[r].Curves[m].Times, alone.Times);
-        EXPECT_EQ(screened[r].Curves[m].Values, alone.Values) << "record " << r << " model " << m << " threads " << threads;
+        EXPECT_EQ(screened[r].Curves[m].Values, alone.Values)
+            << "record " << r << " model " << m << " threads " << threads;
       }
     }
   }

@@ -19,10 +19,15 @@ namespace {
 constexpr TDate kToday{2026, 12, 19};
 
 CatalogueBuffer Record(double latitude, double longitude, double zone) {
-  return encode_catalogue_record(catalogue_record(
-      BirthData{.year = 1990, .month = 5, .day = 17, .local_time = 9.3, .zone = zone, .latitude = latitude,
-                .longitude = longitude, .name = "test"},
-      "test"));
+  return EncodeCatalogueRecord(catalogue_record(BirthData{.year = 1990,
+                                                          .month = 5,
+                                                          .day = 17,
+                                                          .local_time = 9.3,
+                                                          .zone = zone,
+                                                          .latitude = latitude,
+                                                          .longitude = longitude,
+                                                          .name = "test"},
+                                                "test"));
 }
 
 bool SameBytes(const std::vector<TPositionSnapshot>& a, const std::vector<TPositionSnapshot>& b) {
@@ -85,7 +90,8 @@ std::string FileBytes(const std::filesystem::path& file) {
 // background and for those that reuse it, of a day and of the next.
 TEST(TTransitTable, PicturesOnTheSharedBackgroundAreTheRunsOwnByteForByte) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("zora_background_" + std::to_string(std::random_device{}()));
+  const fs::path dir = fs::temp_directory_path() /
+                       ("zora_background_" + std::to_string(std::random_device{}()));
   fs::create_directories(dir);
   const std::string folder = dir.string() + "/";
   const std::string model = std::string(ZORA_SOURCE_DIR) + "/data/" + kShortTermModel;

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "astro/time_scales.h"
@@ -45,9 +45,8 @@ TEST(Fundamentals, ContinuousLookupsAtAndBetweenSamples) {
   struct Case {
     double t, value, step;
   } cases[] = {
-      {0.0, 10.0, 10.0}, {0.5, 15.0, 10.0}, {1.0, 20.0, 10.0},  // the first interval holds 1.0
-      {2.0, 10.0, -20.0}, {3.0, 0.0, -20.0},
-      {-0.1, kNone, kNone}, {3.1, kNone, kNone},
+      {0.0, 10.0, 10.0},  {0.5, 15.0, 10.0}, {1.0, 20.0, 10.0},  // the first interval holds 1.0
+      {2.0, 10.0, -20.0}, {3.0, 0.0, -20.0}, {-0.1, kNone, kNone}, {3.1, kNone, kNone},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(s.ValueAt(c.t), c.value) << c.t;
@@ -117,13 +116,17 @@ TEST(Fundamentals, LookupsAgreeWithTheSampleBySampleRules) {
     c.SetItems(items);
     d.SetItems(items);
     for (int q = 0; q < 200; ++q) {
-      const double T = q % 3 == 0 ? items[static_cast<std::size_t>(q) % items.size()].x : unit(random) * (x + 2) - 1;
+      const double T = q % 3 == 0 ? items[static_cast<std::size_t>(q) % items.size()].x
+                                  : unit(random) * (x + 2) - 1;
       ASSERT_EQ(c.Bracket(T), ReferenceBracket(items, T)) << round << " " << T;
       const double w = unit(random) * 3;
       double at = 0;
       double want = kNone;
       for (const auto& s : items)
-        if (T <= s.x && s.x < T + w) { want = s.y; break; }
+        if (T <= s.x && s.x < T + w) {
+          want = s.y;
+          break;
+        }
       ASSERT_EQ(d.ValueIn(at, w, T), want) << round << " " << T;
       for (int direction : {1, 2})
         ASSERT_EQ(d.ChangeIn(direction, at, w, T), ReferenceChange(items, direction, w, T)) << round;
@@ -155,15 +158,15 @@ TEST(Fundamentals, DiscreteTextExamples) {
       "3/18/2006 x\n"
       "aa/bb/2006\n");
   ASSERT_EQ(s.size(), 5u);
-  EXPECT_DOUBLE_EQ(s[0].x, calendar_to_time(2006, 3, 15, 9.5));
+  EXPECT_DOUBLE_EQ(s[0].x, CalendarToTime(2006, 3, 15, 9.5));
   EXPECT_DOUBLE_EQ(s[0].y, 2.5);
-  EXPECT_DOUBLE_EQ(s[1].x, calendar_to_time(2006, 3, 16, 14.5));
+  EXPECT_DOUBLE_EQ(s[1].x, CalendarToTime(2006, 3, 16, 14.5));
   EXPECT_DOUBLE_EQ(s[1].y, 7.0);
-  EXPECT_DOUBLE_EQ(s[2].x, calendar_to_time(2006, 3, 17, 14.5));  // the clock time carried on
+  EXPECT_DOUBLE_EQ(s[2].x, CalendarToTime(2006, 3, 17, 14.5));  // the clock time carried on
   EXPECT_DOUBLE_EQ(s[2].y, 8.0);
-  EXPECT_DOUBLE_EQ(s[3].x, calendar_to_time(2006, 3, 18, 12.0));  // TIME= not a number: 12.0
+  EXPECT_DOUBLE_EQ(s[3].x, CalendarToTime(2006, 3, 18, 12.0));   // TIME= not a number: 12.0
   EXPECT_DOUBLE_EQ(s[3].y, 1.0);                                 // value not a number: 1.0
-  EXPECT_DOUBLE_EQ(s[4].x, calendar_to_time(2006, -1, -1, 12.0));  // date parts default to -1
+  EXPECT_DOUBLE_EQ(s[4].x, CalendarToTime(2006, -1, -1, 12.0));  // date parts default to -1
   EXPECT_DOUBLE_EQ(s[4].y, 1.0);
 }
 
@@ -199,7 +202,7 @@ TEST(Fundamentals, DiscreteLookups) {
       {1, 1.5, 1.0, 2.0, 2.0},     {2, 1.5, 1.0, kNone, kNone},  // a rise at 2.0
       {2, 2.5, 1.0, 3.0, 3.0},     {1, 2.5, 1.0, kNone, kNone},  // a fall at 3.0
       {1, 3.5, 1.0, kNone, kNone}, {2, 3.5, 1.0, kNone, kNone},  // no change
-      {1, 0.5, 1.0, kNone, kNone},                             // only the first sample
+      {1, 0.5, 1.0, kNone, kNone},                               // only the first sample
       {1, 0.5, 3.0, 2.0, 2.0},      // the first sample is passed over, the next one decides
       {2, 0.5, 3.0, kNone, kNone},  // ... even when a fall follows it in the window
   };
@@ -228,7 +231,7 @@ TEST(Fundamentals, FolderLoadOrderNamesAndBadFiles) {
   EXPECT_DOUBLE_EQ(list->FundamentalStep("GdP", 0.5), 1.0);
   EXPECT_EQ(list->FundamentalValue("Rate", 0.5), kNone);  // a discrete series is not continuous
   double at = 0;
-  EXPECT_EQ(list->DiscreteValueIn("RATE", at, 1.0, calendar_to_time(2000, 1, 1, 0)), 3.0);
+  EXPECT_EQ(list->DiscreteValueIn("RATE", at, 1.0, CalendarToTime(2000, 1, 1, 0)), 3.0);
   EXPECT_EQ(list->DiscreteValueIn("GDP", at, 1.0, 0.0), kNone);
   EXPECT_EQ(list->DiscreteChangeIn("none", 1, at, 1.0, 0.0), kNone);
   EXPECT_EQ(at, kNone);
@@ -265,9 +268,10 @@ TEST(Fundamentals, ModelObjectLoadsTheModuleListOnFirstEvaluation) {
   const fs::path dir = TestFolder();
   Write(dir / kFundamentalsFolder / "GDP.fnd", ContinuousSeriesBytes({{0.0, 10.0}, {1.0, 30.0}}));
   TEvList model;
-  model.LoadModelText("[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
-                                "[r]\n_H=ranged\n_T=48\nWEIGHT=1\nF_1=GDP\nF_3=0\nF_4=15\nF_5=1\n",
-                                "m.HYP");
+  model.LoadModelText(
+      "[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
+      "[r]\n_H=ranged\n_T=48\nWEIGHT=1\nF_1=GDP\nF_3=0\nF_4=15\nF_5=1\n",
+      "m.HYP");
   ASSERT_EQ(model.Count(), 2);
   EventChart natal;
   TPositionSnapshot snap;

@@ -20,7 +20,8 @@ TEST(EmailList, ConcurrentLoginsOfOneAddressStoreItOnce) {
   std::ofstream(file, std::ios::binary) << "first@example.com";  // last line without its end
   std::vector<std::thread> threads;
   for (int i = 0; i < 16; ++i)
-    threads.emplace_back([&, i] { RecordEmailAddress(file, i % 2 ? "same@example.com" : "SAME@example.com"); });
+    threads.emplace_back(
+        [&, i] { RecordEmailAddress(file, i % 2 ? "same@example.com" : "SAME@example.com"); });
   for (auto& t : threads) t.join();
   std::ifstream in(file, std::ios::binary);
   std::string content(std::istreambuf_iterator<char>(in), {});

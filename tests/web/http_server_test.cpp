@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sys/stat.h>
-#include <atomic>
 #include <thread>
 
+#include "forecast/forecast_run.h"
 #include "http_test_client.h"
 #include "web_fixture.h"
-#include "forecast/forecast_run.h"
 
 namespace zora::testing {
 namespace {
@@ -117,7 +117,8 @@ TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
 
 TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
   const std::string path = NewSession();
-  for (const std::string& body : {"IWEdit2=" + std::string(2000, 'a'), "IWEdit2=" + std::string(100000, 'a')}) {
+  for (const std::string& body :
+       {"IWEdit2=" + std::string(2000, 'a'), "IWEdit2=" + std::string(100000, 'a')}) {
     auto res = Post(path, body);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413) << body.size();
@@ -133,8 +134,9 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
   EXPECT_EQ(pic->status, 200);
   EXPECT_EQ(pic->body, "GIF89a-picture");
   EXPECT_EQ(pic->get_header_value("Content-Type"), "image/gif");
-  for (const char* path : {"/Temp/", "/Temp", "/Temp/..%2Fsecret.txt", "/Temp/../secret.txt", "/Temp/%2e%2e/secret.txt",
-                           "/Temp/link.gif", "/Temp/missing.gif", "/Temp/.hidden", "/Temp//12_19_trade_1_7.gif"}) {
+  for (const char* path :
+       {"/Temp/", "/Temp", "/Temp/..%2Fsecret.txt", "/Temp/../secret.txt", "/Temp/%2e%2e/secret.txt",
+        "/Temp/link.gif", "/Temp/missing.gif", "/Temp/.hidden", "/Temp//12_19_trade_1_7.gif"}) {
     auto res = client->Get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
@@ -183,8 +185,10 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
     std::string fragment;
     std::vector<std::string> expected;
   };
-  const std::vector<Search> searches = {
-      {"abc", {"abc corp"}}, {"Index", {"ABC Index", "Index ab"}}, {"NoSpace", {"NoSpace"}}, {"Jones", {"Dow Jones  Industrial"}}};
+  const std::vector<Search> searches = {{"abc", {"abc corp"}},
+                                        {"Index", {"ABC Index", "Index ab"}},
+                                        {"NoSpace", {"NoSpace"}},
+                                        {"Jones", {"Dow Jones  Industrial"}}};
   std::vector<std::string> failures(8);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < failures.size(); ++t) {
@@ -192,10 +196,12 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
       TestClient own(port);
       for (int i = 0; i < 25 && failures[t].empty(); ++i) {
         const Search& s = searches[(t + i) % searches.size()];
-        auto res = own.Post(path.c_str(), "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
+        auto res = own.Post(path.c_str(),
+                            "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
                             "application/x-www-form-urlencoded");
         if (!res || res->status != 200) failures[t] = "no answer to " + s.fragment;
-        else if (Listed(res->body) != s.expected) failures[t] = "the answer to " + s.fragment + " lists another search";
+        else if (Listed(res->body) != s.expected)
+          failures[t] = "the answer to " + s.fragment + " lists another search";
       }
     });
   }
@@ -244,8 +250,9 @@ TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
   EXPECT_EQ(EmailList(), "иван@пример.рф\r\nпётр@пример.рф\r\n");
   // A refused address is shown again as typed.
   const std::string path = NewSession();
-  auto wrong = Post(path, "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
-                          "&IWEdit3=wrong&IWEvent=IWButton10");
+  auto wrong = Post(path,
+                    "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
+                    "&IWEdit3=wrong&IWEvent=IWButton10");
   ASSERT_TRUE(wrong);
   EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
 }
@@ -259,7 +266,8 @@ TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
   const std::string path = NewSession();
   auto login = Post(path, LogInBody());
   ASSERT_TRUE(login);
-  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot")) << login->body.substr(0, 300);
+  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot"))
+      << login->body.substr(0, 300);
   EXPECT_TRUE(Has(login->body, "e_mails.lst"));
   EXPECT_FALSE(Has(login->body, folder)) << "the alert shows the server's folders";
   std::filesystem::remove(dir.path() / "e_mails.lst");
@@ -380,7 +388,8 @@ TEST_F(HttpFixture, ASlowRequestIsClosedAtItsDeadline) {
   const auto start = std::chrono::steady_clock::now();
   bool closed = false;
   for (int i = 0; i < 12 && !closed; ++i) {
-    closed = slow.WaitClosed(std::chrono::milliseconds(500)) || !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
+    closed = slow.WaitClosed(std::chrono::milliseconds(500)) ||
+             !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
   }
   EXPECT_TRUE(closed) << "still open after 6 s";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
@@ -452,7 +461,8 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   Restart();
   TestClient member(port, "127.0.0.9");
   const std::string member_page = member.Get("/")->get_header_value("Location");
-  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body, "name=\"IWEdit1\""));
+  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body,
+                  "name=\"IWEdit1\""));
 
   TestClient flood(port, "127.0.0.5");
   int created = 0, refused = 0;
@@ -471,7 +481,8 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   }
   EXPECT_LE(server->Sessions().Count(), 300u);
   ExpectAVisitorIsServed(port, "127.0.0.6", std::chrono::milliseconds(5000));
-  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\"")) << "the logged-in visitor lost the session";
+  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\""))
+      << "the logged-in visitor lost the session";
 }
 
 // Guessing the password from several connections at once: the checks slow
@@ -489,8 +500,9 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
       TestClient guesser(port, "127.0.0.7");
       const std::string page = guesser.Get("/")->get_header_value("Location");
       for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-        auto res = guesser.Post(page, "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
-                                          "&IWEvent=IWButton10",
+        auto res = guesser.Post(page,
+                                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
+                                    "&IWEvent=IWButton10",
                                 "application/x-www-form-urlencoded");
         if (!res) return;
         if (Has(res->body, "Incorrect e-mail address or password!")) ++checked;
@@ -568,7 +580,8 @@ TEST_F(HttpFixture, BehindATrustedProxyTheVisitorsAddressCounts) {
   EXPECT_EQ(status(proxy, "X-Real-IP", "not an address"), 303);  // the proxy's own then
 
   TestClient other(port, "127.0.0.2");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
   EXPECT_EQ(status(other, "X-Real-IP", "192.0.2.99"), 429);  // counted as 127.0.0.2
 
   // The proxy's connections are not limited per address.
@@ -611,7 +624,8 @@ TEST(TWebServer, RefusesSessionTrackingOtherThanTheUrl) {
 }
 
 TEST(IsServableTempName, AcceptsPlainFileNamesOnly) {
-  for (const char* ok : {"12_19_trade_1_4711.gif", "a", "Picture.bmp"}) EXPECT_TRUE(IsServableTempName(ok)) << ok;
+  for (const char* ok : {"12_19_trade_1_4711.gif", "a", "Picture.bmp"})
+    EXPECT_TRUE(IsServableTempName(ok)) << ok;
   for (const char* bad : {"", ".", "..", ".x.gif", "a/b.gif", "..\\x", "a b.gif", "a%2f.gif"})
     EXPECT_FALSE(IsServableTempName(bad)) << bad;
   EXPECT_FALSE(IsServableTempName(std::string(256, 'a')));

@@ -22,10 +22,10 @@
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
-#include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
 #include "forecast/screening.h"
 #include "model/fundamentals.h"
+#include "plot/picture_output.h"
 
 namespace zora::tool {
 namespace {
@@ -73,7 +73,7 @@ struct DataStores {
 
 // ISO 8601 in universal time, to the second.
 std::string IsoTime(double century_time) {
-  const CalendarMoment m = time_to_calendar(century_time);
+  const CalendarMoment m = TimeToCalendar(century_time);
   double seconds = std::round(m.hours * 3600.0);
   const int h = static_cast<int>(seconds / 3600);
   seconds -= h * 3600.0;
@@ -150,11 +150,12 @@ int cmd_forecast(const Args& args) {
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();
   if (!all && index >= count)
-    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) +
+                ")");
 
   // The process's ephemeris, as the server sets it up at its start.
-  set_process_chart_settings(chart_settings);
-  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+  SetProcessChartSettings(chart_settings);
+  if (!LoadSwissEphemeris(swiss_settings) && !swiss_settings.library.empty())
     std::fprintf(stderr, "zora forecast: Swiss Ephemeris '%s' not loaded; using the series alone\n",
                  swiss_settings.library.c_str());
 
@@ -170,8 +171,10 @@ int cmd_forecast(const Args& args) {
   const bool several = models.size() > 1;
   // The picture of record `number` and model k.
   auto picture_file = [&](int number, std::size_t k) {
-    std::filesystem::path out = all ? std::filesystem::path(gif) / (std::to_string(number) + ".gif") : std::filesystem::path(gif);
-    if (several) out.replace_filename(out.stem().string() + "." + std::to_string(k) + out.extension().string());
+    std::filesystem::path out = all ? std::filesystem::path(gif) / (std::to_string(number) + ".gif")
+                                    : std::filesystem::path(gif);
+    if (several)
+      out.replace_filename(out.stem().string() + "." + std::to_string(k) + out.extension().string());
     return out.string();
   };
   if (all && !gif.empty()) std::filesystem::create_directories(gif);
@@ -189,13 +192,14 @@ int cmd_forecast(const Args& args) {
       }
     }
   };
-  const std::vector<TScreenedInstrument> results =
-      ScreenCatalogue(records, models, h, all ? static_cast<unsigned>(threads) : 1u, write_pictures);
+  const std::vector<TScreenedInstrument> results = ScreenCatalogue(
+      records, models, h, all ? static_cast<unsigned>(threads) : 1u, write_pictures);
   // Every curve has the horizon's 50 sample moments: their texts are made once.
   std::vector<std::string> sample_texts;
   for (int n = 1; n <= kForecastSamples; ++n) sample_texts.push_back(IsoTime(ForecastSampleTime(h, n)));
   auto time_text = [&](std::size_t n, double t) {
-    return n < sample_texts.size() && t == ForecastSampleTime(h, static_cast<int>(n) + 1) ? sample_texts[n] : IsoTime(t);
+    return n < sample_texts.size() && t == ForecastSampleTime(h, static_cast<int>(n) + 1) ? sample_texts[n]
+                                                                                          : IsoTime(t);
   };
   std::string text;
   for (std::size_t r = 0; r < results.size(); ++r) {
@@ -205,7 +209,7 @@ int cmd_forecast(const Args& args) {
       std::fflush(stdout);
       return fail(results[r].Error);
     }
-    if (all) text += "# " + std::to_string(number) + " " + display_name_of(records[r]) + "\n";
+    if (all) text += "# " + std::to_string(number) + " " + DisplayNameOf(records[r]) + "\n";
     for (std::size_t k = 0; k < results[r].Curves.size(); ++k) {
       if (several) text += "## " + models[k] + "\n";
       const TForecastCurve& curve = results[r].Curves[k];
