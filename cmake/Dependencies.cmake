@@ -5,11 +5,11 @@
 # database in /usr/share/zoneinfo (Debian tzdata); it never downloads anything.
 find_package(date CONFIG REQUIRED)
 
-# Plotting: GIF encoding (giflib), text (FreeType, fontconfig for the font file of a family).
-find_package(GIF REQUIRED)
+# Plotting: text (FreeType, fontconfig for the font file of a family). The GIF encoder is the
+# project's own; giflib is only the plot tests' independent decoder (tests/CMakeLists.txt).
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
-target_link_libraries(zora_plot PUBLIC GIF::GIF Freetype::Freetype Fontconfig::Fontconfig)
+target_link_libraries(zora_plot PUBLIC Freetype::Freetype Fontconfig::Fontconfig)
 
 # zora_web: HTTP on Boost.Beast and Boost.Asio (header-only, Debian libboost1.81-dev);
 # libsodium for the password hashes (zora_password) and the session identifiers.

@@ -14,8 +14,9 @@ function(zora_library name folder)
   add_library(${name} STATIC ${srcs})
   zora_include_view(${name} ${folder})
   # Files generated at configure time (tables, the help document) belong to the layer that
-  # includes them, and to no other.
-  target_include_directories(${name} PRIVATE ${PROJECT_BINARY_DIR}/generated)
+  # includes them, and to no other: each layer's go to build/generated/FOLDER/, the only
+  # generated folder on its (private) include path, and are included by their bare name.
+  target_include_directories(${name} PRIVATE ${PROJECT_BINARY_DIR}/generated/${folder})
   target_link_libraries(${name} PUBLIC ${ARG_UNPARSED_ARGUMENTS} Threads::Threads)
 endfunction()
 

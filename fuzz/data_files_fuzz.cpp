@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "astro/planetary_time_series.h"
-#include "model/fundamentals.h"
+#include "model/fundamental_series.h"
 
 namespace {
 

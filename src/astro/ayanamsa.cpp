@@ -21,7 +21,7 @@ struct AyanamsaRow {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-braces"
 constexpr AyanamsaRow kRows[] = {
-#include "astro/ayanamsa_table.inc"
+#include "ayanamsa_table.inc"
 };
 #pragma GCC diagnostic pop
 

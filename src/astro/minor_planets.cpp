@@ -31,11 +31,11 @@ struct ElementRow {
 };
 
 constexpr ElementRow kElements[] = {
-#include "astro/minor_planet_elements.inc"
+#include "minor_planet_elements.inc"
 };
 
 constexpr int kEpochsPerBody = 600;
-static_assert(std::size(kElements) == 5 * kEpochsPerBody,
+static_assert(std::size(kElements) == std::size_t{5} * kEpochsPerBody,
               "minor-planet elements: five bodies, 600 yearly epochs each");
 
 // Rows of one point, sorted by epoch: the table lists each body's 600 epochs

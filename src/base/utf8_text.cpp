@@ -55,7 +55,7 @@ struct FoldPair {
   char32_t from, to;
 };
 constexpr FoldPair kCaseFolding[] = {
-#include "base/case_folding.inc"
+#include "case_folding.inc"
 };
 static_assert(std::is_sorted(std::begin(kCaseFolding), std::end(kCaseFolding),
                              [](const FoldPair& a, const FoldPair& b) { return a.from < b.from; }));

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/csv_row.h"
+
 namespace zora {
 namespace {
 
@@ -21,39 +23,6 @@ std::string Trim(std::string_view s) {
   while (a < b && (s[a] == ' ' || s[a] == '\t' || s[a] == '\r')) ++a;
   while (b > a && (s[b - 1] == ' ' || s[b - 1] == '\t' || s[b - 1] == '\r')) --b;
   return std::string(s.substr(a, b - a));
-}
-
-// Splits one line at commas; a field in double quotes may hold commas ("" is a quote).
-// Returns false for an unterminated quote.
-bool SplitFields(std::string_view line, std::vector<std::string>& fields) {
-  fields.clear();
-  std::string field;
-  bool quoted = false, was_quoted = false;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-        field += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        field += c;
-      }
-    } else if (c == '"' && Trim(field).empty()) {
-      quoted = was_quoted = true;
-      field.clear();
-    } else if (c == ',') {
-      fields.push_back(was_quoted ? field : Trim(field));
-      field.clear();
-      was_quoted = false;
-    } else {
-      field += c;
-    }
-  }
-  if (quoted) return false;
-  fields.push_back(was_quoted ? field : Trim(field));
-  return true;
 }
 
 // A whole field as a finite number.
@@ -135,7 +104,11 @@ TPriceSeries ParsePriceCsv(std::string_view text, std::string_view source, const
     ++line_number;
     const std::string line = Trim(raw);
     if (line.empty() || line[0] == '#') continue;
-    if (!SplitFields(line, fields)) throw fail(line_number, "unterminated quote");
+    switch (SplitCsvRow(line, fields)) {
+      case CsvRowProblem::kNone: break;
+      case CsvRowProblem::kUnclosedQuote: throw fail(line_number, "unterminated quote");
+      case CsvRowProblem::kTextAfterClosingQuote: throw fail(line_number, "text after a closing quote");
+    }
 
     if (!have_header) {
       have_header = true;

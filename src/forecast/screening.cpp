@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "astro/chart_slots.h"
+#include "forecast/model_file_load.h"
 #include "forecast/transit_table.h"
 
 namespace zora {
@@ -21,7 +22,7 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
   std::vector<std::unique_ptr<TEvList>> models;
   for (const std::string& file : model_files) {
     models.push_back(std::make_unique<TEvList>());
-    models.back()->LoadModel(file, {}, 0);
+    LoadForecastModel(*models.back(), file);
   }
 
   // Every natal chart has the same points (ComputeNatalChart's primary set), so one set of moment
@@ -55,7 +56,7 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
           slots.natal() = *natal[i];
           const std::shared_ptr<const TTransitSnapshots> transits = places.Get(slots, horizon, day, &moments);
           for (const auto& model : models)
-            result.Curves.push_back(ForecastValues(*model, slots.natal(), horizon, transits->Snapshots));
+            result.Curves.push_back(ForecastValuesOf(*model, slots.natal(), horizon, transits->Snapshots));
         } catch (const std::exception& e) {
           result.Curves.clear();
           result.Error = e.what();

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "base/ini_values.h"
 #include "base/number_helpers.h"
-#include "model/ini_values.h"
 #include "model/wave_curve_text.h"
 
 namespace zora {
@@ -173,7 +173,7 @@ constexpr std::size_t field_size(const FieldDef& f) {
     case FieldType::BodySet: return Set256::kBytes;
     case FieldType::Text: return f.text_size;
     case FieldType::Condition: return sizeof(TBodyCondition);
-    case FieldType::IntList70: return 70 * 4;
+    case FieldType::IntList70: return 70 * sizeof(std::int32_t);
     case FieldType::Wave: return sizeof(TWaveCurve);
   }
   return 0;

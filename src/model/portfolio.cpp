@@ -3,51 +3,48 @@
 #include <fstream>
 #include <memory>
 
+#include "base/module_store.h"
+
 namespace zora {
 
 namespace {
 
-struct PortfolioStore {
-  std::mutex guard;
-  std::unique_ptr<TPortfolio> portfolio;
-  std::string file_name;
-};
-
-PortfolioStore& store() {
-  static PortfolioStore s;
+// The configuration is the file's name.
+TModuleStore<TPortfolio, std::string>& store() {
+  static TModuleStore<TPortfolio, std::string> s;
   return s;
 }
 
 }  // namespace
 
 void StartPortfolio(const std::string& start_folder) {
-  PortfolioStore& s = store();
-  std::lock_guard lock(s.guard);
-  s.portfolio = std::make_unique<TPortfolio>();
-  s.file_name = start_folder;
-  if (!s.file_name.empty() && s.file_name.back() != '/') s.file_name += '/';
-  s.file_name += kPortfolioFileName;
-  std::ifstream in(s.file_name, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    s.portfolio->Lines.push_back(line);
-  }
+  store().Locked([&](std::string& file_name, std::unique_ptr<TPortfolio>& portfolio) {
+    portfolio = std::make_unique<TPortfolio>();
+    file_name = start_folder;
+    if (!file_name.empty() && file_name.back() != '/') file_name += '/';
+    file_name += kPortfolioFileName;
+    std::ifstream in(file_name, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      portfolio->Lines.push_back(line);
+    }
+  });
 }
 
 void StopPortfolio() {
-  PortfolioStore& s = store();
-  std::lock_guard lock(s.guard);
-  if (!s.portfolio) return;
-  std::ofstream out(s.file_name, std::ios::binary | std::ios::trunc);
-  for (const std::string& line : s.portfolio->Lines) out << line << "\r\n";
-  s.portfolio.reset();
+  store().Locked([](const std::string& file_name, std::unique_ptr<TPortfolio>& portfolio) {
+    if (!portfolio) return;
+    std::ofstream out(file_name, std::ios::binary | std::ios::trunc);
+    for (const std::string& line : portfolio->Lines) out << line << "\r\n";
+    portfolio.reset();
+  });
 }
 
 std::vector<std::string> PortfolioLines() {
-  PortfolioStore& s = store();
-  std::lock_guard lock(s.guard);
-  return s.portfolio ? s.portfolio->Lines : std::vector<std::string>{};
+  return store().Locked([](const std::string&, const std::unique_ptr<TPortfolio>& portfolio) {
+    return portfolio ? portfolio->Lines : std::vector<std::string>{};
+  });
 }
 
 }  // namespace zora

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ini_values.h"
 #include "base/text_helpers.h"
-#include "model/ini_values.h"
 
 namespace zora {
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "base/bracket_search.h"
 #include "base/number_helpers.h"
 
 namespace zora {
@@ -74,18 +75,9 @@ void TZoraDoubleAndIntList::Sort(std::uint8_t direction, int key) {
 }
 
 int TZoraDoubleAndDoubleList::Bracket(double x) const {
-  const int n = Count();
-  if (n < 2) return -1;
-  auto brackets = [&](int i) { return (items_[i].X - x) * (items_[i + 1].X - x) <= 0; };
-  if (n > 200 && items_.front().X < items_.back().X) {
-    // Evenly spaced series: start near where x should lie and search upward.
-    const int k = ClampInt(0, n - 2, ScaleToPixel(0, n - 1, x, items_.front().X, items_.back().X) - n / 10);
-    for (int i = k; i <= n - 2; ++i)
-      if (brackets(i)) return i;
-  }
-  for (int i = 0; i <= n - 2; ++i)
-    if (brackets(i)) return i;
-  return -1;
+  // The pairs are not checked for order: the search walks them.
+  return FindBracket(
+      Count(), [&](int i) { return items_[static_cast<std::size_t>(i)].X; }, x, false);
 }
 
 double TZoraDoubleAndDoubleList::ValueAt(double x) const {

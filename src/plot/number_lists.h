@@ -105,7 +105,7 @@ class TZoraDoubleAndDoubleList {
   double StepAt(double x) const;
 
  private:
-  // Index of the first bracketing interval, or −1.
+  // Index of the bracketing interval (base/bracket_search.h), or −1.
   int Bracket(double x) const;
 
   std::vector<TDoubleAndDouble> items_;

@@ -1,6 +1,7 @@
-// The HTTP side of the application: sessions in the URL, the page, its script,
-// the help document and the Temp folder. Requests arrive on the event-driven
-// transport; page handlers run on the worker pool, one at a time per session.
+// The HTTP server of the application: puts together the event-driven transport,
+// the route table (web/server_routes.h), the sessions and their pages
+// (web/session_pages.h), the JSON API (web/json_api.h) and the files it serves
+// (web/served_files.h); removes ended sessions and old pictures in the background.
 #pragma once
 
 #include <memory>
@@ -10,11 +11,6 @@
 #include "web/server_controller.h"
 
 namespace zora {
-
-// A file name that may be served from the Temp folder: 1..255 characters of
-// letters, digits, ".", "_" and "-", not starting with "." (so no folders,
-// no traversal, no hidden files).
-bool IsServableTempName(const std::string& name);
 
 class TWebServer {
  public:

@@ -22,11 +22,12 @@ class TformMain;
 
 enum TSessionTrackingMethod { tmURL, tmCookie, tmHiddenField };
 enum TExceptionDisplayMode { smAlert, smNewWindow, smSameWindow };
-enum TComInitialization { ciNone, ciNormal, ciMultithreaded };
-enum TDestinationDevice { ddWeb, ddWap, ddPDA };
-enum TBrowser { brIE, brNetscape6, brNetscape4, brOpera };
+enum TComInitialization { ciNone };
+enum TDestinationDevice { ddWeb };
+enum TBrowser { brIE, brNetscape6 };
 
-// The per-session data object: one per session, nothing reads it.
+// The per-session data object: one per session, created by the new-session
+// handler. It holds nothing and nothing reads it.
 class TUserSession {};
 
 // One visitor's session: its identifier, data object and page. Requests of
@@ -57,19 +58,24 @@ class TIWServerController {
  public:
   TIWServerController();
 
+  // The settings the server reads.
+  double SessionTimeout = 10;                            // minutes of inactivity after which a session ends
+  TSessionTrackingMethod SessionTrackingMethod = tmURL;  // any other is refused at start
+  TExceptionDisplayMode ExceptionDisplayMode = smAlert;
+  std::string ExecCmd = "EXEC";  // first segment of every session URL
+
+  // Accepted and unused: the rest of the controller's fixed settings, kept with their
+  // values so that the controller carries every one of them; nothing reads them (the
+  // listening port, for one, comes from the configuration's [server] port).
   std::string AppName = "MyIWApp";
   std::string Description = "My Intraweb Application";
-  double SessionTimeout = 10;  // minutes of inactivity after which a session ends
-  TSessionTrackingMethod SessionTrackingMethod = tmURL;
-  TExceptionDisplayMode ExceptionDisplayMode = smAlert;
   TComInitialization ComInitialization = ciNone;
   TDestinationDevice DestinationDevice = ddWeb;
-  std::string ExecCmd = "EXEC";  // first segment of every session URL
   bool HistoryEnabled = false;
   bool RestrictIPs = false;
   bool ShowResyncWarning = true;
   std::vector<TBrowser> SupportedBrowsers = {brIE, brNetscape6};
-  int Port = 0, SSLPort = 0;  // the listening port comes from the configuration
+  int Port = 0, SSLPort = 0;
 
   // Called for every new session; may set the main form (left empty, the
   // application creates the main page class).

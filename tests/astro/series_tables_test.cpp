@@ -4,11 +4,11 @@
 
 #include <fstream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "astro/series_tables.h"
+#include "base/csv_row.h"
 
 namespace zora::series_tables {
 namespace {
@@ -24,9 +24,7 @@ std::vector<std::vector<std::string>> read_csv(const std::string& name) {
       continue;
     }
     std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, ',')) f.push_back(cell);
+    SplitCsvRow(line, f);
     rows.push_back(f);
   }
   return rows;

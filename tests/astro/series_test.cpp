@@ -6,11 +6,11 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "astro/series.h"
+#include "base/csv_row.h"
 
 namespace zora::series {
 namespace {
@@ -36,10 +36,7 @@ std::vector<Vector> load_vectors() {
     ++n;
     if (line.empty() || line[0] == '#') continue;
     std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, ',')) f.push_back(cell);
-    if (line.back() == ',') f.push_back("");
+    SplitCsvRow(line, f);
     if (names.empty()) {
       names = f;
       continue;

@@ -78,6 +78,7 @@ TEST(PriceSeries, BadInputNamesTheLine) {
       {"date,Close\n2001-01-02,1e999\n", {}, "2: '1e999'"},
       {"date,Open,Close\n2001-01-02,1\n", {}, "2: has 2 fields"},
       {"date,Close\n\"2001-01-02,1\n", {}, "2: unterminated quote"},
+      {"date,Close\n\"2001-01-02\"x,1\n", {}, "2: text after a closing quote"},
       {"business_day,x\n0,1\n", {}, "1: business-day prices need the date of business day 0"},
       {"business_day,x\n0,1\n", Options("", TDate{1991, 7, 6}), "1: business day 0 must fall on a weekday"},
       {"business_day,x\n0,1\n-1,2\n", Options("", monday), "3: '-1' is not a business-day number"},

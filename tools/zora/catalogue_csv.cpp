@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "astro/angles.h"
+#include "base/csv_row.h"
 #include "base/number_helpers.h"
 #include "base/windows1252.h"
 
@@ -31,40 +32,13 @@ std::string lower(std::string_view s) {
 
 [[noreturn]] void bad(const std::string& message) { throw std::invalid_argument(message); }
 
-// One line split at commas; a field in double quotes may hold commas and "" for a quote.
+// One line split at commas (see base/csv_row.h).
 std::vector<std::string> split_csv_line(std::string_view line) {
   std::vector<std::string> fields;
-  std::size_t i = 0;
-  while (true) {
-    std::string field;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i < line.size() && line[i] == '"') {
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        if (line[i] == '"') {
-          if (i + 1 < line.size() && line[i + 1] == '"') {
-            field.push_back('"');
-            i += 2;
-            continue;
-          }
-          ++i;
-          closed = true;
-          break;
-        }
-        field.push_back(line[i++]);
-      }
-      if (!closed) bad("a quoted field is not closed");
-      while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
-      if (i < line.size() && line[i] != ',') bad("text after a closing quote");
-    } else {
-      const std::size_t start = i;
-      while (i < line.size() && line[i] != ',') ++i;
-      field = std::string(trim(line.substr(start, i - start)));
-    }
-    fields.push_back(std::move(field));
-    if (i >= line.size()) break;
-    ++i;  // the comma
+  switch (SplitCsvRow(line, fields)) {
+    case CsvRowProblem::kNone: break;
+    case CsvRowProblem::kUnclosedQuote: bad("a quoted field is not closed");
+    case CsvRowProblem::kTextAfterClosingQuote: bad("text after a closing quote");
   }
   return fields;
 }
@@ -118,9 +92,10 @@ Sexagesimal negated(Sexagesimal v) {
 // Whole seconds as a packed value composed digit by digit.
 Sexagesimal sexagesimal_of_seconds(long long signed_total) {
   const long long total = signed_total < 0 ? -signed_total : signed_total;
-  Sexagesimal v{static_cast<double>(total) / 3600, static_cast<double>(total / 3600) +
-                                                       static_cast<double>(total / 60 % 60) / 100 +
-                                                       static_cast<double>(total % 60) / 10000};
+  const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
+  Sexagesimal v{
+      static_cast<double>(total) / 3600,
+      static_cast<double>(hours) + static_cast<double>(minutes) / 100 + static_cast<double>(seconds) / 10000};
   return signed_total < 0 ? negated(v) : v;
 }
 

@@ -1,4 +1,4 @@
-#include "model/ini_values.h"
+#include "base/ini_values.h"
 
 #include "base/number_helpers.h"
 #include "base/text_helpers.h"

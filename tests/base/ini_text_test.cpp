@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ini_text.h"
+#include "base/ini_text.h"
 
 namespace zora {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/ini_values.h"
+#include "base/ini_values.h"
 
 namespace zora {
 namespace {

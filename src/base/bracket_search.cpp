@@ -1,0 +1,11 @@
+#include "base/bracket_search.h"
+
+namespace zora {
+
+int BracketSearchStart(int n, double x0, double xn, double t) {
+  const double estimate = std::round((t - x0) * (n - 1) / (xn - x0)) - n / 10;
+  if (!std::isfinite(estimate)) return 0;
+  return static_cast<int>(std::clamp(estimate, 0.0, static_cast<double>(n - 2)));
+}
+
+}  // namespace zora

@@ -1,0 +1,33 @@
+// Every URL the server answers, with its method and its handler, in one table. To add a URL,
+// add its handler to TServerHandlers and one line to the table in server_routes.cpp.
+#pragma once
+
+#include <string>
+
+#include "web/http_transport.h"
+#include "web/route_table.h"
+
+namespace zora {
+
+struct TServerHandlers {
+  // The JSON API (web/json_api.h): its calls, and its refusals (JSON, after the key check).
+  THttpHandler ApiChart, ApiCatalogues, ApiForecast;
+  THttpHandler ApiNotFound, ApiMethodNotAllowed;
+  // The page (web/session_pages.h).
+  THttpHandler NewSession, SessionGet, SessionPost, PageScript;
+  // Files (web/served_files.h).
+  THttpHandler HelpDocument, TempFile;
+  // The refusals outside the API: plain text.
+  THttpHandler NotFound, MethodNotAllowed;
+};
+
+// The URLs that depend on the configuration.
+struct TRoutePaths {
+  std::string SessionPrefix;  // "/EXEC/"
+  std::string HelpURL;        // served when it is a path of its own ("/help"), else not at all
+  std::string TempURL;        // the pictures below it ("/Temp/"), when it is a path
+};
+
+TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths);
+
+}  // namespace zora

@@ -1,0 +1,134 @@
+#include "web/session_pages.h"
+
+#include "web/form_submit.h"
+#include "web/html_escape.h"
+#include "web/main_page.h"
+#include "web/page_html.h"
+#include "web/served_files.h"
+
+namespace zora {
+namespace {
+
+constexpr const char* kPagePolicy =
+    "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
+    "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
+
+}  // namespace
+
+const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders = {
+    {"Cache-Control", "no-store"}, {"Content-Security-Policy", kPagePolicy}, {"X-Frame-Options", "DENY"}};
+
+void TSessionPages::OnPool(THttpReply reply, std::function<THttpResponse()> work) {
+  pool_.Post([reply = std::move(reply), work = std::move(work)] {
+    try {
+      reply(work());
+    } catch (...) {
+      reply(PlainTextResponse(500, "Internal error"));
+    }
+  });
+}
+
+THttpHandler TSessionPages::NewSession() {
+  return [this](THttpRequest req, THttpReply reply) {
+    OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+  };
+}
+
+THttpHandler TSessionPages::SessionGet() { return SessionRoute(&TSessionPages::Page); }
+
+THttpHandler TSessionPages::SessionPost() { return SessionRoute(&TSessionPages::Form); }
+
+THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
+  return [this, answer](THttpRequest req, THttpReply reply) {
+    // A malformed or unknown session identifier is no session: a fresh page.
+    std::string id = req.Path.substr(SessionPrefix().size());
+    if (!IsSessionIdForm(id))
+      return OnPool(std::move(reply),
+                    [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+    auto request = std::make_shared<THttpRequest>(std::move(req));
+    pool_.Post([this, answer, id = std::move(id), request, reply = std::move(reply)] {
+      try {
+        auto s = sessions_.Find(id);
+        if (!s) return reply(NewSessionRedirect(request->ClientAddress));
+        // One request of a session at a time: the others wait on its queue, not on a thread.
+        s->Queue->Post(pool_, [this, answer, s, request, reply] {
+          try {
+            reply((this->*answer)(*s, *request));
+          } catch (...) {
+            reply(PlainTextResponse(500, "Internal error"));
+          }
+          s->Touch(TIWApplication::Clock::now());
+        });
+      } catch (...) {
+        reply(PlainTextResponse(500, "Internal error"));
+      }
+    });
+  };
+}
+
+THttpHandler TSessionPages::PageScript() const {
+  return [](THttpRequest, THttpReply reply) {
+    THttpResponse r = ContentResponse(kPageScript, "text/javascript; charset=utf-8");
+    r.SetHeader("Cache-Control", "no-cache");
+    reply(std::move(r));
+  };
+}
+
+THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
+  TSessionRefusal refusal = TSessionRefusal::None;
+  auto s = sessions_.Create(client, &refusal);
+  if (!s && refusal == TSessionRefusal::TooManyNew) {
+    THttpResponse r = PlainTextResponse(
+        429, "Too many new sessions from your address; please try again in a minute.");
+    r.SetHeader("Retry-After", "60");
+    return r;
+  }
+  if (!s) {
+    THttpResponse r = PlainTextResponse(503, "Too many visitors at the moment; please try again later.");
+    r.SetHeader("Retry-After", "60");
+    return r;
+  }
+  THttpResponse r;
+  r.Status = 303;
+  r.SetHeader("Cache-Control", "no-store");
+  r.SetHeader("Location", SessionPath(s->AppID()));
+  return r;
+}
+
+THttpResponse TSessionPages::ServePage(TIWApplication& s) {
+  TformMain& page = *s.MainForm;
+  THttpResponse r = ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()),
+                                    "text/html; charset=utf-8");
+  for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
+  return r;
+}
+
+THttpResponse TSessionPages::Page(TIWApplication& s, const THttpRequest&) { return ServePage(s); }
+
+THttpResponse TSessionPages::Form(TIWApplication& s, const THttpRequest& req) {
+  std::vector<TFormField> fields;
+  if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
+    return PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded.");
+  if (!DecodeFormBody(req.Body, fields)) return PlainTextResponse(413, "The form is too large or malformed.");
+
+  TformMain& page = *s.MainForm;
+  page.ClientAddress = req.ClientAddress;
+  TFormResult form = ApplyFormSubmission(page, fields);
+  if (form.Accepted && form.Event) {
+    std::string error = RunPageHandler(form.Event);
+    if (!error.empty()) error = VisitorMessage(error, *settings_);
+    if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
+      // The other display modes show the message on a page of its own.
+      THttpResponse r = ContentResponse(
+          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+              HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+              "\">Back to the page</a></p></body></html>",
+          "text/html; charset=utf-8");
+      r.SetHeader("Cache-Control", "no-store");
+      return r;
+    }
+  }
+  return ServePage(s);
+}
+
+}  // namespace zora

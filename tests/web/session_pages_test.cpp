@@ -1,0 +1,303 @@
+// The page's side of the server over HTTP: sessions in the URL, the form, one request of a
+// session at a time, errors on the page, new sessions under a flood, password guessing.
+#include "web/session_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "forecast/forecast_run.h"
+#include "http_fixture.h"
+
+namespace zora::testing {
+namespace {
+
+TEST_F(HttpFixture, SessionTravelsInTheUrlWithoutCookies) {
+  const std::string path = NewSession();
+  ASSERT_EQ(path.size(), std::string("/EXEC/").size() + 32);
+  EXPECT_TRUE(IsSessionIdForm(path.substr(6)));
+  auto res = client->Get(path.c_str());
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->get_header_value("Referrer-Policy"), "no-referrer");
+  EXPECT_EQ(res->get_header_value("Cache-Control"), "no-store");
+  EXPECT_FALSE(res->has_header("Set-Cookie"));
+  EXPECT_TRUE(Has(res->body, "action=\"" + path + "\""));
+  EXPECT_TRUE(Has(res->body, ">Click here</button>"));
+  EXPECT_NE(NewSession(), path);
+}
+
+TEST_F(HttpFixture, LoginAndSearchThroughTheForm) {
+  const std::string path = NewSession();
+  auto wrong = Post(path, "IWEdit2=visitor%40example.com&IWEdit3=wrong&IWEvent=IWButton10");
+  ASSERT_TRUE(wrong);
+  EXPECT_TRUE(Has(wrong->body, "<div class=\"iw-alert\" hidden>Incorrect e-mail address or password!</div>"));
+  auto right = Post(path, "IWEdit2=visitor%40example.com&IWEdit3=+secret+word+&IWEvent=IWButton10");
+  ASSERT_TRUE(right);
+  EXPECT_FALSE(Has(right->body, "iw-alert"));
+  EXPECT_TRUE(Has(right->body, ">Dow Jones  Industrial</option>"));
+  auto search = Post(path, "IWComboBox1=0&IWEdit1=abc&IWCheckBox3=off&IWCheckBox3=on&IWEvent=IWButton17");
+  ASSERT_TRUE(search);
+  EXPECT_TRUE(Has(search->body, "<option value=\"0\">abc corp</option></select>"));
+  // The page as it stands, again, without running anything.
+  auto again = client->Get(path.c_str());
+  EXPECT_EQ(again->body, search->body);
+}
+
+TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
+  for (const char* path : {"/EXEC/0123456789abcdef0123456789abcdef", "/EXEC/not-a-session"}) {
+    auto res = Post(path, "IWEvent=IWButton17");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 303) << path;
+    EXPECT_NE(res->get_header_value("Location"), path);
+  }
+}
+
+TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
+  const std::string path = NewSession();
+  for (const std::string& body :
+       {"IWEdit2=" + std::string(2000, 'a'), "IWEdit2=" + std::string(100000, 'a')}) {
+    auto res = Post(path, body);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 413) << body.size();
+  }
+  auto plain = client->Post(path.c_str(), "IWEvent=IWButton10", "text/plain");
+  EXPECT_EQ(plain->status, 415);
+  EXPECT_EQ(client->Get(path.c_str())->status, 200);  // the session is still there
+}
+
+// Lists the options of the list box in a page.
+std::vector<std::string> Listed(const std::string& html) {
+  std::vector<std::string> names;
+  const auto begin = html.find("<select id=\"IWListbox1\"");
+  const auto end = html.find("</select>", begin);
+  if (begin == std::string::npos || end == std::string::npos) return names;
+  for (auto at = html.find("<option", begin); at < end; at = html.find("<option", at + 1)) {
+    const auto text = html.find('>', at) + 1;
+    names.push_back(html.substr(text, html.find("</option>", text) - text));
+  }
+  return names;
+}
+
+// Requests of one session run one at a time: each answer is the page of its
+// own search, never one whose fields another request has overwritten meanwhile.
+TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
+  const std::string path = NewSession();
+  ASSERT_EQ(Post(path, LogInBody())->status, 200);
+  struct Search {
+    std::string fragment;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Search> searches = {{"abc", {"abc corp"}},
+                                        {"Index", {"ABC Index", "Index ab"}},
+                                        {"NoSpace", {"NoSpace"}},
+                                        {"Jones", {"Dow Jones  Industrial"}}};
+  std::vector<std::string> failures(8);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < failures.size(); ++t) {
+    threads.emplace_back([&, t] {
+      TestClient own(port);
+      for (int i = 0; i < 25 && failures[t].empty(); ++i) {
+        const Search& s = searches[(t + i) % searches.size()];
+        auto res = own.Post(path.c_str(),
+                            "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
+                            "application/x-www-form-urlencoded");
+        if (!res || res->status != 200) failures[t] = "no answer to " + s.fragment;
+        else if (Listed(res->body) != s.expected)
+          failures[t] = "the answer to " + s.fragment + " lists another search";
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const std::string& f : failures) EXPECT_EQ(f, "");
+}
+
+// An exception that escapes a handler (here: the second catalogue is gone)
+// is shown with its message as an alert on the unchanged page, and the
+// session lives on; in the other display modes it gets a page of its own.
+TEST_F(HttpFixture, AnEscapedErrorIsShownAsTheControllerSaysAndTheSessionLives) {
+  const std::string path = NewSession();
+  ASSERT_EQ(Post(path, LogInBody())->status, 200);
+  std::filesystem::remove(dir.path() / "base" / "Stock_Index.MIL");
+  auto alert = Post(path, "IWComboBox1=1&IWEvent=IWComboBox1");
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->status, 200);
+  EXPECT_TRUE(Has(alert->body, "<div class=\"iw-alert\" hidden>")) << alert->body;
+  EXPECT_TRUE(Has(alert->body, "Stock_Index.MIL"));
+  EXPECT_TRUE(Has(alert->body, "name=\"IWEdit1\""));  // still logged in
+
+  controller.ExceptionDisplayMode = smSameWindow;
+  auto own_page = Post(path, "IWComboBox1=1&IWEvent=IWComboBox1");
+  ASSERT_TRUE(own_page);
+  EXPECT_TRUE(Has(own_page->body, "Stock_Index.MIL"));
+  EXPECT_FALSE(Has(own_page->body, "iw-alert"));
+  EXPECT_TRUE(Has(own_page->body, "<a href=\"" + path + "\">"));
+  auto back = client->Get(path.c_str());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->status, 200);
+  EXPECT_TRUE(Has(back->body, "name=\"IWEdit1\""));
+}
+
+// Addresses in other scripts travel as UTF-8 form values and are stored as
+// typed; a second address is not taken for the first.
+TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
+  // иван@пример.рф, пётр@пример.рф, ИВАН@ПРИМЕР.РФ
+  for (const char* email : {"%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84",
+                            "%D0%BF%D1%91%D1%82%D1%80%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84",
+                            "%D0%98%D0%92%D0%90%D0%9D%40%D0%9F%D0%A0%D0%98%D0%9C%D0%95%D0%A0.%D0%A0%D0%A4"}) {
+    const std::string path = NewSession();
+    auto res = Post(path, std::string("IWEdit2=") + email + "&IWEdit3=secret+word&IWEvent=IWButton10");
+    ASSERT_TRUE(res);
+    EXPECT_TRUE(Has(res->body, "name=\"IWEdit1\"")) << email;
+  }
+  EXPECT_EQ(EmailList(), "иван@пример.рф\r\nпётр@пример.рф\r\n");
+  // A refused address is shown again as typed.
+  const std::string path = NewSession();
+  auto wrong = Post(path,
+                    "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
+                    "&IWEdit3=wrong&IWEvent=IWButton10");
+  ASSERT_TRUE(wrong);
+  EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
+}
+
+// An e-mail list or a model file that cannot be written or read: the alert
+// names the file without its folders; the server log has the whole path.
+TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
+  const std::string folder = dir.path().string();
+  std::filesystem::create_directory(dir.path() / "e_mails.lst");  // a folder in its place
+  ::testing::internal::CaptureStderr();
+  const std::string path = NewSession();
+  auto login = Post(path, LogInBody());
+  ASSERT_TRUE(login);
+  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot"))
+      << login->body.substr(0, 300);
+  EXPECT_TRUE(Has(login->body, "e_mails.lst"));
+  EXPECT_FALSE(Has(login->body, folder)) << "the alert shows the server's folders";
+  std::filesystem::remove(dir.path() / "e_mails.lst");
+  ASSERT_TRUE(Has(Post(path, LogInBody())->body, "name=\"IWEdit1\""));
+
+  for (const char* model : {kShortTermModel, kLongTermModel})
+    std::filesystem::copy_file(std::string(ZORA_SOURCE_DIR) + "/data/" + model, dir.path() / "base" / model);
+  // Opens as a regular file but every read fails with an I/O error.
+  std::filesystem::remove(dir.path() / "base" / kLongTermModel);
+  std::filesystem::create_symlink("/proc/self/mem", dir.path() / "base" / kLongTermModel);
+  auto calculate = Post(path, "IWListbox1=1&IWCheckBox1=off&IWCheckBox2=on&IWEvent=IWButton2");
+  ASSERT_TRUE(calculate);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(Has(calculate->body, std::string("cannot read model file ") + kLongTermModel + "</div>"))
+      << calculate->body.substr(0, 400);
+  EXPECT_FALSE(Has(calculate->body, folder));
+  EXPECT_TRUE(Has(log, (dir.path() / "e_mails.lst").string())) << log;
+  EXPECT_TRUE(Has(log, (dir.path() / "base" / kLongTermModel).string())) << log;
+}
+
+// A page model that is missing or holds no object: an alert naming the file (no folder), the
+// pictures hidden; a flat picture without a word would pass for a forecast.
+TEST_F(HttpFixture, AModelThatCannotBeHadIsAnAlert) {
+  const std::string folder = dir.path().string();
+  const std::string path = NewSession();
+  ASSERT_TRUE(Post(path, LogInBody()));
+  std::filesystem::remove(dir.path() / "base" / kShortTermModel);
+  std::ofstream(dir.path() / "base" / kLongTermModel) << "[OPTIONS]\r\nHEADER=nothing\r\n";
+  const struct {
+    const char* body;
+    std::string alert;
+  } cases[] = {
+      {"IWListbox1=1&IWCheckBox1=on&IWCheckBox2=off&IWEvent=IWButton2",
+       std::string("cannot read model file ") + kShortTermModel + ": no such file</div>"},
+      {"IWListbox1=1&IWCheckBox1=off&IWCheckBox2=on&IWEvent=IWButton2",
+       std::string("model file ") + kLongTermModel + " has no object</div>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    ::testing::internal::CaptureStderr();
+    auto calculate = Post(path, c.body);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(calculate);
+    EXPECT_TRUE(Has(calculate->body, c.alert)) << calculate->body.substr(0, 400);
+    EXPECT_FALSE(Has(calculate->body, folder));
+    EXPECT_TRUE(Has(log, "error shown to a visitor")) << log;
+  }
+}
+
+// Anonymous requests for new sessions, from one address or from many, do not
+// keep real visitors out: an address gets its share per minute, and at the
+// cap the sessions that never logged in make room.
+TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
+  config.MaxSessions = 300;
+  Restart();
+  TestClient member(port, "127.0.0.9");
+  const std::string member_page = member.Get("/")->get_header_value("Location");
+  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body,
+                  "name=\"IWEdit1\""));
+
+  TestClient flood(port, "127.0.0.5");
+  int created = 0, refused = 0;
+  for (int i = 0; i < 1500; ++i) {
+    auto res = flood.Get("/");
+    ASSERT_TRUE(res);
+    if (res->status == 303) ++created;
+    else if (res->status == 429) ++refused;
+  }
+  EXPECT_LE(created, 61);
+  EXPECT_EQ(created + refused, 1500);
+  // From many addresses at once: beyond the cap.
+  for (int a = 1; a <= 50; ++a) {
+    TestClient one(port, "127.0.1." + std::to_string(a));
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(one.Get("/")->status, 303);
+  }
+  EXPECT_LE(server->Sessions().Count(), 300u);
+  ExpectAVisitorIsServed(port, "127.0.0.6", std::chrono::milliseconds(5000));
+  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\""))
+      << "the logged-in visitor lost the session";
+}
+
+// Guessing the password from several connections at once: the checks slow
+// down exponentially, each failure is logged, and the right password from
+// another address is taken at once.
+TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
+  config.LoginBackoffSeconds = 0.5;
+  Restart();
+  ::testing::internal::CaptureStderr();
+  std::atomic<int> checked{0}, slowed{0};
+  std::vector<std::thread> guessers;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  for (int t = 0; t < 8; ++t) {
+    guessers.emplace_back([&, t] {
+      TestClient guesser(port, "127.0.0.7");
+      const std::string page = guesser.Get("/")->get_header_value("Location");
+      for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        auto res = guesser.Post(page,
+                                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
+                                    "&IWEvent=IWButton10",
+                                "application/x-www-form-urlencoded");
+        if (!res) return;
+        if (Has(res->body, "Incorrect e-mail address or password!")) ++checked;
+        else if (Has(res->body, "Too many failed logins; please wait")) ++slowed;
+      }
+    });
+  }
+  for (auto& g : guessers) g.join();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  // The three free failures and the eight connections' guesses under way
+  // when the waiting starts; by then the wait is far beyond the 3 s.
+  EXPECT_LE(checked.load(), 16);
+  EXPECT_GE(slowed.load(), 8);
+  EXPECT_TRUE(Has(log, "failed login from 127.0.0.7 for \"victim@example.com\"")) << log;
+
+  TestClient owner(port, "127.0.0.8");
+  const std::string page = owner.Get("/")->get_header_value("Location");
+  auto right = owner.Post(page, "IWEdit2=victim%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                          "application/x-www-form-urlencoded");
+  EXPECT_TRUE(Has(right->body, "name=\"IWEdit1\"")) << "the owner was locked out";
+  TestClient guesser(port, "127.0.0.7");
+  const std::string other = guesser.Get("/")->get_header_value("Location");
+  auto late = guesser.Post(other, "IWEdit2=someone%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
+                           "application/x-www-form-urlencoded");
+  EXPECT_TRUE(Has(late->body, "Too many failed logins; please wait")) << late->body.substr(0, 300);
+}
+
+}  // namespace
+}  // namespace zora::testing
