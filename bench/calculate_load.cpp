@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -533,7 +534,7 @@ class ServerProcess {
 };
 
 struct RunResult {
-  std::vector<Clock::duration> latencies[kKinds];
+  std::array<std::vector<Clock::duration>, kKinds> latencies;
   double seconds = 0;
   long calculations = 0;
   bool ok = true;

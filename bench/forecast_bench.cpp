@@ -137,8 +137,8 @@ BENCHMARK(BM_CalculateBothPictures)->Unit(benchmark::kMicrosecond);
 // objects do one aspect type each. The whole forecast of the model (file loaded, 50 samples
 // evaluated, the transit snapshots given): it grows linearly with the objects.
 fs::path ManyObjectModel(int count) {
-  const fs::path file = fs::temp_directory_path() / ("zora_many_objects_" + std::to_string(count) + "_" +
-                                                     std::to_string(std::random_device{}()) + ".HYP");
+  fs::path file = fs::temp_directory_path() / ("zora_many_objects_" + std::to_string(count) + "_" +
+                                               std::to_string(std::random_device{}()) + ".HYP");
   std::ofstream out(file);
   out << "[OPTIONS]\nHEADER=Many objects\nNObjMod=0\n";
   for (int i = 0; i < count; ++i)

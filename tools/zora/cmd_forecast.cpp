@@ -259,7 +259,6 @@ int Screen(TBDFileLoader& loader, const std::string& catalogue, int count, bool 
   return 0;
 }
 
-
 }  // namespace
 
 int cmd_forecast(const Args& args) {
