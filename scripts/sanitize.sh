@@ -27,7 +27,7 @@ if [[ $what == tsan || $what == both ]]; then
   # Every test that runs work on several threads at once, and the server's tests (requests on
   # its I/O threads and its worker pool), less one that counts requests per minute of wall time
   # (the instrumented build is too slow for its rate).
-  filter='*Concurrent*:*OneAtATime*:*AtOnce*:*AtTheSameTime*:*BuiltOnceOnFirstUse*:*EveryThread*:HttpFixture.*-*AFloodOfNewSessions*'
+  filter='*Concurrent*:*OneAtATime*:*AtOnce*:*AtTheSameTime*:*BuiltOnceOnFirstUse*:*EveryThread*:*AnyNumberOfThreads*:HttpFixture.*-*AFloodOfNewSessions*'
   for p in "${programs[@]}"; do
     echo "tsan: $p"
     (cd build-tsan/tests && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 timeout 1200 "./$p" --gtest_filter="$filter" --gtest_brief=1)
