@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -46,30 +47,38 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
   const TDate day{};
   std::atomic<std::size_t> ready{0};
   std::atomic<std::size_t> next{0};
+  auto one = [&](std::size_t i, TChartSlots& slots) {
+    TScreenedInstrument& result = out[i];
+    if (result.Error.empty()) {
+      try {
+        slots.natal() = *natal[i];
+        const std::shared_ptr<const TTransitSnapshots> transits = places.Get(slots, horizon, day, &moments);
+        for (const auto& model : models)
+          result.Curves.push_back(ForecastValuesOf(*model, slots.natal(), horizon, transits->Snapshots));
+      } catch (const std::exception& e) {
+        result.Curves.clear();
+        result.Error = e.what();
+      }
+    }
+    natal[i].reset();  // done with: its memory goes
+    if (each) each(i, result);
+  };
   auto work = [&] {
     TChartSlots slots;
     for (std::size_t i; (i = next.fetch_add(1)) < records.size();) {
       while (ready.load(std::memory_order_acquire) <= i) std::this_thread::yield();
-      TScreenedInstrument& result = out[i];
-      if (result.Error.empty()) {
-        try {
-          slots.natal() = *natal[i];
-          const std::shared_ptr<const TTransitSnapshots> transits = places.Get(slots, horizon, day, &moments);
-          for (const auto& model : models)
-            result.Curves.push_back(ForecastValuesOf(*model, slots.natal(), horizon, transits->Snapshots));
-        } catch (const std::exception& e) {
-          result.Curves.clear();
-          result.Error = e.what();
-        }
-      }
-      natal[i].reset();  // done with: its memory goes
-      if (each) each(i, result);
+      one(i, slots);
     }
   };
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
-  TChartSlots own;
+  // At most this many natal charts wait for the workers at once (their memory); with no workers
+  // this thread takes each instrument as soon as its chart is there.
+  constexpr std::size_t kLead = 1024;
+  TChartSlots own, slots;
   for (std::size_t i = 0; i < records.size(); ++i) {
+    while (!pool.empty() && i >= next.load() + kLead)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     try {
       ComputeNatalChart(own, records[i]);
       natal[i] = std::make_unique<TChartRecord>(own.natal());
@@ -77,6 +86,7 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
       out[i].Error = e.what();
     }
     ready.store(i + 1, std::memory_order_release);
+    if (pool.empty()) one(next.fetch_add(1), slots);
   }
   work();  // this thread joins the workers once every natal chart is there
   for (std::thread& t : pool) t.join();
