@@ -1,6 +1,7 @@
 #include "web/http_server.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <stdexcept>
 #include <thread>
@@ -28,12 +29,16 @@ struct TWebServer::Impl {
       : config(c),
         controller(ctl),
         pictures(std::make_shared<TPictureKeeper>(
-            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
-        settings(WithKeeper(c.Page, pictures)),
+            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)),
+            TempLimits(c))),
+        settings(WithKeeper(c.Page, pictures, c.SessionIdPrefix)),
         listener(
             c.Listen, c.Port, c.Http,
             [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-            kCommonHeaders),
+            kCommonHeaders,
+            [this](const std::string& path, int status, const std::string& text) {
+              return routes.Refusal(path, status, text);
+            }),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
                                                 Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
@@ -51,9 +56,21 @@ struct TWebServer::Impl {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
+  static TTempLimits TempLimits(const TServerConfig& c) {
+    TTempLimits l;
+    l.MaxBytes = static_cast<std::uint64_t>(std::max(0L, c.TempMaxMegabytes)) << 20;
+    l.MaxFiles = static_cast<std::size_t>(std::max(0L, c.TempMaxFiles));
+    l.Grace = std::chrono::seconds(std::llround(c.PictureGraceSeconds));
+    return l;
+  }
+
+  // The page settings as the server's pages see them: its keeper, its transit table, and its
+  // pictures named after the instance.
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
-                                                         std::shared_ptr<TPictureKeeper> keeper) {
+                                                         std::shared_ptr<TPictureKeeper> keeper,
+                                                         const std::string& instance) {
     page.Pictures = std::move(keeper);
+    page.PictureNaming.Instance = instance;
     page.Transits = std::make_shared<TTransitTable>();
     return std::make_shared<const TPageSettings>(std::move(page));
   }
@@ -81,6 +98,7 @@ struct TWebServer::Impl {
   bool stopping = false;
 
   void Reap();
+  std::chrono::seconds LeftoverAge() const;
 };
 
 TServerHandlers TWebServer::Impl::Handlers() {
@@ -90,6 +108,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.ApiForecast = api.Route(ForecastCall);
   h.ApiNotFound = api.NotFound();
   h.ApiMethodNotAllowed = api.MethodNotAllowed();
+  h.ApiRefusal = [this](int status, const std::string& text) { return api.Refusal(status, text); };
   h.NewSession = pages.NewSession();
   h.SessionGet = pages.SessionGet();
   h.SessionPost = pages.SessionPost();
@@ -108,12 +127,19 @@ TServerHandlers TWebServer::Impl::Handlers() {
   return h;
 }
 
+std::chrono::seconds TWebServer::Impl::LeftoverAge() const {
+  return std::chrono::seconds(static_cast<long long>(config.PictureLeftoverHours * 3600));
+}
+
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
   const auto shortest = std::min<TSessionStore::Clock::duration>(
       sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200),
-                           milliseconds(30000));
+  const auto sweep_period =
+      duration_cast<milliseconds>(duration<double, std::milli>(config.PictureSweepMinutes * 60000));
+  auto period = std::clamp(std::min(duration_cast<milliseconds>(shortest / 10), sweep_period),
+                           milliseconds(200), milliseconds(30000));
+  auto next_sweep = steady_clock::now() + sweep_period;
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);
@@ -122,6 +148,11 @@ void TWebServer::Impl::Reap() {
     sessions.RemoveExpired();
     logins->Prune();
     pictures->RemoveDue();
+    if (steady_clock::now() >= next_sweep) {
+      // Never a picture of the last minute: it may be one a run is writing, not yet counted.
+      pictures->RemoveLeftovers(std::max(LeftoverAge(), seconds(60)));
+      next_sweep = steady_clock::now() + sweep_period;
+    }
     lock.lock();
   }
 }
@@ -134,11 +165,15 @@ TWebServer::TWebServer(const TServerConfig& config, TIWServerController& control
 
 TWebServer::~TWebServer() = default;
 
+const THttpLimits& TWebServer::Limits() const { return impl_->listener.Limits(); }
+
 int TWebServer::Bind() { return impl_->listener.Bind(); }
 
 void TWebServer::Run() {
-  impl_->pictures->RemoveLeftovers(
-      std::chrono::seconds(static_cast<long long>(impl_->config.PictureLeftoverHours * 3600)));
+  // The pictures an earlier run of this instance left are nobody's now: counted, and removed
+  // in the time a session's would be; older ones of anybody's go at once.
+  impl_->pictures->AdoptLeftovers(impl_->config.SessionIdPrefix);
+  impl_->pictures->RemoveLeftovers(impl_->LeftoverAge());
   std::thread reaper([this] { impl_->Reap(); });
   impl_->listener.Run();
   {

@@ -11,6 +11,7 @@
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
+#include "plot/picture_output.h"
 
 namespace zora {
 
@@ -29,6 +30,9 @@ struct TPageSettings {
   std::shared_ptr<TPictureKeeper> Pictures;
   // The transit snapshots shared by the runs of all pages; none: each run computes its own.
   std::shared_ptr<TTransitTable> Transits;
+  // What the server adds to its pictures' names: a secret always, its session identifier
+  // prefix as the instance when it has one.
+  TPictureNaming PictureNaming{"", kPictureSecretBytes};
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
@@ -36,17 +40,25 @@ struct TPageSettings {
 
 // Limits of the HTTP side. A request beyond them is refused (431 for the
 // header, 413 for the body) or, when it does not arrive in time, its
-// connection is closed. A connection beyond the limit per address is closed
-// at once; at the limit in all, the connection idle longest makes room.
+// connection is closed. A connection beyond the limit per address or per
+// address prefix is closed at once; at the limit in all, a connection still
+// reading its request makes room (of the prefix that holds the most), else
+// the one idle longest.
 struct THttpLimits {
-  std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
-  std::size_t MaxHeaderCount = 100;        // header fields
+  // The whole header block: request line, header fields and the empty line that ends it.
+  std::size_t MaxHeaderBytes = 16 * 1024;
+  std::size_t MaxHeaderCount = 100;  // header fields
   std::size_t MaxBodyBytes = 64 * 1024;
   // The whole request, from its first byte to its last, however it is spread over reads.
   std::chrono::milliseconds RequestDeadline{10'000};
   std::chrono::milliseconds KeepAliveTimeout{5'000};  // idle time between two requests of a connection
   std::size_t MaxConnections = 4096;
   std::size_t MaxConnectionsPerAddress = 128;
+  // The addresses of one network count together: IPv4 by their first Ipv4PrefixLength bits,
+  // IPv6 by their first Ipv6PrefixLength bits (web/address_prefix.h).
+  std::size_t MaxConnectionsPerPrefix = 512;
+  int Ipv4PrefixLength = 24;
+  int Ipv6PrefixLength = 64;
   int IoThreads = 2;  // threads that carry the network I/O of every connection
   // Reverse proxies in front of the server (IP addresses as text): a request
   // from one of them is the visitor's whose address it names in X-Real-IP or,
@@ -77,7 +89,11 @@ struct TServerConfig {
   int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
   std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)
   double PictureKeepMinutes = 60;    // a session's pictures are removed this long after it ended
-  double PictureLeftoverHours = 24;  // pictures found at start older than this are removed
+  double PictureLeftoverHours = 24;  // pictures this server does not keep, older than this, are removed
+  double PictureSweepMinutes = 10;   // how often Temp is swept for such leftovers (and once at start)
+  double PictureGraceSeconds = 30;   // a picture replaced on its page is removed this long after
+  long TempMaxMegabytes = 512;       // caps on the pictures this server keeps in Temp; 0: no cap
+  long TempMaxFiles = 100000;
   THttpLimits Http;
   std::string HelpDocumentFile;  // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;           // the external ephemeris library; a bare name is in the start folder

@@ -109,7 +109,11 @@ THttpResponse TSessionPages::Form(TIWApplication& s, const THttpRequest& req) {
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
     return PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded.");
-  if (!DecodeFormBody(req.Body, fields)) return PlainTextResponse(413, "The form is too large or malformed.");
+  switch (DecodeFormFields(req.Body, fields)) {
+    case TFormDecoding::Decoded: break;
+    case TFormDecoding::TooLarge: return PlainTextResponse(413, "The form is too large.");
+    case TFormDecoding::Malformed: return PlainTextResponse(400, "The form is malformed.");
+  }
 
   TformMain& page = *s.MainForm;
   page.ClientAddress = req.ClientAddress;
