@@ -64,7 +64,7 @@ BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermMode
 void BM_TransitSnapshots(benchmark::State& state) {
   Natal natal;
   const auto h = zora::ForecastHorizon(kToday, 1);
-  const auto moments = zora::TransitMoments(h, natal.slots.natal().PointOn);
+  const auto moments = zora::TransitMoments(h, natal.slots.Natal().PointOn);
   for (auto _ : state)
     benchmark::DoNotOptimize(zora::TransitSnapshots(natal.slots, h, state.range(0) ? &moments : nullptr));
 }

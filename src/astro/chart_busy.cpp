@@ -46,7 +46,7 @@ std::shared_lock<std::shared_mutex> TakeChartBusy() {
   return busy;
 }
 
-ChartBusyWaits chart_busy_waits() {
+ChartBusyWaits CurrentChartBusyWaits() {
   return {busy_waits.load(std::memory_order_relaxed), busy_wait_ns.load(std::memory_order_relaxed)};
 }
 

@@ -51,10 +51,10 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
     TScreenedInstrument& result = out[i];
     if (result.Error.empty()) {
       try {
-        slots.natal() = *natal[i];
+        slots.Natal() = *natal[i];
         const std::shared_ptr<const TTransitSnapshots> transits = places.Get(slots, horizon, day, &moments);
         for (const auto& model : models)
-          result.Curves.push_back(ForecastValuesOf(*model, slots.natal(), horizon, transits->Snapshots));
+          result.Curves.push_back(ForecastValuesOf(*model, slots.Natal(), horizon, transits->Snapshots));
       } catch (const std::exception& e) {
         result.Curves.clear();
         result.Error = e.what();
@@ -81,7 +81,7 @@ std::vector<TScreenedInstrument> ScreenCatalogue(
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     try {
       ComputeNatalChart(own, records[i]);
-      natal[i] = std::make_unique<TChartRecord>(own.natal());
+      natal[i] = std::make_unique<TChartRecord>(own.Natal());
     } catch (const std::exception& e) {
       out[i].Error = e.what();
     }

@@ -27,7 +27,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
                                                             const TForecastHorizon& horizon,
                                                             const TDate& today,
                                                             const std::vector<TChartRecord>* moments) {
-  const std::string key = KeyOf(slots.natal(), horizon);
+  const std::string key = KeyOf(slots.Natal(), horizon);
   std::promise<Value> promise;
   std::shared_future<Value> future;
   bool mine = false;
@@ -52,9 +52,9 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
   if (mine) {
     try {
       auto value = std::make_shared<TTransitSnapshots>();
-      const auto own = moments ? nullptr : MomentsOf(slots.natal(), horizon, today);
+      const auto own = moments ? nullptr : MomentsOf(slots.Natal(), horizon, today);
       value->Snapshots = TransitSnapshots(slots, horizon, moments ? moments : own.get());
-      value->LastChart = slots.transit();
+      value->LastChart = slots.Transit();
       promise.set_value(std::move(value));
       std::lock_guard<std::mutex> g(lock_);
       ++computed_;
@@ -67,7 +67,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
     return future.get();
   }
   Value value = future.get();  // waits while the first run computes; rethrows its failure
-  slots.transit() = value->LastChart;
+  slots.Transit() = value->LastChart;
   return value;
 }
 

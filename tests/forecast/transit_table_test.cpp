@@ -59,8 +59,8 @@ TEST(TTransitTable, HoldsWhatTheRunWouldComputeAndComputesItOncePerHorizonAndPla
   EXPECT_TRUE(SameBytes(a->Snapshots, expected));
   EXPECT_EQ(table.Computed(), 1u);
   // Slot 4 holds the last sample's chart for the run that read the table too.
-  EXPECT_EQ(std::memcmp(second.transit().Lon, own.transit().Lon, sizeof own.transit().Lon), 0);
-  EXPECT_EQ(second.transit().ChartTime, own.transit().ChartTime);
+  EXPECT_EQ(std::memcmp(second.Transit().Lon, own.Transit().Lon, sizeof own.Transit().Lon), 0);
+  EXPECT_EQ(second.Transit().ChartTime, own.Transit().ChartTime);
 
   // Another horizon, another place or another zone: other snapshots (the cusps and mundane
   // positions are the place's).
