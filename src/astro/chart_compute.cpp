@@ -303,7 +303,7 @@ void TopocentricPositions(ChartPass& p) {
 
 // Sun, Moon, the node and apsides, and the planets, from the series or the
 // library as the ephemeris mode says (the moment alone decides them).
-void compute_moment_bodies(ChartPass& p) {
+void ComputeBodiesOfMoment(ChartPass& p) {
   const double te = EphemerisTime(p.t);
   SeriesSettings series;
   series.apparent_positions = p.s.ApparentPositions != 0;
@@ -319,7 +319,7 @@ void compute_moment_bodies(ChartPass& p) {
   LibraryPlutoOutsideSeries(p);
 }
 
-// The fields compute_moment_bodies fills, whole arrays (the entries it does not fill hold what a
+// The fields ComputeBodiesOfMoment fills, whole arrays (the entries it does not fill hold what a
 // fresh record holds in both).
 void CopyMomentBodies(TChartRecord& c, const TChartRecord& moment) {
   for (auto field : {&TChartRecord::Lon, &TChartRecord::HelioLon, &TChartRecord::Decl})
@@ -335,7 +335,7 @@ void ComputeBodies(ChartPass& p, const TChartRecord* moment) {
   if (moment && moment->ChartTime == p.t && !p.sources &&
       std::memcmp(moment->PointOn, p.c.PointOn, sizeof p.c.PointOn) == 0)
     CopyMomentBodies(p.c, *moment);
-  else compute_moment_bodies(p);
+  else ComputeBodiesOfMoment(p);
   TopocentricPositions(p);
 }
 
@@ -544,7 +544,7 @@ void ComputeMomentBodies(TChartRecord& c, double time, const ChartContext& ctx) 
   ChartPass pass{c,    s,   swe, nullptr,  swe.loaded(), s.ApparentPositions == 0,
                  time, 0.0, 0.0, kNoValue, kNoValue};
   SwitchOnBuildingPoints(pass);
-  compute_moment_bodies(pass);
+  ComputeBodiesOfMoment(pass);
 }
 
 double Ayanamsa(double t, const ChartSettings& s) { return AyanamsaDeg(t, s.AyanamsaColumn); }
