@@ -35,7 +35,7 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
   birth.Day = record.Day;
   birth.LocalTime = record.LocalTime;
   birth.Zone = record.Zone;
-  birth.set_name(record.Name);
+  birth.SetName(record.Name);
   birth.Latitude = record.Latitude;
   birth.Longitude = record.Longitude;
   // The eight reserved bytes travel unchanged.

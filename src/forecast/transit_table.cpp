@@ -33,6 +33,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
   bool mine = false;
   {
     std::lock_guard<std::mutex> g(lock_);
+    ++lookups_;
     StartDay(today);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
@@ -124,6 +125,11 @@ std::size_t TTransitTable::Size() const {
 std::size_t TTransitTable::Computed() const {
   std::lock_guard<std::mutex> g(lock_);
   return computed_;
+}
+
+std::size_t TTransitTable::Lookups() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return lookups_;
 }
 
 }  // namespace zora

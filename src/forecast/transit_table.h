@@ -51,9 +51,11 @@ class TTransitTable {
   // the first run that asks and shared by every later one: no run converts the axis's times again.
   std::shared_ptr<const TForecastBackground> Background(const TForecastHorizon& horizon, const TDate& today);
 
-  // Entries of the current day, and how many were computed since the table was made.
+  // Entries of the current day, how many were computed since the table was made, and how many
+  // times one was asked for (Get).
   std::size_t Size() const;
   std::size_t Computed() const;
+  std::size_t Lookups() const;
 
  private:
   using Value = std::shared_ptr<const TTransitSnapshots>;
@@ -68,6 +70,7 @@ class TTransitTable {
                                                              const TDate& today);
   void StartDay(const TDate& today);  // with the lock held
   std::size_t computed_ = 0;
+  std::size_t lookups_ = 0;
 };
 
 }  // namespace zora

@@ -148,7 +148,7 @@ void TformMain::IWButton10Click() {
       return;
     }
   }
-  if (!email_ok || !VerifyAccessPassword(password, settings_->AccessPasswordHash)) {
+  if (!email_ok || !VerifyAccessPassword(password, settings_->CurrentAccessPasswordHash())) {
     if (LoginThrottle) {
       const int failures = LoginThrottle->Failed(ClientAddress, email_key);
       LogServerEvent("failed login from " + ClientAddress + " for \"" +
