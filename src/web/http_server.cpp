@@ -220,6 +220,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.NewSession = Observe("new_session", pages.NewSession());
   h.SessionGet = Observe("session_get", pages.SessionGet());
   h.SessionPost = Observe("session_post", pages.SessionPost());
+  h.SessionDetails = Observe("session_details", pages.SessionDetails());
   h.PageScript = Observe("page_script", pages.PageScript());
   // The document states the session length that the sessions keep.
   h.HelpDocument = Observe("help", [this](const THttpRequest&, const THttpReply& reply) {
