@@ -133,6 +133,8 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCa
                 .observer_lon = Call.observer_lon_deg,
                 .bars = nullptr},
       /*found=*/nullptr, /*found_hits=*/nullptr, Engine};
+  AspectBodyMemo aspect_bodies;
+  in.aspect_bodies = &aspect_bodies;
   // Explaining: each object's hits are gathered by its walk itself, into `events`.
   std::vector<TObjectContribution>* const explain = Call.contributions;
   std::vector<TFoundEvent> events;

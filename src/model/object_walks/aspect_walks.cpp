@@ -44,23 +44,45 @@ void Synthesise(const ObjectInputs& in, SynthesisedSources& out) {
   }
 }
 
+// The memo's entry for bodies read from `from` with the record's quantity and harmonic, made
+// when missing; nullptr without a memo or when it is full.
+AspectBodyMemo::Entry* MemoEntry(const ObjectInputs& in, std::uint8_t from, const TAspectParams& q) {
+  AspectBodyMemo* memo = in.aspect_bodies;
+  if (memo == nullptr) return nullptr;
+  for (int i = 0; i < memo->n; ++i) {
+    AspectBodyMemo::Entry& e = memo->entries[i];
+    if (e.source == from && e.quantity == q.Quantity && e.harmonic == q.Harmonic) return &e;
+  }
+  if (memo->n == AspectBodyMemo::kEntries) return nullptr;
+  AspectBodyMemo::Entry& e = memo->entries[memo->n++];
+  e.source = from;
+  e.quantity = q.Quantity;
+  e.harmonic = q.Harmonic;
+  e.known = 0;
+  return &e;
+}
+
 }  // namespace
 
 void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.Aspect;
+  // Read in the layout's order (each read then takes one comparison).
   q.FromTransitA = k.u8("A0");
+  const Set256 set_a = k.set("A1");
+  const TBodyCondition cond_a = k.cond("A11");
+  const Set256 type_set = k.set("A2");
   q.FromTransitB = k.u8("A3");
+  const Set256 set_b = k.set("A4");
+  const TBodyCondition cond_b = k.cond("A44");
   q.ApplyFilter = k.u8("A5");
   q.Orb = k.real("A6");
   q.Quantity = k.u8("V7");
   q.SideFilter = k.u8("A8");
   q.Harmonic = k.I32("A9");
   const bool synthesis = k.u8("A55") == 1;
-  const Set256 set_a = k.set("A1"), set_b = k.set("A4");
-  const TBodyCondition cond_a = k.cond("A11"), cond_b = k.cond("A44");
   const bool ordered_pairs_only = q.FromTransitA == q.FromTransitB && ConditionsEqual(cond_a, cond_b);
   const Members bodies_a = BodiesOf(set_a), bodies_b = BodiesOf(set_b);
-  const Members types = AspectTypesOf(k.set("A2"));
+  const Members types = AspectTypesOf(type_set);
   if (types.n == 0) return;
 
   std::unique_ptr<SynthesisedSources> synthesised;
@@ -81,20 +103,39 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
   // once per combination (the same result as CanEvaluate on each record).
   const TPositionSnapshot& snap = *in.call.snaps[kCur];
   const EventChart& chart = *in.call.charts[kCur];
-  bool b_ok[kPointCount];
-  for (int b : bodies_b)
-    b_ok[b] = AspectBodyAvailable(q.FromTransitB, b, q.Quantity, snap, chart) &&
-              condition_holds(b, q.FromTransitB, cond_b, empty_b);
-
   // With the engine itself, its first test (on the current moment alone) is made here with
   // values read once per body: most combinations end there, without an engine call. Another
   // engine is called for every combination.
   const bool prefilter = run.direct();
+  // Without motion synthesis the engine reads the evaluation's own positions, whose readings
+  // the other objects share: they are then taken from the memo when given.
+  AspectBodyMemo::Entry* const memo_a = prefilter && !synthesis ? MemoEntry(in, q.FromTransitA, q) : nullptr;
+  AspectBodyMemo::Entry* const memo_b = prefilter && !synthesis ? MemoEntry(in, q.FromTransitB, q) : nullptr;
+  auto read_body = [&](AspectBodyMemo::Entry* memo, std::uint8_t from, int body, bool& ok, double& cur) {
+    const std::uint64_t bit = std::uint64_t{1} << body;
+    if (memo != nullptr && (memo->known & bit) != 0) {
+      ok = memo->ok[body];
+      cur = memo->cur[body];
+      return;
+    }
+    ok = AspectBodyAvailable(from, body, q.Quantity, snap, chart);
+    cur = prefilter ? AspectCurrentValue(run.call(), from, body, q.Quantity, q.Harmonic) : 0;
+    if (memo != nullptr) {
+      memo->ok[body] = ok;
+      memo->cur[body] = cur;
+      memo->known |= bit;
+    }
+  };
+
+  bool b_ok[kPointCount];
   double b_cur[kPointCount];
+  for (int b : bodies_b) {
+    read_body(memo_b, q.FromTransitB, b, b_ok[b], b_cur[b]);
+    b_ok[b] = b_ok[b] && condition_holds(b, q.FromTransitB, cond_b, empty_b);
+  }
+
   AspectCurrentTest tests[kAspectTypeCount];  // the first types.n are set
   if (prefilter) {
-    for (int b : bodies_b)
-      b_cur[b] = AspectCurrentValue(run.call(), q.FromTransitB, b, q.Quantity, q.Harmonic);
     for (int i = 0; i < types.n; ++i) {
       q.AspectType = types.v[i];
       tests[i] = AspectCurrentTest(p);
@@ -104,10 +145,11 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
   for (int a : bodies_a) {
     const bool a_in_both = set_b.contains(a);
     if (!condition_holds(a, q.FromTransitA, cond_a, empty_a)) continue;
-    if (!AspectBodyAvailable(q.FromTransitA, a, q.Quantity, snap, chart)) continue;
+    bool a_ok = false;
+    double a_cur = 0;
+    read_body(memo_a, q.FromTransitA, a, a_ok, a_cur);
+    if (!a_ok) continue;
     q.BodyA = U8(a);
-    const double a_cur = prefilter ? AspectCurrentValue(run.call(), q.FromTransitA, a, q.Quantity, q.Harmonic)
-                                   : 0;
     for (int b : bodies_b) {
       if (ordered_pairs_only && a_in_both && set_a.contains(b) && a >= b) continue;
       if (!b_ok[b]) continue;

@@ -90,11 +90,21 @@ class Keys {
     if (const std::uint8_t* p = at(key)) std::memcpy(&v, p, sizeof(T));
     return v;
   }
+  // A layout's keys are distinct, so where the search starts does not change what it finds.
+  // Walks read their keys mostly in layout order: the search starts after the key found last
+  // and wraps around, so that such a read takes one comparison.
   const std::uint8_t* at(std::string_view key) const {
     const std::uint64_t packed = PackKey(key);
-    for (const KeyEntry& e : index_.entries) {
+    const std::size_t n = index_.entries.size();
+    std::size_t i = next_ < n ? next_ : 0;
+    for (std::size_t tried = 0; tried < n; ++tried) {
+      const KeyEntry& e = index_.entries[i];
+      i = i + 1 == n ? 0 : i + 1;
       const bool same = packed != 0 ? e.packed == packed : SameKey(e.key, key);
-      if (same) return def_.KindParams + e.offset;
+      if (same) {
+        next_ = i;
+        return def_.KindParams + e.offset;
+      }
     }
     return nullptr;
   }
@@ -103,6 +113,7 @@ class Keys {
   const TModelObjectDef& def_;
   const KeyIndex& index_;
   KeyReads* reads_;
+  mutable std::size_t next_ = 0;  // where the next search starts
 };
 
 }  // namespace zora::walk

@@ -2,6 +2,7 @@
 // object's kind walks, each after its pre-checks, with the hits summed.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "events/evaluate_event.h"
@@ -13,6 +14,25 @@
 
 namespace zora {
 
+// The aspect walk's reading of the bodies at the current moment, which is the same for every
+// object of one model evaluation that reads them from the same source with the same quantity
+// and harmonic: whether a body can be evaluated and its value for the kind's first test, each
+// worked out on first use and kept for the other objects. Owned by the model evaluation, which
+// makes a new one for new positions.
+struct AspectBodyMemo {
+  struct Entry {
+    std::uint8_t source = 0;
+    std::uint8_t quantity = 0;
+    std::int32_t harmonic = 0;
+    std::uint64_t known = 0;  // bit b: ok[b] and cur[b] are worked out
+    bool ok[kPointCount] = {};
+    double cur[kPointCount] = {};
+  };
+  static constexpr int kEntries = 8;  // readings kept; a model with more works the rest out each time
+  Entry entries[kEntries];
+  int n = 0;
+};
+
 // The positions, moments and options of one object evaluation.
 struct ObjectInputs {
   // As given to the evaluation (read by the body condition tests and the availability check),
@@ -23,6 +43,8 @@ struct ObjectInputs {
   std::vector<TFoundEvent>* found_hits = nullptr;
   // The event engine called for each combination.
   EventEngine engine = &DispatchEvent;
+  // Kept readings of the aspect walk for these positions, when given.
+  AspectBodyMemo* aspect_bodies = nullptr;
 };
 
 // What the hits of one object add up to.

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/object_walks/param_keys.h"
 #include "model/object_walks/walks.h"
@@ -89,6 +90,36 @@ TEST(WalkKeys, EveryReadMatchesTheKindsLayout) {
       EXPECT_TRUE(
           std::any_of(zero_block.begin(), zero_block.end(), [&](const auto& r) { return r.first == f.key; }))
           << "kind " << kind << " never reads " << f.key;
+  }
+}
+
+// A read finds its key wherever the previous read left the search: every layout's keys are
+// distinct, and reads in any order (backwards, repeated, one missing) give each key's bytes.
+TEST(WalkKeys, ReadsFindTheirKeyInAnyOrder) {
+  for (int kind = 0; kind < kKindCount; ++kind) {
+    SCOPED_TRACE(kind);
+    const auto& fields = LayoutOfKind(kind).fields;
+    std::set<std::string> distinct;
+    for (const FieldDef& f : fields) EXPECT_TRUE(distinct.insert(f.key).second) << f.key << " twice";
+
+    TModelObjectDef d;
+    d.Kind = static_cast<std::uint8_t>(kind);
+    std::vector<std::size_t> offsets;
+    std::size_t offset = 0;
+    for (const FieldDef& f : fields) {
+      offsets.push_back(offset);
+      if (offset < sizeof d.KindParams) d.KindParams[offset] = static_cast<std::uint8_t>(offsets.size());
+      offset += FieldSize(f);
+    }
+    const walk::Keys k(d);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t j = fields.size(); j-- > 0;) {
+        if (offsets[j] >= sizeof d.KindParams) continue;
+        EXPECT_EQ(k.block(fields[j].key, 1), d.KindParams + offsets[j]) << fields[j].key;
+        EXPECT_EQ(k.block(fields[j].key, 1), d.KindParams + offsets[j]) << fields[j].key;
+        EXPECT_EQ(k.block("NO_SUCH_KEY_ANYWHERE", 1), nullptr);
+      }
+    }
   }
 }
 
