@@ -54,12 +54,10 @@ void NoteSource(PositionSources* sources, int p, PositionSource from) {
 // The node from the external ephemeris (mean or true by the setting).
 void ExternalNode(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
                   PositionSources* sources) {
-  const ExternalPosition p = swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t,
-                                          s.ApparentPositions == 0,
-                                          /*heliocentric=*/false);  // the longitude alone is read
-  if (!IsMissing(p.lon)) {
-    c.Lon[point::kNorthNode] = p.lon;
-    c.Lon[point::kSouthNode] = p.lon + 180.0;
+  const double lon = swe.longitude(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t, s.ApparentPositions == 0);
+  if (!IsMissing(lon)) {
+    c.Lon[point::kNorthNode] = lon;
+    c.Lon[point::kSouthNode] = lon + 180.0;
     NoteSource(sources, point::kNorthNode, PositionSource::kExternal);
     NoteSource(sources, point::kSouthNode, PositionSource::kExternal);
   }

@@ -148,58 +148,72 @@ void SwissEphemeris::UseFolder(const std::string& folder) const {
   r.folder_of_handle[handle_] = folder;
 }
 
-ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut, bool geometric,
-                                          bool heliocentric) const {
-  ExternalPosition out;
-  if (!loaded_) return out;
+SwissEphemeris::Answer SwissEphemeris::ask(int swiss_body, double century_time_ut, bool geometric,
+                                           bool heliocentric) const {
+  Answer a;
   const int extra = geometric ? kSwissGeometric : 0;
   const CalendarMoment cal = TimeToGregorianCalendar(century_time_ut);
   // The calendar numbers years historically (1 BC is 0, 2 BC is -2); the library counts
   // astronomically (2 BC is -1), so a year before 1 BC is moved up by one.
   const int year = cal.year < 0 ? cal.year + 1 : cal.year;
-  bool retried = false;
-  std::string folder = settings_.ephemeris_folder;
-  for (;;) {
-    out = ExternalPosition{};
-    double xx[6] = {0, 0, 0, 0, 0, 0};
-    double hx[6] = {0, 0, 0, 0, 0, 0};
+  const std::string* folder = &settings_.ephemeris_folder;
+  for (bool retried = false;; retried = true) {
+    a = Answer{};
     char serr[256] = {0};
-    bool geo_failed = false, helio_failed = false;
     {
       // The busy state covers the library's calls and nothing else.
       const std::shared_lock<std::shared_mutex> busy = TakeChartBusy();
-      if (!loaded_) return ExternalPosition{};  // unloaded meanwhile
-      UseFolder(folder);
+      if (!loaded_) {  // unloaded meanwhile
+        a.unloaded = true;
+        return a;
+      }
+      UseFolder(*folder);
       const double jd_ut = julday(year, cal.month, cal.day, cal.hours, 1);
-      geo_failed = calc(jd_ut + deltat(jd_ut), swiss_body, kSwissGeocentric + extra, xx, serr) < 0;
-      if (!geo_failed && heliocentric)
-        helio_failed = calc(jd_ut, swiss_body, kSwissHeliocentric + extra, hx, serr) < 0;
+      a.geo_failed = calc(jd_ut + deltat(jd_ut), swiss_body, kSwissGeocentric + extra, a.xx, serr) < 0;
+      if (!a.geo_failed && heliocentric)
+        a.helio_failed = calc(jd_ut, swiss_body, kSwissHeliocentric + extra, a.hx, serr) < 0;
     }
-    if (!geo_failed) {
-      if (xx[0] != 0) out.lon = xx[0];
-      out.lat = xx[1];
-      if (xx[2] != 0) out.dist = xx[2];
-      if (xx[0] != 0) {
-        const EquatorialCoords eq = EclipticToEquatorial(century_time_ut, out.lat, out.lon);
-        out.ra = eq.ra_deg;
-        out.decl = eq.decl_deg;
-      }
-      if (!heliocentric) {
-        out.ok = true;
-        return out;
-      }
-      if (!helio_failed) {
-        if (hx[0] != 0) out.helio_lon = hx[0];
-        out.helio_lat = hx[1];
-        if (hx[2] != 0) out.radius = hx[2];
-        out.ok = true;
-        return out;
-      }
-    }
-    if (retried || settings_.alt_ephemeris_folder.empty()) return out;
-    retried = true;
-    folder = settings_.alt_ephemeris_folder;
+    if (!a.geo_failed && !a.helio_failed) return a;
+    if (retried || settings_.alt_ephemeris_folder.empty()) return a;
+    folder = &settings_.alt_ephemeris_folder;
   }
+}
+
+ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut, bool geometric,
+                                          bool heliocentric) const {
+  ExternalPosition out;
+  if (!loaded_) return out;
+  const Answer a = ask(swiss_body, century_time_ut, geometric, heliocentric);
+  if (a.unloaded || a.geo_failed) return out;
+  const double(&xx)[6] = a.xx;
+  if (xx[0] != 0) out.lon = xx[0];
+  out.lat = xx[1];
+  if (xx[2] != 0) out.dist = xx[2];
+  if (xx[0] != 0) {
+    const EquatorialCoords eq = EclipticToEquatorial(century_time_ut, out.lat, out.lon);
+    out.ra = eq.ra_deg;
+    out.decl = eq.decl_deg;
+  }
+  if (!heliocentric) {
+    out.ok = true;
+    return out;
+  }
+  if (!a.helio_failed) {
+    const double(&hx)[6] = a.hx;
+    if (hx[0] != 0) out.helio_lon = hx[0];
+    out.helio_lat = hx[1];
+    if (hx[2] != 0) out.radius = hx[2];
+    out.ok = true;
+  }
+  return out;
+}
+
+double SwissEphemeris::longitude(int swiss_body, double century_time_ut, bool geometric) const {
+  const ExternalPosition missing;
+  if (!loaded_) return missing.lon;
+  const Answer a = ask(swiss_body, century_time_ut, geometric, /*heliocentric=*/false);
+  if (a.unloaded || a.geo_failed || a.xx[0] == 0) return missing.lon;
+  return a.xx[0];
 }
 
 std::string EphemerisSummary(const SwissEphemeris& swiss, int mode) {

@@ -87,6 +87,9 @@ class SwissEphemeris {
   // Only the library's own calls hold the busy state.
   ExternalPosition position(int swiss_body, double century_time_ut, bool geometric,
                             bool heliocentric = true) const;
+  // position(...).lon alone, from the same geocentric request, without the
+  // conversions of the other fields (1e10 when missing).
+  double longitude(int swiss_body, double century_time_ut, bool geometric) const;
 
   // Raw entry points for callers that need them (the accuracy tool); null
   // when not loaded.
@@ -115,6 +118,18 @@ class SwissEphemeris {
   // this library last (by any handle on it), since the library drops its open
   // files and caches on every call.
   void UseFolder(const std::string& folder) const;
+
+  // What the library's calls for one position gave: the geocentric request's
+  // values, and the heliocentric one's when asked, from the ephemeris folder
+  // and again from the alternative folder when a request failed there.
+  struct Answer {
+    double xx[6] = {0, 0, 0, 0, 0, 0};
+    double hx[6] = {0, 0, 0, 0, 0, 0};
+    bool geo_failed = false;
+    bool helio_failed = false;
+    bool unloaded = false;  // the library was closed meanwhile: nothing was asked
+  };
+  Answer ask(int swiss_body, double century_time_ut, bool geometric, bool heliocentric) const;
 
   void* handle_ = nullptr;
   bool loaded_ = false;

@@ -175,7 +175,13 @@ TEST_F(SwissPresent, AlternativeFolderTriedOnceAfterAFailure) {
     EXPECT_EQ(p.ok, c.ok) << c.folder << " / " << c.alternative;
     if (c.ok) EXPECT_NEAR(p.lon, 251.5604, 0.001);  // Chiron, 2000-01-01 0 h UT
     else EXPECT_EQ(p.lon, 1e10);
+    // The longitude alone comes from the same requests, folders and all.
+    EXPECT_EQ(own.longitude(kSwissMinorBody[0], t, false), p.lon);
+    for (int body : {kSwissTrueNode, kSwissMeanNode, 0, 1})
+      for (bool geometric : {false, true})
+        EXPECT_EQ(own.longitude(body, t, geometric), own.position(body, t, geometric).lon) << body;
     own.unload();
+    EXPECT_EQ(own.longitude(kSwissTrueNode, t, false), 1e10);
   }
 }
 
