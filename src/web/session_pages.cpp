@@ -79,8 +79,9 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
         auto s = sessions_.Find(id);
         // A session of this form that is not there has ended (or never was): the new page says so.
         if (!s) return reply(NewSessionRedirect(request->ClientAddress, true));
-        // One request of a session at a time: the others wait on its queue, not on a thread.
-        s->Queue->Post(pool_, [this, answer, s, request, reply] {
+        // One request of a session at a time: the others wait on its queue, not on a thread. An
+        // idle session's request runs here, on this worker.
+        s->Queue->RunOrPost(pool_, [this, answer, s, request, reply] {
           try {
             reply((this->*answer)(*s, *request));
           } catch (...) {

@@ -69,6 +69,18 @@ void TSerialQueue::Post(TWorkerPool& pool, std::function<void()> task) {
   pool.Post([self = shared_from_this(), &pool] { self->RunNext(pool); });
 }
 
+void TSerialQueue::RunOrPost(TWorkerPool& pool, std::function<void()> task) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    tasks_.push_back(std::move(task));
+    if (running_) return;
+    running_ = true;
+  }
+  // Keeps the queue alive while its task runs, as the posted turn does.
+  const std::shared_ptr<TSerialQueue> self = shared_from_this();
+  self->RunNext(pool);
+}
+
 std::size_t TSerialQueue::Pending() const {
   std::lock_guard<std::mutex> g(lock_);
   return tasks_.size();

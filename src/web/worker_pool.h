@@ -48,6 +48,9 @@ class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
   // Runs the task on the pool once every task posted to this queue before it
   // has finished. The queue stays alive while it has tasks.
   void Post(TWorkerPool& pool, std::function<void()> task);
+  // The same, called on one of the pool's workers: when the queue is idle the task runs at once
+  // on the calling worker (rather than waking another worker for it and leaving this one idle).
+  void RunOrPost(TWorkerPool& pool, std::function<void()> task);
   // Tasks waiting or running.
   std::size_t Pending() const;
 
