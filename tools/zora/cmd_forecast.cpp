@@ -17,30 +17,28 @@
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
+#include "options.h"
 #include "forecast/forecast_run.h"
 #include "model/fundamentals.h"
 #include "plot/picture_output.h"
 
 namespace zora::tool {
+
+const char kForecastUsage[] =
+    "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE\n"
+    "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
+    "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
+    "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
+    "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
+    "  --today     the date the horizon is centred on (default: today's local date)\n"
+    "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
+    "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
+    "              program, else on the system's library path); 'none': the series\n"
+    "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
+    "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
+    "              looked for, as in the server's start folder (default: the current folder)\n";
+
 namespace {
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE\n"
-               "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
-               "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
-               "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
-               "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
-               "  --today     the date the horizon is centred on (default: today's local date)\n"
-               "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
-               "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
-               "              program, else on the system's library path); 'none': the series\n"
-               "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
-
-               "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
-               "              looked for, as in the server's start folder (default: the current folder)\n");
-  return 2;
-}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "zora forecast: %s\n", message.c_str());
@@ -93,41 +91,46 @@ int cmd_forecast(const Args& args) {
   TDate today = LocalToday();
   SwissSettings swiss_settings;
   ChartSettings chart_settings = kChartSettings;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
+  const ParsedOptions o = ParseOptions(args, {{"--catalogue", "FILE"},
+                                              {"--index", "N"},
+                                              {"--all", ""},
+                                              {"--model", "FILE"},
+                                              {"--today", "YYYY-MM-DD"},
+                                              {"--horizon", "0|1"},
+                                              {"--gif", "OUT"},
+                                              {"--swiss", "PATH"},
+                                              {"--ephemeris-mode", "N"},
+                                              {"--start-folder", "DIR"}});
+  if (!o.positional.empty()) throw UsageError("unexpected argument '" + o.positional.front() + "'");
+  for (const auto& [a, v] : o.items) {
     if (a == "--all") {
       all = true;
-    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
-      return usage();
     } else if (a == "--catalogue") {
-      catalogue = args[++i];
+      catalogue = v;
     } else if (a == "--model") {
-      model = args[++i];
+      model = v;
     } else if (a == "--gif") {
-      gif = args[++i];
+      gif = v;
     } else if (a == "--start-folder") {
-      start_folder = args[++i];
+      start_folder = v;
     } else if (a == "--index") {
-      if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
+      if (!ParseInt(v, index) || index < 0) throw UsageError("--index needs a record number from 0");
     } else if (a == "--horizon") {
-      if (!ParseInt(args[++i], horizon) || (horizon != 0 && horizon != 1)) return fail("--horizon is 0 or 1");
+      if (!ParseInt(v, horizon) || (horizon != 0 && horizon != 1)) throw UsageError("--horizon is 0 or 1");
     } else if (a == "--today") {
-      const auto date = ParseIsoDate(args[++i]);
-      if (!date) return fail("--today needs a date YYYY-MM-DD");
+      const auto date = ParseIsoDate(v);
+      if (!date) throw UsageError("--today needs a date YYYY-MM-DD");
       today = *date;
     } else if (a == "--swiss") {
-      const std::string& v = args[++i];
       swiss_settings.library = v == "none" ? std::string() : v;
     } else if (a == "--ephemeris-mode") {
       int mode = 0;
-      if (!ParseInt(args[++i], mode) || mode < 0 || mode > 2) return fail("--ephemeris-mode is 0, 1 or 2");
+      if (!ParseInt(v, mode) || mode < 0 || mode > 2) throw UsageError("--ephemeris-mode is 0, 1 or 2");
       chart_settings.EphemerisMode = mode;
-    } else {
-      return usage();
     }
   }
-  if (catalogue.empty() || model.empty() || (all == (index >= 0))) return usage();
+  if (catalogue.empty() || model.empty()) throw UsageError("--catalogue and --model are required");
+  if (all == (index >= 0)) throw UsageError("give --index N or --all");
 
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
