@@ -44,25 +44,20 @@ struct TChartCall {
 };
 
 TChartCall ReadChartCall(const std::string& query) {
-  const auto p = ReadParameters(query, {"date", "time", "zone", "lat", "lon", "points", "house_system"});
+  const auto p =
+      ReadParameters(query, {"date", "time", "zone", "lat", "lon", "packed", "points", "house_system"});
   TChartCall call;
   call.Settings = ProcessChartSettings();
   TBirthBlock& b = call.Chart.Birth;
   if (!parse_chart_date(Required(p, "date"), b)) throw TBadParameter("expected a date YYYY-MM-DD", "date");
   if (!ParseChartClock(Required(p, "time"), b.LocalTime))
     throw TBadParameter("expected a time HH:MM[:SS]", "time");
-  struct Packed {
-    const char* name;
-    double limit;
-    double* field;
-  };
-  for (const Packed& x :
-       {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
-    const auto v = ParseChartReal(Required(p, x.name));
-    if (!v || std::fabs(*v) > x.limit)
-      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit),
-                          x.name);
-    *x.field = *v;
+  bool packed = false;
+  if (const std::string* v = Optional(p, "packed")) packed = Choice(*v, "packed", 0, 1) == 1;
+  try {
+    ReadChartPlace(Required(p, "zone"), Required(p, "lat"), Required(p, "lon"), packed, b);
+  } catch (const ChartInputError& e) {
+    throw TBadParameter(e.what(), e.input());
   }
   const std::string* points = Optional(p, "points");
   if (!ParseChartPoints(points ? *points : "0-9,18,27,30", call.Chart.PointOn))
@@ -79,7 +74,8 @@ std::string ChartAnswer(TChartCall call) {
   context.swiss = &swiss_ephemeris();
   context.sources = &sources;
   ComputeChart(call.Chart, 0, 0.0, context);
-  return ChartJson(call.Chart, swiss_ephemeris(), call.Settings.EphemerisMode, sources);
+  return ChartJson(call.Chart, swiss_ephemeris(), call.Settings.EphemerisMode, sources,
+                   ChartWarnings(call.Chart, swiss_ephemeris()));
 }
 
 // ---- The catalogues --------------------------------------------------------------------------
