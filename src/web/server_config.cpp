@@ -1,16 +1,19 @@
 #include "web/server_config.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "base/ini_text.h"
+#include "base/nearest_name.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "web/api_key.h"
@@ -56,6 +59,7 @@ class ConfigReader {
 
   // Every value of a key that may come more than once, in order (empty ones left out).
   std::vector<std::string> All(const std::string& section, const std::string& key) const {
+    asked_.emplace(section, key);
     std::vector<std::string> values;
     auto s = lines_.find(section);
     if (s == lines_.end()) return values;
@@ -65,6 +69,7 @@ class ConfigReader {
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
+    asked_.emplace(section, key);
     auto s = sections_.find(section);
     if (s == sections_.end()) return std::nullopt;
     auto k = s->second.find(UpperCase1252(key));
@@ -96,8 +101,30 @@ class ConfigReader {
     return v;
   }
 
+  // A warning for each key of the file that nothing has asked for, with the nearest known key of
+  // its section: a misspelt key is otherwise passed over without a word.
+  std::vector<std::string> UnknownKeys() const {
+    std::vector<std::string> warnings;
+    for (const auto& [section, lines] : lines_) {
+      std::vector<std::string> known;
+      for (const auto& [s, k] : asked_)
+        if (s == section) known.push_back(k);
+      std::set<std::string> told;
+      for (const auto& [key, value] : lines) {
+        const bool is_known = std::any_of(known.begin(), known.end(),
+                                          [&](const std::string& k) { return UpperCase1252(k) == key; });
+        if (is_known || !told.insert(key).second) continue;
+        const std::string near = NearestName(key, known);
+        warnings.push_back(path_ + ": [" + section + "] " + key + " is not a key of the configuration" +
+                           (near.empty() ? std::string(" (passed over)") : "; did you mean " + near + "?"));
+      }
+    }
+    return warnings;
+  }
+
  private:
   std::string path_;
+  mutable std::set<std::pair<std::string, std::string>> asked_;  // (section, key) as the code names it
   std::map<std::string, KeyMap> sections_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> lines_;
 };
@@ -226,6 +253,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
   }
   c.Api.MaxConcurrentPerKey =
       static_cast<int>(ini.Integer("api", "max_concurrent_per_key", 1, 1000, c.Api.MaxConcurrentPerKey));
+  c.Warnings = ini.UnknownKeys();
   return c;
 }
 

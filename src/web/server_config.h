@@ -85,6 +85,8 @@ struct TServerConfig {
   int EphemerisMode = 1;         // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
   TApiSettings Api;
+  // What the server should say at its start: keys of the file that are not configuration keys.
+  std::vector<std::string> Warnings;
 };
 
 // The folder of the running program, ending with "/".

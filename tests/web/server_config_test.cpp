@@ -36,6 +36,29 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
   EXPECT_EQ(c.EphemerisMode, 2);
+  EXPECT_TRUE(c.Warnings.empty());
+}
+
+// Keys that no setting reads are warned of, each once, with the nearest known key of its section.
+TEST(ServerConfig, UnknownKeysAreWarnedOfWithTheNearestKnownOne) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "server.ini";
+  std::ofstream(file) << "[server]\nprot = 8081\nsession_timout = 5\nwhatever = 1\nwhatever = 2\n"
+                         "[page]\nbase_directory = base\nacess_password_hash = x\n"
+                         "access_password_hash = $argon2id$v=19$m=65536,t=2,p=1$abc$def\n"
+                         "[api]\nkey_hashes = sha256:00\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Port, 8080);  // the misspelt key changes nothing
+  const std::vector<std::string> expected = {
+      file.string() + ": [api] KEY_HASHES is not a key of the configuration; did you mean key_hash?",
+      file.string() + ": [page] ACESS_PASSWORD_HASH is not a key of the configuration; did you mean "
+                      "access_password_hash?",
+      file.string() + ": [server] PROT is not a key of the configuration; did you mean port?",
+      file.string() + ": [server] SESSION_TIMOUT is not a key of the configuration; did you mean session_timeout?",
+      file.string() + ": [server] WHATEVER is not a key of the configuration (passed over)",
+  };
+  EXPECT_EQ(c.Warnings, expected);
 }
 
 // The HTTP limits and the session and login settings, with their defaults.

@@ -21,6 +21,7 @@
 #include "web/password_hash.h"
 #include "web/server_config.h"
 #include "web/server_controller.h"
+#include "web/server_log.h"
 
 namespace {
 
@@ -168,6 +169,10 @@ int main(int argc, char** argv) {
     chart_settings.EphemerisMode = config.EphemerisMode;
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
+    for (const std::string& w : config.Warnings) {
+      std::fprintf(stderr, "zora_first_trade: warning: %s\n", w.c_str());
+      zora::LogServerEvent("configuration: " + w);
+    }
     std::printf("zora_first_trade: ephemeris: %s\n",
                 zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     std::fflush(stdout);
