@@ -47,8 +47,9 @@ const char* PointName(int point) {
 }
 
 const char* SignName(int sign) {
-  static constexpr const char* kSigns[12] = {"Aries", "Taurus",      "Gemini",    "Cancer",   "Leo",    "Virgo",
-                                             "Libra", "Scorpio",     "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+  static constexpr const char* kSigns[12] = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                             "Leo",         "Virgo",     "Libra",    "Scorpio",
+                                             "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
   return sign >= 1 && sign <= 12 ? kSigns[sign - 1] : nullptr;
 }
 

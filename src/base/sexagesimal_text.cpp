@@ -165,8 +165,7 @@ SexagesimalValue ReadAngleText(std::string_view text, bool latitude) {
   }
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    if (sign != 0)
-      Bad(std::string(what) + " " + Quoted(shown) + " has both a sign and a hemisphere letter");
+    if (sign != 0) Bad(std::string(what) + " " + Quoted(shown) + " has both a sign and a hemisphere letter");
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
@@ -187,8 +186,7 @@ SexagesimalValue ReadPackedText(std::string_view text, const char* what, double 
   const std::string mm = (digits + "00").substr(0, 2), ss = (digits + "0000").substr(2, 2);
   const int minutes = WholeNumber(mm, what), seconds = WholeNumber(ss, what);
   if (minutes >= 60 || seconds >= 60)
-    Bad(std::string("bad packed ") + what + " " + Quoted(shown) +
-        ": D.MMSS, minutes and seconds run to 59");
+    Bad(std::string("bad packed ") + what + " " + Quoted(shown) + ": D.MMSS, minutes and seconds run to 59");
   const double whole = std::floor(magnitude);
   const double rest = digits.size() > 4 ? UnsignedDecimal("0." + digits.substr(4), what) : 0.0;
   SexagesimalValue v{whole + minutes / 60.0 + (seconds + rest) / 3600.0, magnitude};

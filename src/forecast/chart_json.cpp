@@ -88,7 +88,9 @@ bool ParseChartPoints(std::string_view s, std::int16_t (&on)[kPointCount]) {
 
 namespace {
 
-double PackedOf(const SexagesimalValue& v) { return v.Packed != kNoValue ? v.Packed : PackSexagesimal(v.Decimal); }
+double PackedOf(const SexagesimalValue& v) {
+  return v.Packed != kNoValue ? v.Packed : PackSexagesimal(v.Decimal);
+}
 
 }  // namespace
 
@@ -101,12 +103,10 @@ void ReadChartPlace(std::string_view zone, std::string_view lat, std::string_vie
       throw ChartInputError(input, e.what());
     }
   };
-  const SexagesimalValue latitude = read("lat", [&] {
-    return packed ? ReadPackedText(lat, "latitude", 90) : ReadAngleText(lat, true);
-  });
-  const SexagesimalValue longitude = read("lon", [&] {
-    return packed ? ReadPackedText(lon, "longitude", 180) : ReadAngleText(lon, false);
-  });
+  const SexagesimalValue latitude = read(
+      "lat", [&] { return packed ? ReadPackedText(lat, "latitude", 90) : ReadAngleText(lat, true); });
+  const SexagesimalValue longitude = read(
+      "lon", [&] { return packed ? ReadPackedText(lon, "longitude", 180) : ReadAngleText(lon, false); });
   const SexagesimalValue offset = read("zone", [&] {
     if (packed) return ReadPackedText(zone, "zone", 24);
     if (!IsTimeZoneName(zone)) return ReadZoneText(zone, true);

@@ -88,7 +88,8 @@ std::vector<double> ChartSpeeds(const TChartRecord& c, const ChartContext& conte
   ComputeChart(before, 2, 0.0, ChartContext{context.settings, context.swiss, nullptr});
   ComputeChart(after, 2, 0.0, ChartContext{context.settings, context.swiss, nullptr});
   for (int p = 0; p < kPointCount; ++p) {
-    if (!c.PointOn[p] || IsCusp(p) || IsMissing(c.Lon[p]) || IsMissing(before.Lon[p]) || IsMissing(after.Lon[p]))
+    if (!c.PointOn[p] || IsCusp(p) || IsMissing(c.Lon[p]) || IsMissing(before.Lon[p]) ||
+        IsMissing(after.Lon[p]))
       continue;
     double d = std::fmod(after.Lon[p] - before.Lon[p], 360.0);
     if (d > 180) d -= 360;
@@ -98,21 +99,23 @@ std::vector<double> ChartSpeeds(const TChartRecord& c, const ChartContext& conte
   return speeds;
 }
 
-std::string ChartTable(const TChartRecord& c, const std::vector<double>& speeds, const ChartSettings& settings,
-                       const SwissEphemeris& swiss, int mode, const std::vector<std::string>& warnings) {
+std::string ChartTable(const TChartRecord& c, const std::vector<double>& speeds,
+                       const ChartSettings& settings, const SwissEphemeris& swiss, int mode,
+                       const std::vector<std::string>& warnings) {
   const TBirthBlock& b = c.Birth;
   std::string out;
   char line[256];
   const double local = UnpackSexagesimal(b.LocalTime);
   const long local_seconds = std::lround(local * 3600.0);
-  std::snprintf(line, sizeof line, "chart of %04d-%02d-%02d %02ld:%02ld:%02ld local time, zone ", b.Year, b.Month,
-                b.Day, local_seconds / 3600, local_seconds / 60 % 60, local_seconds % 60);
+  std::snprintf(line, sizeof line, "chart of %04d-%02d-%02d %02ld:%02ld:%02ld local time, zone ", b.Year,
+                b.Month, b.Day, local_seconds / 3600, local_seconds / 60 % 60, local_seconds % 60);
   out += line + ZoneText(UnpackSexagesimal(b.Zone)) + ", latitude " +
          PlaceText(UnpackSexagesimal(b.Latitude), 'N', 'S') + ", longitude " +
          PlaceText(UnpackSexagesimal(b.Longitude), 'E', 'W') + "\n";
   if (!IsMissing(c.ChartTime)) {
-    std::snprintf(line, sizeof line, "universal time %s, delta T %.1f s, houses %s\n", MomentText(c.ChartTime).c_str(),
-                  DeltaT(c.ChartTime) * kDaysPerCentury * 86400.0, HouseSystemName(settings.HouseSystem));
+    std::snprintf(line, sizeof line, "universal time %s, delta T %.1f s, houses %s\n",
+                  MomentText(c.ChartTime).c_str(), DeltaT(c.ChartTime) * kDaysPerCentury * 86400.0,
+                  HouseSystemName(settings.HouseSystem));
     out += line;
   }
   out += "ephemeris: " + EphemerisSummary(swiss, mode) + "\n";

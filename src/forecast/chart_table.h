@@ -19,7 +19,8 @@ namespace zora {
 std::vector<double> ChartSpeeds(const TChartRecord& c, const ChartContext& context);
 
 // The table, ending with a line end. `speeds` as ChartSpeeds gives them (or empty: no speeds).
-std::string ChartTable(const TChartRecord& c, const std::vector<double>& speeds, const ChartSettings& settings,
-                       const SwissEphemeris& swiss, int mode, const std::vector<std::string>& warnings);
+std::string ChartTable(const TChartRecord& c, const std::vector<double>& speeds,
+                       const ChartSettings& settings, const SwissEphemeris& swiss, int mode,
+                       const std::vector<std::string>& warnings);
 
 }  // namespace zora

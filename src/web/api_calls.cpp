@@ -44,8 +44,8 @@ struct TChartCall {
 };
 
 TChartCall ReadChartCall(const std::string& query) {
-  const auto p =
-      ReadParameters(query, {"date", "time", "zone", "lat", "lon", "packed", "points", "house_system"});
+  const auto p = ReadParameters(query,
+                                {"date", "time", "zone", "lat", "lon", "packed", "points", "house_system"});
   TChartCall call;
   call.Settings = ProcessChartSettings();
   TBirthBlock& b = call.Chart.Birth;

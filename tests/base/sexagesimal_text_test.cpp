@@ -55,7 +55,8 @@ TEST(SexagesimalText, AnglesAsPeopleTypeThem) {
       {"74W0036", false, -(74 + 36 / 3600.0)},
       {"139E46:30", false, 139 + 46 / 60.0 + 30 / 3600.0},
   };
-  for (const Case& c : cases) EXPECT_DOUBLE_EQ(ReadAngleText(c.text, c.latitude).Decimal, c.degrees) << c.text;
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(ReadAngleText(c.text, c.latitude).Decimal, c.degrees) << c.text;
   // D:MM composes the packed form from its digits.
   EXPECT_DOUBLE_EQ(ReadAngleText("40N43", true).Packed, 40.43);
   struct Bad {
@@ -63,7 +64,7 @@ TEST(SexagesimalText, AnglesAsPeopleTypeThem) {
     bool latitude;
     const char* says;
   } bad[] = {
-      {"40N", false, "other axis"},       {"-40N", true, "both a sign"}, {"91", true, "beyond 90"},
+      {"40N", false, "other axis"},       {"-40N", true, "both a sign"},   {"91", true, "beyond 90"},
       {"180:00:01", false, "beyond 180"}, {"1e2", false, "bad longitude"}, {"40:71:43", true, "run to 59"},
       {"40N71", true, "run to 59"},       {"40N4", true, "bad latitude"},  {"4x0N43", true, "bad latitude"},
       {"", true, "bad latitude"},         {"40:43:60", true, "run to 59"}, {"N43", true, "bad latitude"},

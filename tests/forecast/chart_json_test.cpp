@@ -59,10 +59,10 @@ TEST(ReadChartPlace, EveryFormIntoThePackedFields) {
     bool packed;
     const char* input;
   } bad[] = {
-      {"2", "40.7143", "0", true, "lat"},  {"2", "40:71:43", "0", false, "lat"},
-      {"2", "0", "181", false, "lon"},     {"2", "0", "13N24", false, "lon"},
-      {"5.30", "0", "0", false, "zone"},   {"Nowhere/City", "0", "0", false, "zone"},
-      {"16", "0", "0", false, "zone"},     {"", "0", "0", false, "zone"},
+      {"2", "40.7143", "0", true, "lat"}, {"2", "40:71:43", "0", false, "lat"},
+      {"2", "0", "181", false, "lon"},    {"2", "0", "13N24", false, "lon"},
+      {"5.30", "0", "0", false, "zone"},  {"Nowhere/City", "0", "0", false, "zone"},
+      {"16", "0", "0", false, "zone"},    {"", "0", "0", false, "zone"},
   };
   for (const Bad& c : bad) {
     TBirthBlock b{};

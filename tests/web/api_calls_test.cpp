@@ -44,10 +44,9 @@ TEST_F(ApiFixture, ChartIsWhatTheChartCommandPrints) {
   EXPECT_TRUE(Has(regio->body, "\"PointOn\": [1, 0,"));
 
   // The other forms of the same place and zone give the same chart.
-  for (const char* query :
-       {"/api/v1/chart?date=1990-06-15&time=14:30&zone=Europe/Berlin&lat=52N31&lon=13E24",
-        "/api/v1/chart?date=1990-06-15&time=14:30&zone=%2B2:00&lat=52:31:00N&lon=13.4",
-        "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31&lon=13.24&packed=1"}) {
+  for (const char* query : {"/api/v1/chart?date=1990-06-15&time=14:30&zone=Europe/Berlin&lat=52N31&lon=13E24",
+                            "/api/v1/chart?date=1990-06-15&time=14:30&zone=%2B2:00&lat=52:31:00N&lon=13.4",
+                            "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31&lon=13.24&packed=1"}) {
     const TestResult same = Get(query);
     ASSERT_TRUE(same);
     EXPECT_EQ(same->status, 200) << query << ": " << same->body;

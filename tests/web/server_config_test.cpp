@@ -52,10 +52,12 @@ TEST(ServerConfig, UnknownKeysAreWarnedOfWithTheNearestKnownOne) {
   EXPECT_EQ(c.Port, 8080);  // the misspelt key changes nothing
   const std::vector<std::string> expected = {
       file.string() + ": [api] KEY_HASHES is not a key of the configuration; did you mean key_hash?",
-      file.string() + ": [page] ACESS_PASSWORD_HASH is not a key of the configuration; did you mean "
-                      "access_password_hash?",
+      file.string() +
+          ": [page] ACESS_PASSWORD_HASH is not a key of the configuration; did you mean "
+          "access_password_hash?",
       file.string() + ": [server] PROT is not a key of the configuration; did you mean port?",
-      file.string() + ": [server] SESSION_TIMOUT is not a key of the configuration; did you mean session_timeout?",
+      file.string() +
+          ": [server] SESSION_TIMOUT is not a key of the configuration; did you mean session_timeout?",
       file.string() + ": [server] WHATEVER is not a key of the configuration (passed over)",
   };
   EXPECT_EQ(c.Warnings, expected);

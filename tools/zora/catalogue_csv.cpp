@@ -9,8 +9,8 @@
 
 #include "astro/angles.h"
 #include "base/csv_row.h"
-#include "base/sexagesimal_text.h"
 #include "base/number_helpers.h"
+#include "base/sexagesimal_text.h"
 #include "base/windows1252.h"
 
 namespace zora::tool {

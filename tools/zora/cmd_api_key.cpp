@@ -15,7 +15,8 @@ const char kApiKeyUsage[] =
 int cmd_api_key(const Args& args) {
   const ParsedOptions o = ParseOptions(args, {});
   if (o.positional.size() != 1 || o.positional[0] != "new")
-    throw UsageError(o.positional.empty() ? "no action given (new)" : "unknown action '" + o.positional[0] + "'");
+    throw UsageError(o.positional.empty() ? "no action given (new)"
+                                          : "unknown action '" + o.positional[0] + "'");
   const std::string key = NewApiKey();
   std::printf("key: %s\n", key.c_str());
   std::printf("key_hash = %s\n", ApiKeyHash(key).c_str());

@@ -18,10 +18,10 @@
 #include "base/windows1252.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
-#include "options.h"
 #include "forecast/backtest.h"
 #include "forecast/forecast_run.h"
 #include "forecast/price_series.h"
+#include "options.h"
 #include "plot/backtest_picture.h"
 #include "plot/picture_output.h"
 
@@ -195,11 +195,22 @@ int cmd_backtest(const Args& args) {
   std::optional<TDate> from, to, split;
   SwissSettings swiss_settings;
   ChartSettings chart_settings = kChartSettings;
-  const ParsedOptions o = ParseOptions(
-      args, {{"--catalogue", "FILE"}, {"--index", "N"},     {"--model", "FILE"},  {"--prices", "CSV"},
-             {"--column", "NAME"},    {"--start", "DATE"},  {"--from", "DATE"},   {"--to", "DATE"},
-             {"--split", "DATE"},     {"--lead", "DAYS"},   {"--shuffles", "N"},  {"--seed", "N"},
-             {"--json", ""},          {"--gif", "OUT"},     {"--swiss", "PATH"},  {"--ephemeris-mode", "N"}});
+  const ParsedOptions o = ParseOptions(args, {{"--catalogue", "FILE"},
+                                              {"--index", "N"},
+                                              {"--model", "FILE"},
+                                              {"--prices", "CSV"},
+                                              {"--column", "NAME"},
+                                              {"--start", "DATE"},
+                                              {"--from", "DATE"},
+                                              {"--to", "DATE"},
+                                              {"--split", "DATE"},
+                                              {"--lead", "DAYS"},
+                                              {"--shuffles", "N"},
+                                              {"--seed", "N"},
+                                              {"--json", ""},
+                                              {"--gif", "OUT"},
+                                              {"--swiss", "PATH"},
+                                              {"--ephemeris-mode", "N"}});
   if (!o.positional.empty()) throw UsageError("unexpected argument '" + o.positional.front() + "'");
   for (const auto& item : o.items) {
     const std::string& a = item.first;

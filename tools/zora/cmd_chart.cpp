@@ -54,7 +54,8 @@ int cmd_chart(const Args& args) {
   ChartSettings settings;
   SwissSettings swiss_settings;
   const std::string format = o.Value("--format").value_or("json");
-  if (format != "json" && format != "text") throw UsageError("--format '" + format + "': expected json or text");
+  if (format != "json" && format != "text")
+    throw UsageError("--format '" + format + "': expected json or text");
   const std::string date = o.Required("--date"), time = o.Required("--time");
   const std::string zone = o.Required("--zone"), lat = o.Required("--lat"), lon = o.Required("--lon");
   if (!parse_chart_date(date, chart.Birth)) throw UsageError("--date '" + date + "': expected YYYY-MM-DD");
@@ -67,7 +68,8 @@ int cmd_chart(const Args& args) {
   }
   const std::string points = o.Value("--points").value_or("0-9,18,27,30");
   if (!ParseChartPoints(points, chart.PointOn))
-    throw UsageError("--points '" + points + "': expected point numbers and ranges 0..39, such as 0-9,18,27,30");
+    throw UsageError("--points '" + points +
+                     "': expected point numbers and ranges 0..39, such as 0-9,18,27,30");
   if (const auto n = o.Value("--house-system"))
     settings.HouseSystem = static_cast<int>(IntegerOption("--house-system", *n, 0, kHouseSystemCount - 1));
   if (const auto n = o.Value("--ephemeris-mode"))

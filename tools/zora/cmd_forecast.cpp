@@ -17,9 +17,9 @@
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
-#include "options.h"
 #include "forecast/forecast_run.h"
 #include "model/fundamentals.h"
+#include "options.h"
 #include "plot/picture_output.h"
 
 namespace zora::tool {

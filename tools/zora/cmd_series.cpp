@@ -15,8 +15,8 @@
 #include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
 #include "commands.h"
-#include "options.h"
 #include "model/fundamental_files.h"
+#include "options.h"
 
 namespace zora::tool {
 
@@ -207,9 +207,8 @@ int series_write(const ParsedOptions& o) {
 int series_list(const ParsedOptions& o) {
   if (o.positional.size() != 2 || !o.items.empty()) throw UsageError("list takes one series file");
   const std::string& file = o.positional[1];
-  TPlanetary_T store(file, [](const std::string& message) {
-    std::fprintf(stderr, "zora series: %s\n", message.c_str());
-  });
+  TPlanetary_T store(
+      file, [](const std::string& message) { std::fprintf(stderr, "zora series: %s\n", message.c_str()); });
   store.LoadSeries();  // throws on a file cut short
   if (!store.Loaded()) return 1;
   std::printf("%s: %zu records\n", file.c_str(), store.RecordCount());

@@ -25,8 +25,8 @@ class UsageError : public std::runtime_error {
 };
 
 struct OptionSpec {
-  std::string_view name;   // "--lat", or a short form such as "-o"
-  std::string_view value;  // the value's name ("D:MM"); empty for a flag
+  std::string_view name;        // "--lat", or a short form such as "-o"
+  std::string_view value;       // the value's name ("D:MM"); empty for a flag
   std::string_view alias = {};  // another spelling of the same option ("--output" for "-o"); may be empty
 };
 
