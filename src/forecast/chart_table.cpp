@@ -55,9 +55,10 @@ std::string MomentText(double century_time) {
 
 // The sign and the position in it, to the minute: "Gemini", "24°08'".
 void SignPosition(double lon, std::string& sign, std::string& position) {
-  const long total = std::lround(std::fmod(std::fmod(lon, 360.0) + 360.0, 360.0) * 60.0) % (360 * 60);
-  sign = SignName(static_cast<int>(total / (30 * 60)) + 1);
-  position = Format("%2ld\u00b0%02ld'", total % (30 * 60) / 60, total % 60);
+  constexpr long kCircle = 360L * 60, kSign = 30L * 60;  // in minutes
+  const long total = std::lround(std::fmod(std::fmod(lon, 360.0) + 360.0, 360.0) * 60.0) % kCircle;
+  sign = SignName(static_cast<int>(total / kSign) + 1);
+  position = Format("%2ld\u00b0%02ld'", total % kSign / 60, total % 60);
 }
 
 // Degrees and minutes per day; R marks a body (points 0..14) moving backwards.

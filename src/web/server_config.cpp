@@ -110,13 +110,18 @@ class ConfigReader {
       for (const auto& [s, k] : asked_)
         if (s == section) known.push_back(k);
       std::set<std::string> told;
-      for (const auto& [key, value] : lines) {
+      for (const auto& line : lines) {
+        const std::string& key = line.first;
         const bool is_known = std::any_of(known.begin(), known.end(),
                                           [&](const std::string& k) { return UpperCase1252(k) == key; });
         if (is_known || !told.insert(key).second) continue;
         const std::string near = NearestName(key, known);
-        warnings.push_back(path_ + ": [" + section + "] " + key + " is not a key of the configuration" +
-                           (near.empty() ? std::string(" (passed over)") : "; did you mean " + near + "?"));
+        std::string warning = path_;
+        warning += ": [" + section + "] ";
+        warning += key;
+        warning += " is not a key of the configuration";
+        warning += near.empty() ? std::string(" (passed over)") : "; did you mean " + near + "?";
+        warnings.push_back(std::move(warning));
       }
     }
     return warnings;

@@ -33,13 +33,12 @@ TEST(ChartTable, PointsSignsHousesSpeedsAndCusps) {
   EXPECT_TRUE(IsMissing(speeds[18]));    // no speed for a cusp
   EXPECT_TRUE(IsMissing(speeds[10]));    // Chiron not asked for
   const std::string table = ChartTable(chart, speeds, settings, none, 1, {"a warning"});
+  EXPECT_EQ(table.rfind("chart of 1990-06-15 14:30:00 local time, zone +2:00, ", 0), 0u) << table;
   for (const char* line : {
-           "chart of 1990-06-15 14:30:00 local time, zone +2:00, latitude 52\u00b031'N, longitude "
-           "13\u00b024'E\n",
+           "latitude 52\u00b031'N, longitude 13\u00b024'E\n",
            "\nSun                        Gemini       24\u00b009'    9      +0\u00b057'\n",
            "\nSaturn                     Capricorn    24\u00b002'    4      -0\u00b004' R\n",
-           "\nnorth node                 Aquarius      8\u00b006'    4      -0\u00b003'\n",  // no R: not a
-                                                                                             // body
+           "\nnorth node                 Aquarius      8\u00b006'    4      -0\u00b003'\n",  // not a body
            "\ncusp 1 (Ascendant)         Libra        10\u00b002'\n",
            "\ncusp 12                    Virgo        17\u00b041'\n",
            "\nwarning: a warning\n",
