@@ -18,6 +18,7 @@ struct TFormField {
 struct TFormResult {
   bool Accepted = false;        // false: the page was left unchanged
   std::function<void()> Event;  // the handler to run, empty for none
+  std::string EventControl;     // the control whose event it is ("IWButton2")
 };
 
 // Checks every field against what the page offers now: only visible
@@ -34,7 +35,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
 namespace zora {
 
 // Limits of a submitted form; a request beyond them is answered with an
-// error (413) and never reaches the page.
+// error (413; a malformed escape 400) and never reaches the page.
 inline constexpr std::size_t kMaxFormBodyBytes = 8192;
 inline constexpr std::size_t kMaxFormFields = 64;
 inline constexpr std::size_t kMaxFieldBytes = 1024;
@@ -42,5 +43,9 @@ inline constexpr std::size_t kMaxFieldBytes = 1024;
 // Decodes an application/x-www-form-urlencoded body into fields, in order.
 // False when the body breaks a limit or holds a malformed escape.
 bool DecodeFormBody(const std::string& body, std::vector<TFormField>& fields);
+
+// The same, telling a body beyond a limit from a malformed one.
+enum class TFormDecoding { Decoded, TooLarge, Malformed };
+TFormDecoding DecodeFormFields(const std::string& body, std::vector<TFormField>& fields);
 
 }  // namespace zora

@@ -22,6 +22,8 @@ class TWebServer {
   // Binds the listening socket; returns the port (the chosen one for port 0).
   // Throws std::runtime_error when the address cannot be bound.
   int Bind();
+  // The HTTP limits in force: those configured, fitted to the open-file limit.
+  const THttpLimits& Limits() const;
   // Serves until Stop; running requests finish before it returns, then every
   // session ends.
   void Run();
@@ -30,6 +32,11 @@ class TWebServer {
   void Stop();
 
   TSessionStore& Sessions();
+
+  // Takes from a configuration read anew (SIGHUP) what can change while sessions go on: the
+  // [api] keys and their limit, the access password hash, the login back-off, the session
+  // limits. Returns what it took and which changed settings need a restart.
+  std::string Reload(const TServerConfig& fresh);
 
  private:
   struct Impl;

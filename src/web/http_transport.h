@@ -5,6 +5,7 @@
 // later and from any thread (typically a worker of the pool).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ struct THttpRequest {
   std::string Authorization;  // the Authorization header, as sent (the JSON API's key)
   std::string Body;
   std::string ClientAddress;  // the peer's IP address as text
+  // The request's id in the logs: as a trusted proxy sent it (X-Request-Id), until the server
+  // checks it or gives one of its own.
+  std::string RequestId;
+  std::string Route;  // the name of the route that took it (for the logs and the figures)
 };
 
 struct THttpResponse {
@@ -45,11 +50,31 @@ using THttpReply = std::function<void(THttpResponse)>;
 // the worker pool, which calls the reply when done.
 using THttpHandler = std::function<void(THttpRequest, THttpReply)>;
 
+// The listener's own answer to a request it refuses (400, 413, 431), given the request's
+// path as far as it was read (percent-decoded when it could be) and the reason; none: plain
+// text.
+using THttpRefusal =
+    std::function<THttpResponse(const std::string& path, int status, const std::string& text)>;
+
+// The process's limit of open files (descriptors).
+struct TOpenFileLimit {
+  std::size_t Soft = 0, Hard = 0;
+};
+TOpenFileLimit CurrentOpenFileLimit();
+// Raises the soft limit to the hard one (what a server does at start); the limit then.
+TOpenFileLimit RaiseOpenFileLimit();
+// The limits with the connection counts kept below the given number of open files, with a
+// reserve for the files that requests read and write (a quarter, at least 64): connections
+// alone never take the descriptors a picture, a catalogue or the e-mail list needs.
+THttpLimits FitToOpenFiles(THttpLimits limits, std::size_t open_files);
+
 class THttpListener {
  public:
-  // common_headers go on every response, also the listener's own error answers.
+  // common_headers go on every response, also the listener's own error answers. The limits
+  // are fitted to the process's open-file limit as it is when the listener is made.
   THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
-                std::vector<std::pair<std::string, std::string>> common_headers = {});
+                std::vector<std::pair<std::string, std::string>> common_headers = {},
+                THttpRefusal refusal = {});
   ~THttpListener();
   THttpListener(const THttpListener&) = delete;
   THttpListener& operator=(const THttpListener&) = delete;
@@ -67,6 +92,16 @@ class THttpListener {
 
   // Open connections (for tests and the figures).
   std::size_t Connections() const;
+  // What the listener has turned away since it was made (for the figures): connections refused
+  // at the limit per address, per prefix, and in all when none could make room; connections
+  // closed to make room; requests it answered itself with 400, 413 or 431.
+  struct TRefusals {
+    std::uint64_t PerAddress = 0, PerPrefix = 0, Full = 0, Evicted = 0;
+    std::uint64_t BadRequest = 0, TooLarge = 0, HeaderTooLarge = 0;
+  };
+  TRefusals Refusals() const;
+  // The limits in force (those given, fitted to the open-file limit).
+  const THttpLimits& Limits() const;
 
   struct Core;  // the context, the acceptor and the open connections
 

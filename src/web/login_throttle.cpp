@@ -16,6 +16,12 @@ TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max,
                                std::function<Clock::time_point()> now)
     : base_(base), max_(std::max(base, max)), now_(std::move(now)) {}
 
+void TLoginThrottle::SetWaits(Clock::duration base, Clock::duration max) {
+  std::lock_guard<std::mutex> g(lock_);
+  base_ = base;
+  max_ = std::max(base, max);
+}
+
 void TLoginThrottle::Fail(Map& map, const std::string& key, Clock::time_point now) {
   Record& r = map[key];
   ++r.failures;

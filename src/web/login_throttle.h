@@ -35,6 +35,8 @@ class TLoginThrottle {
   int Failures(const std::string& client) const;
   // Forgets the records whose back-off is long over.
   void Prune();
+  // New base and maximum waits (a reload), for the failures from now on.
+  void SetWaits(Clock::duration base, Clock::duration max);
 
  private:
   struct Record {
@@ -47,7 +49,7 @@ class TLoginThrottle {
   void Fail(Map& map, const std::string& key, Clock::time_point now);
   void PruneLocked(Clock::time_point now);
 
-  const Clock::duration base_, max_;
+  Clock::duration base_, max_;  // under lock_
   std::function<Clock::time_point()> now_;
   mutable std::mutex lock_;
   Map clients_, emails_;

@@ -21,12 +21,16 @@ namespace zora {
 inline constexpr int kPictureWidth = 600;
 inline constexpr int kPictureHeight = 300;
 
+// The alert of a Calculate when the Temp folder holds as many pictures as it may.
+inline constexpr const char* kTempFullMessage =
+    "The server cannot keep more pictures just now; please try again in a few minutes.";
+
 class TformMain {
  public:
   // Builds the controls with their designer properties. The framework then
   // calls IWAppFormCreate (the page's OnCreate event).
   explicit TformMain(std::shared_ptr<const TPageSettings> settings);
-  // Runs IWAppFormDestroy, then hands the pictures the page wrote to the settings' keeper.
+  // Runs IWAppFormDestroy, then hands the pictures the page shows to the settings' keeper.
   ~TformMain();
   TformMain(const TformMain&) = delete;
   TformMain& operator=(const TformMain&) = delete;
@@ -89,13 +93,17 @@ class TformMain {
 
  private:
   void SetLoggedInView();
+  // The pictures shown so far are shown no longer: handed to the keeper, which removes them
+  // after its grace; the pair replaced before them goes at once.
+  void ReleasePictures();
   // The search; alert_when_empty false for the list a login fills in.
   void Search(bool alert_when_empty);
 
   std::shared_ptr<const TPageSettings> settings_;
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
-  std::vector<std::string> pictures_;  // every picture this page's runs wrote, for removal later
+  std::vector<std::string> pictures_;  // the pictures the page shows now, for removal later
+  std::vector<std::string> replaced_;  // those it showed before, in their grace
   std::atomic<bool> logged_in_{false};
   // The list of the first search is read when the visitor logs in: a
   // visitor who has not costs no copy of the catalogue.

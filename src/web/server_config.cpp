@@ -1,13 +1,13 @@
 #include "web/server_config.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -55,11 +55,19 @@ class ConfigReader {
       lines_[section] = SectionLines(ini, section);
       sections_[section] = SectionKeys(lines_[section]);
     }
+    for (const std::string& section : ini.ReadSections()) {
+      const std::string name = Lower(section);
+      if (name == "server" || name == "page" || name == "api") continue;
+      std::string warning = path_ + ": [" + section + "]: unknown section, ignored";
+      const std::string nearest = NearestName(name, {"server", "page", "api"});
+      if (!nearest.empty()) warning += " (did you mean [" + nearest + "]?)";
+      section_warnings_.push_back(warning);
+    }
   }
 
   // Every value of a key that may come more than once, in order (empty ones left out).
   std::vector<std::string> All(const std::string& section, const std::string& key) const {
-    asked_.emplace(section, key);
+    asked_[section].push_back(key);
     std::vector<std::string> values;
     auto s = lines_.find(section);
     if (s == lines_.end()) return values;
@@ -69,12 +77,43 @@ class ConfigReader {
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
-    asked_.emplace(section, key);
+    asked_[section].push_back(key);
     auto s = sections_.find(section);
     if (s == sections_.end()) return std::nullopt;
     auto k = s->second.find(UpperCase1252(key));
     if (k == s->second.end() || k->second.empty()) return std::nullopt;
     return k->second;
+  }
+
+  // The keys of the file as TServerConfig::Keys holds them.
+  std::map<std::string, std::string> Keys() const {
+    std::map<std::string, std::string> keys;
+    for (const auto& [section, lines] : lines_)
+      for (const auto& [key, value] : lines) {
+        std::string& joined = keys[section + "." + Lower(key)];
+        joined += (joined.empty() ? "" : "\n") + value;
+      }
+    return keys;
+  }
+
+  // A warning for each section the server does not read and each key of its sections that no
+  // setting has asked for so far.
+  std::vector<std::string> UnknownKeys() const {
+    std::vector<std::string> warnings = section_warnings_;
+    for (const auto& [section, lines] : lines_) {
+      const std::vector<std::string>& known = asked_[section];
+      for (const auto& [key, value] : lines) {
+        const std::string name = Lower(key);
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        std::string warning = path_;
+        warning.append(": [").append(section).append("] ").append(name).append(": unknown key, ignored");
+        const std::string nearest = NearestName(name, known);
+        if (!nearest.empty()) warning += " (did you mean " + nearest + "?)";
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())
+          warnings.push_back(warning);
+      }
+    }
+    return warnings;
   }
 
   [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& why) const {
@@ -101,38 +140,33 @@ class ConfigReader {
     return v;
   }
 
-  // A warning for each key of the file that nothing has asked for, with the nearest known key of
-  // its section: a misspelt key is otherwise passed over without a word.
-  std::vector<std::string> UnknownKeys() const {
-    std::vector<std::string> warnings;
-    for (const auto& [section, lines] : lines_) {
-      std::vector<std::string> known;
-      for (const auto& [s, k] : asked_)
-        if (s == section) known.push_back(k);
-      std::set<std::string> told;
-      for (const auto& line : lines) {
-        const std::string& key = line.first;
-        const bool is_known = std::any_of(known.begin(), known.end(),
-                                          [&](const std::string& k) { return UpperCase1252(k) == key; });
-        if (is_known || !told.insert(key).second) continue;
-        const std::string near = NearestName(key, known);
-        std::string warning = path_;
-        warning += ": [" + section + "] ";
-        warning += key;
-        warning += " is not a key of the configuration";
-        warning += near.empty() ? std::string(" (passed over)") : "; did you mean " + near + "?";
-        warnings.push_back(std::move(warning));
-      }
-    }
-    return warnings;
-  }
-
  private:
   std::string path_;
-  mutable std::set<std::pair<std::string, std::string>> asked_;  // (section, key) as the code names it
   std::map<std::string, KeyMap> sections_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> lines_;
+  mutable std::map<std::string, std::vector<std::string>> asked_;  // the keys read, by section
+  std::vector<std::string> section_warnings_;
+
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
 };
+
+// A list of items separated by commas or blanks.
+std::vector<std::string> ListItems(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char ch : text + ",") {
+    if (ch == ',' || ch == ' ') {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item += ch;
+    }
+  }
+  return items;
+}
 
 std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -184,7 +218,13 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Port = static_cast<int>(ini.Integer("server", "port", 0, 65535, c.Port));
   c.StartFolder = WithSlash(ini.Text("server", "start_folder") ? resolve(*ini.Text("server", "start_folder"))
                                                                : ProgramFolder());
-  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : DefaultLogFile();
+  c.LogFileSet = ini.Text("server", "log_file").has_value();
+  c.LogFile = c.LogFileSet ? resolve(*ini.Text("server", "log_file")) : DefaultLogFile();
+  c.AccessLog = ini.Text("server", "access_log").value_or(c.AccessLog);
+  if (c.AccessLog != "off" && c.AccessLog != "text" && c.AccessLog != "json")
+    ini.Fail("server", "access_log", "expected off, text or json");
+  if (auto file = ini.Text("server", "access_log_file")) c.AccessLogFile = resolve(*file);
+  if (auto allow = ini.Text("server", "metrics_allow")) c.MetricsAllow = ListItems(*allow);
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
@@ -202,6 +242,10 @@ TServerConfig LoadServerConfig(const std::string& path) {
   }
   c.PictureKeepMinutes = ini.Real("server", "picture_keep_minutes", 0, 7 * 24 * 60, c.PictureKeepMinutes);
   c.PictureLeftoverHours = ini.Real("server", "picture_leftover_hours", 0, 365 * 24, c.PictureLeftoverHours);
+  c.PictureSweepMinutes = ini.Real("server", "picture_sweep_minutes", 0.01, 24 * 60, c.PictureSweepMinutes);
+  c.PictureGraceSeconds = ini.Real("server", "picture_grace_seconds", 0, 3600, c.PictureGraceSeconds);
+  c.TempMaxMegabytes = ini.Integer("server", "temp_max_megabytes", 0, 1L << 30, c.TempMaxMegabytes);
+  c.TempMaxFiles = ini.Integer("server", "temp_max_files", 0, 1L << 30, c.TempMaxFiles);
   auto& h = c.Http;
   h.IoThreads = static_cast<int>(ini.Integer("server", "io_threads", 1, 64, h.IoThreads));
   h.MaxHeaderBytes = static_cast<std::size_t>(
@@ -220,17 +264,13 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
   h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
       "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
-  if (auto proxies = ini.Text("server", "trusted_proxies")) {
-    std::string item;
-    for (char ch : *proxies + ",") {
-      if (ch == ',' || ch == ' ') {
-        if (!item.empty()) h.TrustedProxies.push_back(item);
-        item.clear();
-      } else {
-        item += ch;
-      }
-    }
-  }
+  h.MaxConnectionsPerPrefix = static_cast<std::size_t>(ini.Integer(
+      "server", "max_connections_per_prefix", 1, 1000000, static_cast<long>(h.MaxConnectionsPerPrefix)));
+  h.Ipv4PrefixLength =
+      static_cast<int>(ini.Integer("server", "ipv4_prefix_length", 8, 32, h.Ipv4PrefixLength));
+  h.Ipv6PrefixLength =
+      static_cast<int>(ini.Integer("server", "ipv6_prefix_length", 16, 128, h.Ipv6PrefixLength));
+  if (auto proxies = ini.Text("server", "trusted_proxies")) h.TrustedProxies = ListItems(*proxies);
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);
@@ -258,6 +298,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
   }
   c.Api.MaxConcurrentPerKey =
       static_cast<int>(ini.Integer("api", "max_concurrent_per_key", 1, 1000, c.Api.MaxConcurrentPerKey));
+  c.Keys = ini.Keys();
   c.Warnings = ini.UnknownKeys();
   return c;
 }

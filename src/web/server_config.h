@@ -4,18 +4,39 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
+#include "plot/picture_output.h"
 
 namespace zora {
 
 class TPictureKeeper;
 class TTransitTable;
+
+// A text setting that a reload may replace while pages read it. Thread-safe.
+class TLiveText {
+ public:
+  explicit TLiveText(std::string text) : text_(std::move(text)) {}
+  std::string Get() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return text_;
+  }
+  void Set(std::string text) {
+    std::lock_guard<std::mutex> g(lock_);
+    text_ = std::move(text);
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::string text_;
+};
 
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
@@ -24,29 +45,45 @@ struct TPageSettings {
   std::string PublicTempURL;       // URL prefix under which Temp/ is served; ends with "/"
   std::string HelpDocumentURL;     // opened by the help link
   std::string AccessPasswordHash;  // crypto_pwhash_str line of the normalised password
-  std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
+  // The hash as the last reload set it; none: AccessPasswordHash stands.
+  std::shared_ptr<TLiveText> LiveAccessPasswordHash;
+  std::optional<TDate> Today;  // --today: replaces the local date for the forecast horizon
   // Takes the pictures of a page when its session ends and removes them later; none: kept.
   std::shared_ptr<TPictureKeeper> Pictures;
   // The transit snapshots shared by the runs of all pages; none: each run computes its own.
   std::shared_ptr<TTransitTable> Transits;
+  // What the server adds to its pictures' names: a secret always, its session identifier
+  // prefix as the instance when it has one.
+  TPictureNaming PictureNaming{"", kPictureSecretBytes};
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
+  std::string CurrentAccessPasswordHash() const {
+    return LiveAccessPasswordHash ? LiveAccessPasswordHash->Get() : AccessPasswordHash;
+  }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
 };
 
 // Limits of the HTTP side. A request beyond them is refused (431 for the
 // header, 413 for the body) or, when it does not arrive in time, its
-// connection is closed. A connection beyond the limit per address is closed
-// at once; at the limit in all, the connection idle longest makes room.
+// connection is closed. A connection beyond the limit per address or per
+// address prefix is closed at once; at the limit in all, a connection still
+// reading its request makes room (of the prefix that holds the most), else
+// the one idle longest.
 struct THttpLimits {
-  std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
-  std::size_t MaxHeaderCount = 100;        // header fields
+  // The whole header block: request line, header fields and the empty line that ends it.
+  std::size_t MaxHeaderBytes = 16 * 1024;
+  std::size_t MaxHeaderCount = 100;  // header fields
   std::size_t MaxBodyBytes = 64 * 1024;
   // The whole request, from its first byte to its last, however it is spread over reads.
   std::chrono::milliseconds RequestDeadline{10'000};
   std::chrono::milliseconds KeepAliveTimeout{5'000};  // idle time between two requests of a connection
   std::size_t MaxConnections = 4096;
   std::size_t MaxConnectionsPerAddress = 128;
+  // The addresses of one network count together: IPv4 by their first Ipv4PrefixLength bits,
+  // IPv6 by their first Ipv6PrefixLength bits (web/address_prefix.h).
+  std::size_t MaxConnectionsPerPrefix = 512;
+  int Ipv4PrefixLength = 24;
+  int Ipv6PrefixLength = 64;
   int IoThreads = 2;  // threads that carry the network I/O of every connection
   // Reverse proxies in front of the server (IP addresses as text): a request
   // from one of them is the visitor's whose address it names in X-Real-IP or,
@@ -65,9 +102,15 @@ struct TApiSettings {
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
-  int Port = 8080;          // 0: any free port (the bound port is printed)
-  std::string StartFolder;  // ends with "/"; default: the program's own folder
-  std::string LogFile;      // start failures are appended here; default: DefaultLogFile()
+  int Port = 8080;                // 0: any free port (the bound port is printed)
+  std::string StartFolder;        // ends with "/"; default: the program's own folder
+  std::string LogFile;            // start failures are appended here; default: DefaultLogFile()
+  bool LogFileSet = false;        // log_file was given: the whole server log goes there (else to stderr)
+  std::string AccessLog = "off";  // a line per request: "off", "text" or "json"
+  std::string AccessLogFile;      // where those lines go; empty: where the server log goes
+  // Addresses that may read /metrics (IP addresses as text); the peer's own address counts, not
+  // one a proxy names.
+  std::vector<std::string> MetricsAllow = {"127.0.0.1", "::1"};
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;                     // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
@@ -77,7 +120,11 @@ struct TServerConfig {
   int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
   std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)
   double PictureKeepMinutes = 60;    // a session's pictures are removed this long after it ended
-  double PictureLeftoverHours = 24;  // pictures found at start older than this are removed
+  double PictureLeftoverHours = 24;  // pictures this server does not keep, older than this, are removed
+  double PictureSweepMinutes = 10;   // how often Temp is swept for such leftovers (and once at start)
+  double PictureGraceSeconds = 30;   // a picture replaced on its page is removed this long after
+  long TempMaxMegabytes = 512;       // caps on the pictures this server keeps in Temp; 0: no cap
+  long TempMaxFiles = 100000;
   THttpLimits Http;
   std::string HelpDocumentFile;  // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;           // the external ephemeris library; a bare name is in the start folder
@@ -85,7 +132,13 @@ struct TServerConfig {
   int EphemerisMode = 1;         // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
   TApiSettings Api;
-  // What the server should say at its start: keys of the file that are not configuration keys.
+  // A route that fails on purpose, for the tests of the logs; never read from the file (the
+  // program sets it from its test environment variable).
+  bool InducedErrorRoute = false;
+  // Every key as the file gives it, "section.key" (lower case) to its values joined by line
+  // ends: what a reload compares.
+  std::map<std::string, std::string> Keys;
+  // Keys of the file that no setting reads, each with the nearest known one when there is one.
   std::vector<std::string> Warnings;
 };
 

@@ -1,10 +1,15 @@
 #include "web/session_pages.h"
 
+#include <chrono>
+
+#include "base/metrics.h"
+
 #include "web/form_submit.h"
 #include "web/html_escape.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/served_files.h"
+#include "web/server_log.h"
 
 namespace zora {
 namespace {
@@ -13,24 +18,34 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
     "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
 
+// The page's events by what they do, for the figures.
+std::string PageEventName(const std::string& control) {
+  if (control == "IWButton2") return "calculate";
+  if (control == "IWButton17") return "search";
+  if (control == "IWButton10") return "login";
+  if (control == "IWComboBox1") return "catalogue";
+  return control;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders = {
     {"Cache-Control", "no-store"}, {"Content-Security-Policy", kPagePolicy}, {"X-Frame-Options", "DENY"}};
 
-void TSessionPages::OnPool(THttpReply reply, std::function<THttpResponse()> work) {
-  pool_.Post([reply = std::move(reply), work = std::move(work)] {
+void TSessionPages::OnPool(const THttpRequest& req, THttpReply reply, std::function<THttpResponse()> work) {
+  pool_.Post([route = req.Route, id = req.RequestId, reply = std::move(reply), work = std::move(work)] {
     try {
       reply(work());
     } catch (...) {
+      LogHandlerError("a page task", route, id, CaughtText());
       reply(PlainTextResponse(500, "Internal error"));
     }
   });
 }
 
 THttpHandler TSessionPages::NewSession() {
-  return [this](THttpRequest req, THttpReply reply) {
-    OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+  return [this](const THttpRequest& req, THttpReply reply) {
+    OnPool(req, std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
   };
 }
 
@@ -43,7 +58,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
     // A malformed or unknown session identifier is no session: a fresh page.
     std::string id = req.Path.substr(SessionPrefix().size());
     if (!IsSessionIdForm(id))
-      return OnPool(std::move(reply),
+      return OnPool(req, std::move(reply),
                     [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
     auto request = std::make_shared<THttpRequest>(std::move(req));
     pool_.Post([this, answer, id = std::move(id), request, reply = std::move(reply)] {
@@ -55,11 +70,13 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
           try {
             reply((this->*answer)(*s, *request));
           } catch (...) {
+            LogHandlerError("a session's page", request->Route, request->RequestId, CaughtText());
             reply(PlainTextResponse(500, "Internal error"));
           }
           s->Touch(TIWApplication::Clock::now());
         });
       } catch (...) {
+        LogHandlerError("the session lookup", request->Route, request->RequestId, CaughtText());
         reply(PlainTextResponse(500, "Internal error"));
       }
     });
@@ -67,7 +84,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
 }
 
 THttpHandler TSessionPages::PageScript() const {
-  return [](THttpRequest, THttpReply reply) {
+  return [](const THttpRequest&, const THttpReply& reply) {
     THttpResponse r = ContentResponse(kPageScript, "text/javascript; charset=utf-8");
     r.SetHeader("Cache-Control", "no-cache");
     reply(std::move(r));
@@ -109,14 +126,29 @@ THttpResponse TSessionPages::Form(TIWApplication& s, const THttpRequest& req) {
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
     return PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded.");
-  if (!DecodeFormBody(req.Body, fields)) return PlainTextResponse(413, "The form is too large or malformed.");
+  switch (DecodeFormFields(req.Body, fields)) {
+    case TFormDecoding::Decoded: break;
+    case TFormDecoding::TooLarge: return PlainTextResponse(413, "The form is too large.");
+    case TFormDecoding::Malformed: return PlainTextResponse(400, "The form is malformed.");
+  }
 
   TformMain& page = *s.MainForm;
   page.ClientAddress = req.ClientAddress;
   TFormResult form = ApplyFormSubmission(page, fields);
   if (form.Accepted && form.Event) {
+    const auto start = std::chrono::steady_clock::now();
     std::string error = RunPageHandler(form.Event);
-    if (!error.empty()) error = VisitorMessage(error, *settings_);
+    if (metrics_)
+      metrics_
+          ->Histogram("zora_page_event_duration_seconds",
+                      "Time a page event took (calculate, search, login, catalogue).", DurationBuckets(),
+                      {{"event", PageEventName(form.EventControl)}})
+          .Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!error.empty()) {
+      LogServerEvent(TLogLevel::Error, "error shown to a visitor (route " + req.Route + ", request " +
+                                           req.RequestId + ", event " + form.EventControl + "): " + error);
+      error = VisitorMessage(error, *settings_);
+    }
     if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
       // The other display modes show the message on a page of its own.
       THttpResponse r = ContentResponse(

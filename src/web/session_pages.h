@@ -16,15 +16,22 @@
 
 namespace zora {
 
+class TMetricRegistry;
+
 // On the page and on the JSON API's answers.
 extern const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders;
 
 class TSessionPages {
  public:
   // Keeps the references; each must outlive the pool's last task.
+  // metrics: where the page events' times go (none: nowhere).
   TSessionPages(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
-                TSessionStore& sessions, TWorkerPool& pool)
-      : controller_(controller), settings_(std::move(settings)), sessions_(sessions), pool_(pool) {}
+                TSessionStore& sessions, TWorkerPool& pool, TMetricRegistry* metrics = nullptr)
+      : controller_(controller),
+        settings_(std::move(settings)),
+        sessions_(sessions),
+        pool_(pool),
+        metrics_(metrics) {}
 
   // "/EXEC/": the sessions' URLs begin with it, the identifier follows.
   std::string SessionPrefix() const { return "/" + controller_.ExecCmd + "/"; }
@@ -42,8 +49,8 @@ class TSessionPages {
  private:
   using TAnswer = THttpResponse (TSessionPages::*)(TIWApplication&, const THttpRequest&);
   THttpHandler SessionRoute(TAnswer answer);
-  // Runs work on the pool; whatever escapes it is answered with 500.
-  void OnPool(THttpReply reply, std::function<THttpResponse()> work);
+  // Runs work on the pool; whatever escapes it is logged and answered with 500.
+  void OnPool(const THttpRequest& req, THttpReply reply, std::function<THttpResponse()> work);
   std::string SessionPath(const std::string& id) const { return SessionPrefix() + id; }
   THttpResponse NewSessionRedirect(const std::string& client);
   THttpResponse ServePage(TIWApplication& s);
@@ -54,6 +61,7 @@ class TSessionPages {
   const std::shared_ptr<const TPageSettings> settings_;
   TSessionStore& sessions_;
   TWorkerPool& pool_;
+  TMetricRegistry* const metrics_;
 };
 
 }  // namespace zora

@@ -1,11 +1,25 @@
 #include "web/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
+
+#include "web/server_log.h"
 
 namespace zora {
 
+unsigned UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 TWorkerPool::TWorkerPool(std::size_t threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = UsableCpus();
   workers_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -38,6 +52,7 @@ void TWorkerPool::Work() {
     try {
       task();
     } catch (...) {
+      LogServerEvent(TLogLevel::Error, "a worker task let through " + CaughtText());
     }
     task = nullptr;  // what the task holds is released outside the lock
     lock.lock();
@@ -68,6 +83,7 @@ void TSerialQueue::RunNext(TWorkerPool& pool) {
   try {
     task();
   } catch (...) {
+    LogServerEvent(TLogLevel::Error, "a session's queued task let through " + CaughtText());
   }
   task = nullptr;
   {

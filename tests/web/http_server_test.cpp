@@ -3,15 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
 #include <thread>
 
+#include "base/metrics.h"
 #include "http_fixture.h"
+#include "web/api_key.h"
+#include "web/password_hash.h"
 
 namespace zora::testing {
 namespace {
+
+// The value of one series in the figures' text; -1 when it is not there.
+double Figure(const std::string& text, const std::string& series) {
+  const auto at = text.find("\n" + series + " ");
+  return at == std::string::npos ? -1 : std::stod(text.substr(at + series.size() + 2));
+}
 
 // Connections that are open, busy once a second or idle, hold no thread: a
 // further visitor is served as if they were not there.
@@ -81,6 +91,11 @@ TEST_F(HttpFixture, HugeHeadersAreRefusedWithoutTakingMemory) {
   for (int i = 0; i < 200; ++i) request += "X-" + std::to_string(i) + ": 1\r\n";
   ASSERT_TRUE(many.Send(request + "\r\n"));
   EXPECT_TRUE(Has(many.Read(std::chrono::seconds(5), "\r\n\r\n"), "HTTP/1.1 431 "));
+  // Each refusal is counted, none of them as a request of a route.
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_GE(Figure(figures->body, "zora_http_refused_total{status=\"431\"}"), 2) << figures->body;
+  EXPECT_EQ(Figure(figures->body, "zora_http_refused_total{status=\"413\"}"), 0) << figures->body;
 }
 
 // A request that trickles in, one header line at a time, is cut off at the
@@ -139,6 +154,10 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   fifth.Send(ScriptRequest());
   EXPECT_FALSE(Has(fifth.Read(std::chrono::seconds(2)), "200 OK"));
   EXPECT_TRUE(fifth.Closed());
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_TRUE(Has(figures->body, "zora_connections_refused_total{reason=\"per_address\"} 1\n"))
+      << figures->body;
   ExpectAVisitorIsServed(port, "127.0.0.4", std::chrono::milliseconds(2500));
   open.pop_back();  // one closes: room for another
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -147,8 +166,8 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   EXPECT_TRUE(Has(again.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
 }
 
-// At the limit in all, the connection idle longest makes room for a new one;
-// connections whose requests are under way keep their places.
+// At the limit in all, with nobody reading a request, the connection idle
+// longest makes room for a new one.
 TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
   config.Http.MaxConnections = 8;
   Restart();
@@ -160,22 +179,47 @@ TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
   }
   ExpectAVisitorIsServed(port, "127.0.0.2", std::chrono::milliseconds(2500));
   EXPECT_TRUE(idle[0]->WaitClosed(std::chrono::seconds(2))) << "the connection idle longest is still open";
+}
 
-  // Eight requests half sent: nobody idle to make room.
+// At the limit in all, the room is made by a request still being read, of the
+// address prefix (/24) that holds the most connections: its oldest. The
+// visitors' kept connections, idle longer, and the older half-read requests
+// of a smaller prefix keep their places.
+TEST_F(HttpFixture, AtTheConnectionLimitAHalfReadRequestOfTheBusiestPrefixMakesRoom) {
+  config.Http.MaxConnections = 8;
   Restart();
-  std::vector<std::unique_ptr<RawConnection>> reading;
-  for (int i = 0; i < 8; ++i) {
-    reading.push_back(std::make_unique<RawConnection>(port, "127.0.3." + std::to_string(i + 1)));
-    ASSERT_TRUE(reading.back()->Send("GET /zora_page.js HTTP/1.1\r\n"));
+  std::vector<std::unique_ptr<RawConnection>> visitors, small, busiest;
+  for (const char* a : {"127.0.4.1", "127.0.5.1"}) {
+    visitors.push_back(std::make_unique<RawConnection>(port, a));
+    ASSERT_TRUE(visitors.back()->Send(ScriptRequest()));
+    ASSERT_TRUE(Has(visitors.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
   }
+  auto half = [&](std::vector<std::unique_ptr<RawConnection>>& into, const std::string& address) {
+    into.push_back(std::make_unique<RawConnection>(port, address));
+    ASSERT_TRUE(into.back()->Send("GET /zora_page.js HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  half(small, "127.0.6.1");
+  half(small, "127.0.6.2");
+  for (int i = 1; i <= 4; ++i) half(busiest, "127.0.3." + std::to_string(i));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
   RawConnection ninth(port, "127.0.0.2");
-  ninth.Send(ScriptRequest());
-  EXPECT_FALSE(Has(ninth.Read(std::chrono::seconds(2)), "200 OK"));
-  for (auto& r : reading) {
-    ASSERT_TRUE(r->Send("Host: 127.0.0.1\r\n\r\n"));
-    EXPECT_TRUE(Has(r->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+  ASSERT_TRUE(ninth.Send(ScriptRequest()));
+  EXPECT_TRUE(Has(ninth.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+  EXPECT_TRUE(busiest[0]->WaitClosed(std::chrono::seconds(2)))
+      << "the oldest of the busiest prefix is still open";
+  for (auto& v : visitors) {
+    ASSERT_TRUE(v->Send(ScriptRequest()));
+    EXPECT_TRUE(Has(v->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+        << "a visitor lost";
   }
+  for (auto* group : {&small, &busiest})
+    for (std::size_t i = group == &busiest ? 1 : 0; i < group->size(); ++i) {
+      ASSERT_TRUE((*group)[i]->Send("Host: 127.0.0.1\r\n\r\n"));
+      EXPECT_TRUE(Has((*group)[i]->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+          << i;
+    }
 }
 
 // Behind a trusted proxy the visitor's own address counts (X-Real-IP, or the
@@ -239,6 +283,105 @@ TEST_F(HttpFixture, RefusalsAreThoseOfTheirPartOfTheServer) {
 }
 
 // A signal may arrive between binding and serving: the stop is not lost.
+std::string FileOf(const std::string& url) { return url.substr(url.rfind('/') + 1); }
+
+// A visitor calculating again and again keeps the pictures its page shows, and the pair it was
+// shown before, for the grace only.
+TEST_F(HttpFixture, AVisitorCalculatingInALoopKeepsOnlyItsPagesPictures) {
+  StopServer();
+  config.PictureGraceSeconds = 2;
+  config.AnonymousSessionTimeoutSeconds = 2;  // the background clean-up every 200 ms
+  StartServer();
+  const std::string path = LoggedInSession();
+  std::vector<std::string> shown, before;
+  constexpr int kCalculations = 12;
+  for (int i = 0; i < kCalculations; ++i) {
+    before = shown;
+    shown = ShownPictures(Calculate(path));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const std::string& url : shown) {
+      auto pic = client->Get(url);
+      ASSERT_TRUE(pic);
+      EXPECT_EQ(pic->status, 200) << url;
+      EXPECT_EQ(pic->body.substr(0, 6), "GIF87a") << url;
+    }
+    // The pair just replaced: a browser may still be fetching it.
+    for (const std::string& url : before) EXPECT_EQ(client->Get(url)->status, 200) << url;
+  }
+  std::vector<std::string> expected = {"12_19_trade_1_7.gif", FileOf(shown[0]), FileOf(shown[1])};
+  std::vector<std::string> in_grace = expected;
+  in_grace.push_back(FileOf(before[0]));
+  in_grace.push_back(FileOf(before[1]));
+  std::sort(expected.begin(), expected.end());
+  std::sort(in_grace.begin(), in_grace.end());
+  EXPECT_EQ(TempFiles(), in_grace) << "after " << kCalculations << " calculations, within the grace";
+  const auto left = TempFilesOnce([](const auto& names) { return names.size() <= 3; });
+  EXPECT_EQ(left, expected) << "after " << kCalculations << " calculations and the grace";
+}
+
+TEST_F(HttpFixture, AtTheTempCapsEndedSessionsPicturesGoFirstThenCalculateAlerts) {
+  StopServer();
+  config.TempMaxFiles = 4;  // the fixture's picture, of no session, and 3 more
+  StartServer();
+  const std::string a = LoggedInSession(), b = LoggedInSession();
+  const std::vector<std::string> a_shown = ShownPictures(Calculate(a));
+  ASSERT_EQ(a_shown.size(), 2u);
+  ASSERT_EQ(ShownPictures(Calculate(b)).size(), 2u) << "the picture of no session made room";
+  const std::vector<std::string> made = TempFiles();
+  EXPECT_EQ(made.size(), 4u);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "12_19_trade_1_7.gif"), 0);
+
+  // Full, and every picture is on a live page: nothing is computed, the pictures shown stay.
+  // The log says so once.
+  ::testing::internal::CaptureStderr();
+  const std::string full = Calculate(a);
+  Calculate(a);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_TRUE(Has(log, "Temp is full, Calculate refused: 4 pictures")) << log;
+  EXPECT_TRUE(Has(full, std::string("<div class=\"iw-alert\" hidden>") + kTempFullMessage))
+      << full.substr(0, 400);
+  EXPECT_EQ(ShownPictures(full), a_shown);
+  EXPECT_EQ(TempFiles().size(), 4u);
+  for (const std::string& url : a_shown) EXPECT_EQ(client->Get(url)->status, 200) << url;
+
+  // The sessions end: their pictures make room for a new visitor's.
+  server->Sessions().Clear();
+  const std::string c = LoggedInSession();
+  const std::vector<std::string> c_shown = ShownPictures(Calculate(c));
+  ASSERT_EQ(c_shown.size(), 2u);
+  const std::vector<std::string> files = TempFiles();
+  EXPECT_EQ(files.size(), 4u);
+  for (const std::string& url : c_shown)
+    EXPECT_EQ(std::count(files.begin(), files.end(), FileOf(url)), 1) << url;
+}
+
+// Pictures nobody keeps are swept while the server runs, not only when it starts; pictures an
+// earlier run of this instance left are removed in the time a session's are.
+TEST_F(HttpFixture, LeftoverPicturesAreSweptWhileTheServerRuns) {
+  StopServer();
+  config.SessionIdPrefix = "a1";
+  StartServer();
+  const std::vector<std::string> earlier = ShownPictures(Calculate(LoggedInSession()));
+  ASSERT_EQ(earlier.size(), 2u);
+  ASSERT_EQ(FileOf(earlier[0]).rfind("a1-", 0), 0u) << earlier[0];
+  StopServer();  // its sessions end with it: their pictures are left behind
+
+  config.PictureSweepMinutes = 0.01;
+  config.PictureLeftoverHours = 1;
+  config.PictureKeepMinutes = 0;
+  config.AnonymousSessionTimeoutSeconds = 2;
+  StartServer();
+  const std::filesystem::path temp = dir.path() / "base" / "Temp";
+  // Another instance's, older than the leftover age, and one of its fresh ones.
+  std::ofstream(temp / "b2-1_2_trade_1_5.gif") << "old";
+  std::filesystem::last_write_time(temp / "b2-1_2_trade_1_5.gif",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  std::ofstream(temp / "b2-1_2_trade_1_6.gif") << "fresh";
+  const auto left = TempFilesOnce([](const auto& names) { return names.size() <= 2; });
+  EXPECT_EQ(left, (std::vector<std::string>{"12_19_trade_1_7.gif", "b2-1_2_trade_1_6.gif"}));
+}
+
 TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   TServerConfig config;
   config.Port = 0;
@@ -256,6 +399,98 @@ TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   EXPECT_TRUE(ended) << "Run kept serving after an early Stop";
   if (!ended) server.Stop();
   run.join();
+}
+
+// The health check names what keeps the server from serving, and says ok once all is there.
+TEST_F(HttpFixture, TheHealthCheckNamesWhatIsWrong) {
+  auto sick = client->Get("/healthz");
+  ASSERT_TRUE(sick);
+  EXPECT_EQ(sick->status, 503);
+  EXPECT_EQ(sick->get_header_value("Content-Type"), "application/json");
+  // The fixture has no models, and the default library is not loaded in the tests.
+  EXPECT_TRUE(Has(sick->body, "\"status\":\"unavailable\"")) << sick->body;
+  EXPECT_TRUE(Has(sick->body, "ZR_TN05varByAsp_nohs.HYP cannot be read")) << sick->body;
+  EXPECT_TRUE(Has(sick->body, "ephemeris library libswe.so.2.0 is not loaded")) << sick->body;
+
+  for (const char* model : {"ZR_TN05varByAsp_nohs.HYP", "ZR_TN10varByAsp_nohs.HYP"})
+    std::ofstream(dir.path() / "base" / model) << "[Model]\n";
+  config.Swiss.library.clear();
+  Restart();
+  auto well = client->Get("/healthz");
+  ASSERT_TRUE(well);
+  EXPECT_EQ(well->status, 200);
+  EXPECT_EQ(well->body, "{\"status\":\"ok\",\"sessions\":0}\n");
+  EXPECT_FALSE(well->get_header_value("X-Request-Id").empty());
+}
+
+// The figures in the text format, only to the listed addresses.
+TEST_F(HttpFixture, TheFiguresAreServedOnlyToTheListedAddresses) {
+  NewSession();
+  ASSERT_TRUE(client->Get("/Temp/12_19_trade_1_7.gif"));
+  // The fixture's picture was in Temp at the start: taken as this server's, due for removal.
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->status, 200);
+  EXPECT_EQ(figures->get_header_value("Content-Type"), kMetricsContentType);
+  for (const char* line :
+       {"zora_sessions{kind=\"anonymous\"} 1\n", "zora_sessions{kind=\"logged_in\"} 0\n",
+        "zora_http_requests_total{route=\"new_session\",status=\"303\"} 1\n",
+        "zora_http_requests_total{route=\"picture\",status=\"200\"} 1\n", "zora_temp_files 1\n",
+        "zora_pictures_kept 1\n", "zora_pictures_pending_removal 1\n", "zora_temp_bytes 14\n",
+        "zora_email_list_lines 0\n", "# TYPE process_start_time_seconds gauge\n",
+        "zora_connections_open 1\n"})
+    EXPECT_TRUE(Has(figures->body, line)) << line << " in\n" << figures->body;
+
+  TestClient elsewhere(port, "127.0.0.2");
+  auto refused = elsewhere.Get("/metrics");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  config.MetricsAllow = {"127.0.0.2"};
+  Restart();
+  TestClient listed(port, "127.0.0.2");
+  auto served = listed.Get("/metrics");
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+}
+
+// A reload takes the API keys and the access password at once, sessions go on, and a changed
+// setting that needs a restart is named and kept.
+TEST_F(HttpFixture, AReloadTakesTheKeysAndThePasswordAndNamesTheRest) {
+  const std::string page = NewSession();
+  const std::string key = NewApiKey();
+  const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + key}};
+  auto before = client->Get("/api/v1/catalogues", bearer);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->status, 401);
+
+  TServerConfig fresh = config;
+  fresh.Api.KeyHashes = {ApiKeyHash(key)};
+  fresh.Keys["api.key_hash"] = fresh.Api.KeyHashes[0];
+  fresh.Page.AccessPasswordHash = HashAccessPassword(NormaliseAccessPassword("another word"));
+  fresh.Keys["page.access_password_hash"] = fresh.Page.AccessPasswordHash;
+  fresh.Keys["server.threads"] = "3";
+  EXPECT_EQ(server->Reload(fresh),
+            "configuration reloaded; changed and taken: api.key_hash, page.access_password_hash; "
+            "changed but kept until a restart: server.threads");
+  auto after = client->Get("/api/v1/catalogues", bearer);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200) << after->body;
+
+  auto old_word = Post(page, LogInBody());
+  ASSERT_TRUE(old_word);
+  EXPECT_TRUE(Has(old_word->body, "Incorrect e-mail address or password!"));
+  auto new_word = Post(page, "IWEdit2=visitor%40example.com&IWEdit3=another+word&IWEvent=IWButton10");
+  ASSERT_TRUE(new_word);
+  EXPECT_TRUE(Has(new_word->body, "name=\"IWEdit1\"")) << "the session lived on and logged in";
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_TRUE(Has(figures->body, "zora_page_event_duration_seconds_count{event=\"login\"} 2\n"))
+      << figures->body;
+  EXPECT_TRUE(Has(figures->body, "zora_sessions{kind=\"logged_in\"} 1\n")) << figures->body;
+  // Nothing more changed: the restart setting is still named, the others are not.
+  EXPECT_EQ(
+      server->Reload(fresh),
+      "configuration reloaded; changed and taken: none; changed but kept until a restart: server.threads");
 }
 
 TEST(TWebServer, RefusesSessionTrackingOtherThanTheUrl) {

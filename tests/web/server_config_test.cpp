@@ -36,31 +36,6 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
   EXPECT_EQ(c.EphemerisMode, 2);
-  EXPECT_TRUE(c.Warnings.empty());
-}
-
-// Keys that no setting reads are warned of, each once, with the nearest known key of its section.
-TEST(ServerConfig, UnknownKeysAreWarnedOfWithTheNearestKnownOne) {
-  TempDir dir;
-  std::filesystem::create_directories(dir.path() / "base");
-  const auto file = dir.path() / "server.ini";
-  std::ofstream(file) << "[server]\nprot = 8081\nsession_timout = 5\nwhatever = 1\nwhatever = 2\n"
-                         "[page]\nbase_directory = base\nacess_password_hash = x\n"
-                         "access_password_hash = $argon2id$v=19$m=65536,t=2,p=1$abc$def\n"
-                         "[api]\nkey_hashes = sha256:00\n";
-  const TServerConfig c = LoadServerConfig(file.string());
-  EXPECT_EQ(c.Port, 8080);  // the misspelt key changes nothing
-  const std::vector<std::string> expected = {
-      file.string() + ": [api] KEY_HASHES is not a key of the configuration; did you mean key_hash?",
-      file.string() +
-          ": [page] ACESS_PASSWORD_HASH is not a key of the configuration; did you mean "
-          "access_password_hash?",
-      file.string() + ": [server] PROT is not a key of the configuration; did you mean port?",
-      file.string() +
-          ": [server] SESSION_TIMOUT is not a key of the configuration; did you mean session_timeout?",
-      file.string() + ": [server] WHATEVER is not a key of the configuration (passed over)",
-  };
-  EXPECT_EQ(c.Warnings, expected);
 }
 
 // The HTTP limits and the session and login settings, with their defaults.
@@ -72,11 +47,21 @@ TEST(ServerConfig, LimitsAreSettings) {
   const TServerConfig d = LoadServerConfig(file.string());
   EXPECT_EQ(d.Http.MaxHeaderBytes, 16384u);
   EXPECT_EQ(d.Http.RequestDeadline, std::chrono::seconds(10));
+  EXPECT_EQ(d.Http.MaxConnectionsPerPrefix, 512u);
+  EXPECT_EQ(d.Http.Ipv4PrefixLength, 24);
+  EXPECT_EQ(d.Http.Ipv6PrefixLength, 64);
   EXPECT_TRUE(d.Http.TrustedProxies.empty());
   EXPECT_EQ(d.NewSessionsPerMinute, 60);
-  std::ofstream(file) << "[server]\nmax_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
+  EXPECT_EQ(d.TempMaxMegabytes, 512);
+  EXPECT_EQ(d.TempMaxFiles, 100000);
+  EXPECT_DOUBLE_EQ(d.PictureGraceSeconds, 30);
+  EXPECT_DOUBLE_EQ(d.PictureSweepMinutes, 10);
+  std::ofstream(file) << "[server]\ntemp_max_megabytes = 0\ntemp_max_files = 7\npicture_grace_seconds = 5\n"
+                         "picture_sweep_minutes = 0.5\n"
+                         "max_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
                          "request_deadline = 2.5\nkeep_alive_timeout = 1\nmax_connections = 50\n"
                          "max_connections_per_address = 5\nio_threads = 1\nthreads = 3\n"
+                         "max_connections_per_prefix = 20\nipv4_prefix_length = 16\nipv6_prefix_length = 48\n"
                          "trusted_proxies = 127.0.0.1, ::1\nanonymous_session_timeout = 30\n"
                          "new_sessions_per_minute = 0\nlogin_backoff = 2\nlogin_backoff_max = 60\n"
                          "[page]\nbase_directory = base\naccess_password_hash = x\n";
@@ -88,6 +73,9 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.Http.KeepAliveTimeout, std::chrono::seconds(1));
   EXPECT_EQ(c.Http.MaxConnections, 50u);
   EXPECT_EQ(c.Http.MaxConnectionsPerAddress, 5u);
+  EXPECT_EQ(c.Http.MaxConnectionsPerPrefix, 20u);
+  EXPECT_EQ(c.Http.Ipv4PrefixLength, 16);
+  EXPECT_EQ(c.Http.Ipv6PrefixLength, 48);
   EXPECT_EQ(c.Http.IoThreads, 1);
   EXPECT_EQ(c.Threads, 3);
   EXPECT_EQ(c.Http.TrustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
@@ -95,6 +83,10 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.NewSessionsPerMinute, 0);
   EXPECT_DOUBLE_EQ(c.LoginBackoffSeconds, 2);
   EXPECT_DOUBLE_EQ(c.LoginBackoffMaxSeconds, 60);
+  EXPECT_EQ(c.TempMaxMegabytes, 0);
+  EXPECT_EQ(c.TempMaxFiles, 7);
+  EXPECT_DOUBLE_EQ(c.PictureGraceSeconds, 5);
+  EXPECT_DOUBLE_EQ(c.PictureSweepMinutes, 0.5);
   std::ofstream(file)
       << "[server]\nmax_header_bytes = 10\n[page]\nbase_directory = base\naccess_password_hash = x\n";
   EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
@@ -156,6 +148,11 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash,
        "session_id_prefix"},
       {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
+      {"[server]\nipv4_prefix_length = 33\n[page]\nbase_directory = base\n" + hash, "ipv4_prefix_length"},
+      {"[server]\nipv6_prefix_length = 8\n[page]\nbase_directory = base\n" + hash, "ipv6_prefix_length"},
+      {"[server]\ntemp_max_files = -1\n[page]\nbase_directory = base\n" + hash, "temp_max_files"},
+      {"[server]\npicture_sweep_minutes = 0\n[page]\nbase_directory = base\n" + hash,
+       "picture_sweep_minutes"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nkey_hash = zk_0123\n", "key_hash"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n",
        "max_concurrent_per_key"},
@@ -170,6 +167,59 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
     }
   }
   EXPECT_THROW(LoadServerConfig((dir.path() / "missing.ini").string()), std::runtime_error);
+}
+
+// Keys no setting reads are named, each with the known key it is probably a slip of; they
+// change nothing else.
+TEST(ServerConfig, UnknownKeysAreWarnedAboutWithTheNearestKnownKey) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  std::ofstream(file) << "[server]\nthraeds = 2\nPort = 0\ncolour = blue\n"
+                         "[page]\nbase_directory = base\naccess_password_hash = x\nemail_lst_file = e.lst\n"
+                         "[api]\nkey_hsah = sha256:00\n[other]\nthreads = 1\n[sever]\nport = 1\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Port, 0);
+  EXPECT_EQ(c.Threads, 0);
+  const std::string f = file.string();
+  EXPECT_EQ(c.Warnings,
+            (std::vector<std::string>{
+                f + ": [other]: unknown section, ignored",
+                f + ": [sever]: unknown section, ignored (did you mean [server]?)",
+                f + ": [api] key_hsah: unknown key, ignored (did you mean key_hash?)",
+                f + ": [page] email_lst_file: unknown key, ignored (did you mean email_list_file?)",
+                f + ": [server] thraeds: unknown key, ignored (did you mean threads?)",
+                f + ": [server] colour: unknown key, ignored",
+            }));
+  // Every key is kept as written, for a reload to compare.
+  EXPECT_EQ(c.Keys.at("server.port"), "0");
+  EXPECT_EQ(c.Keys.at("page.access_password_hash"), "x");
+}
+
+// The log and access log settings, and who may read the figures, with their defaults.
+TEST(ServerConfig, LogsAndFiguresAreSettings) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig d = LoadServerConfig(file.string());
+  EXPECT_FALSE(d.LogFileSet);
+  EXPECT_EQ(d.AccessLog, "off");
+  EXPECT_EQ(d.AccessLogFile, "");
+  EXPECT_EQ(d.MetricsAllow, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_TRUE(d.Warnings.empty());
+  std::ofstream(file)
+      << "[server]\nlog_file = logs/z.log\naccess_log = json\naccess_log_file = logs/access.log\n"
+         "metrics_allow = 10.0.0.5\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_TRUE(c.LogFileSet);
+  EXPECT_EQ(c.LogFile, (dir.path() / "logs" / "z.log").string());
+  EXPECT_EQ(c.AccessLog, "json");
+  EXPECT_EQ(c.AccessLogFile, (dir.path() / "logs" / "access.log").string());
+  EXPECT_EQ(c.MetricsAllow, (std::vector<std::string>{"10.0.0.5"}));
+  std::ofstream(file)
+      << "[server]\naccess_log = yes\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+  EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
 }
 
 }  // namespace

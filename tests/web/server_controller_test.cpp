@@ -153,6 +153,32 @@ TEST_F(SessionFixture, NewSessionsPerAddressAreLimitedPerMinute) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(limited.Create("192.0.2.1")) << i;
 }
 
+// A reload's new limits hold from the next session on; the logged-in ones are counted apart.
+TEST_F(SessionFixture, NewLimitsHoldAtOnce) {
+  TSessionStore limited{controller, Settings(), 3, [this] { return now; },
+                        TSessionPolicy{std::chrono::seconds(60), 5, nullptr, ""}};
+  std::vector<std::shared_ptr<TIWApplication>> in;
+  for (int i = 0; i < 3; ++i) {
+    in.push_back(limited.Create("192.0.2.1"));
+    ASSERT_TRUE(in.back());
+    LogIn(*in.back()->MainForm);
+  }
+  EXPECT_EQ(limited.LoggedInCount(), 3u);
+  TSessionRefusal why = TSessionRefusal::None;
+  EXPECT_EQ(limited.Create("192.0.2.2", &why), nullptr);
+  EXPECT_EQ(why, TSessionRefusal::Full);
+  limited.SetLimits(10, 5);
+  auto fourth = limited.Create("192.0.2.1");
+  ASSERT_TRUE(fourth);
+  EXPECT_EQ(limited.LoggedInCount(), 3u);
+  EXPECT_EQ(limited.Count(), 4u);
+  EXPECT_TRUE(limited.Create("192.0.2.1"));
+  EXPECT_EQ(limited.Create("192.0.2.1", &why), nullptr);  // its five a minute are used
+  EXPECT_EQ(why, TSessionRefusal::TooManyNew);
+  limited.SetLimits(10, 0);  // no limit per address
+  EXPECT_TRUE(limited.Create("192.0.2.1"));
+}
+
 TEST_F(SessionFixture, AnErrorAtPageCreationIsShownAndTheSessionLives) {
   std::filesystem::remove(dir.path() / "base" / "First_Trade.MIL");
   auto s = store.Create();
