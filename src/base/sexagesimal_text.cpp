@@ -205,6 +205,8 @@ double ZoneOffsetHours(const std::string& zone_name, int year, int month, int da
   std::string lower = zone_name;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "lmt") return longitude_deg / 15;
+  if (year < -9999 || year > 9999)
+    Bad("a time zone name needs a year within -9999..9999, not " + std::to_string(year));
   const date::time_zone* zone = nullptr;
   try {
     zone = date::locate_zone(zone_name);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace zora {
@@ -118,6 +119,32 @@ TEST(SexagesimalText, OffsetInForceAtThePlaceAndDate) {
   EXPECT_THROW(ZoneOffsetHours("America/New_York", 2020, 3, 8, 2.5, -74), std::invalid_argument);
   EXPECT_THROW(ZoneOffsetHours("America/New_York", 2020, 11, 1, 1.5, -74), std::invalid_argument);
   EXPECT_THROW(ZoneOffsetHours("Mars/Olympus_Mons", 2020, 1, 1, 12, 0), std::invalid_argument);
+  EXPECT_THROW(ZoneOffsetHours("Europe/Berlin", 99999, 1, 1, 12, 0), std::invalid_argument);
+  EXPECT_THROW(ZoneOffsetHours("../../etc/passwd", 2020, 1, 1, 12, 0), std::invalid_argument);
+}
+
+// Any text is read or refused with invalid_argument: never another exception, never a value out
+// of its range.
+TEST(SexagesimalText, AnyTextIsReadOrRefused) {
+  const std::string alphabet = "0123456789:.+-NSEWnsew' x\t";
+  unsigned state = 12345;
+  auto next = [&] { return state = state * 1103515245u + 12345u; };
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (unsigned n = next() % 12; n > 0; --n) text += alphabet[next() % alphabet.size()];
+    auto within = [&](auto read, double limit) {
+      try {
+        const SexagesimalValue v = read();
+        EXPECT_LE(std::fabs(v.Decimal), limit) << text;
+      } catch (const std::invalid_argument&) {
+      }
+    };
+    within([&] { return ReadAngleText(text, true); }, 90);
+    within([&] { return ReadAngleText(text, false); }, 180);
+    within([&] { return ReadZoneText(text, true); }, 15);
+    within([&] { return ReadClockText(text); }, 24);
+    within([&] { return ReadPackedText(text, "latitude", 90); }, 90);
+  }
 }
 
 }  // namespace

@@ -124,15 +124,18 @@ std::vector<CatalogueRecord> parse_catalogue_csv(std::string_view text) {
     if (line.empty() || line.front() == '#') continue;
     try {
       const std::vector<std::string> f = split_csv_line(line);
-      // The first line is a header when any of its fields is a column name (a record's first
-      // field is a year, so a record never is one); its columns may come in any order.
-      const bool header = first_content && std::any_of(f.begin(), f.end(), [](const std::string& field) {
-                            std::string name = lower(trim(field));
-                            std::replace(name.begin(), name.end(), ' ', '_');
-                            return std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
-                                                [&](const char* c) { return name == c; }) !=
-                                   std::end(kColumnNames);
-                          });
+      // The first line is a header when any of its fields is a column name and its first field
+      // is not a number (a record's first field is its year); its columns may come in any order.
+      const std::string_view first_field = trim(f[0]);
+      const bool numeric_first = !first_field.empty() &&
+                                 first_field.find_first_not_of("+-0123456789") == std::string_view::npos;
+      const bool header =
+          first_content && !numeric_first && std::any_of(f.begin(), f.end(), [](const std::string& field) {
+            std::string name = lower(trim(field));
+            std::replace(name.begin(), name.end(), ' ', '_');
+            return std::find_if(std::begin(kColumnNames), std::end(kColumnNames),
+                                [&](const char* c) { return name == c; }) != std::end(kColumnNames);
+          });
       if (header) {
         first_content = false;
         for (int c = 0; c < kColumns; ++c) columns[c] = -1;

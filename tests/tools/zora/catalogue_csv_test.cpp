@@ -56,6 +56,10 @@ TEST(CatalogueCsv, HeaderColumnsInAnyOrder) {
   EXPECT_DOUBLE_EQ(r[0].Longitude, 139.46);
   EXPECT_DOUBLE_EQ(r[0].Zone, 10.0);  // Japan's daylight saving time of 1949
   EXPECT_THROW(parse_catalogue_csv("name,year\nx,2000\n"), CatalogueCsvError);  // columns missing
+  // A first record whose names happen to be column names is still a record.
+  const auto named = parse_catalogue_csv("2000,1,1,12:00,0,0,0,name,time\n");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].DisplayName, "time");
 }
 
 TEST(CatalogueCsv, BadLinesNameTheirLineNumber) {
