@@ -312,7 +312,7 @@ void TWebServer::Impl::Figures() {
 }
 
 void TWebServer::Impl::Health(const THttpReply& reply) {
-  const std::vector<std::string> problems = ServingProblems(config, swiss_ephemeris());
+  const std::vector<std::string> problems = ServingProblems(config, ProcessSwissEphemeris());
   THttpResponse r;
   r.ContentType = "application/json";
   r.SetHeader("Cache-Control", "no-store");

@@ -14,7 +14,7 @@ namespace {
 // Berlin, 1990-06-15 14:30 +2:00, from the series alone.
 TChartRecord BerlinChart(const ChartContext& context) {
   TChartRecord chart;
-  EXPECT_TRUE(parse_chart_date("1990-06-15", chart.Birth));
+  EXPECT_TRUE(ParseChartDate("1990-06-15", chart.Birth));
   EXPECT_TRUE(ParseChartClock("14:30", chart.Birth.LocalTime));
   ReadChartPlace("2", "52:31", "13:24", false, chart.Birth);
   EXPECT_TRUE(ParseChartPoints("0,6,18,30", chart.PointOn));

@@ -262,7 +262,7 @@ TEST_F(CalculateFixture, WithoutASelectionOnlyAsksForOne) {
   page->IWButton2Click();
   EXPECT_EQ(page->TakeMessages(), std::vector<std::string>{"Choose stock before calculation!"});
   EXPECT_FALSE(page->IWImageFile1.Visible);
-  EXPECT_EQ(page->Slots.natal().ChartTime, 1e10);
+  EXPECT_EQ(page->Slots.Natal().ChartTime, 1e10);
 }
 
 TEST_F(CalculateFixture, BothOptionsShowTwoPicturesTheSecondUnderTheFirst) {
@@ -274,7 +274,7 @@ TEST_F(CalculateFixture, BothOptionsShowTwoPicturesTheSecondUnderTheFirst) {
   EXPECT_EQ(page->IWImageFile1.Top, 334);
   EXPECT_EQ(page->IWImageFile2.Top, 644);
   EXPECT_NE(page->IWImageFile1.URL, page->IWImageFile2.URL);
-  EXPECT_EQ(page->Slots.natal().Birth.name(), "Dow Jones  Industrial");
+  EXPECT_EQ(page->Slots.Natal().Birth.name(), "Dow Jones  Industrial");
 }
 
 TEST_F(CalculateFixture, LongTermAloneFirstPutsTheSecondPictureUnderTheInitialHeight) {
@@ -297,7 +297,7 @@ TEST_F(CalculateFixture, NoOptionComputesTheNatalChartAndShowsNothing) {
   page->IWButton2Click();
   EXPECT_FALSE(page->IWImageFile1.Visible);
   EXPECT_FALSE(page->IWImageFile2.Visible);
-  EXPECT_NE(page->Slots.natal().ChartTime, 1e10);
+  EXPECT_NE(page->Slots.Natal().ChartTime, 1e10);
   EXPECT_TRUE(fs::is_empty(dir.path() / "base" / "Temp"));
 }
 

@@ -38,7 +38,7 @@ TEST(MethodFits, GetAnswersHeadToo) {
 
 // A handler that answers with its name.
 THttpHandler Named(const std::string& name) {
-  return [name](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, name)); };
+  return [name](const THttpRequest&, const THttpReply& reply) { reply(PlainTextResponse(200, name)); };
 }
 
 THttpResponse Dispatched(const TRouteTable& table, const std::string& method, const std::string& path) {
@@ -105,7 +105,7 @@ TEST(TRouteTable, APathNoScopeTakesIsNotFound) {
 }
 
 TEST(TRouteTable, AllowedMethodsAreThoseOfTheScopesRoutes) {
-  auto scope = [](std::vector<TRouteMethod> methods) {
+  auto scope = [](const std::vector<TRouteMethod>& methods) {
     TRouteScope s{AnyPath(), nullptr, nullptr, {}};
     for (TRouteMethod m : methods) s.Routes.push_back({m, AnyPath(), nullptr});
     return s;

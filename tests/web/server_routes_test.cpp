@@ -10,7 +10,7 @@ namespace zora::testing {
 namespace {
 
 THttpHandler Named(const std::string& name) {
-  return [name](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, name)); };
+  return [name](const THttpRequest&, const THttpReply& reply) { reply(PlainTextResponse(200, name)); };
 }
 
 TServerHandlers NamedHandlers() {
@@ -42,7 +42,7 @@ std::string Route(const TRouteTable& table, const std::string& method, const std
   request.Method = method;
   request.Path = path;
   std::string answer = "(no answer)";
-  table.Dispatch(request, [&answer](THttpResponse r) {
+  table.Dispatch(request, [&answer](const THttpResponse& r) {
     answer = r.Body.substr(0, r.Body.size() - 1);
     for (const auto& [name, value] : r.Headers)
       if (name == "Allow") answer += " [" + value + "]";

@@ -58,7 +58,7 @@ int cmd_chart(const Args& args) {
     throw UsageError("--format '" + format + "': expected json or text");
   const std::string date = o.Required("--date"), time = o.Required("--time");
   const std::string zone = o.Required("--zone"), lat = o.Required("--lat"), lon = o.Required("--lon");
-  if (!parse_chart_date(date, chart.Birth)) throw UsageError("--date '" + date + "': expected YYYY-MM-DD");
+  if (!ParseChartDate(date, chart.Birth)) throw UsageError("--date '" + date + "': expected YYYY-MM-DD");
   if (!ParseChartClock(time, chart.Birth.LocalTime))
     throw UsageError("--time '" + time + "': expected HH:MM[:SS] before 24:00");
   try {
