@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "forecast/transit_table.h"
+#include "web/email_list.h"
 #include "web/http_transport.h"
 #include "web/json_api.h"
 #include "web/picture_keeper.h"
@@ -29,27 +30,42 @@ struct TWebServer::Impl {
         controller(ctl),
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
-        settings(WithKeeper(c.Page, pictures)),
+        settings(WithShared(c.Page, pictures)),
         listener(c.Listen, c.Port, c.Http,
                  [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
                  kCommonHeaders),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
-                                c.SessionIdPrefix}),
+                 SessionPolicy(c, logins)),
         api(c.Api, settings, pool, kPageSecurityHeaders),
-        pages(ctl, settings, sessions, pool),
+        pages(ctl, settings, sessions, pool, password_checks, static_cast<std::size_t>(std::max(0, c.PasswordCheckQueue))),
         routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {}
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
+        password_checks(static_cast<std::size_t>(std::max(1, c.PasswordCheckThreads))) {}
+
+  // The password checks end first (what they still hand to the workers is run), so that no
+  // worker asks them for a check after they have gone: a login then gets the back-off's answer.
+  ~Impl() { password_checks.Stop(); }
+
+  static TSessionPolicy SessionPolicy(const TServerConfig& c, std::shared_ptr<TLoginThrottle> logins) {
+    TSessionPolicy p;
+    p.AnonymousTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds));
+    p.NewSessionsPerMinute = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute));
+    p.NewSessionsPerMinutePerPrefix = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinutePerPrefix));
+    p.Prefixes = c.Prefixes;
+    p.Logins = std::move(logins);
+    p.IdPrefix = c.SessionIdPrefix;
+    return p;
+  }
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
-  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+  static std::shared_ptr<const TPageSettings> WithShared(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
     page.Transits = std::make_shared<TTransitTable>();
+    page.EmailList = std::make_shared<TEmailList>(page.EmailListFile);
     return std::make_shared<const TPageSettings>(std::move(page));
   }
 
@@ -70,6 +86,7 @@ struct TWebServer::Impl {
   TSessionPages pages;
   TRouteTable routes;
   TWorkerPool pool;
+  TWorkerPool password_checks;  // the logins' password checks, slow by design
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;

@@ -13,6 +13,7 @@
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "web/api_key.h"
+#include "web/password_hash.h"
 
 namespace zora {
 namespace fs = std::filesystem;
@@ -157,6 +158,14 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600, c.AnonymousSessionTimeoutSeconds);
   c.NewSessionsPerMinute =
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
+  c.NewSessionsPerMinutePerPrefix = static_cast<int>(ini.Integer(
+      "server", "new_sessions_per_minute_per_prefix", 0, 1000000, c.NewSessionsPerMinutePerPrefix));
+  c.Prefixes.V4 = static_cast<int>(ini.Integer("server", "prefix_length_ipv4", 8, 32, c.Prefixes.V4));
+  c.Prefixes.V6 = static_cast<int>(ini.Integer("server", "prefix_length_ipv6", 16, 128, c.Prefixes.V6));
+  c.PasswordCheckThreads = static_cast<int>(
+      ini.Integer("server", "password_check_threads", 1, kConcurrentPasswordChecks, c.PasswordCheckThreads));
+  c.PasswordCheckQueue =
+      static_cast<int>(ini.Integer("server", "password_check_queue", 0, 100000, c.PasswordCheckQueue));
   c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
   c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
   if (auto prefix = ini.Text("server", "session_id_prefix")) {

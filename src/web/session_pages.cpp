@@ -4,6 +4,7 @@
 #include "web/html_escape.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
+#include "web/password_hash.h"
 #include "web/served_files.h"
 
 namespace zora {
@@ -49,14 +50,19 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
       try {
         auto s = sessions_.Find(id);
         if (!s) return reply(NewSessionRedirect(request->ClientAddress));
-        // One request of a session at a time: the others wait on its queue, not on a thread.
-        s->Queue->Post(pool_, [this, answer, s, request, reply] {
+        // One request of a session at a time: the others wait on its queue, not on a thread,
+        // also while a login's password is checked elsewhere.
+        s->Queue->PostAsync(pool_, [this, answer, s, request, reply](TSerialQueue::TDone done) {
+          THttpReply finish = [s, reply, done](THttpResponse r) {
+            reply(std::move(r));
+            s->Touch(TIWApplication::Clock::now());
+            done();
+          };
           try {
-            reply((this->*answer)(*s, *request));
+            (this->*answer)(s, *request, finish);
           } catch (...) {
-            reply(PlainTextResponse(500, "Internal error"));
+            finish(PlainTextResponse(500, "Internal error"));
           }
-          s->Touch(TIWApplication::Clock::now());
         });
       } catch (...) {
         reply(PlainTextResponse(500, "Internal error"));
@@ -98,32 +104,71 @@ THttpResponse TSessionPages::ServePage(TIWApplication& s) {
   THttpResponse r =
       ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
   for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
+  // A visitor at the login form may be typing: the store ends such a session last.
+  if (!page.LoggedIn()) s.LoginFormShown(TIWApplication::Clock::now());
   return r;
 }
 
-THttpResponse TSessionPages::Page(TIWApplication& s, const THttpRequest&) { return ServePage(s); }
+void TSessionPages::Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest&, THttpReply reply) {
+  reply(ServePage(*s));
+}
 
-THttpResponse TSessionPages::Form(TIWApplication& s, const THttpRequest& req) {
+void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, THttpReply reply) {
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
-    return PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded.");
-  if (!DecodeFormBody(req.Body, fields)) return PlainTextResponse(413, "The form is too large or malformed.");
+    return reply(PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded."));
+  if (!DecodeFormBody(req.Body, fields)) return reply(PlainTextResponse(413, "The form is too large or malformed."));
 
-  TformMain& page = *s.MainForm;
+  TformMain& page = *s->MainForm;
   page.ClientAddress = req.ClientAddress;
+  page.DeferPasswordCheck = true;
   TFormResult form = ApplyFormSubmission(page, fields);
-  if (form.Accepted && form.Event) {
-    std::string error = RunPageHandler(form.Event);
-    if (!error.empty()) error = VisitorMessage(error, *settings_);
-    if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
-      // The other display modes show the message on a page of its own.
-      THttpResponse r = ContentResponse("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
-                                            HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
-                                            "\">Back to the page</a></p></body></html>",
-                                        "text/html; charset=utf-8");
-      r.SetHeader("Cache-Control", "no-store");
-      return r;
+  std::string error;
+  if (form.Accepted && form.Event) error = RunPageHandler(form.Event);
+  if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), std::move(reply));
+  reply(AfterEvent(*s, error));
+}
+
+void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, THttpReply reply) {
+  auto pending = std::make_shared<TPendingLogin>(std::move(login));
+  // Goes on with the login once its verdict is known; whatever escapes is answered with 500.
+  auto go_on = [this, s, pending, reply](TPasswordVerdict verdict) {
+    try {
+      const std::string error = RunPageHandler([&] { s->MainForm->FinishLogin(*pending, verdict); });
+      reply(AfterEvent(*s, error));
+    } catch (...) {
+      reply(PlainTextResponse(500, "Internal error"));
     }
+  };
+  // The check runs on its own pool so that no worker waits for it; the rest of the login goes
+  // back to the workers.
+  const bool queued = checks_.TryPost(
+      [this, pending, go_on] {
+        TPasswordVerdict verdict = TPasswordVerdict::NotChecked;  // the password library failed
+        try {
+          const bool match = VerifyAccessPassword(pending->Password, settings_->AccessPasswordHash);
+          verdict = match ? TPasswordVerdict::Match : TPasswordVerdict::NoMatch;
+        } catch (...) {
+        }
+        pending->Password.clear();
+        pool_.Post([go_on, verdict] { go_on(verdict); });
+      },
+      check_queue_);
+  if (!queued) go_on(TPasswordVerdict::NotChecked);
+}
+
+THttpResponse TSessionPages::AfterEvent(TIWApplication& s, const std::string& escaped) {
+  TformMain& page = *s.MainForm;
+  std::string error = escaped;
+  if (!error.empty()) error = VisitorMessage(error, *settings_);
+  if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
+    // The other display modes show the message on a page of its own.
+    THttpResponse r = ContentResponse("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+                                          HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+                                          "\">Back to the page</a></p></body></html>",
+                                      "text/html; charset=utf-8");
+    r.SetHeader("Cache-Control", "no-store");
+    return r;
   }
   return ServePage(s);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "web/http_transport.h"
+#include "web/main_page.h"
 #include "web/server_config.h"
 #include "web/server_controller.h"
 #include "web/worker_pool.h"
@@ -21,10 +22,17 @@ extern const std::vector<std::pair<std::string, std::string>> kPageSecurityHeade
 
 class TSessionPages {
  public:
-  // Keeps the references; each must outlive the pool's last task.
+  // Keeps the references; each must outlive the pools' last tasks. The logins' password checks
+  // run on checks, at most check_queue of them waiting for its threads; a login beyond is
+  // answered at once with the back-off's message.
   TSessionPages(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
-                TSessionStore& sessions, TWorkerPool& pool)
-      : controller_(controller), settings_(std::move(settings)), sessions_(sessions), pool_(pool) {}
+                TSessionStore& sessions, TWorkerPool& pool, TWorkerPool& checks, std::size_t check_queue)
+      : controller_(controller),
+        settings_(std::move(settings)),
+        sessions_(sessions),
+        pool_(pool),
+        checks_(checks),
+        check_queue_(check_queue) {}
 
   // "/EXEC/": the sessions' URLs begin with it, the identifier follows.
   std::string SessionPrefix() const { return "/" + controller_.ExecCmd + "/"; }
@@ -40,20 +48,28 @@ class TSessionPages {
   THttpHandler PageScript() const;
 
  private:
-  using TAnswer = THttpResponse (TSessionPages::*)(TIWApplication&, const THttpRequest&);
+  // Answers a request of the session through reply, at once or later (from another thread).
+  using TAnswer = void (TSessionPages::*)(const std::shared_ptr<TIWApplication>&, const THttpRequest&, THttpReply);
   THttpHandler SessionRoute(TAnswer answer);
   // Runs work on the pool; whatever escapes it is answered with 500.
   void OnPool(THttpReply reply, std::function<THttpResponse()> work);
   std::string SessionPath(const std::string& id) const { return SessionPrefix() + id; }
   THttpResponse NewSessionRedirect(const std::string& client);
   THttpResponse ServePage(TIWApplication& s);
-  THttpResponse Page(TIWApplication& s, const THttpRequest& req);
-  THttpResponse Form(TIWApplication& s, const THttpRequest& req);
+  void Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, THttpReply reply);
+  void Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, THttpReply reply);
+  // The page after the event: the escaped error (if any) shown as the controller says.
+  THttpResponse AfterEvent(TIWApplication& s, const std::string& error);
+  // Checks the password of the login the event left on the password pool, then goes on with
+  // the login on the worker pool and answers.
+  void CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, THttpReply reply);
 
   TIWServerController& controller_;
   const std::shared_ptr<const TPageSettings> settings_;
   TSessionStore& sessions_;
   TWorkerPool& pool_;
+  TWorkerPool& checks_;
+  const std::size_t check_queue_;
 };
 
 }  // namespace zora

@@ -208,7 +208,7 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   EXPECT_EQ(created + refused, 1500);
   // From many addresses at once: beyond the cap.
   for (int a = 1; a <= 50; ++a) {
-    TestClient one(port, "127.0.1." + std::to_string(a));
+    TestClient one(port, "127.1." + std::to_string(a) + ".1");  // each its own prefix
     for (int i = 0; i < 20; ++i) ASSERT_EQ(one.Get("/")->status, 303);
   }
   EXPECT_LE(server->Sessions().Count(), 300u);
