@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -60,6 +61,9 @@ class TLockedFile {
   int write_error_ = 0;
 };
 
+// The first bytes of the file kept to tell it from a file put in its place.
+constexpr std::uint64_t kHeadBytes = 256;
+
 std::string WithoutCr(std::string line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
@@ -73,7 +77,20 @@ void TEmailList::CatchUp(int fd) {
   struct stat st {};
   if (::fstat(fd, &st) != 0) IoError("read", file_, errno);
   const auto size = static_cast<std::uint64_t>(st.st_size);
-  if (st.st_dev != device_ || st.st_ino != inode_ || size < read_up_to_ + tail_.size()) {
+  // The first bytes as they stand now (a file removed and made again may get the same inode).
+  std::string head(std::min<std::uint64_t>(size, kHeadBytes), '\0');
+  for (std::size_t got = 0; got < head.size();) {
+    const ssize_t n = ::pread(fd, head.data() + got, head.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) IoError("read", file_, errno);
+    if (n == 0) {
+      head.resize(got);
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  if (st.st_dev != device_ || st.st_ino != inode_ || size < read_up_to_ + tail_.size() ||
+      head.compare(0, head_.size(), head_) != 0) {
     // Another file, or this one cut short: read from its start.
     known_.clear();
     tail_.clear();
@@ -99,6 +116,7 @@ void TEmailList::CatchUp(int fd) {
   }
   read_up_to_ += pos;
   tail_ = fresh.substr(pos);
+  head_ = head;
 }
 
 void TEmailList::Record(const std::string& address) {

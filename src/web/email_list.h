@@ -27,7 +27,8 @@ class TEmailList {
 
   // Appends the address as one whole line (CR LF) unless a line equal to it, ignoring letter
   // case, is already there; the check and the append hold the file's lock. A file replaced or
-  // cut short since the last read is read again from its start. Throws std::runtime_error with
+  // cut short since the last read (another file, a shorter one, or other first bytes) is read
+  // again from its start. Throws std::runtime_error with
   // an input/output message when the file cannot be read or written.
   void Record(const std::string& address);
 
@@ -44,6 +45,7 @@ class TEmailList {
   ino_t inode_ = 0;
   std::uint64_t read_up_to_ = 0;  // where the lines read end (after a line end)
   std::string tail_;              // a last line without its end, as it stands in the file
+  std::string head_;              // the file's first bytes as read, to tell a file put in its place
 };
 
 // Records the address in the list file as TEmailList::Record does, reading the whole file
