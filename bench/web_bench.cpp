@@ -1,5 +1,6 @@
 // The web layer's costs: rendering the page, a search of a catalogue, the
-// password check of a login, and whole requests over HTTP on loopback.
+// password check of a login, a login's entry in the e-mail list, and whole
+// requests over HTTP on loopback.
 #include <benchmark/benchmark.h>
 #include "http_test_client.h"
 
@@ -9,6 +10,7 @@
 #include <thread>
 
 #include "catalogue/catalogue_record.h"
+#include "web/email_list.h"
 #include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/http_server.h"
@@ -83,6 +85,22 @@ void BM_PasswordCheckOfALogin(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(zora::VerifyAccessPassword("PASSWORD", hash));
 }
 BENCHMARK(BM_PasswordCheckOfALogin)->Unit(benchmark::kMillisecond);
+
+// A login's entry in an e-mail list of state.range(0) addresses (the server's list, which has read
+// the file once), each time a new address: the cost should not grow with the list.
+void BM_EmailListLoginOfANewAddress(benchmark::State& state) {
+  const fs::path file = TheSite().dir / ("e_mails_" + std::to_string(state.range(0)) + ".lst");
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (long i = 0; i < state.range(0); ++i) out << "listed" << i << "@example.com\r\n";
+  }
+  zora::TEmailList list(file.string());
+  list.Record("first@example.com");
+  long n = 0;
+  for (auto _ : state) list.Record("new" + std::to_string(n++) + "@example.com");
+  fs::remove(file);
+}
+BENCHMARK(BM_EmailListLoginOfANewAddress)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // One server for the HTTP cases; requests on one keep-alive connection.
 struct RunningServer {

@@ -140,7 +140,7 @@ TEST(EmailList, ThreeServersOnOneListStoreEveryAddressOnceAtOnce) {
   WriteCatalogue(dir.path() / "base" / "Stock_Index.MIL", {"DAX"});
   const std::string list = (dir.path() / "e_mails.lst").string();
   std::string before;
-  for (int i = 0; i < 20000; ++i) before += "listed" + std::to_string(i) + "@example.com\r\n";
+  for (int i = 0; i < 200000; ++i) before += "listed" + std::to_string(i) + "@example.com\r\n";
   std::ofstream(list, std::ios::binary) << before;
 
   std::vector<std::unique_ptr<ServerProcess>> servers;

@@ -10,7 +10,7 @@ namespace zora {
 namespace {
 
 // A pool with a bound on waiting tasks refuses beyond it and runs what it took.
-TEST(WorkerPool, TryPostRefusesBeyondTheTasksThatMayWait) {
+TEST(WorkerPool, TryPostRefusesTasksBeyondThoseThatMayWaitAtOnce) {
   std::atomic<int> ran{0};
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -31,7 +31,7 @@ TEST(WorkerPool, TryPostRefusesBeyondTheTasksThatMayWait) {
 
 // A task that goes on elsewhere holds its queue, not a worker: the session's next task waits
 // for its done, while other work runs on the only worker.
-TEST(SerialQueue, AnAsyncTaskHoldsItsQueueUntilDoneButNoWorker) {
+TEST(SerialQueue, AnAsyncTaskKeepsItsQueueOneAtATimeButHoldsNoWorker) {
   TWorkerPool pool(1);
   auto queue = std::make_shared<TSerialQueue>();
   std::string order;
