@@ -269,6 +269,21 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
 
 using Clock = std::chrono::steady_clock;
 
+// How much slower the visitors may be while logins are guessed. The sanitizer builds pay for
+// each password check's 64 MiB in their shadow memory and for every request of the guessers,
+// so they get more room; a check that holds a worker makes the visitors some 200 times slower.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kVisitorsSlowdownBound = 8;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr double kVisitorsSlowdownBound = 8;
+#else
+constexpr double kVisitorsSlowdownBound = 2;
+#endif
+#else
+constexpr double kVisitorsSlowdownBound = 2;
+#endif
+
 std::string WrongLogin(int n, const std::string& victim = "victim") {
   return "IWEdit2=" + victim + "%40example.com&IWEdit3=guess" + std::to_string(n) + "&IWEvent=IWButton10";
 }
@@ -335,8 +350,8 @@ void WriteLargeFirstCatalogue(const std::filesystem::path& base) {
 
 // Wrong logins from 60 addresses, three each and all at once, while visitors search: the
 // password checks run on their own pool, so the visitors' searches take as long as in a quiet
-// phase before (at the 99th percentile within twice); every login is answered, checked or
-// told to wait.
+// phase before (at the 99th percentile within twice, in the sanitizer builds within the bound
+// above); every login is answered, checked or told to wait.
 TEST_F(HttpFixture, VisitorsAreServedWhileManyAddressesGuessPasswordsAtOnce) {
   config.Threads = 4;
   Restart();
@@ -364,7 +379,7 @@ TEST_F(HttpFixture, VisitorsAreServedWhileManyAddressesGuessPasswordsAtOnce) {
   std::printf("visitors' search p99: quiet %.2f ms, during 60 x 3 wrong logins %.2f ms (%.2f x); logins checked %d, "
               "told to wait %d\n",
               P99(quiet), P99(attacked), ratio, checked.load(), told_to_wait.load());
-  EXPECT_LE(ratio, 2.0);
+  EXPECT_LE(ratio, kVisitorsSlowdownBound);
   EXPECT_EQ(other.load(), 0);
   EXPECT_EQ(checked + told_to_wait, 180);
   EXPECT_GT(checked.load(), 0);
