@@ -71,11 +71,11 @@ int section_bodies(const Grid& grid) {
   char serr[AS_MAXCH];
   for (double te : grid.century_times_et) {
     zora::SeriesSettings settings;
-    const zora::SunPosition sun = zora::sun_position_et(te, settings);
+    const zora::SunPosition sun = zora::SunPositionEt(te, settings);
     zora::BodyPosition ours[10];
     ours[0] = sun.body;
-    ours[1] = zora::moon_position_et(te, settings).body;
-    for (int b = 2; b <= 9; ++b) ours[b] = zora::planet_position_et(b, te, sun.basis, settings);
+    ours[1] = zora::MoonPositionEt(te, settings).body;
+    for (int b = 2; b <= 9; ++b) ours[b] = zora::PlanetPositionEt(b, te, sun.basis, settings);
     for (int b = 0; b <= 9; ++b) {
       double xx[6];
       if (swe_calc(julian_day(te), b, SEFLG_MOSEPH, xx, serr) < 0) {
@@ -86,8 +86,10 @@ int section_bodies(const Grid& grid) {
       lat[b].add((ours[b].lat_deg - xx[1]) * 3600.0, te);
     }
   }
-  std::printf("Bodies: series vs Swiss Ephemeris (Moshier), apparent geocentric, %d..%d every %g days (%zu moments)\n",
-              grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
+  std::printf(
+      "Bodies: series vs Swiss Ephemeris (Moshier), apparent geocentric, %d..%d every %g days (%zu "
+      "moments)\n",
+      grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
   std::printf("%-8s %12s %12s %8s %12s %12s\n", "body", "lon max\"", "lon rms\"", "at", "lat max\"",
               "lat rms\"");
   for (int b = 0; b <= 9; ++b)
@@ -106,11 +108,11 @@ int section_equatorial(const Grid& grid) {
   Stats ra[10], decl[10];
   char serr[AS_MAXCH];
   for (double te : grid.century_times_et) {
-    const zora::SunPosition sun = zora::sun_position_et(te);
+    const zora::SunPosition sun = zora::SunPositionEt(te);
     zora::BodyPosition ours[10];
     ours[0] = sun.body;
-    ours[1] = zora::moon_position_et(te).body;
-    for (int b = 2; b <= 9; ++b) ours[b] = zora::planet_position_et(b, te, sun.basis);
+    ours[1] = zora::MoonPositionEt(te).body;
+    for (int b = 2; b <= 9; ++b) ours[b] = zora::PlanetPositionEt(b, te, sun.basis);
     for (int b = 0; b <= 9; ++b) {
       double xx[6];
       if (swe_calc(julian_day(te), b, SEFLG_MOSEPH | SEFLG_EQUATORIAL, xx, serr) < 0) {
@@ -121,9 +123,10 @@ int section_equatorial(const Grid& grid) {
       decl[b].add((ours[b].decl_deg - xx[1]) * 3600.0, te);
     }
   }
-  std::printf("Bodies: right ascension and declination vs Swiss Ephemeris (Moshier), apparent,\n"
-              "true equator of date, %d..%d every %g days (%zu moments)\n",
-              grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
+  std::printf(
+      "Bodies: right ascension and declination vs Swiss Ephemeris (Moshier), apparent,\n"
+      "true equator of date, %d..%d every %g days (%zu moments)\n",
+      grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
   std::printf("%-8s %12s %12s %12s %12s\n", "body", "ra max\"", "ra rms\"", "decl max\"", "decl rms\"");
   for (int b = 0; b <= 9; ++b)
     std::printf("%-8s %12.3f %12.3f %12.3f %12.3f\n", kNames[b], ra[b].max, ra[b].rms(), decl[b].max,
@@ -140,16 +143,16 @@ const int kBookNumber[10] = {0, -1, 1, 2, 4, 5, 6, 7, 8, 9};
 // A large difference here lies in a series; one only in "bodies" lies in the
 // reduction.
 int section_series(const Grid& grid) {
-  static const char* kNames[] = {"SUN200",  "MOON",   "MER200", "VEN200", "MAR200",
-                                 "JUP200",  "SAT200", "URA200", "NEP200", "PLU200"};
+  static const char* kNames[] = {"SUN200", "MOON",   "MER200", "VEN200", "MAR200",
+                                 "JUP200", "SAT200", "URA200", "NEP200", "PLU200"};
   Stats lon[10], lat[10], rad[10];
   char serr[AS_MAXCH];
   for (double te : grid.century_times_et) {
     const double t = te - 1.0;
     for (int b = 0; b <= 9; ++b) {
-      const zora::series::Spherical s = b == 0   ? zora::series::sun200(t)
-                                        : b == 1 ? zora::series::moon_series(t)
-                                                 : zora::series::planet_series(kBookNumber[b], t);
+      const zora::series::Spherical s = b == 0   ? zora::series::Sun200(t)
+                                        : b == 1 ? zora::series::MoonSeries(t)
+                                                 : zora::series::PlanetSeries(kBookNumber[b], t);
       const int flags = SEFLG_MOSEPH | SEFLG_TRUEPOS | SEFLG_NONUT | (b >= 2 ? SEFLG_HELCTR : 0);
       double xx[6];
       if (swe_calc(julian_day(te), b, flags, xx, serr) < 0) {
@@ -163,9 +166,10 @@ int section_series(const Grid& grid) {
       rad[b].add((dist - xx[2]) / xx[2] * 1e6, te);
     }
   }
-  std::printf("Series alone vs Swiss Ephemeris (Moshier), geometric, mean equinox of date, heliocentric planets,\n"
-              "%d..%d every %g days (%zu moments)\n",
-              grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
+  std::printf(
+      "Series alone vs Swiss Ephemeris (Moshier), geometric, mean equinox of date, heliocentric planets,\n"
+      "%d..%d every %g days (%zu moments)\n",
+      grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
   std::printf("%-8s %12s %12s %8s %12s %12s %12s\n", "routine", "lon max\"", "lon rms\"", "at", "lat max\"",
               "lat rms\"", "dist max ppm");
   for (int b = 0; b <= 9; ++b)
@@ -186,8 +190,8 @@ int section_kepler(const Grid& grid) {
     const double t = te - 1.0;
     zora::SeriesSettings geometric;
     geometric.apparent_positions = false;
-    const zora::SunPosition sun = zora::sun_position_et(te, geometric);
-    const zora::series::Spherical sun_series = zora::series::sun200(t);
+    const zora::SunPosition sun = zora::SunPositionEt(te, geometric);
+    const zora::series::Spherical sun_series = zora::series::Sun200(t);
     for (int k = 0; k < 2; ++k) {
       const int b = 7 + k;
       double xx[6];
@@ -195,18 +199,19 @@ int section_kepler(const Grid& grid) {
         std::fprintf(stderr, "swe_calc(%d): %s\n", b, serr);
         return 1;
       }
-      const zora::OuterKeplerResult kep =
-          zora::outer_planet_kepler(b, te, sun.basis.lon_deg, sun.basis.series_radius_au);
+      const zora::OuterKeplerResult kep = zora::OuterPlanetKepler(b, te, sun.basis.lon_deg,
+                                                                  sun.basis.series_radius_au);
       kepler[k].add(signed_angle_diff(kep.geo_lon_deg, xx[0]) * 3600.0, te);
-      const zora::series::GeocentricVectors g =
-          zora::series::geocen(t, zora::series::planet_series(kBookNumber[b], t), sun_series,
-                               kBookNumber[b], zora::series::Reduction::kGeometric);
+      const zora::series::GeocentricVectors g = zora::series::Geocen(
+          t, zora::series::PlanetSeries(kBookNumber[b], t), sun_series, kBookNumber[b],
+          zora::series::Reduction::kGeometric);
       series[k].add(signed_angle_diff(zora::series::polar(g.geo).lon_deg, xx[0]) * 3600.0, te);
     }
   }
-  std::printf("Uranus and Neptune, Keplerian path and series vs Swiss Ephemeris (Moshier), geometric\n"
-              "geocentric longitude of date, %d..%d every %g days (%zu moments)\n",
-              grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
+  std::printf(
+      "Uranus and Neptune, Keplerian path and series vs Swiss Ephemeris (Moshier), geometric\n"
+      "geocentric longitude of date, %d..%d every %g days (%zu moments)\n",
+      grid.from_year, grid.to_year, grid.step_days, grid.century_times_et.size());
   std::printf("%-8s %12s %12s %8s %12s %12s %8s\n", "body", "kepler max\"", "kepler rms\"", "at",
               "series max\"", "series rms\"", "at");
   for (int k = 0; k < 2; ++k)
@@ -257,8 +262,8 @@ int section_houses(const Grid& grid) {
       }
     }
   }
-  std::printf("Houses: cusps vs swe_houses, latitudes -60..60, 5 longitudes, %ld moments %d..%d\n",
-              moments, grid.from_year, grid.to_year);
+  std::printf("Houses: cusps vs swe_houses, latitudes -60..60, 5 longitudes, %ld moments %d..%d\n", moments,
+              grid.from_year, grid.to_year);
   std::printf("%-12s %12s %12s %8s\n", "system", "max\"", "rms\"", "at");
   for (int s = 0; s < 7; ++s)
     std::printf("%-12s %12.2f %12.2f %8.0f\n", systems[s].name, cusp[s].max, cusp[s].rms(),
@@ -294,7 +299,7 @@ int section_eclipses(const Grid& grid) {
   const double start = (grid.from_year - 1900) / 100.0, end = (grid.to_year - 1900) / 100.0;
   std::vector<double> ours;
   for (double t = start;;) {
-    const zora::EclipsePoints e = zora::eclipse_search(0, 0, t);
+    const zora::EclipsePoints e = zora::EclipseSearch(0, 0, t);
     if (e.next_time == 1e10 || e.next_time > end) break;
     ours.push_back(e.next_time);
     t = e.next_time + 2.0 / 36525.0;
@@ -332,8 +337,8 @@ int section_eclipses(const Grid& grid) {
   for (const SwissEclipse& s : swiss) {
     if (!s.found && s.grid_obscuration >= 60) {
       ++missed_clear;
-      std::printf("  missed: JD %.3f, %.0f %% on the grid (type flags %d)\n", s.jd_max,
-                  s.grid_obscuration, s.type);
+      std::printf("  missed: JD %.3f, %.0f %% on the grid (type flags %d)\n", s.jd_max, s.grid_obscuration,
+                  s.type);
     }
     if (s.found && s.grid_obscuration < 40) ++found_faint;
   }
@@ -372,8 +377,8 @@ int section_minor(const Grid& grid) {
               grid.from_year, grid.to_year, grid.step_days);
   std::printf("%-8s %12s %12s %8s %12s\n", "body", "lon max", "lon rms", "at", "lat max");
   for (int k = 0; k < 5; ++k)
-    std::printf("%-8s %12.4f %12.4f %8.0f %12.4f\n", kNames[k], lon[k].max, lon[k].rms(),
-                lon[k].max_at_year, lat[k].max);
+    std::printf("%-8s %12.4f %12.4f %8.0f %12.4f\n", kNames[k], lon[k].max, lon[k].rms(), lon[k].max_at_year,
+                lat[k].max);
   return 0;
 }
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <thread>
 
-#include "http_test_client.h"
 #include "forecast/forecast_run.h"
+#include "http_test_client.h"
 #include "web/api_key.h"
 #include "web/http_server.h"
 #include "web/password_hash.h"
@@ -66,7 +66,8 @@ void Calls(benchmark::State& state, const char* path) {
 BENCHMARK_CAPTURE(Calls, catalogues, "/api/v1/catalogues")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Calls, chart, "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31&lon=13.24")
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(Calls, forecast, "/api/v1/forecast?catalogue=1&index=4&horizon=1")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(Calls, forecast, "/api/v1/forecast?catalogue=1&index=4&horizon=1")
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(Calls, forecast_pictures, "/api/v1/forecast?catalogue=1&index=4&horizon=1&picture=1")
     ->Unit(benchmark::kMicrosecond);
 

@@ -34,28 +34,30 @@ struct Dax {
 void WithEphemeris(bool swiss) {
   zora::SwissSettings settings;
   if (!swiss) settings.library.clear();
-  zora::unload_swiss_ephemeris();
-  zora::load_swiss_ephemeris(settings);
+  zora::UnloadSwissEphemeris();
+  zora::LoadSwissEphemeris(settings);
 }
 
 void BM_BacktestForecast(benchmark::State& state) {
   WithEphemeris(state.range(0) != 0);
   Dax dax;
   for (auto _ : state)
-    benchmark::DoNotOptimize(zora::BacktestForecast(Source(zora::kShortTermModel), dax.slots, dax.prices.Dates));
+    benchmark::DoNotOptimize(
+        zora::BacktestForecast(Source(zora::kShortTermModel), dax.slots, dax.prices.Dates));
   state.counters["days"] = static_cast<double>(dax.prices.Dates.size());
-  zora::unload_swiss_ephemeris();
+  zora::UnloadSwissEphemeris();
 }
 BENCHMARK(BM_BacktestForecast)->Arg(0)->Arg(1)->ArgName("swiss")->Unit(benchmark::kMillisecond);
 
 // The scores and 1000 shifts, without and with a split (three ranges).
 void BM_ScoreBacktest(benchmark::State& state) {
   Dax dax;
-  const std::vector<double> forecast =
-      zora::BacktestForecast(Source(zora::kShortTermModel), dax.slots, dax.prices.Dates);
+  const std::vector<double> forecast = zora::BacktestForecast(Source(zora::kShortTermModel), dax.slots,
+                                                              dax.prices.Dates);
   const int split = state.range(0) ? 1170 : -1;
   zora::TBacktestOptions options;
-  for (auto _ : state) benchmark::DoNotOptimize(zora::ScoreBacktest(forecast, dax.prices.Closes, split, options));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zora::ScoreBacktest(forecast, dax.prices.Closes, split, options));
 }
 BENCHMARK(BM_ScoreBacktest)->Arg(0)->Arg(1)->ArgName("split")->Unit(benchmark::kMillisecond);
 
@@ -71,11 +73,11 @@ void BM_WholeBacktest(benchmark::State& state) {
     const zora::TPriceSeries prices = zora::ReadPriceCsv(Source("prices/EuStockMarkets.csv"), options);
     zora::TChartSlots slots;
     zora::ComputeNatalChart(slots, dax.record);
-    const std::vector<double> forecast =
-        zora::BacktestForecast(Source(zora::kShortTermModel), slots, prices.Dates);
+    const std::vector<double> forecast = zora::BacktestForecast(Source(zora::kShortTermModel), slots,
+                                                                prices.Dates);
     benchmark::DoNotOptimize(zora::ScoreBacktest(forecast, prices.Closes, 1170, zora::TBacktestOptions{}));
   }
-  zora::unload_swiss_ephemeris();
+  zora::UnloadSwissEphemeris();
 }
 BENCHMARK(BM_WholeBacktest)->Unit(benchmark::kMillisecond);
 

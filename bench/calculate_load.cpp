@@ -125,8 +125,8 @@ Reference ComputeReference(const fs::path& dir) {
 // first page), twice a second; kStart: the visitors of the run all arriving at once at its start
 // (GET / and the first page).
 enum Kind { kFirstByte, kNew, kStart, kLogin, kSearch, kCatalogue, kCalculate, kPicture, kKinds };
-const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",  "search",
-                                  "catalogue",  "calculate",   "picture"};
+const char* const kKindNames[] = {"first byte", "new visitor", "start burst", "login",
+                                  "search",     "catalogue",   "calculate",   "picture"};
 
 struct Shared {
   const Reference* reference = nullptr;
@@ -148,7 +148,9 @@ struct Shared {
 class Visitor {
  public:
   Visitor(int port, int number, Shared& shared, bool browse)
-      : client_(port, "127.0.0." + std::to_string(2 + number % 250)), number_(number), shared_(shared),
+      : client_(port, "127.0.0." + std::to_string(2 + number % 250)),
+        number_(number),
+        shared_(shared),
         browse_(browse) {
     client_.set_timeout(std::chrono::seconds(120));
   }
@@ -169,10 +171,12 @@ class Visitor {
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
   bool Round() {
     if (browse_) {
-      if (!Post(kSearch, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
+      if (!Post(kSearch,
+                "IWComboBox1=" + std::to_string(catalogue_) + "&IWEdit1=&IWCheckBox3=off&IWEvent=IWButton17"))
         return false;
       catalogue_ = 1 - catalogue_;
-      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1")) return false;
+      if (!Post(kCatalogue, "IWComboBox1=" + std::to_string(catalogue_) + "&IWEvent=IWComboBox1"))
+        return false;
     }
     const std::size_t size = shared_.catalogue_sizes[static_cast<std::size_t>(catalogue_)];
     const std::size_t pick = (static_cast<std::size_t>(number_) + round_++) % size;
@@ -192,7 +196,8 @@ class Visitor {
       if (!pic || pic->status != 200) return Fail("picture " + url + " answered " + Status(pic));
       latencies[kPicture].push_back(Clock::now() - t0);
       const std::uint64_t h = Hash(pic->body);
-      if (h != (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
+      if (h !=
+          (*shared_.reference)[static_cast<std::size_t>(catalogue_)][pick][static_cast<std::size_t>(model)])
         return Fail("picture " + url + " is not the picture of its instrument and model");
       std::lock_guard<std::mutex> g(shared_.lock);
       if (!shared_.pictures.emplace(url, h).second) return Fail("picture URL " + url + " shown twice");
@@ -203,7 +208,9 @@ class Visitor {
   std::vector<Clock::duration> latencies[kKinds];
 
  private:
-  static std::string Status(const zora::testing::TestResult& r) { return r ? std::to_string(r->status) : "nothing"; }
+  static std::string Status(const zora::testing::TestResult& r) {
+    return r ? std::to_string(r->status) : "nothing";
+  }
   bool Fail(const std::string& what) {
     shared_.Error("visitor " + std::to_string(number_) + ": " + what);
     return false;
@@ -312,9 +319,10 @@ class Disturbance {
       std::printf("64 keep-alive connections, one request a second each: %ld answered, %ld failed\n",
                   answered_.load(), failed_.load());
     else if (kind_ == "--slow-header")
-      std::printf("8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
-                  "on average\n",
-                  closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
+      std::printf(
+          "8 connections sending a header line every 5 s: closed by the server %ld times, after %.1f s "
+          "on average\n",
+          closed_.load(), closed_ ? held_ms_.load() / 1000.0 / closed_.load() : 0.0);
     else
       std::printf("8 clients sending 10 000 headers of 8 kB: %ld refused (431 or closed), %ld answered\n",
                   refused_.load(), answered_.load());
@@ -375,7 +383,8 @@ struct RunResult {
 // `sessions` visitors started at once, each going round until `seconds` have passed.
 RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number) {
   std::vector<std::unique_ptr<Visitor>> visitors;
-  for (int s = 0; s < sessions; ++s) visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
+  for (int s = 0; s < sessions; ++s)
+    visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
   std::atomic<bool> failed{false};
   std::vector<std::thread> threads;
   const long calc0 = shared.calculations;
@@ -413,7 +422,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
       auto first = c.Get("/");
       const auto t1 = Clock::now();
       if (!first || first->status != 303) {
-        shared.Error("a new visitor's GET / answered " + (first ? std::to_string(first->status) : std::string("nothing")));
+        shared.Error("a new visitor's GET / answered " +
+                     (first ? std::to_string(first->status) : std::string("nothing")));
         break;
       }
       auto page = c.Get(first->get_header_value("Location"));
@@ -433,7 +443,8 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
-    for (int k = 0; k < kKinds; ++k) r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+    for (int k = 0; k < kKinds; ++k)
+      r.latencies[k].insert(r.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
   r.latencies[kFirstByte] = probe_first;
   r.latencies[kNew] = probe_new;
   return r;
@@ -466,9 +477,10 @@ bool CheckFiles(const Site& site, Shared& shared, int visitors) {
     std::printf("check: %zu pictures changed after their visitor fetched them\n", changed);
     ok = false;
   }
-  std::printf("checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
-              "model; %d addresses, each once in the list: %s\n",
-              shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
+  std::printf(
+      "checks: %zu picture URLs, each a file of its own holding the picture of its instrument and "
+      "model; %d addresses, each once in the list: %s\n",
+      shared.pictures.size(), visitors, ok ? "passed" : "FAILED");
   return ok;
 }
 
@@ -489,8 +501,8 @@ class LoginFlood {
               while (!stop && Clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
           } pace{next, stop_};
-          const std::string address = "127." + std::to_string(100 + round / 250) + "." + std::to_string(round % 250) +
-                                      "." + std::to_string(1 + i);
+          const std::string address = "127." + std::to_string(100 + round / 250) + "." +
+                                      std::to_string(round % 250) + "." + std::to_string(1 + i);
           zora::testing::TestClient c(port, address);
           c.set_timeout(std::chrono::seconds(60));
           auto first = c.Get("/");
@@ -502,8 +514,10 @@ class LoginFlood {
           c.Get(page);
           for (int k = 0; k < 3 && !stop_; ++k) {
             const auto t0 = Clock::now();
-            auto r = c.Post(page, "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(k) + "&IWEvent=IWButton10",
-                            "application/x-www-form-urlencoded");
+            auto r = c.Post(
+                page,
+                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(k) + "&IWEvent=IWButton10",
+                "application/x-www-form-urlencoded");
             const auto took = Clock::now() - t0;
             std::lock_guard<std::mutex> g(lock_);
             if (r && r->body.find("Incorrect e-mail address or password!") != std::string::npos) {
@@ -527,9 +541,10 @@ class LoginFlood {
   }
   void Report() const {
     const Percentiles c = Of(checked_times_), w = Of(wait_times_);
-    std::printf("login flood, %d addresses at a time x 3 wrong logins: %ld checked (p50 %.1f ms, p99 %.1f ms), "
-                "%ld told to wait (p50 %.1f ms, p99 %.1f ms), %ld other answers\n",
-                kAddresses, checked_, c.p50, c.p99, told_to_wait_, w.p50, w.p99, other_);
+    std::printf(
+        "login flood, %d addresses at a time x 3 wrong logins: %ld checked (p50 %.1f ms, p99 %.1f ms), "
+        "%ld told to wait (p50 %.1f ms, p99 %.1f ms), %ld other answers\n",
+        kAddresses, checked_, c.p50, c.p99, told_to_wait_, w.p50, w.p99, other_);
   }
 
  private:
@@ -565,7 +580,8 @@ Phase RoundsFor(std::vector<std::unique_ptr<Visitor>>& visitors, Shared& shared,
   p.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   p.calculations = shared.calculations - calc0;
   for (auto& v : visitors)
-    for (int k = 0; k < kKinds; ++k) p.latencies[k].insert(p.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+    for (int k = 0; k < kKinds; ++k)
+      p.latencies[k].insert(p.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
   ok = ok && !failed;
   return p;
 }
@@ -587,14 +603,16 @@ bool RunLoginFlood(int port, Shared& shared, int sessions, double seconds) {
     flood.Stop();
     flood.Report();
   }
-  std::printf("%d visitors, %.1f s quiet then %.1f s under the login flood: %.0f then %.0f calculations per second\n",
-              sessions, quiet.seconds, flooded.seconds, quiet.calculations / quiet.seconds,
-              flooded.calculations / flooded.seconds);
-  std::printf("  %-12s %9s %9s %9s   %9s %9s %9s\n", "", "quiet", "p50 ms", "p99 ms", "flood", "p50 ms", "p99 ms");
+  std::printf(
+      "%d visitors, %.1f s quiet then %.1f s under the login flood: %.0f then %.0f calculations per second\n",
+      sessions, quiet.seconds, flooded.seconds, quiet.calculations / quiet.seconds,
+      flooded.calculations / flooded.seconds);
+  std::printf("  %-12s %9s %9s %9s   %9s %9s %9s\n", "", "quiet", "p50 ms", "p99 ms", "flood", "p50 ms",
+              "p99 ms");
   for (int k = kLogin + 1; k < kKinds; ++k) {
     const Percentiles q = Of(quiet.latencies[k]), f = Of(flooded.latencies[k]);
-    std::printf("  %-12s %9zu %9.2f %9.2f   %9zu %9.2f %9.2f\n", kKindNames[k], q.count, q.p50, q.p99, f.count, f.p50,
-                f.p99);
+    std::printf("  %-12s %9zu %9.2f %9.2f   %9zu %9.2f %9.2f\n", kKindNames[k], q.count, q.p50, q.p99,
+                f.count, f.p50, f.p99);
   }
   return ok;
 }
@@ -606,12 +624,13 @@ int main(int argc, char** argv) {
     const int sessions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
     const double seconds = argc > 3 ? std::max(1.0, std::atof(argv[3])) : 10.0;
     try {
-      zora::load_swiss_ephemeris(zora::SwissSettings{});
+      zora::LoadSwissEphemeris(zora::SwissSettings{});
       Site site;
       Shared shared;
       const Reference reference = ComputeReference(site.dir);
       shared.reference = &reference;
-      for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
       Server server(site);
       bool ok = RunLoginFlood(server.Port(), shared, sessions, seconds);
       for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
@@ -626,18 +645,21 @@ int main(int argc, char** argv) {
   const bool curve = argc > 1 && std::strcmp(argv[1], "--curve") == 0;
   const int arg0 = curve ? 2 : 1;
   const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
-  const double seconds = argc > arg0 + (curve ? 0 : 1) ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)])) : 10.0;
+  const double seconds = argc > arg0 + (curve ? 0 : 1)
+                             ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)]))
+                             : 10.0;
   try {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
-    const bool swiss = zora::load_swiss_ephemeris(zora::SwissSettings{});
-    std::printf("ephemeris: %s\n", zora::ephemeris_summary(zora::swiss_ephemeris(), 1).c_str());
+    const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
+    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::swiss_ephemeris(), 1).c_str());
     (void)swiss;
     Site site;
     Shared shared;
     const Reference reference = ComputeReference(site.dir);
     shared.reference = &reference;
-    for (const char* cat : kCatalogues) shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+    for (const char* cat : kCatalogues)
+      shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
     Server server(site);
     bool ok = true;
     int numbers = 0;
@@ -661,18 +683,21 @@ int main(int argc, char** argv) {
       }
       numbers = sessions;
       ok = r.ok;
-      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds, r.calculations,
-                  r.calculations / r.seconds);
+      std::printf("%d sessions for %.1f s: %ld calculations, %.0f per second\n", sessions, r.seconds,
+                  r.calculations, r.calculations / r.seconds);
       for (int k = 0; k < kKinds; ++k) {
         const Percentiles p = Of(r.latencies[k]);
-        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50, p.p99);
+        std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
+                    p.p99);
       }
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;
     const zora::ChartBusyWaits waits = zora::chart_busy_waits();
-    std::printf("peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
-                PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits), waits.WaitNanoseconds / 1e6);
+    std::printf(
+        "peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
+        PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits),
+        waits.WaitNanoseconds / 1e6);
     return ok && shared.errors.empty() ? 0 : 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "calculate_load: %s\n", e.what());

@@ -10,17 +10,18 @@
 #include <fstream>
 #include <string>
 
-#include "catalogue/catalogue_reader.h"
-#include "catalogue/catalogue_record.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
+#include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_record.h"
 
 namespace {
 
 std::string make_catalogue(int records, bool scrambled) {
-  const std::string path = (std::filesystem::temp_directory_path() /
-                            ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
-                               .string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() /
+       ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
+          .string();
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < records; ++i) {
     zora::CatalogueRecord r;
@@ -34,8 +35,8 @@ std::string make_catalogue(int records, bool scrambled) {
     r.Longitude = -74.0034;
     r.DisplayName = "Instrument  number " + std::to_string(i) + "  of the   demo index";
     r.Qualifier = "Q";
-    zora::CatalogueBuffer b = zora::encode_catalogue_record(r);
-    if (scrambled) zora::scramble_record(b, static_cast<std::uint32_t>(i));
+    zora::CatalogueBuffer b = zora::EncodeCatalogueRecord(r);
+    if (scrambled) zora::ScrambleRecord(b, static_cast<std::uint32_t>(i));
     out.write(reinterpret_cast<const char*>(b.data()), b.size());
   }
   return path;
@@ -43,7 +44,7 @@ std::string make_catalogue(int records, bool scrambled) {
 
 void BM_SearchCatalogue(benchmark::State& state) {
   const std::string path = make_catalogue(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const std::string fragment = zora::upper_case_1252(zora::ReplaceAll("  ", " ", "number  7"));
+  const std::string fragment = zora::UpperCase1252(zora::ReplaceAll("  ", " ", "number  7"));
   for (auto _ : state) {
     zora::TBDFileLoader loader;
     loader.Open(path);
@@ -52,8 +53,8 @@ void BM_SearchCatalogue(benchmark::State& state) {
     zora::CatalogueBuffer b;
     for (int i = 0; i < n; ++i) {
       if (loader.Read(b) != 0) break;
-      const std::string name = zora::ReplaceAll("  ", " ", zora::display_name_of(b));
-      matches += zora::upper_case_1252(name).find(fragment) != std::string::npos;
+      const std::string name = zora::ReplaceAll("  ", " ", zora::DisplayNameOf(b));
+      matches += zora::UpperCase1252(name).find(fragment) != std::string::npos;
     }
     loader.Close();
     benchmark::DoNotOptimize(matches);

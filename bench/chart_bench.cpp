@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/chart_record.h"
+#include "astro/swiss_ephemeris.h"
 
 namespace {
 

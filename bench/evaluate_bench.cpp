@@ -9,8 +9,8 @@
 
 #include "events/evaluate_event.h"
 #include "events/snapshot_fill.h"
-#include "model/object_evaluation.h"
 #include "model/model_container.h"
+#include "model/object_evaluation.h"
 
 namespace zora {
 namespace {
@@ -67,8 +67,8 @@ void BM_ModelValueKind2(benchmark::State& state) {
   Setup s;
   double v = 0;
   for (auto _ : state) {
-    v = s.model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime,
-                         0, false, 0, 0, 1);
+    v = s.model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0, false,
+                         0, 0, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -97,8 +97,8 @@ void BM_ModelValueManyObjects(benchmark::State& state) {
       }
   double v = 0;
   for (auto _ : state) {
-    v = model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0,
-                       false, 0, 0, 1);
+    v = model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0, false, 0,
+                       0, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -126,8 +126,8 @@ void BM_ModelValueMidpoints(benchmark::State& state) {
   model.AddObject(d, "midpoints", 1.0, 1e10, 1e10, 2.7);
   double v = 0;
   for (auto _ : state) {
-    v = model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0,
-                       false, 0, 0, 1);
+    v = model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0, false, 0,
+                       0, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -142,8 +142,8 @@ bool NoEvent(const TEventParams&, const EventCall&, EventResult&) { return false
 void BM_ModelWalkOnly(benchmark::State& state) {
   Setup s;
   for (auto _ : state) {
-    double v = EvaluateModelWith(&NoEvent, s.model, s.snap, s.snap, s.snap, s.snap, s.natal,
-                                 s.natal, kStepDays, kSampleTime, 0, false, 0, 0, 1, nullptr, true);
+    double v = EvaluateModelWith(&NoEvent, s.model, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal,
+                                 kStepDays, kSampleTime, 0, false, 0, 0, 1, nullptr, true);
     benchmark::DoNotOptimize(v);
   }
 }
@@ -161,9 +161,9 @@ void BM_EngineCallKind2(benchmark::State& state) {
   p.Aspect.Harmonic = 1;
   long double strength, measure, e1, e2;
   for (auto _ : state) {
-    bool hit = EvaluateEvent(p, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, s.natal, s.natal,
-                             out, strength, measure, e1, e2, kStepDays, 0, kSampleTime,
-                             s.natal.ChartTime, 0, false, false, 0, 0, nullptr);
+    bool hit = EvaluateEvent(p, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, s.natal, s.natal, out,
+                             strength, measure, e1, e2, kStepDays, 0, kSampleTime, s.natal.ChartTime, 0,
+                             false, false, 0, 0, nullptr);
     benchmark::DoNotOptimize(hit);
   }
 }

@@ -50,9 +50,8 @@ TEventParams Kind2(int type, int a, int b) {
 bool Call(const Setup& s, const TEventParams& p, TEventParams& out, long double& strength,
           long double& measure) {
   long double e1, e2;
-  return EvaluateEvent(p, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, s.natal, s.natal,
-                       out, strength, measure, e1, e2, 0.3, 0, 1.26, 0.5, 0, false, false, 0,
-                       0, nullptr);
+  return EvaluateEvent(p, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, s.natal, s.natal, out, strength,
+                       measure, e1, e2, 0.3, 0, 1.26, 0.5, 0, false, false, 0, 0, nullptr);
 }
 
 void BM_EvaluateEventKind2(benchmark::State& state) {

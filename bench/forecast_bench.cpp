@@ -6,9 +6,9 @@
 #include <random>
 
 #include "catalogue/catalogue_reader.h"
-#include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
+#include "plot/picture_output.h"
 
 namespace {
 
@@ -51,8 +51,10 @@ void BM_ForecastValuesFromSnapshots(benchmark::State& state, const char* model) 
   const auto snaps = zora::TransitSnapshots(natal.slots, h);
   for (auto _ : state) benchmark::DoNotOptimize(zora::ForecastValues(Demo(model), natal.slots, h, snaps));
 }
-BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ForecastPicture(benchmark::State& state) {
   Natal natal;
@@ -66,7 +68,8 @@ BENCHMARK(BM_ForecastPicture)->Unit(benchmark::kMicrosecond);
 // written over one file so that the benchmark does not use up the day's picture names.
 void BM_ForecastRunShortTerm(benchmark::State& state) {
   Natal natal;
-  const fs::path out = fs::temp_directory_path() / ("zora_forecast_bench_" + std::to_string(std::random_device{}()) + ".gif");
+  const fs::path out = fs::temp_directory_path() /
+                       ("zora_forecast_bench_" + std::to_string(std::random_device{}()) + ".gif");
   const auto h = zora::ForecastHorizon(kToday, 1);
   for (auto _ : state) {
     const auto curve = zora::ForecastValues(Demo(zora::kShortTermModel), natal.slots, h);
@@ -85,13 +88,15 @@ void BM_CalculateBothPictures(benchmark::State& state) {
   loader.Open(std::string(ZORA_BINARY_DIR) + "/data/First_Trade.MIL");
   zora::CatalogueBuffer record{};
   if (loader.Count() > 0) loader.Read(record);
-  const fs::path temp = fs::temp_directory_path() / ("zora_calc_bench_" + std::to_string(std::random_device{}()));
+  const fs::path temp = fs::temp_directory_path() /
+                        ("zora_calc_bench_" + std::to_string(std::random_device{}()));
   fs::create_directories(temp);
   zora::TTransitTable table;
   for (auto _ : state) {
     zora::ComputeNatalChart(natal.slots, record);
     for (const char* model : {zora::kShortTermModel, zora::kLongTermModel}) {
-      const std::string name = zora::ForecastRun(Demo(model), natal.slots, 1, kToday, temp.string() + "/", &table);
+      const std::string name = zora::ForecastRun(Demo(model), natal.slots, 1, kToday, temp.string() + "/",
+                                                 &table);
       state.PauseTiming();
       fs::remove(temp / name);
       state.ResumeTiming();

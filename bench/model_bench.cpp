@@ -14,10 +14,10 @@ namespace {
 std::string make_model(int objects) {
   std::string t = "[OPTIONS]\r\nHEADER=bench\r\nNObjMod=0\r\n";
   for (int i = 0; i < objects; ++i) {
-    t += "[Object" + std::to_string(i) + "]\r\n_H=object " + std::to_string(i) +
-         "\r\n_T=2\r\n_CM=0\r\nWEIGHT=0,5\r\nA0=1\r\nA1=0,1,2,3,4\r\nA11=\r\nA2=" +
-         std::to_string(1 + i % 5) +
-         "\r\nA3=0\r\nA4=0,1,2,3,4,5,6,7,8,9,30\r\nA44=\r\nA5=\r\nA6=5\r\nV7=0\r\nA8=0\r\nA9=1\r\nA55=0\r\n";
+    t +=
+        "[Object" + std::to_string(i) + "]\r\n_H=object " + std::to_string(i) +
+        "\r\n_T=2\r\n_CM=0\r\nWEIGHT=0,5\r\nA0=1\r\nA1=0,1,2,3,4\r\nA11=\r\nA2=" + std::to_string(1 + i % 5) +
+        "\r\nA3=0\r\nA4=0,1,2,3,4,5,6,7,8,9,30\r\nA44=\r\nA5=\r\nA6=5\r\nV7=0\r\nA8=0\r\nA9=1\r\nA55=0\r\n";
   }
   return t;
 }
@@ -45,7 +45,8 @@ void BM_LoadProtectedModelText(benchmark::State& state) {
   const std::string scrambled = zora::ScrambleModelText(make_model(static_cast<int>(state.range(0))));
   for (auto _ : state) {
     zora::TEvList list;
-    benchmark::DoNotOptimize(list.LoadModelText(zora::ScrambleModelText(scrambled), "bench.HPP", {}, 0, true));
+    benchmark::DoNotOptimize(
+        list.LoadModelText(zora::ScrambleModelText(scrambled), "bench.HPP", {}, 0, true));
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "astro/chart_compute.h"
 #include "astro/time_scales.h"
@@ -82,8 +82,8 @@ void BM_MotionObject(benchmark::State& state) {
   fs::remove(file);
   double v = 0;
   for (auto _ : state) {
-    v = model.Evaluate(m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.natal, m.natal,
-                       kStepDays, kSampleTime, 0, false, 0, 0, 1);
+    v = model.Evaluate(m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.natal, m.natal, kStepDays,
+                       kSampleTime, 0, false, 0, 0, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -91,7 +91,17 @@ void BM_MotionObject(benchmark::State& state) {
 }
 BENCHMARK(BM_MotionObject)
     ->ArgName("kind")
-    ->Arg(1)->Arg(5)->Arg(6)->Arg(7)->Arg(8)->Arg(9)->Arg(30)->Arg(31)->Arg(32)->Arg(42)->Arg(50)
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(9)
+    ->Arg(30)
+    ->Arg(31)
+    ->Arg(32)
+    ->Arg(42)
+    ->Arg(50)
     ->Unit(benchmark::kNanosecond);
 
 }  // namespace

@@ -5,15 +5,15 @@
 #include <cmath>
 
 #include "astro/time_scales.h"
-#include "plot/number_lists.h"
 #include "plot/forecast_picture.h"
 #include "plot/gif_writer.h"
+#include "plot/number_lists.h"
 
 namespace {
 
 using namespace zora;
 
-const double kStart = calendar_to_time(2026, 12, 12, 12);
+const double kStart = CalendarToTime(2026, 12, 12, 12);
 const double kEnd = kStart + 23 * kOneDay;
 
 TZoraDoubleList Values() {

@@ -47,25 +47,13 @@ TEventParams Record(int kind) {
   TEventParams p;
   p.Kind = static_cast<std::uint8_t>(kind == 1023 ? 23 : kind);
   switch (kind) {
-    case 0:
-      p.SignHouse = {1, 1, Set256{1, 4, 7, 10}, Set256{2, 5, 8, 11}, 0, 0, 0};
-      break;
-    case 4:
-      p.DegreeRange = {1, 1, 3, 0, 10, 20};
-      break;
-    case 10:
-      p.FigureTemplate = {1, 0, 1, Set256{1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 8.0, 0};
-      break;
+    case 0: p.SignHouse = {1, 1, Set256{1, 4, 7, 10}, Set256{2, 5, 8, 11}, 0, 0, 0}; break;
+    case 4: p.DegreeRange = {1, 1, 3, 0, 10, 20}; break;
+    case 10: p.FigureTemplate = {1, 0, 1, Set256{1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 8.0, 0}; break;
     case 17:
-    case 19:
-      p.BodyPair = {1, 0, 4};
-      break;
-    case 18:
-      p.CuspSign = {0, Set256{}, 1, 4, 0};
-      break;
-    case 20:
-      p.HouseReception = {0, 1, 7};
-      break;
+    case 19: p.BodyPair = {1, 0, 4}; break;
+    case 18: p.CuspSign = {0, Set256{}, 1, 4, 0}; break;
+    case 20: p.HouseReception = {0, 1, 7}; break;
     case 21:
       p.Dispositor.FromTransit = 1;
       p.Dispositor.House = 10;
@@ -79,9 +67,7 @@ TEventParams Record(int kind) {
       p.Cluster = {1, 1, Set256{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 10.0, kind == 23 ? 120.0 : 1e10, 0};
       p.Cluster.MinCount = 4;  // not found: the scan runs to the end
       break;
-    case 24:
-      p.Dignity = {1, 0, 0, 4};
-      break;
+    case 24: p.Dignity = {1, 0, 0, 4}; break;
     case 25:
       p.MoonNextAspect.FromTransit = 1;
       p.MoonNextAspect.BodySet = Set256{0, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -105,16 +91,26 @@ void BM_PositionKind(benchmark::State& state) {
   TEventParams out;
   long double strength, measure, e1, e2;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateEvent(p, s.snaps[0], s.snaps[1], s.snaps[2], s.snaps[2],
-                                           s.natal, s.natal, s.natal, s.natal, out, strength,
-                                           measure, e1, e2, kStepDays, 0, kTime, 0.5, 0, true,
-                                           false, 0, 0, nullptr));
+    benchmark::DoNotOptimize(EvaluateEvent(p, s.snaps[0], s.snaps[1], s.snaps[2], s.snaps[2], s.natal,
+                                           s.natal, s.natal, s.natal, out, strength, measure, e1, e2,
+                                           kStepDays, 0, kTime, 0.5, 0, true, false, 0, 0, nullptr));
     benchmark::DoNotOptimize(out);
   }
 }
 BENCHMARK(BM_PositionKind)
-    ->Arg(0)->Arg(4)->Arg(10)->Arg(17)->Arg(18)->Arg(19)->Arg(20)->Arg(21)->Arg(23)->Arg(1023)
-    ->Arg(24)->Arg(25)->Arg(27);
+    ->Arg(0)
+    ->Arg(4)
+    ->Arg(10)
+    ->Arg(17)
+    ->Arg(18)
+    ->Arg(19)
+    ->Arg(20)
+    ->Arg(21)
+    ->Arg(23)
+    ->Arg(1023)
+    ->Arg(24)
+    ->Arg(25)
+    ->Arg(27);
 
 }  // namespace
 }  // namespace zora

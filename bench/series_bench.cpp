@@ -11,12 +11,12 @@ void BM_FullSetOfPositions(benchmark::State& state) {
   const zora::SeriesSettings settings;
   double te = 1.2345;  // 2023 in ephemeris century time
   for (auto _ : state) {
-    const zora::SunPosition sun = zora::sun_position_et(te, settings);
-    const zora::MoonPosition moon = zora::moon_position_et(te, settings);
+    const zora::SunPosition sun = zora::SunPositionEt(te, settings);
+    const zora::MoonPosition moon = zora::MoonPositionEt(te, settings);
     benchmark::DoNotOptimize(sun);
     benchmark::DoNotOptimize(moon);
     for (int b = zora::point::kMercury; b <= zora::point::kPluto; ++b) {
-      zora::BodyPosition p = zora::planet_position_et(b, te, sun.basis, settings);
+      zora::BodyPosition p = zora::PlanetPositionEt(b, te, sun.basis, settings);
       benchmark::DoNotOptimize(p);
     }
     te += 1e-7;  // a fresh moment each round: nothing can be reused
@@ -27,7 +27,7 @@ BENCHMARK(BM_FullSetOfPositions);
 void BM_SunOnly(benchmark::State& state) {
   double te = 1.2345;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::sun_position_et(te));
+    benchmark::DoNotOptimize(zora::SunPositionEt(te));
     te += 1e-7;
   }
 }
@@ -36,7 +36,7 @@ BENCHMARK(BM_SunOnly);
 void BM_MoonOnly(benchmark::State& state) {
   double te = 1.2345;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::moon_position_et(te));
+    benchmark::DoNotOptimize(zora::MoonPositionEt(te));
     te += 1e-7;
   }
 }

@@ -9,7 +9,7 @@ namespace {
 void BM_CalendarToTime(benchmark::State& state) {
   int day = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::calendar_to_time(1988, 7, day, 9.5));
+    benchmark::DoNotOptimize(zora::CalendarToTime(1988, 7, day, 9.5));
     day = day % 28 + 1;
   }
 }
@@ -18,7 +18,7 @@ BENCHMARK(BM_CalendarToTime);
 void BM_TimeToCalendar(benchmark::State& state) {
   double t = 1.2;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::time_to_calendar(t));
+    benchmark::DoNotOptimize(zora::TimeToCalendar(t));
     t += 0.3 * zora::kOneDay;
   }
 }
@@ -27,7 +27,7 @@ BENCHMARK(BM_TimeToCalendar);
 void BM_LocalSiderealTime(benchmark::State& state) {
   double t = 1.2;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::local_sidereal_time(-74.0, t));
+    benchmark::DoNotOptimize(zora::LocalSiderealTime(-74.0, t));
     t += 0.3 * zora::kOneDay;
   }
 }
@@ -36,7 +36,7 @@ BENCHMARK(BM_LocalSiderealTime);
 void BM_UnpackSexagesimal(benchmark::State& state) {
   double x = 40.4243;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::unpack_sexagesimal(x));
+    benchmark::DoNotOptimize(zora::UnpackSexagesimal(x));
     x += 0.0001;
   }
 }
@@ -45,7 +45,7 @@ BENCHMARK(BM_UnpackSexagesimal);
 void BM_SignedDifference(benchmark::State& state) {
   double a = 10.0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(zora::signed_difference_deg(a, 350.0));
+    benchmark::DoNotOptimize(zora::SignedDifferenceDeg(a, 350.0));
     a += 1.7;
   }
 }

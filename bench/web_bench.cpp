@@ -11,9 +11,9 @@
 
 #include "catalogue/catalogue_record.h"
 #include "web/email_list.h"
-#include "web/main_page.h"
 #include "web/form_submit.h"
 #include "web/http_server.h"
+#include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/password_hash.h"
 
@@ -36,7 +36,7 @@ struct Site {
         r.Day = 1 + i;
         r.Name = "Instrument " + std::to_string(i);
         r.DisplayName = "Instrument number " + std::to_string(i) + " (first trade)";
-        auto buffer = zora::encode_catalogue_record(r);
+        auto buffer = zora::EncodeCatalogueRecord(r);
         out.write(reinterpret_cast<const char*>(buffer.data()), buffer.size());
       }
     }

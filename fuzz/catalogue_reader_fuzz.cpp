@@ -28,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < count; ++i) {
     CatalogueBuffer record{};
     if (loader.Read(record) != 0) __builtin_trap();
-    (void)upper_case_1252(display_name_of(record));
-    (void)utf8_from_1252(display_name_of(record));
-    const CatalogueRecord fields = decode_catalogue_record(record);
-    const CatalogueRecord again = decode_catalogue_record(encode_catalogue_record(fields));
-    if (display_name_of(encode_catalogue_record(fields)) != display_name_of(encode_catalogue_record(again)))
+    (void)UpperCase1252(DisplayNameOf(record));
+    (void)Utf8From1252(DisplayNameOf(record));
+    const CatalogueRecord fields = DecodeCatalogueRecord(record);
+    const CatalogueRecord again = DecodeCatalogueRecord(EncodeCatalogueRecord(fields));
+    if (DisplayNameOf(EncodeCatalogueRecord(fields)) != DisplayNameOf(EncodeCatalogueRecord(again)))
       __builtin_trap();
     (void)RecordToBirthBlock(record);
   }

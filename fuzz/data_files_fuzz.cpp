@@ -69,9 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const std::string_view data(reinterpret_cast<const char*>(bytes) + 1, size - 1);
   zora::TFundamentalsList list;
   switch (bytes[0] % 3) {
-    case 0:
-      PlanetaryFile(data);
-      break;
+    case 0: PlanetaryFile(data); break;
     case 1: {
       auto series = std::make_unique<zora::TOneFundamentalContinue>();
       series->SeriesName = "F";

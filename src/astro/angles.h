@@ -24,19 +24,19 @@ inline constexpr double kRadToDegExact = 180.0 / kPi;
 
 // ---- Packed sexagesimal (D.MMSS / H.MMSS): 12.3045 is 12 deg 30 min 45 s; the sign applies to
 // the whole value. Both directions first round to a ten-thousandth.
-double unpack_sexagesimal(double packed);   // packed -> decimal degrees or hours
-double pack_sexagesimal(double decimal);    // decimal -> packed (seconds may read 60 when carried)
+double UnpackSexagesimal(double packed);  // packed -> decimal degrees or hours
+double PackSexagesimal(double decimal);   // decimal -> packed (seconds may read 60 when carried)
 
 // ---- Reduction.
 // Three reductions to one turn live here; they agree on every finite value except right at a
 // whole turn below zero, and each keeps the edge behaviour its callers were written against.
 //
 // normalize: the chart computation's. x reduced into [0, modulus) (used with 360 and 24). An
-// exact negative multiple of the modulus gives the modulus itself (-360 -> 360); sign_number
+// exact negative multiple of the modulus gives the modulus itself (-360 -> 360); SignNumber
 // absorbs that. A non-finite x gives kNoValue.
 double normalize(std::uint16_t modulus, double x);
-inline double normalize_deg(double x) { return normalize(360, x); }
-inline double normalize_hours(double x) { return normalize(24, x); }
+inline double NormalizeDeg(double x) { return normalize(360, x); }
+inline double NormalizeHours(double x) { return normalize(24, x); }
 
 // Wrap360: the event engine's, strictly [0, 360): a negative x so close to a whole turn that
 // adding 360 rounds to 360 gives 0. Within one turn either side of the circle inline (the
@@ -50,26 +50,26 @@ inline double Wrap360(double x) {
   return Wrap360Far(x);
 }
 
-// fmod_360: fmod(x, 360) moved up by 360 when negative, the rulership tables' reduction. Lies in
+// Fmod360: fmod(x, 360) moved up by 360 when negative, the rulership tables' reduction. Lies in
 // [0, 360]: 360 when a negative x lies within rounding of a whole turn (so that a longitude just
 // below 0 still reads as the end of the last sign), -0 for an exact negative whole turn.
-inline double fmod_360(double x) {
+inline double Fmod360(double x) {
   const double r = std::fmod(x, 360.0);
   return r < 0 ? r + 360.0 : r;
 }
 
 // Integer part rounded down (as a double), and x minus it (in [0, 1)).
-double floor_int(double x);
+double FloorInt(double x);
 double fraction(double x);
 
 // ---- Trigonometry.
 // Angle of the point (x, y) in radians, in [0, 2 pi); (0, 0) gives pi / 2.
-double atan2_full(double x, double y);
+double Atan2Full(double x, double y);
 // The same in degrees, [0, 360).
-double atan2_deg(double x, double y);
-double sind(double deg);
-double cosd(double deg);
-double tand(double deg);
+double Atan2Deg(double x, double y);
+double Sind(double deg);
+double Cosd(double deg);
+double Tand(double deg);
 
 // Raised by arcsin and arccos for a value outside [-1, 1] (or not a number). Callers that can
 // meet one catch it and store kNoValue.
@@ -78,17 +78,17 @@ class ArithmeticError : public std::domain_error {
   using std::domain_error::domain_error;
 };
 // Radians. arcsin(1) = pi/2, arcsin(-1) = -pi/2; arccos(0) = pi/2; arccos lies in [0, pi].
-double arcsin(double v);
-double arccos(double v);
+double Arcsin(double v);
+double Arccos(double v);
 
 // ---- Comparing angles.
 // True when b lies at most 180 degrees ahead of a: normalize(360, b - a) <= 180.
-bool is_ahead(double a_deg, double b_deg);
+bool IsAhead(double a_deg, double b_deg);
 // normalize(360, x) folded into [0, 180].
-double separation_deg(double x_deg);
+double SeparationDeg(double x_deg);
 // The separation of a - b, positive when a is ahead of b, negative otherwise; in [-180, 180].
 // Built on normalize: exactly half a turn apart reads +180, a - b at a whole turn below zero -0.
-double signed_difference_deg(double a_deg, double b_deg);
+double SignedDifferenceDeg(double a_deg, double b_deg);
 // The event engine's signed difference, built on Wrap360: a - b reduced to -180 < d <= 180.
 double SignedDiff(double a_deg, double b_deg);
 
@@ -97,23 +97,23 @@ double SignedDiff(double a_deg, double b_deg);
 int cyclic_step(int value, int count, int direction);
 
 // Zodiac sign 1..12 of a longitude: Trunc(lon / 30) + 1, with 360 counted as sign 1.
-int sign_number(double lon_deg);
+int SignNumber(double lon_deg);
 // Sidereal sign of a tropical longitude given the ayanamsa in degrees:
-// sign_number(normalize(360, lon - ayanamsa)). The (T, longitude) form, which looks up the
+// SignNumber(normalize(360, lon - ayanamsa)). The (T, longitude) form, which looks up the
 // ayanamsa at century time T, lives with the ayanamsa table.
-int sidereal_sign_number_for_ayanamsa(double ayanamsa_deg, double lon_deg);
+int SiderealSignNumberForAyanamsa(double ayanamsa_deg, double lon_deg);
 
 // ---- Interpolation.
 // y0 + (y1 - y0)(x - x0)/(x1 - x0); y0 when x1 == x0.
-double linear_interpolation(double x, double x1, double x0, double y1, double y0);
+double LinearInterpolation(double x, double x1, double x0, double y1, double y0);
 // normalize(360, e + signed_difference(d, e) * (a - c)/(b - c)): from angle e toward angle d by
 // the fraction (a - c)/(b - c). When b == c the fraction is taken as 0 (result: e reduced).
-double angle_interpolation(double a, double b, double c, double d, double e);
+double AngleInterpolation(double a, double b, double c, double d, double e);
 // normalize(360, e + signed_difference(a, c) * signed_difference(d, e) / signed_difference(b, c));
 // e reduced when signed_difference(b, c) is 0.
-double angle_interpolation_by_angles(double a, double b, double c, double d, double e);
+double AngleInterpolationByAngles(double a, double b, double c, double d, double e);
 // e + signed_difference(a, c) * (d - e) / signed_difference(b, c); e when the division fails.
-double value_interpolation_by_angles(double a, double b, double c, double d, double e);
+double ValueInterpolationByAngles(double a, double b, double c, double d, double e);
 
 // Solves f x + e y = d, c x + b y = a: x = (b d - e a)/(b f - e c), y = (a f - d c)/(b f - e c).
 // ok is false (x, y = kNoValue) when the determinant b f - e c is 0.
@@ -122,10 +122,10 @@ struct TwoByTwoSolution {
   double x = kNoValue;
   double y = kNoValue;
 };
-TwoByTwoSolution solve_two_by_two(double a, double b, double c, double d, double e, double f);
+TwoByTwoSolution SolveTwoByTwo(double a, double b, double c, double d, double e, double f);
 
 // Great-circle distance of a point offset by a and b degrees along two perpendicular great
 // circles: arccos(cos a * cos b) in degrees, reduced to [0, 360).
-double great_circle_distance_deg(double a_deg, double b_deg);
+double GreatCircleDistanceDeg(double a_deg, double b_deg);
 
 }  // namespace zora

@@ -43,9 +43,9 @@ double ayanamsa_deg(double century_time_ut, int column) {
   return lo->value[column] + f * (double(hi->value[column]) - double(lo->value[column]));
 }
 
-int sidereal_sign_number(double century_time_ut, double lon_deg, int column) {
+int SiderealSignNumber(double century_time_ut, double lon_deg, int column) {
   if (IsMissing(century_time_ut)) return 0;
-  return sidereal_sign_number_for_ayanamsa(ayanamsa_deg(century_time_ut, column), lon_deg);
+  return SiderealSignNumberForAyanamsa(ayanamsa_deg(century_time_ut, column), lon_deg);
 }
 
 }  // namespace zora

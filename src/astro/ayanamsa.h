@@ -14,6 +14,6 @@ double ayanamsa_deg(double century_time_ut, int column);
 
 // Sidereal zodiac sign 1..12 of a tropical longitude at century time T: the sign of the longitude
 // less the ayanamsa of the column at T, reduced to [0, 360). 0 when T or the longitude is absent.
-int sidereal_sign_number(double century_time_ut, double lon_deg, int column);
+int SiderealSignNumber(double century_time_ut, double lon_deg, int column);
 
 }  // namespace zora

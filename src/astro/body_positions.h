@@ -10,8 +10,8 @@
 // Nothing is cached. A chart computation computes the Sun first and hands its
 // SunBasis to every planet position of the same moment.
 
-#include "base/no_value.h"
 #include "astro/time_scales.h"
+#include "base/no_value.h"
 
 namespace zora {
 
@@ -22,17 +22,17 @@ struct SeriesSettings {
   bool apparent_positions = true;
   // true: the lunar node is the mean node; false: the approximate true node.
   bool mean_node = false;
-  // The delta T setting of ephemeris_time(): 1 applies delta T, 0 takes ET = UT.
+  // The delta T setting of EphemerisTime(): 1 applies delta T, 0 takes ET = UT.
   int delta_t_setting = kDeltaTDefault;
 };
 
 // What the planet positions of one chart computation need from its Sun.
 struct SunBasis {
-  double century_time_et = kNoValue;  // the moment it belongs to
-  double series_lon_deg = kNoValue;   // the series' geocentric L (mean equinox of date)
-  double series_lat_deg = kNoValue;   // the series' B
-  double series_radius_au = kNoValue; // the series' R, Earth-Sun distance
-  double lon_deg = kNoValue;          // the Sun's final longitude (chart Lon[0])
+  double century_time_et = kNoValue;   // the moment it belongs to
+  double series_lon_deg = kNoValue;    // the series' geocentric L (mean equinox of date)
+  double series_lat_deg = kNoValue;    // the series' B
+  double series_radius_au = kNoValue;  // the series' R, Earth-Sun distance
+  double lon_deg = kNoValue;           // the Sun's final longitude (chart Lon[0])
 };
 
 // One body's values; a field a routine does not fill stays kNoValue.
@@ -58,26 +58,26 @@ struct SunPosition {
 // The Moon: lon, lat, ra, decl, dist_au; the helio fields are not filled.
 struct MoonPosition {
   BodyPosition body;
-  double node_lon_deg = kNoValue;    // provisional lunar node (chart Lon[30])
-  double apogee_lon_deg = kNoValue;  // mean apogee (chart Lon[33])
-  double elongation_deg = kNoValue;  // D, mean elongation of the Moon, [0, 360)
-  double arg_latitude_deg = kNoValue; // F, mean argument of latitude, [0, 360)
+  double node_lon_deg = kNoValue;      // provisional lunar node (chart Lon[30])
+  double apogee_lon_deg = kNoValue;    // mean apogee (chart Lon[33])
+  double elongation_deg = kNoValue;    // D, mean elongation of the Moon, [0, 360)
+  double arg_latitude_deg = kNoValue;  // F, mean argument of latitude, [0, 360)
 };
 
-SunPosition sun_position_et(double century_time_et, const SeriesSettings& settings = {});
-MoonPosition moon_position_et(double century_time_et, const SeriesSettings& settings = {});
+SunPosition SunPositionEt(double century_time_et, const SeriesSettings& settings = {});
+MoonPosition MoonPositionEt(double century_time_et, const SeriesSettings& settings = {});
 
 // body_index 2..9 (point::kMercury..point::kPluto); any other index gives a record of kNoValue.
-// sun must be the basis of sun_position_et at the same moment (when it is of
+// sun must be the basis of SunPositionEt at the same moment (when it is of
 // another moment, the Sun of this moment is evaluated here instead).
-BodyPosition planet_position_et(int body_index, double century_time_et, const SunBasis& sun,
-                                const SeriesSettings& settings = {});
+BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunBasis& sun,
+                              const SeriesSettings& settings = {});
 
-// The same from universal century time T (T_E = ephemeris_time(T) under the
+// The same from universal century time T (T_E = EphemerisTime(T) under the
 // settings' delta T setting). The SunBasis of sun_position() carries T_E.
 SunPosition sun_position(double century_time_ut, const SeriesSettings& settings = {});
 MoonPosition moon_position(double century_time_ut, const SeriesSettings& settings = {});
-BodyPosition planet_position(int body_index, double century_time_ut, const SunBasis& sun,
-                             const SeriesSettings& settings = {});
+BodyPosition PlanetPosition(int body_index, double century_time_ut, const SunBasis& sun,
+                            const SeriesSettings& settings = {});
 
 }  // namespace zora

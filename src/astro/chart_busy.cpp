@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kBusySpinTries = 2000;
 
-inline void cpu_relax() {
+inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #elif defined(__aarch64__)
@@ -23,20 +23,20 @@ std::atomic<std::uint64_t> busy_wait_ns{0};
 
 }  // namespace
 
-std::mutex& chart_busy_lock() {
+std::mutex& ChartBusyLock() {
   static std::mutex lock;
   return lock;
 }
 
-std::unique_lock<std::mutex> take_chart_busy() {
-  std::unique_lock<std::mutex> busy(chart_busy_lock(), std::try_to_lock);
+std::unique_lock<std::mutex> TakeChartBusy() {
+  std::unique_lock<std::mutex> busy(ChartBusyLock(), std::try_to_lock);
   if (!busy.owns_lock()) {
     const auto t0 = std::chrono::steady_clock::now();
     // A computation holds the lock for some 25 µs, about as long as a sleeping thread takes to
     // be woken and scheduled. Blocking at once leaves the lock idle during every hand-over, so
     // a waiter first keeps trying for a few tens of microseconds (with 32 sessions calculating
     // at once this took the server from about 165 to about 260 calculations a second).
-    for (int i = 0; i < kBusySpinTries && !busy.try_lock(); ++i) cpu_relax();
+    for (int i = 0; i < kBusySpinTries && !busy.try_lock(); ++i) CpuRelax();
     if (!busy.owns_lock()) busy.lock();
     const auto waited = std::chrono::steady_clock::now() - t0;
     busy_waits.fetch_add(1, std::memory_order_relaxed);

@@ -8,12 +8,12 @@
 
 namespace zora {
 
-std::mutex& chart_busy_lock();
+std::mutex& ChartBusyLock();
 
 // Takes the busy state for one library call and holds it until the returned lock goes. A caller
 // that finds it taken first keeps trying for a few tens of microseconds before it blocks, and
 // its wait is counted.
-std::unique_lock<std::mutex> take_chart_busy();
+std::unique_lock<std::mutex> TakeChartBusy();
 
 // How long chart computations have waited for the busy state since the start of the process:
 // the number of computations that found it taken and their total wait. Read by load tests to

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "astro/chart_busy.h"      // chart_busy_lock, chart_busy_waits
+#include "astro/chart_busy.h"  // ChartBusyLock, chart_busy_waits
 #include "astro/chart_points.h"
 #include "astro/chart_record.h"
 #include "astro/chart_settings.h"  // ChartSettings, kChartSettings
@@ -21,8 +21,8 @@ class SwissEphemeris;
 // The settings of the process's computations (ComputeChart without its own
 // settings): kChartSettings unless the start sets others (the configured
 // ephemeris mode), once, before the first computation; read-only afterwards.
-const ChartSettings& process_chart_settings();
-void set_process_chart_settings(const ChartSettings& settings);
+const ChartSettings& ProcessChartSettings();
+void SetProcessChartSettings(const ChartSettings& settings);
 
 // Where a computed position came from.
 enum class PositionSource : std::uint8_t {
@@ -33,9 +33,9 @@ enum class PositionSource : std::uint8_t {
 };
 using PositionSources = std::array<PositionSource, kPointCount>;
 // "series", "external library", "minor-planet layer"; "" for kNone.
-const char* position_source_name(PositionSource source);
+const char* PositionSourceName(PositionSource source);
 
-// What a computation works with. Null settings: process_chart_settings();
+// What a computation works with. Null settings: ProcessChartSettings();
 // null swiss: the process-wide handle (swiss_ephemeris()). When `sources` is
 // given it receives the source of the positions of the bodies 0..14, the
 // nodes and the lunar apsides (every other entry kNone).
@@ -49,7 +49,7 @@ struct ChartContext {
 // Mode 1: the birth block's date and local time from ChartTime, then compute.
 // Any other mode: compute with the record as it is. `time` is not used.
 // Computations may run on any number of threads at once; only the calls into the external
-// ephemeris library are serialised, by the process-wide busy state (chart_busy_lock()).
+// ephemeris library are serialised, by the process-wide busy state (ChartBusyLock()).
 void ComputeChart(TChartRecord& chart, int mode, double time);
 void ComputeChart(TChartRecord& chart, int mode, double time, const ChartContext& context);
 

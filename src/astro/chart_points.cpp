@@ -13,21 +13,20 @@ namespace {
 // Century time of 2000-01-01 0 h, the origin of composite rates.
 constexpr double kYear2000 = (2451544.5 - 2415020.0) / 36525.0;
 
-
 // A packed-degree number written between two quote bytes; 0 when unreadable.
-double quoted_degrees(std::string_view text) {
+double QuotedDegrees(std::string_view text) {
   std::string s(text);
   const char* first = s.c_str();
   while (*first == ' ') ++first;
   if (*first == '+') ++first;
   double v = 0;
   std::from_chars(first, s.c_str() + s.size(), v);
-  return unpack_sexagesimal(v);
+  return UnpackSexagesimal(v);
 }
 
 }  // namespace
 
-std::bitset<40> composite_members(std::string_view formula) {
+std::bitset<40> CompositeMembers(std::string_view formula) {
   std::bitset<40> members;
   unsigned char quote = 0;
   for (char ch : formula) {
@@ -45,7 +44,7 @@ std::bitset<40> composite_members(std::string_view formula) {
   return members;
 }
 
-double composite_value(std::string_view formula, const double values[40], double century_time) {
+double CompositeValue(std::string_view formula, const double values[40], double century_time) {
   double sum = 0.0;
   double sign = 1.0;
   std::size_t i = 0;
@@ -58,12 +57,10 @@ double composite_value(std::string_view formula, const double values[40], double
     } else if (b == kCompositeConstant || b == kCompositeRate) {
       const std::size_t close = formula.find(static_cast<char>(b), i + 1);
       const std::size_t end = close == std::string_view::npos ? formula.size() : close;
-      const double v = quoted_degrees(formula.substr(i + 1, end - i - 1));
+      const double v = QuotedDegrees(formula.substr(i + 1, end - i - 1));
       if (close != std::string_view::npos) {
-        if (b == kCompositeConstant)
-          sum += sign * v;
-        else
-          sum += sign * v * (century_time - kYear2000) / (kTropicalYearDays * kOneDay);
+        if (b == kCompositeConstant) sum += sign * v;
+        else sum += sign * v * (century_time - kYear2000) / (kTropicalYearDays * kOneDay);
       }
       i = end + 1;
       continue;
@@ -74,7 +71,7 @@ double composite_value(std::string_view formula, const double values[40], double
     }
     ++i;
   }
-  return normalize_deg(sum);
+  return NormalizeDeg(sum);
 }
 
 double slow_cyclic_point(int year, int month, int day) {
@@ -83,40 +80,39 @@ double slow_cyclic_point(int year, int month, int day) {
          0.35 * std::sin(0.523 * (m + 3.23 - (year - 2009) / 65.0));
 }
 
-double vertex_deg(double ramc, double eps, double lat) {
+double VertexDeg(double ramc, double eps, double lat) {
   // The Ascendant of the colatitude at RAMC + 180: the ecliptic's meeting with
   // the prime vertical. At latitude 0 the formula's limit is an equinox.
   double lon = 0.0;
-  if (lat != 0.0)
-    lon = atan2_deg(cosd(eps) * sind(ramc) - sind(eps) * cosd(lat) / sind(lat), -cosd(ramc));
+  if (lat != 0.0) lon = Atan2Deg(Cosd(eps) * Sind(ramc) - Sind(eps) * Cosd(lat) / Sind(lat), -Cosd(ramc));
   // West of the meridian the hour angle of the point lies strictly between 0 and 180.
-  const double ra = atan2_deg(cosd(lon), cosd(eps) * sind(lon));
-  const double hour_angle = normalize_deg(ramc - ra);
+  const double ra = Atan2Deg(Cosd(lon), Cosd(eps) * Sind(lon));
+  const double hour_angle = NormalizeDeg(ramc - ra);
   if (!(hour_angle > 0.0 && hour_angle < 180.0)) lon += 180.0;
-  return normalize_deg(lon);
+  return NormalizeDeg(lon);
 }
 
-double equal_declination_lon(double decl, double ra, double eps) {
+double EqualDeclinationLon(double decl, double ra, double eps) {
   if (decl > eps) decl = 2 * eps - decl;
   if (decl < -eps) decl = -2 * eps - decl;
-  const double s = sind(decl) / sind(eps);
+  const double s = Sind(decl) / Sind(eps);
   const double t = std::tan(eps * kDegToRad);
-  double under = cosd(decl) * cosd(decl) - sind(decl) * sind(decl) / (t * t);
+  double under = Cosd(decl) * Cosd(decl) - Sind(decl) * Sind(decl) / (t * t);
   // At a declination of exactly +-eps the term is zero but may round to a
   // tiny negative value; that is the solstice, not a failure.
   if (under < 0 && under > -1e-12) under = 0;
   if (!(under >= 0) || !std::isfinite(s)) return 0.0;
   double c = std::sqrt(under);
-  const double a = normalize_deg(ra);
+  const double a = NormalizeDeg(ra);
   if (a > 90.0 && a < 270.0) c = -c;
-  return normalize_deg(atan2_deg(c, s));
+  return NormalizeDeg(Atan2Deg(c, s));
 }
 
-double synodic_phase(int body, const double lon[], const double helio_lon[],
-                     const double helio_lat[], const double radius[]) {
+double synodic_phase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
+                     const double radius[]) {
   if (body == 1) {
     if (IsMissing(lon[1]) || IsMissing(lon[0])) return kNoValue;
-    return normalize_deg(lon[1] - lon[0]);
+    return NormalizeDeg(lon[1] - lon[0]);
   }
   if (body < 2 || body > 9) return kNoValue;
   if (IsMissing(helio_lon[body]) || IsMissing(radius[body]) || IsMissing(helio_lat[body]) ||
@@ -128,14 +124,14 @@ double synodic_phase(int body, const double lon[], const double helio_lon[],
     std::swap(l1, l2);
     std::swap(r1, r2);
   }
-  const double h = normalize_deg(l1 - l2);
-  const double d = std::sqrt(r1 * r1 + r2 * r2 - 2 * r1 * r2 * cosd(h));
-  const double v = sind(h) * r1 / d;
+  const double h = NormalizeDeg(l1 - l2);
+  const double d = std::sqrt(r1 * r1 + r2 * r2 - 2 * r1 * r2 * Cosd(h));
+  const double v = Sind(h) * r1 / d;
   if (!(d > 0) || !(v >= -1.0 && v <= 1.0)) return kNoValue;
-  return normalize_deg(h + std::asin(v) * kRadToDeg);
+  return NormalizeDeg(h + std::asin(v) * kRadToDeg);
 }
 
-int phase_sector_of(double phase_deg) {
+int PhaseSectorOf(double phase_deg) {
   if (IsMissing(phase_deg)) return -1;
   const int s = int(std::trunc(phase_deg / 45.0)) + 1;
   return s > 8 ? 8 : s;
@@ -148,9 +144,9 @@ double angle_at_body(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
   for (const HelioPoint* p : {&pa, &pb})
     if (IsMissing(p->lon) || IsMissing(p->lat) || IsMissing(p->radius)) return kNoValue;
   auto xyz = [](const HelioPoint& p, double v[3]) {
-    v[0] = p.radius * cosd(p.lat) * cosd(p.lon);
-    v[1] = p.radius * cosd(p.lat) * sind(p.lon);
-    v[2] = p.radius * sind(p.lat);
+    v[0] = p.radius * Cosd(p.lat) * Cosd(p.lon);
+    v[1] = p.radius * Cosd(p.lat) * Sind(p.lon);
+    v[2] = p.radius * Sind(p.lat);
   };
   double va[3], vb[3];
   xyz(pa, va);
@@ -163,37 +159,36 @@ double angle_at_body(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
   const double num = (s - b) * (s - c), den = s * (s - a);
   if (!(a > 0) || !(b > 0) || !(c > 0) || !(den > 0) || !(num >= 0)) return kNoValue;
   const double f = 2.0 * std::atan(std::sqrt(num / den)) * kRadToDeg;
-  return normalize_deg(pb.lon - pa.lon) > 180.0 ? 180.0 + f : 180.0 - f;
+  return NormalizeDeg(pb.lon - pa.lon) > 180.0 ? 180.0 + f : 180.0 - f;
 }
 
 namespace {
-constexpr double kMass[10] = {1.0,          3.0359148729469627e-06, 1.0 / 6023650,
-                              1.0 / 408523, 1.0 / 3098710,          1.0 / 1047.346,
-                              1.0 / 3498.5, 1.0 / 22869,            1.0 / 19314,
-                              1.0 / 3000000};
+constexpr double kMass[10] = {1.0,           3.0359148729469627e-06, 1.0 / 6023650, 1.0 / 408523,
+                              1.0 / 3098710, 1.0 / 1047.346,         1.0 / 3498.5,  1.0 / 22869,
+                              1.0 / 19314,   1.0 / 3000000};
 }  // namespace
 
-double planet_mass(int index) { return index >= 0 && index < 10 ? kMass[index] : 0.0; }
+double PlanetMass(int index) { return index >= 0 && index < 10 ? kMass[index] : 0.0; }
 
 CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
                             const double radius[]) {
   if (IsMissing(earth_lon) || IsMissing(earth_radius)) return {};
-  double x = kMass[1] * earth_radius * cosd(earth_lon);
-  double y = kMass[1] * earth_radius * sind(earth_lon);
+  double x = kMass[1] * earth_radius * Cosd(earth_lon);
+  double y = kMass[1] * earth_radius * Sind(earth_lon);
   double mass = kMass[1];
   for (int b = 2; b <= 9; ++b) {
     if (IsMissing(helio_lon[b]) || IsMissing(radius[b])) return {};
-    x += kMass[b] * radius[b] * cosd(helio_lon[b]);
-    y += kMass[b] * radius[b] * sind(helio_lon[b]);
+    x += kMass[b] * radius[b] * Cosd(helio_lon[b]);
+    y += kMass[b] * radius[b] * Sind(helio_lon[b]);
     mass += kMass[b];
   }
   return {x / (1.0 + mass), y / (1.0 + mass)};
 }
 
-double centre_of_mass_lon(double earth_lon, double earth_radius, const double helio_lon[],
-                          const double radius[]) {
+double CentreOfMassLon(double earth_lon, double earth_radius, const double helio_lon[],
+                       const double radius[]) {
   const CentreOfMass c = centre_of_mass(earth_lon, earth_radius, helio_lon, radius);
-  return IsMissing(c.x) ? kNoValue : atan2_deg(c.x, c.y);
+  return IsMissing(c.x) ? kNoValue : Atan2Deg(c.x, c.y);
 }
 
 }  // namespace zora

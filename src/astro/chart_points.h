@@ -24,11 +24,11 @@ inline constexpr std::string_view kDefaultCompositeFormula("\x00\xfa\x01\xfb\x02
 
 // Points the expression needs (point indices outside quotes, below 250; only
 // 0..39 are kept).
-std::bitset<40> composite_members(std::string_view formula);
+std::bitset<40> CompositeMembers(std::string_view formula);
 
 // The expression over one array of 40 values at century time T, normalised
 // to [0, 360); 1e10 when a member's value is 1e10.
-double composite_value(std::string_view formula, const double values[40], double century_time);
+double CompositeValue(std::string_view formula, const double values[40], double century_time);
 
 // --- Other points -------------------------------------------------------
 
@@ -41,11 +41,11 @@ double slow_cyclic_point(int year, int month, int day);
 // prime vertical on either side of the meridian; the western meeting is taken.
 // On the equator the prime vertical is the celestial equator and the Vertex the
 // equinox west of the meridian (the limit of the general formula).
-double vertex_deg(double ramc_deg, double obliquity_deg, double lat_deg);
+double VertexDeg(double ramc_deg, double obliquity_deg, double lat_deg);
 
 // Ecliptic longitude whose declination equals the body's declination;
 // 0 when it cannot be computed.
-double equal_declination_lon(double decl_deg, double ra_deg, double obliquity_deg);
+double EqualDeclinationLon(double decl_deg, double ra_deg, double obliquity_deg);
 
 // --- Phases --------------------------------------------------------------
 
@@ -53,11 +53,11 @@ double equal_declination_lon(double decl_deg, double ra_deg, double obliquity_de
 // missing. Body 1 from the geocentric longitudes of the Moon and the Sun;
 // bodies 2..9 from the heliocentric longitude, latitude and radius of the
 // planet and of the Earth (index 0 of the arrays).
-double synodic_phase(int body, const double lon[], const double helio_lon[],
-                     const double helio_lat[], const double radius[]);
+double synodic_phase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
+                     const double radius[]);
 
 // Sector 1..8 of a phase angle (45 degrees each), or -1 for a missing angle.
-int phase_sector_of(double phase_deg);
+int PhaseSectorOf(double phase_deg);
 
 // --- Geometry of the solar system ----------------------------------------
 
@@ -76,7 +76,7 @@ double angle_at_body(int i, const HelioPoint& point_i, int j, const HelioPoint& 
 
 // Mass in solar masses of the Sun (0), the Earth (1) and the planets 2..9 (Mercury .. Pluto);
 // 0 for any other index.
-double planet_mass(int index);
+double PlanetMass(int index);
 
 // Ecliptic x and y (AU) of the centre of mass of the Sun, the Earth and the planets 2..9 as
 // seen from the Sun; both 1e10 when any planet's heliocentric longitude or radius is missing.
@@ -90,7 +90,7 @@ CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double 
 // Longitude of the centre of mass of the Earth and the planets 2..9 as seen
 // from the Sun; 1e10 when any planet's heliocentric longitude or radius is
 // missing. `earth_lon` is the Sun's geocentric longitude + 180.
-double centre_of_mass_lon(double earth_lon, double earth_radius, const double helio_lon[],
-                          const double radius[]);
+double CentreOfMassLon(double earth_lon, double earth_radius, const double helio_lon[],
+                       const double radius[]);
 
 }  // namespace zora

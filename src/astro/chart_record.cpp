@@ -19,8 +19,9 @@ void TBirthBlock::set_name(std::string_view name) {
   NameLength = static_cast<std::uint8_t>(n);
 }
 
-void TChartRecord::clear_positions() {
-  for (double* a : {Lon, HelioLon, SiderealLon, NodeLon, DeclLon, Decl}) std::fill_n(a, kPointCount, kNoValue);
+void TChartRecord::ClearPositions() {
+  for (double* a : {Lon, HelioLon, SiderealLon, NodeLon, DeclLon, Decl})
+    std::fill_n(a, kPointCount, kNoValue);
   for (double* a : {Lat, RA, Dist, HelioLat, Radius, MundanePos, Motion, Altitude})
     std::fill_n(a, kBodyCount, kNoValue);
   std::fill_n(Phase, kPhaseCount, kNoValueSingle);
@@ -29,7 +30,7 @@ void TChartRecord::clear_positions() {
   PrevEclipseTime = NextEclipseTime = kNoValue;
 }
 
-bool kind_has_index(int kind, int index) {
+bool KindHasIndex(int kind, int index) {
   switch (kind) {
     case coord::kLon:
     case coord::kSiderealLon:
@@ -48,8 +49,8 @@ bool kind_has_index(int kind, int index) {
   }
 }
 
-double chart_value(const TChartRecord& c, int kind, int index) {
-  if (!kind_has_index(kind, index)) return kNoValue;
+double ChartValue(const TChartRecord& c, int kind, int index) {
+  if (!KindHasIndex(kind, index)) return kNoValue;
   switch (kind) {
     case coord::kLon: return c.Lon[index];
     case coord::kLat: return c.Lat[index];
@@ -66,32 +67,32 @@ double chart_value(const TChartRecord& c, int kind, int index) {
   }
 }
 
-void fill_point_flags(const Set256& primary, const Set256& auxiliary, std::int16_t (&flags)[kPointCount]) {
+void FillPointFlags(const Set256& primary, const Set256& auxiliary, std::int16_t (&flags)[kPointCount]) {
   for (int i = 0; i < kPointCount; ++i)
     flags[i] = primary.contains(i) ? kPointPrimary : auxiliary.contains(i) ? kPointAuxiliary : kPointOff;
 }
 
-void set_points_from_sets(TChartRecord& chart, const Set256& primary, const Set256& auxiliary) {
-  fill_point_flags(primary, auxiliary, chart.PointOn);
+void SetPointsFromSets(TChartRecord& chart, const Set256& primary, const Set256& auxiliary) {
+  FillPointFlags(primary, auxiliary, chart.PointOn);
 }
 
-double birth_to_time(const TBirthBlock& b) {
-  return calendar_to_time(b.Year, b.Month, b.Day, unpack_sexagesimal(b.LocalTime)) -
-         unpack_sexagesimal(b.Zone) * kOneDay / 24.0;
+double BirthToTime(const TBirthBlock& b) {
+  return CalendarToTime(b.Year, b.Month, b.Day, UnpackSexagesimal(b.LocalTime)) -
+         UnpackSexagesimal(b.Zone) * kOneDay / 24.0;
 }
 
-void time_to_birth(double century_time_ut, TBirthBlock& b) {
+void TimeToBirth(double century_time_ut, TBirthBlock& b) {
   const double local = IsMissing(century_time_ut)
                            ? kNoValue
-                           : century_time_ut + unpack_sexagesimal(b.Zone) * kOneDay / 24.0;
-  const CalendarMoment m = time_to_calendar(local);
+                           : century_time_ut + UnpackSexagesimal(b.Zone) * kOneDay / 24.0;
+  const CalendarMoment m = TimeToCalendar(local);
   b.Year = m.year;
   b.Month = m.month;
   b.Day = m.day;
   b.LocalTime = m.hours_packed;
 }
 
-void set_time_from_birth(TChartRecord& chart) { chart.ChartTime = birth_to_time(chart.Birth); }
-void set_birth_from_time(TChartRecord& chart) { time_to_birth(chart.ChartTime, chart.Birth); }
+void SetTimeFromBirth(TChartRecord& chart) { chart.ChartTime = BirthToTime(chart.Birth); }
+void SetBirthFromTime(TChartRecord& chart) { TimeToBirth(chart.ChartTime, chart.Birth); }
 
 }  // namespace zora

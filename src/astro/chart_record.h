@@ -19,22 +19,21 @@ inline constexpr int kBodyCount = 15;   // entries of the body arrays (points 0.
 inline constexpr int kPhaseCount = 10;  // entries of Phase (bodies 0..9; entry 0 is 0)
 
 namespace point {
-inline constexpr int kSun = 0, kMoon = 1, kMercury = 2, kVenus = 3, kMars = 4, kJupiter = 5,
-                     kSaturn = 6, kUranus = 7, kNeptune = 8, kPluto = 9, kChiron = 10,
-                     kCeres = 11, kJuno = 12, kPallas = 13, kVesta = 14;
+inline constexpr int kSun = 0, kMoon = 1, kMercury = 2, kVenus = 3, kMars = 4, kJupiter = 5, kSaturn = 6,
+                     kUranus = 7, kNeptune = 8, kPluto = 9, kChiron = 10, kCeres = 11, kJuno = 12,
+                     kPallas = 13, kVesta = 14;
 // Longitude of the Moon at the last eclipse before / the first eclipse after the chart's moment.
 inline constexpr int kPrevEclipse = 15, kNextEclipse = 16;
 // Longitude of the Moon at the last new moon at or before the chart's moment.
 inline constexpr int kPrenatalNewMoon = 17;
 // House cusps 1..12 are points 18..29.
-inline constexpr int kCusp1 = 18, kAscendant = 18, kCusp4 = 21, kCusp7 = 24, kMidheaven = 27,
-                     kCusp12 = 29;
+inline constexpr int kCusp1 = 18, kAscendant = 18, kCusp4 = 21, kCusp7 = 24, kMidheaven = 27, kCusp12 = 29;
 constexpr int cusp(int house) { return kCusp1 + house - 1; }  // house 1..12
 inline constexpr int kNorthNode = 30, kSouthNode = 31;
-inline constexpr int kPerigee = 32;    // lunar perigee (apogee + 180) or the perigee setting's point
-inline constexpr int kApogee = 33;     // mean lunar apogee
-inline constexpr int kComposite = 34;  // weighted combination of other points
-inline constexpr int kFortune = 35;    // Part of Fortune
+inline constexpr int kPerigee = 32;        // lunar perigee (apogee + 180) or the perigee setting's point
+inline constexpr int kApogee = 33;         // mean lunar apogee
+inline constexpr int kComposite = 34;      // weighted combination of other points
+inline constexpr int kFortune = 35;        // Part of Fortune
 inline constexpr int kAscMarsSaturn = 36;  // Ascendant + Mars - Saturn
 inline constexpr int kSlowCycle = 37;
 inline constexpr int kEastPoint = 38, kVertex = 39;
@@ -96,11 +95,11 @@ struct TChartRecord {
   double PrevEclipseTime = kNoValue;  // century time of the eclipse behind point 15
   double NextEclipseTime = kNoValue;  // century time of the eclipse behind point 16
 
-  TChartRecord() { clear_positions(); }
+  TChartRecord() { ClearPositions(); }
 
   // Every position field back to no value (all 40 / 15 / 10 entries and the single values);
   // ChartTime, Birth and PointOn are kept. A computation starts with this.
-  void clear_positions();
+  void ClearPositions();
 };
 
 // ---- Coordinate kinds by which a value is asked for, and the indices each one answers:
@@ -120,29 +119,28 @@ inline constexpr int kCount = 11;
 }  // namespace coord
 
 // True when the coordinate kind yields a value for the point index.
-bool kind_has_index(int kind, int index);
+bool KindHasIndex(int kind, int index);
 
 // The chart value reader: the field of the kind at the index, or kNoValue when the kind is not
 // 0..10 or the index is outside its range. Computes nothing.
-double chart_value(const TChartRecord& chart, int kind, int index);
+double ChartValue(const TChartRecord& chart, int kind, int index);
 
 // ---- Chart settings from two sets of point indices (only 0..39 matter): each entry 1 when in
 // the primary set, else 9 when in the auxiliary set, else 0.
-void set_points_from_sets(TChartRecord& chart, const Set256& primary, const Set256& auxiliary);
-void fill_point_flags(const Set256& primary, const Set256& auxiliary,
-                      std::int16_t (&flags)[kPointCount]);
+void SetPointsFromSets(TChartRecord& chart, const Set256& primary, const Set256& auxiliary);
+void FillPointFlags(const Set256& primary, const Set256& auxiliary, std::int16_t (&flags)[kPointCount]);
 // Number of members of a set.
 inline int set_size(const Set256& set) { return set.count(); }
 
 // ---- Birth block <-> time.
-// Universal century time of the birth block: calendar_to_time(date, unpack(LocalTime))
+// Universal century time of the birth block: CalendarToTime(date, unpack(LocalTime))
 // - unpack(Zone) hours.
-double birth_to_time(const TBirthBlock& birth);
+double BirthToTime(const TBirthBlock& birth);
 // Sets Year, Month, Day and LocalTime (packed) from universal century time T in the block's
 // zone; Zone, Name, place and Reserved are left as they are.
-void time_to_birth(double century_time_ut, TBirthBlock& birth);
+void TimeToBirth(double century_time_ut, TBirthBlock& birth);
 // chart.ChartTime from chart.Birth, and chart.Birth from chart.ChartTime.
-void set_time_from_birth(TChartRecord& chart);
-void set_birth_from_time(TChartRecord& chart);
+void SetTimeFromBirth(TChartRecord& chart);
+void SetBirthFromTime(TChartRecord& chart);
 
 }  // namespace zora

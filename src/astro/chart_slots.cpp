@@ -4,7 +4,7 @@
 
 namespace zora {
 
-Set256 natal_primary_set() {
+Set256 NatalPrimarySet() {
   Set256 s = Set256::range(0, 9);
   s.insert(point::kAscendant);
   s.insert(point::kMidheaven);
@@ -20,7 +20,7 @@ std::array<TChartRecord, kChartSlotCount>& TChartSlots::records() const {
     // Page defaults for the natal slot: the primary points, and the remaining cusps as auxiliary.
     Set256 auxiliary = Set256::range(point::cusp(2), point::cusp(12));
     auxiliary.erase(point::kMidheaven);
-    set_points_from_sets((*slots_)[kNatalSlot], natal_primary_set(), auxiliary);
+    SetPointsFromSets((*slots_)[kNatalSlot], NatalPrimarySet(), auxiliary);
   }
   return *slots_;
 }
@@ -35,7 +35,7 @@ const TChartRecord& TChartSlots::operator[](int slot) const {
   return records()[slot];
 }
 
-TChartRecord* TChartSlots::by_number(int number) {
+TChartRecord* TChartSlots::ByNumber(int number) {
   if (number < 1 || number > kChartSlotCount) return nullptr;
   return &records()[number - 1];
 }

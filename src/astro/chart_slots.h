@@ -29,7 +29,7 @@ class TChartSlots {
   const TChartRecord& operator[](int slot) const;
   // Slot by its 1-based number 1..6 (as one event-engine routine addresses them); nullptr when
   // outside that range.
-  TChartRecord* by_number(int number);
+  TChartRecord* ByNumber(int number);
 
   TChartRecord& natal() { return (*this)[kNatalSlot]; }
   TChartRecord& transit() { return (*this)[kTransitSlot]; }
@@ -45,6 +45,6 @@ class TChartSlots {
 };
 
 // The primary set of the natal chart of a calculation request: {0..9, 18, 27, 30}.
-Set256 natal_primary_set();
+Set256 NatalPrimarySet();
 
 }  // namespace zora

@@ -13,13 +13,13 @@ namespace zora {
 // nutation term's cosine is taken with: the chart's kDegToRad, or the
 // full-precision kDegToRadExact of the position snapshots (the two results
 // may differ in the last bit).
-double obliquity(double century_time, double deg_to_rad = kDegToRad);
+double Obliquity(double century_time, double deg_to_rad = kDegToRad);
 
 // Declination in degrees of the ecliptic point (lon_deg, lat_deg) under the
 // obliquity obliquity_deg; a sine that strays past +-1 by rounding is held at
 // +-1. The position snapshots keep their own conversion (SnapDeclination),
 // which works with the full-precision factor and gives no value past +-1.
-double ecliptic_declination_deg(double lon_deg, double lat_deg, double obliquity_deg);
+double EclipticDeclinationDeg(double lon_deg, double lat_deg, double obliquity_deg);
 
 struct EquatorialCoords {
   double ra_deg = 0;    // right ascension, [0, 360)
@@ -33,19 +33,18 @@ struct EclipticCoords {
 
 // Ecliptic latitude and longitude to right ascension and declination with the
 // obliquity at century_time.
-EquatorialCoords ecliptic_to_equatorial(double century_time, double lat_deg, double lon_deg);
+EquatorialCoords EclipticToEquatorial(double century_time, double lat_deg, double lon_deg);
 
 // Declination and right ascension to ecliptic longitude and latitude with the
 // obliquity at century_time.
-EclipticCoords equatorial_to_ecliptic(double decl_deg, double ra_deg, double century_time);
+EclipticCoords EquatorialToEcliptic(double decl_deg, double ra_deg, double century_time);
 
 // Topocentric ecliptic longitude and latitude of a body at geocentric lon_deg,
 // lat_deg and distance dist_au (AU), seen from the place at geographic
 // longitude geo_lon_deg (east positive) and latitude geo_lat_deg (decimal
 // degrees, no flattening), at universal century time T. A distance that is
 // not positive (or any input kNoValue) gives kNoValue in both fields.
-EclipticCoords topocentric_correction(double lon_deg, double lat_deg, double dist_au,
-                                      double century_time_ut, double geo_lon_deg,
-                                      double geo_lat_deg);
+EclipticCoords TopocentricCorrection(double lon_deg, double lat_deg, double dist_au, double century_time_ut,
+                                     double geo_lon_deg, double geo_lat_deg);
 
 }  // namespace zora

@@ -20,7 +20,7 @@ using Cusps = std::array<double, 12>;
 
 // The name each system bears in the system's texts ("PLACIDUS", ...); "" for
 // a number outside 0..12.
-const char* house_system_name(int system);
+const char* HouseSystemName(int system);
 
 // What the cusp formulas need. `day_ramc_deg` (system 9 only) holds the RAMC
 // at the twelve moments T + (1 - 1/kTropicalYearDays) day x (j - 1)/12.
@@ -34,20 +34,20 @@ struct HouseFrame {
 
 // Cusps of one system (0..12) for the frame; not normalised (some systems
 // give values past 360). A system outside 0..12 gives all cusps at 1e10.
-Cusps house_cusps(int system, const HouseFrame& frame);
+Cusps HouseCusps(int system, const HouseFrame& frame);
 
 // The system a computation uses at this latitude: above 66 degrees north a
 // quadrant system (0..4, 12) gives way to system 9. `polar_mode` 1 always
 // does so; mode 0 would ask an operator, and a server has none, so it does
 // the same for this computation only and leaves the configured system alone.
-int polar_house_system(int system, double lat_deg, int polar_mode);
+int PolarHouseSystem(int system, double lat_deg, int polar_mode);
 
 // Points of the frame, degrees in [0, 360).
-double ascendant_deg(double ramc_deg, double obliquity_deg, double lat_deg);
-double midheaven_deg(double ramc_deg, double obliquity_deg);
-double east_point_deg(double ramc_deg, double obliquity_deg);
+double AscendantDeg(double ramc_deg, double obliquity_deg, double lat_deg);
+double MidheavenDeg(double ramc_deg, double obliquity_deg);
+double EastPointDeg(double ramc_deg, double obliquity_deg);
 // Right ascension of the meridian whose Midheaven is the given longitude.
-double ramc_of_midheaven_deg(double midheaven_lon_deg, double obliquity_deg);
+double RamcOfMidheavenDeg(double midheaven_lon_deg, double obliquity_deg);
 
 // ---- The houses of a chart.
 
@@ -58,8 +58,8 @@ Cusps Houses(double lat_deg, double lon_deg, double century_time, double sun_lon
 // Houses from a given Midheaven (model objects): RAMC from the Midheaven, no
 // polar rule; system 6 counts from that Midheaven and system 9 gives every
 // cusp the East Point. Cusps in [0, 360).
-Cusps HousesFromMidheaven(double lat_deg, double century_time, double midheaven_lon,
-                          double sun_lon, const ChartSettings& settings = kChartSettings);
+Cusps HousesFromMidheaven(double lat_deg, double century_time, double midheaven_lon, double sun_lon,
+                          const ChartSettings& settings = kChartSettings);
 
 // House 1..12 of a longitude among twelve cusp longitudes (cusp 1 first), as
 // the chart computation reckons it; 0 when a cusp has no value or no house
@@ -79,8 +79,7 @@ Cusps HousesFromMidheaven(double lat_deg, double century_time, double midheaven_
 // (DayChart), where a Sun exactly on the Descendant makes a night chart.
 int HouseOfLongitude(const double cusps[12], double lon, int house_of_point_mode);
 // The same over the chart's cusps with the settings' house-of-point mode.
-int HouseOfLongitude(const TChartRecord& chart, double lon,
-                     const ChartSettings& settings = kChartSettings);
+int HouseOfLongitude(const TChartRecord& chart, double lon, const ChartSettings& settings = kChartSettings);
 
 // True when the Sun stands in houses 7..12 (HouseOfLongitude).
 bool DayChart(const TChartRecord& chart, const ChartSettings& settings = kChartSettings);

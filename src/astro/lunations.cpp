@@ -14,7 +14,6 @@ constexpr double kTwoHoursCenturies = 2.2815423225e-6;
 constexpr double kFixedObliquityRad = 0.4092061221480831068;
 constexpr double kKmPerAu = 149587870.0;
 
-
 constexpr double kRootTolerance = 1e-10;
 
 // Root of f on [a, b] by false position, when f changes sign there. An end
@@ -24,7 +23,7 @@ constexpr double kRootTolerance = 1e-10;
 // within floating-point resolution the last estimate (still inside the
 // bracket) stands.
 template <typename F>
-bool false_position(F f, double a, double b, double& root) {
+bool FalsePosition(F f, double a, double b, double& root) {
   double fa = f(a), fb = f(b);
   if (std::fabs(fa) < kRootTolerance || std::fabs(fb) < kRootTolerance) return false;
   if (!(fa * fb < 0)) return false;
@@ -45,28 +44,27 @@ bool false_position(F f, double a, double b, double& root) {
   return std::isfinite(d);
 }
 
-double sun_radius_deg(double r_au) { return 39877862.54110529533 / (r_au * kKmPerAu); }
-double moon_radius_deg(double dist_au) { return 99580.064793737073686 / (dist_au * kKmPerAu); }
+double SunRadiusDeg(double r_au) { return 39877862.54110529533 / (r_au * kKmPerAu); }
+double MoonRadiusDeg(double dist_au) { return 99580.064793737073686 / (dist_au * kKmPerAu); }
 
 // Angular distance of the topocentric Moon from the Sun, degrees.
-double sun_moon_gap(const SunMoon& sm, const EclipticPoint& moon) {
-  const double c = std::fabs(cosd(moon.lon_deg - sm.sun_lon) * cosd(moon.lat_deg - sm.sun_lat));
+double SunMoonGap(const SunMoon& sm, const EclipticPoint& moon) {
+  const double c = std::fabs(Cosd(moon.lon_deg - sm.sun_lon) * Cosd(moon.lat_deg - sm.sun_lat));
   return std::acos(std::fmin(1.0, c)) * kRadToDeg;
 }
 
 }  // namespace
 
-int eclipse_search_range(int eclipse_mode) { return eclipse_mode == 0 ? 5000 : 200; }
+int EclipseSearchRange(int eclipse_mode) { return eclipse_mode == 0 ? 5000 : 200; }
 
 // --- Mundane positions ---------------------------------------------------
 
-std::array<double, 4> mundane_crossings(double lat_deg, double decl_deg, double ra_deg,
-                                        double ramc_deg) {
+std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double ra_deg, double ramc_deg) {
   std::array<double, 4> out;
   out.fill(kNoValue);
   const double h = ramc_deg - ra_deg;
-  const bool below = cosd(lat_deg) * cosd(decl_deg) * cosd(h) + sind(lat_deg) * sind(decl_deg) <= 0;
-  const double k = tand(lat_deg) * tand(decl_deg);
+  const bool below = Cosd(lat_deg) * Cosd(decl_deg) * Cosd(h) + Sind(lat_deg) * Sind(decl_deg) <= 0;
+  const double k = Tand(lat_deg) * Tand(decl_deg);
   if (!std::isfinite(k)) return out;
 
   if (k >= -kPi / 2 && k <= kPi / 2) {
@@ -82,7 +80,7 @@ std::array<double, 4> mundane_crossings(double lat_deg, double decl_deg, double 
       lo = 90.0;
       hi = 270.0;
     }
-    auto f = [&](double x) { return sind(x + h) + k2 + k1 * x; };
+    auto f = [&](double x) { return Sind(x + h) + k2 + k1 * x; };
     const double a = std::acos(std::fmax(-1.0, std::fmin(1.0, -k1 * 180.0 / kPi))) * kRadToDeg;
     double r1 = std::floor((h + hi) / 360.0 - a / 360.0) * 360.0 - h + a;
     double r2 = std::floor((h + hi) / 360.0 + a / 360.0) * 360.0 - h - a;
@@ -103,14 +101,14 @@ std::array<double, 4> mundane_crossings(double lat_deg, double decl_deg, double 
     int found = 0;
     for (int p = 0; p + 1 < n && found < 4; ++p) {
       double root;
-      if (false_position(f, cuts[p], cuts[p + 1], root)) out[found++] = normalize_deg(root - 90.0);
+      if (FalsePosition(f, cuts[p], cuts[p + 1], root)) out[found++] = NormalizeDeg(root - 90.0);
     }
     return out;
   }
 
   // Circumpolar above (k > pi/2) or never rising (k < -pi/2): Newton-type
   // iteration on the semi-arc equation.
-  double l = normalize_deg(ra_deg - ramc_deg + 270.0);
+  double l = NormalizeDeg(ra_deg - ramc_deg + 270.0);
   double decl = decl_deg;
   double x0 = 0.0;
   bool from_formula = false;
@@ -131,7 +129,7 @@ std::array<double, 4> mundane_crossings(double lat_deg, double decl_deg, double 
       x0 = l <= 90.0 ? kPi : 0.0;
     }
   }
-  const double n_term = tand(lat_deg) * tand(decl);
+  const double n_term = Tand(lat_deg) * Tand(decl);
   const double m = 2.0 * n_term / kPi;
   const double lr = l * kDegToRad;
   if (from_formula) x0 = (lr - n_term) / (1.0 - m);
@@ -148,19 +146,19 @@ std::array<double, 4> mundane_crossings(double lat_deg, double decl_deg, double 
   return out;
 }
 
-void mundane_positions(double lat_deg, double ramc_deg, const double ra_deg[15],
-                       const double decl_deg[15], double mundane_out[15]) {
+void MundanePositions(double lat_deg, double ramc_deg, const double ra_deg[15], const double decl_deg[15],
+                      double mundane_out[15]) {
   for (int b = 0; b < 15; ++b) {
     mundane_out[b] = kNoValue;
     if (IsMissing(ra_deg[b]) || IsMissing(decl_deg[b])) continue;
-    const double v = mundane_crossings(lat_deg, decl_deg[b], ra_deg[b], ramc_deg)[0];
-    if (!IsMissing(v)) mundane_out[b] = normalize_deg(v);
+    const double v = MundaneCrossings(lat_deg, decl_deg[b], ra_deg[b], ramc_deg)[0];
+    if (!IsMissing(v)) mundane_out[b] = NormalizeDeg(v);
   }
 }
 
 // --- New moons -----------------------------------------------------------
 
-double mean_new_moon(std::int64_t offset, double t) {
+double MeanNewMoon(std::int64_t offset, double t) {
   double c = (t / (365.2558 * kOneDay)) * 12.3685;
   if (c < 0) c -= 1.0;
   const double k = double(std::int64_t(std::trunc(c)) + 1 + offset);
@@ -168,23 +166,23 @@ double mean_new_moon(std::int64_t offset, double t) {
   const double m = 359.2242 + 29.10535608 * k - 0.0000333 * f * f - 0.00000347 * f * f * f;
   const double mp = 306.0253 + 385.81691806 * k + 0.0107306 * f * f + 0.00001236 * f * f * f;
   const double ff = 21.2964 + 390.67050646 * k - 0.0016528 * f * f - 0.00000239 * f * f * f;
-  const double corr = (0.1734 - 0.000393 * f) * sind(m) + 0.0021 * sind(2 * m) - 0.4068 * sind(mp) +
-                      0.0161 * sind(2 * mp) - 0.0004 * sind(3 * mp) + 0.0104 * sind(2 * ff) -
-                      0.0051 * sind(m + mp) - 0.0074 * sind(m - mp) + 0.0004 * sind(2 * ff + m) -
-                      0.0004 * sind(2 * ff - m) - 0.0006 * sind(2 * ff + mp) +
-                      0.0010 * sind(2 * ff - mp) + 0.0005 * sind(m + 2 * mp);
+  const double corr = (0.1734 - 0.000393 * f) * Sind(m) + 0.0021 * Sind(2 * m) - 0.4068 * Sind(mp) +
+                      0.0161 * Sind(2 * mp) - 0.0004 * Sind(3 * mp) + 0.0104 * Sind(2 * ff) -
+                      0.0051 * Sind(m + mp) - 0.0074 * Sind(m - mp) + 0.0004 * Sind(2 * ff + m) -
+                      0.0004 * Sind(2 * ff - m) - 0.0006 * Sind(2 * ff + mp) + 0.0010 * Sind(2 * ff - mp) +
+                      0.0005 * Sind(m + 2 * mp);
   const double jde = 2415020.75933 + 29.53058868 * k + 0.0001178 * t * t - 0.000000155 * t * t * t +
-                     0.00033 * sind(166.56 + 132.87 * t - 0.009173 * t * t * t) + corr;
+                     0.00033 * Sind(166.56 + 132.87 * t - 0.009173 * t * t * t) + corr;
   return (jde - 2415020.0) / 36525.0;
 }
 
-double refined_new_moon(double t0) {
-  auto e = [](double t) { return signed_difference_deg(moon_lon_at(t), sun_lon_at(t)); };
+double RefinedNewMoon(double t0) {
+  auto e = [](double t) { return SignedDifferenceDeg(MoonLonAt(t), SunLonAt(t)); };
   double h = kOneDay / 24.0;
   double t = t0;
   for (int pass = 0; pass < 2; ++pass) {
     const double ta = t - h, tb = t + h;
-    t = linear_interpolation(0.0, e(tb), e(ta), tb, ta);
+    t = LinearInterpolation(0.0, e(tb), e(ta), tb, ta);
     h /= 5.0;
   }
   return t;
@@ -192,7 +190,7 @@ double refined_new_moon(double t0) {
 
 NewMoon prenatal_new_moon(double t) {
   double moons[4];
-  for (int i = 0; i < 4; ++i) moons[i] = refined_new_moon(mean_new_moon(i - 2, t));
+  for (int i = 0; i < 4; ++i) moons[i] = RefinedNewMoon(MeanNewMoon(i - 2, t));
   double chosen = t;
   bool near = false;
   for (double x : moons) {
@@ -210,19 +208,19 @@ NewMoon prenatal_new_moon(double t) {
       }
     }
   }
-  return NewMoon{moon_lon_at(chosen), chosen};
+  return NewMoon{MoonLonAt(chosen), chosen};
 }
 
 // --- Eclipses ------------------------------------------------------------
 
-double solar_obscuration(double rs, double rm, double d) {
+double SolarObscuration(double rs, double rm, double d) {
   if (!(rs + rm > d)) return 0.0;
   const double q = std::sqrt(std::fabs(rs * rs - d * d / 4.0));
-  const double alpha = atan2_full(d / 2.0, q);
+  const double alpha = Atan2Full(d / 2.0, q);
   return 200.0 * (rs * rs * alpha - (d / 2.0) * q) / (kPi * rs * rs);
 }
 
-int solar_eclipse_type(double obscuration, double rs, double rm, double min_obscuration) {
+int SolarEclipseType(double obscuration, double rs, double rm, double min_obscuration) {
   if (obscuration < min_obscuration) return -1;
   if (obscuration < 95.0) return kEclipsePartial;
   const double ratio = rs > rm ? rs / rm : rm / rs;
@@ -230,22 +228,21 @@ int solar_eclipse_type(double obscuration, double rs, double rm, double min_obsc
   return rs < rm ? kEclipseTotal : kEclipseAnnular;
 }
 
-bool solar_eclipse_at(double t, double lon_deg, double lat_deg, const EclipseSettings& s) {
+bool SolarEclipseAt(double t, double lon_deg, double lat_deg, const EclipseSettings& s) {
   if (s.mode == 1) {
-    const SunMoon sm = sun_and_moon(t);
+    const SunMoon sm = SunAndMoon(t);
     if (IsMissing(sm.sun_lon) || IsMissing(sm.moon_lon)) return false;
-    const double rs = sun_radius_deg(sm.sun_dist_au), rm = moon_radius_deg(sm.moon_dist_au);
+    const double rs = SunRadiusDeg(sm.sun_dist_au), rm = MoonRadiusDeg(sm.moon_dist_au);
     const int steps = s.min_obscuration > 94.0 ? 161 : 81;
     for (int i = 0; i < steps; ++i) {
       const double glon = 180.0 * i / steps;
       for (int j = 0; j < steps; ++j) {
         const double glat = -90.0 + 180.0 * j / steps;
-        const EclipticPoint moon =
-            topocentric_point(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, t, glon, glat);
-        const double d = sun_moon_gap(sm, moon);
+        const EclipticPoint moon = TopocentricPoint(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, t, glon, glat);
+        const double d = SunMoonGap(sm, moon);
         if (d > 2.5) return false;
         if (!(rs + rm > d)) continue;
-        const int type = solar_eclipse_type(solar_obscuration(rs, rm, d), rs, rm, s.min_obscuration);
+        const int type = SolarEclipseType(SolarObscuration(rs, rm, d), rs, rm, s.min_obscuration);
         if (type >= 0 && (s.accepted_types >> type) & 1) return true;
       }
     }
@@ -255,39 +252,39 @@ bool solar_eclipse_at(double t, double lon_deg, double lat_deg, const EclipseSet
   const double step = 1.45 * (kOneDay / 24.0) / half;
   for (int k = -half; k <= half; ++k) {
     const double tk = t + k * step;
-    const SunMoon sm = sun_and_moon(tk);
+    const SunMoon sm = SunAndMoon(tk);
     if (IsMissing(sm.sun_lon) || IsMissing(sm.moon_lon)) continue;
-    const double rs = sun_radius_deg(sm.sun_dist_au), rm = moon_radius_deg(sm.moon_dist_au);
-    const EclipticPoint moon =
-        topocentric_point(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, tk, lon_deg, lat_deg);
-    const double d = sun_moon_gap(sm, moon);
+    const double rs = SunRadiusDeg(sm.sun_dist_au), rm = MoonRadiusDeg(sm.moon_dist_au);
+    const EclipticPoint moon = TopocentricPoint(sm.moon_lon, sm.moon_lat, sm.moon_dist_au, tk, lon_deg,
+                                                lat_deg);
+    const double d = SunMoonGap(sm, moon);
     if (!(rs + rm > d)) continue;
-    if (signed_difference_deg(sm.sun_lon, ascendant_at_place(lon_deg, lat_deg, tk)) > 0) continue;
-    if (solar_obscuration(rs, rm, d) >= s.min_obscuration) return true;
+    if (SignedDifferenceDeg(sm.sun_lon, AscendantAtPlace(lon_deg, lat_deg, tk)) > 0) continue;
+    if (SolarObscuration(rs, rm, d) >= s.min_obscuration) return true;
   }
   return false;
 }
 
-EclipsePoints eclipse_search(double lon_deg, double lat_deg, double t, const EclipseSettings& s) {
+EclipsePoints EclipseSearch(double lon_deg, double lat_deg, double t, const EclipseSettings& s) {
   EclipsePoints out;
-  const std::int64_t range = eclipse_search_range(s.mode);
+  const std::int64_t range = EclipseSearchRange(s.mode);
   for (std::int64_t o = 0; o > -(range + 1); --o) {
-    const double nm = mean_new_moon(o, t);
-    if (!solar_eclipse_at(nm, lon_deg, lat_deg, s)) continue;
-    const double refined = refined_new_moon(nm);
+    const double nm = MeanNewMoon(o, t);
+    if (!SolarEclipseAt(nm, lon_deg, lat_deg, s)) continue;
+    const double refined = RefinedNewMoon(nm);
     if (refined <= t) {
       out.prev_time = refined;
-      out.prev_moon_lon = moon_lon_at(refined);
+      out.prev_moon_lon = MoonLonAt(refined);
       break;
     }
   }
   for (std::int64_t o = -1; o < range + 1; ++o) {
-    const double nm = mean_new_moon(o, t);
-    if (!solar_eclipse_at(nm, lon_deg, lat_deg, s)) continue;
-    const double refined = refined_new_moon(nm);
+    const double nm = MeanNewMoon(o, t);
+    if (!SolarEclipseAt(nm, lon_deg, lat_deg, s)) continue;
+    const double refined = RefinedNewMoon(nm);
     if (refined >= t) {
       out.next_time = refined;
-      out.next_moon_lon = moon_lon_at(refined);
+      out.next_moon_lon = MoonLonAt(refined);
       break;
     }
   }
@@ -296,77 +293,75 @@ EclipsePoints eclipse_search(double lon_deg, double lat_deg, double t, const Ecl
 
 // --- Small routines ------------------------------------------------------
 
-double ascendant_at_place(double lon_deg, double lat_deg, double t) {
-  const double theta = 15.0 * local_sidereal_time(lon_deg, t);
-  const double eps = obliquity(t);
-  const double phi = std::atan(tand(lat_deg)) * kRadToDeg;
-  return normalize_deg(
-      atan2_deg(-sind(theta) * cosd(eps) - tand(phi) * sind(eps), cosd(theta)));
+double AscendantAtPlace(double lon_deg, double lat_deg, double t) {
+  const double theta = 15.0 * LocalSiderealTime(lon_deg, t);
+  const double eps = Obliquity(t);
+  const double phi = std::atan(Tand(lat_deg)) * kRadToDeg;
+  return NormalizeDeg(Atan2Deg(-Sind(theta) * Cosd(eps) - Tand(phi) * Sind(eps), Cosd(theta)));
 }
 
-double sun_moon_distance(int body, double t) {
-  const SunMoon sm = sun_and_moon(t);
+double SunMoonDistance(int body, double t) {
+  const SunMoon sm = SunAndMoon(t);
   return body == 0 ? sm.sun_dist_au : sm.moon_dist_au;
 }
 
-double ra_to_lon(double ra_deg) {
+double RaToLon(double ra_deg) {
   const double ce = std::cos(kFixedObliquityRad);
-  return normalize_deg(atan2_deg(cosd(ra_deg) * ce, sind(ra_deg)));
+  return NormalizeDeg(Atan2Deg(Cosd(ra_deg) * ce, Sind(ra_deg)));
 }
 
-double lon_to_ra(double lon_deg) {
+double LonToRa(double lon_deg) {
   const double ce = std::cos(kFixedObliquityRad);
-  return normalize_deg(atan2_deg(cosd(lon_deg), sind(lon_deg) * ce));
+  return NormalizeDeg(Atan2Deg(Cosd(lon_deg), Sind(lon_deg) * ce));
 }
 
 double midpoint(double a, double b) {
   double m = (a + b) / 2.0;
-  if (separation_deg(m - b) > 90.0) m = normalize_deg(m + 180.0);
+  if (SeparationDeg(m - b) > 90.0) m = NormalizeDeg(m + 180.0);
   return m;
 }
 
-double harmonic_midpoint(int n, double a, double b) {
+double HarmonicMidpoint(int n, double a, double b) {
   const double m = midpoint(a, b);
-  return n == 1 ? m : normalize_deg(n * m);
+  return n == 1 ? m : NormalizeDeg(n * m);
 }
 
-bool closest_conjunction(double a, double b, double t1, double dlon1, double dlat1, double t2,
-                         double dlon2, double dlat2, double* minimum_out) {
+bool ClosestConjunction(double a, double b, double t1, double dlon1, double dlat1, double t2, double dlon2,
+                        double dlat2, double* minimum_out) {
   (void)t1;
   (void)t2;
   double minimum = a;
   if (minimum_out) *minimum_out = minimum;
-  if (great_circle_distance_deg(dlon1, dlat1) > a || great_circle_distance_deg(dlon2, dlat2) > a) return false;
+  if (GreatCircleDistanceDeg(dlon1, dlat1) > a || GreatCircleDistanceDeg(dlon2, dlat2) > a) return false;
   for (int i = 0; i < 50; ++i) {
     const double f = i / 49.0;
-    const double d = great_circle_distance_deg(dlon1 + (dlon2 - dlon1) * f, dlat1 + (dlat2 - dlat1) * f);
+    const double d = GreatCircleDistanceDeg(dlon1 + (dlon2 - dlon1) * f, dlat1 + (dlat2 - dlat1) * f);
     if (d < minimum) minimum = d;
   }
   if (minimum_out) *minimum_out = minimum;
   return minimum < b;
 }
 
-bool closest_opposition(double a, double b, double t1, double lon_a1, double lat_a1,
-                        double lon_b1, double lat_b1, double t2, double lon_a2, double lat_a2,
-                        double lon_b2, double lat_b2, double* minimum_out) {
+bool ClosestOpposition(double a, double b, double t1, double lon_a1, double lat_a1, double lon_b1,
+                       double lat_b1, double t2, double lon_a2, double lat_a2, double lon_b2, double lat_b2,
+                       double* minimum_out) {
   (void)t1;
   (void)t2;
   auto dist = [](double la, double ba, double lb, double bb) {
-    return great_circle_distance_deg(signed_difference_deg(la, lb), signed_difference_deg(ba, bb));
+    return GreatCircleDistanceDeg(SignedDifferenceDeg(la, lb), SignedDifferenceDeg(ba, bb));
   };
   double minimum = a;
   if (minimum_out) *minimum_out = minimum;
-  if (180.0 - a > dist(lon_a1, lat_a1, lon_b1, lat_b1) ||
-      180.0 - a > dist(lon_a2, lat_a2, lon_b2, lat_b2))
+  if (180.0 - a > dist(lon_a1, lat_a1, lon_b1, lat_b1) || 180.0 - a > dist(lon_a2, lat_a2, lon_b2, lat_b2))
     return false;
   // Longitudes move along the shorter arc between the two moments, so that a
   // body passing 0 degrees does not sweep round the circle.
-  const double step_a = signed_difference_deg(lon_a2, lon_a1);
-  const double step_b = signed_difference_deg(lon_b2, lon_b1);
+  const double step_a = SignedDifferenceDeg(lon_a2, lon_a1);
+  const double step_b = SignedDifferenceDeg(lon_b2, lon_b1);
   for (int i = 0; i < 50; ++i) {
     const double f = i / 49.0;
-    const double d = dist(lon_a1 + step_a * f, lat_a1 + (lat_a2 - lat_a1) * f,
-                          lon_b1 + step_b * f, lat_b1 + (lat_b2 - lat_b1) * f);
+    const double d = dist(lon_a1 + step_a * f, lat_a1 + (lat_a2 - lat_a1) * f, lon_b1 + step_b * f,
+                          lat_b1 + (lat_b2 - lat_b1) * f);
     if (180.0 - d < minimum) minimum = 180.0 - d;
   }
   if (minimum_out) *minimum_out = minimum;

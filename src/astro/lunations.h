@@ -11,8 +11,8 @@ namespace zora {
 
 // Eclipse settings (fixed for the process).
 struct EclipseSettings {
-  int mode = 1;                    // 0 = seen from the chart's place, 1 = anywhere in the grid
-  double min_obscuration = 50.0;   // percent
+  int mode = 1;                        // 0 = seen from the chart's place, 1 = anywhere in the grid
+  double min_obscuration = 50.0;       // percent
   std::uint8_t accepted_types = 0x0F;  // bits 0..3: total, annular, partial, central near-equal
 };
 inline constexpr EclipseSettings kEclipseSettings{};
@@ -23,28 +23,27 @@ inline constexpr int kEclipsePartial = 2;
 inline constexpr int kEclipseCentralEqual = 3;
 
 // Lunations the eclipse search looks through, by mode.
-int eclipse_search_range(int eclipse_mode);
+int EclipseSearchRange(int eclipse_mode);
 
 // --- Mundane positions ---------------------------------------------------
 
 // Up to four crossings of one body in the mundane circle; the first is the
 // mundane position (degrees, not yet normalised). Unset entries are 1e10.
-std::array<double, 4> mundane_crossings(double lat_deg, double decl_deg, double ra_deg,
-                                        double ramc_deg);
+std::array<double, 4> MundaneCrossings(double lat_deg, double decl_deg, double ra_deg, double ramc_deg);
 
 // Mundane positions of bodies 0..14 for a place and moment, from their RA and
 // declination (1e10 where either is missing or the body is on the horizon).
-void mundane_positions(double lat_deg, double ramc_deg, const double ra_deg[15],
-                       const double decl_deg[15], double mundane_out[15]);
+void MundanePositions(double lat_deg, double ramc_deg, const double ra_deg[15], const double decl_deg[15],
+                      double mundane_out[15]);
 
 // --- New moons -----------------------------------------------------------
 
 // Century time of the corrected mean new moon `offset` lunations from the one
 // after T.
-double mean_new_moon(std::int64_t offset, double century_time);
+double MeanNewMoon(std::int64_t offset, double century_time);
 
 // The moment near T0 at which the Moon's longitude equals the Sun's.
-double refined_new_moon(double century_time0);
+double RefinedNewMoon(double century_time0);
 
 struct NewMoon {
   double moon_lon = 1e10;
@@ -58,55 +57,55 @@ NewMoon prenatal_new_moon(double century_time);
 
 // Obscuration of the Sun in percent for discs of angular radii rs (Sun) and
 // rm (Moon) whose centres are d apart (all degrees); 0 when they do not touch.
-double solar_obscuration(double rs, double rm, double d);
+double SolarObscuration(double rs, double rm, double d);
 // Type of a solar eclipse of the given obscuration (>= the minimum), or -1
 // when below the minimum.
-int solar_eclipse_type(double obscuration, double rs, double rm, double min_obscuration);
+int SolarEclipseType(double obscuration, double rs, double rm, double min_obscuration);
 
 // Whether a solar eclipse meeting the settings happens at new moon t, seen
 // from (lon, lat) in mode 0 or anywhere on the grid in mode 1.
-bool solar_eclipse_at(double century_time, double lon_deg, double lat_deg,
-                      const EclipseSettings& settings = kEclipseSettings);
+bool SolarEclipseAt(double century_time, double lon_deg, double lat_deg,
+                    const EclipseSettings& settings = kEclipseSettings);
 
 struct EclipsePoints {
-  double prev_moon_lon = 1e10;   // point 15
-  double next_moon_lon = 1e10;   // point 16
-  double prev_time = 1e10;       // PrevEclipseTime
-  double next_time = 1e10;       // NextEclipseTime
+  double prev_moon_lon = 1e10;  // point 15
+  double next_moon_lon = 1e10;  // point 16
+  double prev_time = 1e10;      // PrevEclipseTime
+  double next_time = 1e10;      // NextEclipseTime
 };
 // The last eclipse at or before T and the first at or after T within the
 // search range; a side with no eclipse in range stays at no value.
-EclipsePoints eclipse_search(double lon_deg, double lat_deg, double century_time,
-                             const EclipseSettings& settings = kEclipseSettings);
+EclipsePoints EclipseSearch(double lon_deg, double lat_deg, double century_time,
+                            const EclipseSettings& settings = kEclipseSettings);
 
 // --- Small routines ------------------------------------------------------
 
 // Ecliptic longitude of the Ascendant at a place and moment.
-double ascendant_at_place(double lon_deg, double lat_deg, double century_time);
+double AscendantAtPlace(double lon_deg, double lat_deg, double century_time);
 
 // Geocentric distance in AU of the Sun (body 0) or the Moon (any other).
-double sun_moon_distance(int body, double century_time);
+double SunMoonDistance(int body, double century_time);
 
 // Right ascension <-> longitude on the ecliptic, with the fixed obliquity
 // 23.44578375 degrees.
-double ra_to_lon(double ra_deg);
-double lon_to_ra(double lon_deg);
+double RaToLon(double ra_deg);
+double LonToRa(double lon_deg);
 
 // Midpoint of two longitudes, on the side of the shorter arc.
 double midpoint(double a, double b);
 // n times the midpoint (the midpoint itself for n = 1).
-double harmonic_midpoint(int n, double a, double b);
+double HarmonicMidpoint(int n, double a, double b);
 
 // Closest conjunction over [t1, t2]: both distances of the offsets must be
 // within `threshold`; then the minimum distance over 50 interpolated moments
 // is compared with `limit`. `minimum_out` gets that minimum (threshold when
 // the test fails at an end).
-bool closest_conjunction(double threshold, double limit, double t1, double dlon1, double dlat1,
-                         double t2, double dlon2, double dlat2, double* minimum_out = nullptr);
+bool ClosestConjunction(double threshold, double limit, double t1, double dlon1, double dlat1, double t2,
+                        double dlon2, double dlat2, double* minimum_out = nullptr);
 // Closest opposition over [t1, t2] from two bodies' longitudes and latitudes
 // at both ends.
-bool closest_opposition(double threshold, double limit, double t1, double lon_a1, double lat_a1,
-                        double lon_b1, double lat_b1, double t2, double lon_a2, double lat_a2,
-                        double lon_b2, double lat_b2, double* minimum_out = nullptr);
+bool ClosestOpposition(double threshold, double limit, double t1, double lon_a1, double lat_a1, double lon_b1,
+                       double lat_b1, double t2, double lon_a2, double lat_a2, double lon_b2, double lat_b2,
+                       double* minimum_out = nullptr);
 
 }  // namespace zora

@@ -21,9 +21,9 @@ struct ElementRow {
   int point;
   const char* name;
   double jd_tt;
-  double a;             // AU
+  double a;  // AU
   double e;
-  double i;             // degrees, mean ecliptic and equinox J2000
+  double i;  // degrees, mean ecliptic and equinox J2000
   double node;
   double argperi;
   double mean_anomaly;  // at the epoch
@@ -40,13 +40,13 @@ static_assert(std::size(kElements) == 5 * kEpochsPerBody,
 
 // Rows of one point, sorted by epoch: the table lists each body's 600 epochs
 // together and in order.
-const ElementRow* rows_of(int point) {
+const ElementRow* RowsOf(int point) {
   for (std::size_t start = 0; start < std::size(kElements); start += kEpochsPerBody)
     if (kElements[start].point == point) return &kElements[start];
   return nullptr;
 }
 
-const ElementRow& nearest_epoch(const ElementRow* rows, double jd_tt) {
+const ElementRow& NearestEpoch(const ElementRow* rows, double jd_tt) {
   const ElementRow* end = rows + kEpochsPerBody;
   const ElementRow* hi = std::lower_bound(rows, end, jd_tt,
                                           [](const ElementRow& r, double jd) { return r.jd_tt < jd; });
@@ -57,7 +57,7 @@ const ElementRow& nearest_epoch(const ElementRow* rows, double jd_tt) {
 }
 
 // Eccentric anomaly from the mean anomaly (radians) by Newton's method.
-double eccentric_anomaly(double m, double e) {
+double EccentricAnomaly(double m, double e) {
   m = std::remainder(m, 2 * kPi);
   double ea = e < 0.8 ? m : kPi;
   for (int k = 0; k < 30; ++k) {
@@ -68,9 +68,9 @@ double eccentric_anomaly(double m, double e) {
   return ea;
 }
 
-void two_body(const ElementRow& el, double jd_tt, double xyz[3]) {
+void TwoBody(const ElementRow& el, double jd_tt, double xyz[3]) {
   const double m = (el.mean_anomaly + el.daily_motion * (jd_tt - el.jd_tt)) * kDegToRad;
-  const double ea = eccentric_anomaly(m, el.e);
+  const double ea = EccentricAnomaly(m, el.e);
   // Position in the orbital plane, x toward perihelion.
   const double px = el.a * (std::cos(ea) - el.e);
   const double py = el.a * std::sqrt(1 - el.e * el.e) * std::sin(ea);
@@ -85,7 +85,7 @@ void two_body(const ElementRow& el, double jd_tt, double xyz[3]) {
 // Ecliptic precession from J2000 to the ecliptic and equinox of date
 // (Lieske's angles: the ecliptic of date is tilted by eta about the line of
 // longitude pi_; the equinox moves by p along it).
-void precess_to_date(const double in[3], double jd_tt, double out[3]) {
+void PrecessToDate(const double in[3], double jd_tt, double out[3]) {
   const double t = (jd_tt - kJ2000) / 36525.0;
   const double eta = (47.0029 - 0.03302 * t + 0.000060 * t * t) * t * kArcsec;
   const double pi_ = 174.876384 * kDegToRad + (-869.8089 * t + 0.03536 * t * t) * kArcsec;
@@ -105,7 +105,7 @@ void precess_to_date(const double in[3], double jd_tt, double out[3]) {
   out[2] = z2;
 }
 
-void to_polar(const double v[3], double& lon_deg, double& lat_deg, double& r) {
+void ToPolar(const double v[3], double& lon_deg, double& lat_deg, double& r) {
   r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   lon_deg = std::atan2(v[1], v[0]) * kRadToDeg;
   if (lon_deg < 0) lon_deg += 360.0;
@@ -114,7 +114,7 @@ void to_polar(const double v[3], double& lon_deg, double& lat_deg, double& r) {
 
 }  // namespace
 
-int minor_body_of_point(int point) {
+int MinorBodyOfPoint(int point) {
   switch (point) {
     case 10: return kMinorChiron;
     case 11: return kMinorCeres;
@@ -125,7 +125,7 @@ int minor_body_of_point(int point) {
   }
 }
 
-int point_of_minor_body(int body) {
+int PointOfMinorBody(int body) {
   switch (body) {
     case kMinorChiron: return 10;
     case kMinorCeres: return 11;
@@ -136,28 +136,28 @@ int point_of_minor_body(int body) {
   }
 }
 
-bool minor_planet_heliocentric_j2000(int point, double jd_tt, double xyz[3]) {
-  const ElementRow* rows = rows_of(point);
+bool MinorPlanetHeliocentricJ2000(int point, double jd_tt, double xyz[3]) {
+  const ElementRow* rows = RowsOf(point);
   if (!rows) return false;
-  two_body(nearest_epoch(rows, jd_tt), jd_tt, xyz);
+  TwoBody(NearestEpoch(rows, jd_tt), jd_tt, xyz);
   return true;
 }
 
 MinorPlanetPosition minor_planet_position(int point, double century_time_ut) {
   MinorPlanetPosition out;
-  const ElementRow* rows = rows_of(point);
+  const ElementRow* rows = RowsOf(point);
   if (!rows) return out;
-  const double jd_tt = julian_day_of(century_time_ut + delta_t(century_time_ut));
+  const double jd_tt = JulianDayOf(century_time_ut + DeltaT(century_time_ut));
 
   // The Earth, heliocentric ecliptic of date, from the Sun series.
-  const SunVector sun = sun_geometric_of_date(century_time_ut);
+  const SunVector sun = SunGeometricOfDate(century_time_ut);
   const double earth[3] = {-sun.xyz[0], -sun.xyz[1], -sun.xyz[2]};
 
   // Heliocentric, geometric, of date.
   double helio_j2000[3], helio[3];
-  two_body(nearest_epoch(rows, jd_tt), jd_tt, helio_j2000);
-  precess_to_date(helio_j2000, jd_tt, helio);
-  to_polar(helio, out.helio_lon, out.helio_lat, out.radius);
+  TwoBody(NearestEpoch(rows, jd_tt), jd_tt, helio_j2000);
+  PrecessToDate(helio_j2000, jd_tt, helio);
+  ToPolar(helio, out.helio_lon, out.helio_lat, out.radius);
 
   // Geocentric with light time: the body where it was when the light left it.
   double geo[3];
@@ -165,19 +165,18 @@ MinorPlanetPosition minor_planet_position(int point, double century_time_ut) {
   for (int k = 0; k < 3; ++k) {
     double h0[3], h[3];
     const double jd = jd_tt - tau;
-    two_body(nearest_epoch(rows, jd), jd, h0);
-    precess_to_date(h0, jd_tt, h);
+    TwoBody(NearestEpoch(rows, jd), jd, h0);
+    PrecessToDate(h0, jd_tt, h);
     for (int c = 0; c < 3; ++c) geo[c] = h[c] - earth[c];
     tau = kLightDaysPerAu * std::sqrt(geo[0] * geo[0] + geo[1] * geo[1] + geo[2] * geo[2]);
   }
   double lon, lat, dist;
-  to_polar(geo, lon, lat, dist);
+  ToPolar(geo, lon, lat, dist);
 
   // Annual aberration and nutation in longitude.
   const double sun_lon = sun.lon_deg;
   const double cos_lat = std::cos(lat * kDegToRad);
-  if (cos_lat > 1e-9)
-    lon -= kAberrationArcsec / 3600.0 * std::cos((sun_lon - lon) * kDegToRad) / cos_lat;
+  if (cos_lat > 1e-9) lon -= kAberrationArcsec / 3600.0 * std::cos((sun_lon - lon) * kDegToRad) / cos_lat;
   lat -= kAberrationArcsec / 3600.0 * std::sin(lat * kDegToRad) * std::sin((sun_lon - lon) * kDegToRad);
   const double t = (jd_tt - kJ2000) / 36525.0;
   const double omega = (125.04452 - 1934.136261 * t) * kDegToRad;
@@ -186,19 +185,19 @@ MinorPlanetPosition minor_planet_position(int point, double century_time_ut) {
   lon += (-17.20 * std::sin(omega) - 1.32 * std::sin(2 * l_sun) - 0.23 * std::sin(2 * l_moon) +
           0.21 * std::sin(2 * omega)) /
          3600.0;
-  out.lon = normalize_deg(lon);
+  out.lon = NormalizeDeg(lon);
   out.lat = lat;
   out.dist = dist;
-  const EquatorialCoords eq = ecliptic_to_equatorial(century_time_ut, out.lat, out.lon);
+  const EquatorialCoords eq = EclipticToEquatorial(century_time_ut, out.lat, out.lon);
   out.ra = eq.ra_deg;
   out.decl = eq.decl_deg;
   out.ok = true;
   return out;
 }
 
-void minor_planet_call(std::int32_t body, double jd_ut, std::int32_t mode,
-                       const MinorPlanetObserver&, std::int32_t, MinorPlanetResult& result) {
-  const int point = point_of_minor_body(body);
+void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode, const MinorPlanetObserver&,
+                     std::int32_t, MinorPlanetResult& result) {
+  const int point = PointOfMinorBody(body);
   if (point < 0 || (mode != kMinorGeocentric && mode != kMinorHeliocentric)) return;
   const MinorPlanetPosition p = minor_planet_position(point, (jd_ut - 2415020.0) / 36525.0);
   if (!p.ok) return;

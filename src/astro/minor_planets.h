@@ -26,9 +26,9 @@ inline constexpr int kMinorGeocentric = 1;
 inline constexpr int kMinorHeliocentric = 3;
 
 // Body number of the call for chart point 10..14; 0 for any other point.
-int minor_body_of_point(int point);
+int MinorBodyOfPoint(int point);
 // Chart point 10..14 for a body number of the call; -1 for any other.
-int point_of_minor_body(int body);
+int PointOfMinorBody(int body);
 
 // Observer record (24 bytes): two reserved words, latitude and longitude in
 // radians.
@@ -50,16 +50,15 @@ struct MinorPlanetResult {
 
 // The call: body number, Julian day (universal time), mode, observer, a
 // reserved zero, result area.
-void minor_planet_call(std::int32_t body, double jd_ut, std::int32_t mode,
-                       const MinorPlanetObserver& observer, std::int32_t zero,
-                       MinorPlanetResult& result);
+void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode, const MinorPlanetObserver& observer,
+                     std::int32_t zero, MinorPlanetResult& result);
 
 // The same positions in degrees and AU, for the tools and the tests.
 struct MinorPlanetPosition {
   bool ok = false;
-  double lon = 1e10;        // apparent geocentric ecliptic longitude of date
+  double lon = 1e10;  // apparent geocentric ecliptic longitude of date
   double lat = 1e10;
-  double dist = 1e10;       // geocentric distance, AU (light-time corrected)
+  double dist = 1e10;  // geocentric distance, AU (light-time corrected)
   double ra = 1e10;
   double decl = 1e10;
   double helio_lon = 1e10;  // heliocentric ecliptic of date, geometric
@@ -73,6 +72,6 @@ MinorPlanetPosition minor_planet_position(int point, double century_time_ut);
 // Heliocentric ecliptic J2000 position vector (AU) of chart point 10..14 at a
 // Julian day of terrestrial time, from the nearest epoch's elements. Returns
 // false for a point outside 10..14.
-bool minor_planet_heliocentric_j2000(int point, double jd_tt, double xyz[3]);
+bool MinorPlanetHeliocentricJ2000(int point, double jd_tt, double xyz[3]);
 
 }  // namespace zora

@@ -20,7 +20,7 @@ struct OuterKeplerResult {
 // body_index 7 (Uranus) or 8 (Neptune); century_time_et counts from 1900.
 // sun_lon_deg and sun_radius_au are the Sun's final longitude and distance of
 // the same moment. Any other body index gives a zero record.
-OuterKeplerResult outer_planet_kepler(int body_index, double century_time_et, double sun_lon_deg,
-                                      double sun_radius_au);
+OuterKeplerResult OuterPlanetKepler(int body_index, double century_time_et, double sun_lon_deg,
+                                    double sun_radius_au);
 
 }  // namespace zora

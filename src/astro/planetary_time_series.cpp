@@ -25,8 +25,8 @@ std::uint64_t LittleEndian64(const std::uint8_t* p) {
 }
 
 std::int32_t LittleEndianInt32(const std::uint8_t* p) {
-  const std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 |
-                          std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+  const std::uint32_t v = std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+                          std::uint32_t{p[3]} << 24;
   return static_cast<std::int32_t>(v);
 }
 
@@ -39,9 +39,7 @@ double Sample(const std::uint8_t* record, long long j) {
 }
 
 // The instant of grid step k (sample k + 2), in the double arithmetic of every caller's moments.
-double StepInstant(long long k) {
-  return kPlanetaryGridOrigin + static_cast<double>(k) * kPlanetaryGridStep;
-}
+double StepInstant(long long k) { return kPlanetaryGridOrigin + static_cast<double>(k) * kPlanetaryGridStep; }
 
 // Trunc((T - T0) / h) in extended precision, then moved by one where the rounding of the
 // quotient put T on the wrong side of a step's instant: T = T0 + k h, made in double as callers
@@ -73,8 +71,7 @@ std::atomic<TPlanetary_T*> g_store{nullptr};
 
 double PlanetarySampleInstant(long long j) { return StepInstant(j - 2); }
 
-std::vector<std::uint8_t> PlanetaryRecordBytes(std::int32_t first, std::int32_t second,
-                                               std::int32_t family,
+std::vector<std::uint8_t> PlanetaryRecordBytes(std::int32_t first, std::int32_t second, std::int32_t family,
                                                const std::vector<double>& samples) {
   std::vector<std::uint8_t> record(kPlanetaryRecordBytes, 0);
   auto put32 = [&](std::size_t at, std::int32_t v) {
@@ -102,7 +99,7 @@ double PlanetaryRecordValue(const std::uint8_t* record, double century_time) {
   const double t0 = StepInstant(k - 2), t1 = StepInstant(k - 1), t2 = StepInstant(k);
   const double u1 = t1 - t0, u2 = t2 - t0;
   // A u2^2 + B u2 = y2 - y0 and A u1^2 + B u1 = y1 - y0.
-  const TwoByTwoSolution s = solve_two_by_two(y1 - y0, u1, u1 * u1, y2 - y0, u2, u2 * u2);
+  const TwoByTwoSolution s = SolveTwoByTwo(y1 - y0, u1, u1 * u1, y2 - y0, u2, u2 * u2);
   if (!s.ok) return kNoValue;
   const double x = century_time - t0;
   const double v = y0 + s.x * x * x + s.y * x;
@@ -127,7 +124,7 @@ void TPlanetary_T::Unload() {
 void TPlanetary_T::LoadSeries() {
   std::lock_guard lock(load_lock_);
   if (loaded_.load(std::memory_order_relaxed)) return;  // loaded while this caller waited
-  Unload();  // a fresh, empty list and index
+  Unload();                                             // a fresh, empty list and index
 
   const int fd = ::open(file_name_.c_str(), O_RDONLY | O_CLOEXEC);
   const FileCloser closer{fd};
@@ -140,7 +137,7 @@ void TPlanetary_T::LoadSeries() {
     }
     throw PlanetaryIoError(file_name_ + ": cannot open: " + std::strerror(errno));
   }
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
     throw PlanetaryIoError(file_name_ + ": not a readable file");
   const std::size_t bytes = static_cast<std::size_t>(st.st_size);
@@ -152,8 +149,7 @@ void TPlanetary_T::LoadSeries() {
   if (count > 0) {
     // The records stay in the file's pages: mapped read-only, not copied.
     void* map = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (map == MAP_FAILED)
-      throw PlanetaryIoError(file_name_ + ": cannot map: " + std::strerror(errno));
+    if (map == MAP_FAILED) throw PlanetaryIoError(file_name_ + ": cannot map: " + std::strerror(errno));
     map_ = map;
     map_bytes_ = bytes;
     records_.reserve(count);
@@ -165,8 +161,7 @@ void TPlanetary_T::LoadSeries() {
       const std::int32_t second = LittleEndianInt32(record + 4);
       const std::int32_t family = LittleEndianInt32(record + 8);
       if (family < 0 || family >= kPlanetaryFamilies) continue;
-      if (first < 0 || first >= kPlanetaryIndices || second < 0 || second >= kPlanetaryIndices)
-        continue;
+      if (first < 0 || first >= kPlanetaryIndices || second < 0 || second >= kPlanetaryIndices) continue;
       // A later record of the same family and pair replaces an earlier one in the index.
       const auto p = static_cast<std::int32_t>(i);
       index_[family][first][second] = p;

@@ -47,8 +47,7 @@ double PlanetarySampleInstant(long long j);
 
 // One whole record in the file's layout: the two indices, the family, 25 zero bytes and the
 // samples (kPlanetarySampleCount of them; missing ones are written as 1e10).
-std::vector<std::uint8_t> PlanetaryRecordBytes(std::int32_t first, std::int32_t second,
-                                               std::int32_t family,
+std::vector<std::uint8_t> PlanetaryRecordBytes(std::int32_t first, std::int32_t second, std::int32_t family,
                                                const std::vector<double>& samples);
 
 // The value of one record at century time T: the parabola through the samples k, k + 1, k + 2
@@ -95,7 +94,7 @@ class TPlanetary_T {
   std::string file_name_;
   std::int32_t index_[kPlanetaryFamilies][kPlanetaryIndices][kPlanetaryIndices];
   std::vector<const std::uint8_t*> records_;
-  void* map_ = nullptr;            // the mapping the records point into
+  void* map_ = nullptr;  // the mapping the records point into
   std::size_t map_bytes_ = 0;
   std::mutex load_lock_;
   MissingReport report_missing_;

@@ -31,7 +31,7 @@ double frac(double x) {
 double cs(double deg) { return std::cos(deg * kRad); }
 double sn(double deg) { return std::sin(deg * kRad); }
 
-double mean_arg(const MeanArgument& a, double t, double two_pi = kP2) {
+double MeanArg(const MeanArgument& a, double t, double two_pi = kP2) {
   return two_pi * frac(a.c0_rev + a.c1_rev_per_century * t + a.c2_rev_per_century2 * (t * t));
 }
 
@@ -41,7 +41,7 @@ struct CosSin {
 };
 
 // cos and sin of the sum of two angles from those of the angles.
-CosSin addthe(CosSin a, CosSin b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
+CosSin Addthe(CosSin a, CosSin b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
 CosSin conj(CosSin a) { return {a.c, -a.s}; }
 
 // cos(i M) and sin(i M) for i in [-kLow, kHigh), filled by the routines.
@@ -55,28 +55,28 @@ struct Harmonics {
 
 // The own planet's table: 0..max by recurrence from (cos M, sin M), then the
 // conjugates down to -neg.
-Harmonics own_harmonics(double m, int max, int neg) {
+Harmonics OwnHarmonics(double m, int max, int neg) {
   Harmonics h;
   h[0] = {1.0, 0.0};
   h[1] = {std::cos(m), std::sin(m)};
-  for (int j = 2; j <= max; ++j) h[j] = addthe(h[j - 1], h[1]);
+  for (int j = 2; j <= max; ++j) h[j] = Addthe(h[j - 1], h[1]);
   for (int j = 1; j <= neg; ++j) h[-j] = conj(h[j]);
   return h;
 }
 
 // The standard perturber fill: entry -1 is (cos M, -sin M), entries -2..-depth
 // by recurrence; entry 0 is reset to (1, 0) when asked.
-void fill_perturber(Harmonics& p, double m, int depth, bool reset_zero) {
+void FillPerturber(Harmonics& p, double m, int depth, bool reset_zero) {
   if (reset_zero) p[0] = {1.0, 0.0};
   p[-1] = {std::cos(m), -std::sin(m)};
-  for (int i = -1; i > -depth; --i) p[i - 1] = addthe(p[i], p[-1]);
+  for (int i = -1; i > -depth; --i) p[i - 1] = Addthe(p[i], p[-1]);
 }
 
 // The positive-start fill: entry +1 is (cos M, sin M) and each entry i-1 for
 // i = 0 down to -(depth-1) is entry i rotated back by M.
-void fill_perturber_from_plus(Harmonics& p, double m, int depth) {
+void FillPerturberFromPlus(Harmonics& p, double m, int depth) {
   p[1] = {std::cos(m), std::sin(m)};
-  for (int i = 0; i > -depth; --i) p[i - 1] = addthe(p[i], conj(p[1]));
+  for (int i = 0; i > -depth; --i) p[i - 1] = Addthe(p[i], conj(p[1]));
 }
 
 struct Accumulators {
@@ -86,11 +86,11 @@ struct Accumulators {
   CosSin uv;  // the current term's cos and sin
 };
 
-void run_terms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harmonics& pert,
-               double t, Accumulators& a) {
+void RunTerms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harmonics& pert, double t,
+              Accumulators& a) {
   for (const SeriesTerm& r : rows) {
     if (r.it == 0) {
-      a.uv = addthe(own[r.i1], pert[r.i]);
+      a.uv = Addthe(own[r.i1], pert[r.i]);
     } else {
       a.uv.c *= t;
       a.uv.s *= t;
@@ -111,7 +111,7 @@ struct ExplicitArgs {
   CosSin three_body[3];
 };
 
-double explicit_angle(const ExplicitTerm& e, const ExplicitArgs& x) {
+double ExplicitAngle(const ExplicitTerm& e, const ExplicitArgs& x) {
   switch (e.arg) {
     case Arg::kD: return x.d;
     case Arg::kDMinusA: return x.d - x.a;
@@ -131,7 +131,7 @@ double explicit_angle(const ExplicitTerm& e, const ExplicitArgs& x) {
 }
 
 // Sums explicit terms into their accumulators, indexed by Target.
-void run_explicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, double* acc) {
+void RunExplicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, double* acc) {
   constexpr int kArgs = static_cast<int>(Arg::kNutLS) + 1;
   CosSin memo[kArgs];
   bool have[kArgs] = {};
@@ -140,19 +140,18 @@ void run_explicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, dou
     double f;
     if (e.func == Func::kPoly) {
       f = 1.0;
-    } else if (e.arg == Arg::kThreeBody0 || e.arg == Arg::kThreeBody1 ||
-               e.arg == Arg::kThreeBody2) {
+    } else if (e.arg == Arg::kThreeBody0 || e.arg == Arg::kThreeBody1 || e.arg == Arg::kThreeBody2) {
       const CosSin& cs3 = x.three_body[static_cast<int>(e.arg) - static_cast<int>(Arg::kThreeBody0)];
       f = e.func == Func::kSin ? cs3.s : cs3.c;
     } else if (e.arg == Arg::kLongPeriod || e.arg == Arg::kFracPeriodic) {
-      const double ang = explicit_angle(e, x);
+      const double ang = ExplicitAngle(e, x);
       f = e.func == Func::kSin ? std::sin(ang) : std::cos(ang);
     } else {
       // Fixed arguments recur within a block (the nutation uses each twice):
       // their cosine and sine are formed once.
       const int k = static_cast<int>(e.arg);
       if (!have[k]) {
-        const double ang = explicit_angle(e, x);
+        const double ang = ExplicitAngle(e, x);
         memo[k] = {std::cos(ang), std::sin(ang)};
         have[k] = true;
       }
@@ -162,223 +161,214 @@ void run_explicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, dou
   }
 }
 
-void run_explicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, Accumulators& a) {
+void RunExplicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, Accumulators& a) {
   double acc[6] = {a.dl, a.dr, a.db, 0, 0, 0};
-  run_explicit(rows, x, acc);
+  RunExplicit(rows, x, acc);
   a.dl = acc[0];
   a.dr = acc[1];
   a.db = acc[2];
 }
 
 // L in degrees from the own mean anomaly, the constant, the secular rates and DL.
-double final_longitude(double l0_rev, double m, double s1, double s2, double t, double dl) {
+double FinalLongitude(double l0_rev, double m, double s1, double s2, double t, double dl) {
   return 360.0 * frac(l0_rev + m / kP2 + ((s1 + s2 * t) * t + dl) / 1296000.0);
 }
 
 }  // namespace
 
-Spherical sun200(double t) {
-  const double m2 = mean_arg(kMeanSun200M2, t), m3 = mean_arg(kMeanSun200M3, t),
-               m4 = mean_arg(kMeanSun200M4, t), m5 = mean_arg(kMeanSun200M5, t),
-               m6 = mean_arg(kMeanSun200M6, t);
-  const Harmonics own = own_harmonics(m3, 7, 1);
+Spherical Sun200(double t) {
+  const double m2 = MeanArg(kMeanSun200M2, t), m3 = MeanArg(kMeanSun200M3, t), m4 = MeanArg(kMeanSun200M4, t),
+               m5 = MeanArg(kMeanSun200M5, t), m6 = MeanArg(kMeanSun200M6, t);
+  const Harmonics own = OwnHarmonics(m3, 7, 1);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m2, 6, true);
-  run_terms(kSun200PertVen, own, p, t, a);
-  fill_perturber(p, m4, 8, false);
-  run_terms(kSun200PertMar, own, p, t, a);
-  fill_perturber(p, m5, 4, false);
-  run_terms(kSun200PertJup, own, p, t, a);
-  fill_perturber(p, m6, 2, false);
-  run_terms(kSun200PertSat, own, p, t, a);
+  FillPerturber(p, m2, 6, true);
+  RunTerms(kSun200PertVen, own, p, t, a);
+  FillPerturber(p, m4, 8, false);
+  RunTerms(kSun200PertMar, own, p, t, a);
+  FillPerturber(p, m5, 4, false);
+  RunTerms(kSun200PertJup, own, p, t, a);
+  FillPerturber(p, m6, 2, false);
+  RunTerms(kSun200PertSat, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
-  x.d = mean_arg(kMeanSun200D, t);
-  x.a = mean_arg(kMeanSun200A, t);
-  x.uu = mean_arg(kMeanSun200Uu, t);
+  x.d = MeanArg(kMeanSun200D, t);
+  x.a = MeanArg(kMeanSun200A, t);
+  x.uu = MeanArg(kMeanSun200Uu, t);
   x.m3 = m3;
-  run_explicit(kSun200ExplicitPertMoo, x, a);
-  run_explicit(kSun200ExplicitLongPeriod, x, a);
-  return {final_longitude(0.7859453, m3, 6191.2, 1.1, t, a.dl), a.db / 3600.0,
+  RunExplicit(kSun200ExplicitPertMoo, x, a);
+  RunExplicit(kSun200ExplicitLongPeriod, x, a);
+  return {FinalLongitude(0.7859453, m3, 6191.2, 1.1, t, a.dl), a.db / 3600.0,
           1.0001398 - 0.0000007 * t + a.dr * 1e-6};
 }
 
-Spherical mer200(double t) {
-  const double m1 = mean_arg(kMeanMer200M1, t), m2 = mean_arg(kMeanMer200M2, t),
-               m3 = mean_arg(kMeanMer200M3, t), m5 = mean_arg(kMeanMer200M5, t),
-               m6 = mean_arg(kMeanMer200M6, t);
-  const Harmonics own = own_harmonics(m1, 9, 1);
+Spherical Mer200(double t) {
+  const double m1 = MeanArg(kMeanMer200M1, t), m2 = MeanArg(kMeanMer200M2, t), m3 = MeanArg(kMeanMer200M3, t),
+               m5 = MeanArg(kMeanMer200M5, t), m6 = MeanArg(kMeanMer200M6, t);
+  const Harmonics own = OwnHarmonics(m1, 9, 1);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m2, 5, true);
-  run_terms(kMer200PertVen, own, p, t, a);
-  fill_perturber(p, m3, 4, false);
-  run_terms(kMer200PertEar, own, p, t, a);
-  fill_perturber(p, m5, 3, false);
-  run_terms(kMer200PertJup, own, p, t, a);
+  FillPerturber(p, m2, 5, true);
+  RunTerms(kMer200PertVen, own, p, t, a);
+  FillPerturber(p, m3, 4, false);
+  RunTerms(kMer200PertEar, own, p, t, a);
+  FillPerturber(p, m5, 3, false);
+  RunTerms(kMer200PertJup, own, p, t, a);
   p[-2] = {std::cos(2.0 * m6), -std::sin(2.0 * m6)};
-  run_terms(kMer200PertSat, own, p, t, a);
+  RunTerms(kMer200PertSat, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
-  run_explicit(kMer200ExplicitSecular, x, a);
-  return {final_longitude(0.2151379, m1, 5601.7, 1.1, t, a.dl),
-          (-2522.15 + (-30.18 + 0.04 * t) * t + a.db) / 3600.0,
-          0.3952829 + 0.0000016 * t + a.dr * 1e-6};
+  RunExplicit(kMer200ExplicitSecular, x, a);
+  return {FinalLongitude(0.2151379, m1, 5601.7, 1.1, t, a.dl),
+          (-2522.15 + (-30.18 + 0.04 * t) * t + a.db) / 3600.0, 0.3952829 + 0.0000016 * t + a.dr * 1e-6};
 }
 
-Spherical ven200(double t) {
-  const double m1 = mean_arg(kMeanVen200M1, t), m2 = mean_arg(kMeanVen200M2, t),
-               m3 = mean_arg(kMeanVen200M3, t), m4 = mean_arg(kMeanVen200M4, t),
-               m5 = mean_arg(kMeanVen200M5, t), m6 = mean_arg(kMeanVen200M6, t);
-  const Harmonics own = own_harmonics(m2, 8, 0);
+Spherical Ven200(double t) {
+  const double m1 = MeanArg(kMeanVen200M1, t), m2 = MeanArg(kMeanVen200M2, t), m3 = MeanArg(kMeanVen200M3, t),
+               m4 = MeanArg(kMeanVen200M4, t), m5 = MeanArg(kMeanVen200M5, t), m6 = MeanArg(kMeanVen200M6, t);
+  const Harmonics own = OwnHarmonics(m2, 8, 0);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m1, 2, true);
-  run_terms(kVen200PertMer, own, p, t, a);
-  fill_perturber(p, m3, 8, false);
-  run_terms(kVen200PertEar, own, p, t, a);
-  fill_perturber(p, m4, 3, false);
-  run_terms(kVen200PertMar, own, p, t, a);
-  fill_perturber(p, m5, 3, false);
-  run_terms(kVen200PertJup, own, p, t, a);
-  fill_perturber(p, m6, 1, false);
-  run_terms(kVen200PertSat, own, p, t, a);
+  FillPerturber(p, m1, 2, true);
+  RunTerms(kVen200PertMer, own, p, t, a);
+  FillPerturber(p, m3, 8, false);
+  RunTerms(kVen200PertEar, own, p, t, a);
+  FillPerturber(p, m4, 3, false);
+  RunTerms(kVen200PertMar, own, p, t, a);
+  FillPerturber(p, m5, 3, false);
+  RunTerms(kVen200PertJup, own, p, t, a);
+  FillPerturber(p, m6, 1, false);
+  RunTerms(kVen200PertSat, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
-  run_explicit(kVen200ExplicitLongPeriod, x, a);
-  run_explicit(kVen200ExplicitSecular, x, a);
-  return {final_longitude(0.3654783, m2, 5071.2, 1.1, t, a.dl),
-          (-67.70 + (0.04 + 0.01 * t) * t + a.db) / 3600.0,
-          0.7233482 - 0.0000002 * t + a.dr * 1e-6};
+  RunExplicit(kVen200ExplicitLongPeriod, x, a);
+  RunExplicit(kVen200ExplicitSecular, x, a);
+  return {FinalLongitude(0.3654783, m2, 5071.2, 1.1, t, a.dl),
+          (-67.70 + (0.04 + 0.01 * t) * t + a.db) / 3600.0, 0.7233482 - 0.0000002 * t + a.dr * 1e-6};
 }
 
-Spherical mar200(double t) {
-  const double m2 = mean_arg(kMeanMar200M2, t), m3 = mean_arg(kMeanMar200M3, t),
-               m4 = mean_arg(kMeanMar200M4, t), m5 = mean_arg(kMeanMar200M5, t),
-               m6 = mean_arg(kMeanMar200M6, t);
-  const Harmonics own = own_harmonics(m4, 16, 2);
+Spherical Mar200(double t) {
+  const double m2 = MeanArg(kMeanMar200M2, t), m3 = MeanArg(kMeanMar200M3, t), m4 = MeanArg(kMeanMar200M4, t),
+               m5 = MeanArg(kMeanMar200M5, t), m6 = MeanArg(kMeanMar200M6, t);
+  const Harmonics own = OwnHarmonics(m4, 16, 2);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m2, 2, true);
-  run_terms(kMar200PertVen, own, p, t, a);
-  fill_perturber(p, m3, 9, false);
-  run_terms(kMar200PertEar, own, p, t, a);
-  fill_perturber(p, m5, 5, false);
-  run_terms(kMar200PertJup, own, p, t, a);
-  fill_perturber(p, m6, 4, false);
-  run_terms(kMar200PertSat, own, p, t, a);
+  FillPerturber(p, m2, 2, true);
+  RunTerms(kMar200PertVen, own, p, t, a);
+  FillPerturber(p, m3, 9, false);
+  RunTerms(kMar200PertEar, own, p, t, a);
+  FillPerturber(p, m5, 5, false);
+  RunTerms(kMar200PertJup, own, p, t, a);
+  FillPerturber(p, m6, 4, false);
+  RunTerms(kMar200PertSat, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
-  run_explicit(kMar200ExplicitLongPeriod, x, a);
-  run_explicit(kMar200ExplicitSecular, x, a);
-  return {final_longitude(0.9334591, m4, 6615.5, 1.1, t, a.dl),
-          (596.32 + (-2.92 - 0.10 * t) * t + a.db) / 3600.0,
-          1.5303352 + 0.0000131 * t + a.dr * 1e-6};
+  RunExplicit(kMar200ExplicitLongPeriod, x, a);
+  RunExplicit(kMar200ExplicitSecular, x, a);
+  return {FinalLongitude(0.9334591, m4, 6615.5, 1.1, t, a.dl),
+          (596.32 + (-2.92 - 0.10 * t) * t + a.db) / 3600.0, 1.5303352 + 0.0000131 * t + a.dr * 1e-6};
 }
 
-Spherical jup200(double t) {
-  const double m5 = mean_arg(kMeanJup200M5, t), m6 = mean_arg(kMeanJup200M6, t),
-               m7 = mean_arg(kMeanJup200M7, t);
-  const Harmonics own = own_harmonics(m5, 5, 1);
+Spherical Jup200(double t) {
+  const double m5 = MeanArg(kMeanJup200M5, t), m6 = MeanArg(kMeanJup200M6, t), m7 = MeanArg(kMeanJup200M7, t);
+  const Harmonics own = OwnHarmonics(m5, 5, 1);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m6, 10, true);
-  run_terms(kJup200PertSat, own, p, t, a);
-  fill_perturber(p, m7, 2, false);
-  run_terms(kJup200PertUra, own, p, t, a);
+  FillPerturber(p, m6, 10, true);
+  RunTerms(kJup200PertSat, own, p, t, a);
+  FillPerturber(p, m7, 2, false);
+  RunTerms(kJup200PertUra, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
   const double phi = 2.0 * m5 - 6.0 * m6 + 3.0 * m7;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
-  x.three_body[1] = addthe(x.three_body[0], own[1]);
-  run_explicit(kJup200ExplicitPertSur, x, a);
-  return {final_longitude(0.0388910, m5, 5025.2, 0.8, t, a.dl),
-          (227.3 - 0.3 * t + a.db) / 3600.0, 5.208873 + 0.000041 * t + a.dr * 1e-5};
+  x.three_body[1] = Addthe(x.three_body[0], own[1]);
+  RunExplicit(kJup200ExplicitPertSur, x, a);
+  return {FinalLongitude(0.0388910, m5, 5025.2, 0.8, t, a.dl), (227.3 - 0.3 * t + a.db) / 3600.0,
+          5.208873 + 0.000041 * t + a.dr * 1e-5};
 }
 
-Spherical sat200(double t) {
-  const double m5 = mean_arg(kMeanSat200M5, t), m6 = mean_arg(kMeanSat200M6, t),
-               m7 = mean_arg(kMeanSat200M7, t), m8 = mean_arg(kMeanSat200M8, t);
-  const Harmonics own = own_harmonics(m6, 11, 0);
+Spherical Sat200(double t) {
+  const double m5 = MeanArg(kMeanSat200M5, t), m6 = MeanArg(kMeanSat200M6, t), m7 = MeanArg(kMeanSat200M7, t),
+               m8 = MeanArg(kMeanSat200M8, t);
+  const Harmonics own = OwnHarmonics(m6, 11, 0);
   Harmonics p;
   Accumulators a;
   p[0] = {1.0, 0.0};
-  fill_perturber_from_plus(p, m5, 6);
-  run_terms(kSat200PertJup, own, p, t, a);
-  fill_perturber(p, m7, 5, false);
-  run_terms(kSat200PertUra, own, p, t, a);
-  fill_perturber(p, m8, 2, false);
-  run_terms(kSat200PertNep, own, p, t, a);
+  FillPerturberFromPlus(p, m5, 6);
+  RunTerms(kSat200PertJup, own, p, t, a);
+  FillPerturber(p, m7, 5, false);
+  RunTerms(kSat200PertUra, own, p, t, a);
+  FillPerturber(p, m8, 2, false);
+  RunTerms(kSat200PertNep, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
   const double phi = -2.0 * m5 + 5.0 * m6 - 3.0 * m7;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
-  x.three_body[1] = addthe(x.three_body[0], own[1]);
-  x.three_body[2] = addthe(x.three_body[1], own[1]);
-  run_explicit(kSat200ExplicitPertJur, x, a);
-  return {final_longitude(0.2561136, m6, 5018.6, 1.9, t, a.dl),
-          (175.1 - 10.2 * t + a.db) / 3600.0, 9.557584 - 0.000186 * t + a.dr * 1e-5};
+  x.three_body[1] = Addthe(x.three_body[0], own[1]);
+  x.three_body[2] = Addthe(x.three_body[1], own[1]);
+  RunExplicit(kSat200ExplicitPertJur, x, a);
+  return {FinalLongitude(0.2561136, m6, 5018.6, 1.9, t, a.dl), (175.1 - 10.2 * t + a.db) / 3600.0,
+          9.557584 - 0.000186 * t + a.dr * 1e-5};
 }
 
-Spherical ura200(double t) {
-  const double m5 = mean_arg(kMeanUra200M5, t), m6 = mean_arg(kMeanUra200M6, t),
-               m7 = mean_arg(kMeanUra200M7, t), m8 = mean_arg(kMeanUra200M8, t);
-  const Harmonics own = own_harmonics(m7, 7, 2);
+Spherical Ura200(double t) {
+  const double m5 = MeanArg(kMeanUra200M5, t), m6 = MeanArg(kMeanUra200M6, t), m7 = MeanArg(kMeanUra200M7, t),
+               m8 = MeanArg(kMeanUra200M8, t);
+  const Harmonics own = OwnHarmonics(m7, 7, 2);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m5, 2, true);
-  run_terms(kUra200PertJup, own, p, t, a);
-  fill_perturber(p, m6, 4, false);
-  run_terms(kUra200PertSat, own, p, t, a);
-  fill_perturber(p, m8, 8, false);
-  run_terms(kUra200PertNep, own, p, t, a);
+  FillPerturber(p, m5, 2, true);
+  RunTerms(kUra200PertJup, own, p, t, a);
+  FillPerturber(p, m6, 4, false);
+  RunTerms(kUra200PertSat, own, p, t, a);
+  FillPerturber(p, m8, 8, false);
+  RunTerms(kUra200PertNep, own, p, t, a);
   // Jupiter and Saturn together: arguments 2 M5 - k M6 for k = 4, 5, 6.
   p[-1] = {std::cos(m6), -std::sin(m6)};
   p[-4] = {std::cos(2.0 * m5 - 4.0 * m6), std::sin(2.0 * m5 - 4.0 * m6)};
-  p[-5] = addthe(p[-4], p[-1]);
-  p[-6] = addthe(p[-5], p[-1]);
-  run_terms(kUra200PertJsu, own, p, t, a);
-  return {final_longitude(0.4734843, m7, 5082.3, 34.2, t, a.dl),
+  p[-5] = Addthe(p[-4], p[-1]);
+  p[-6] = Addthe(p[-5], p[-1]);
+  RunTerms(kUra200PertJsu, own, p, t, a);
+  return {FinalLongitude(0.4734843, m7, 5082.3, 34.2, t, a.dl),
           (-130.61 + (-0.54 + 0.04 * t) * t + a.db) / 3600.0,
           19.211991 + (-0.000333 - 0.000005 * t) * t + a.dr * 1e-5};
 }
 
-Spherical nep200(double t) {
-  const double m5 = mean_arg(kMeanNep200M5, t), m6 = mean_arg(kMeanNep200M6, t),
-               m7 = mean_arg(kMeanNep200M7, t), m8 = mean_arg(kMeanNep200M8, t);
-  const Harmonics own = own_harmonics(m8, 6, 0);
+Spherical Nep200(double t) {
+  const double m5 = MeanArg(kMeanNep200M5, t), m6 = MeanArg(kMeanNep200M6, t), m7 = MeanArg(kMeanNep200M7, t),
+               m8 = MeanArg(kMeanNep200M8, t);
+  const Harmonics own = OwnHarmonics(m8, 6, 0);
   Harmonics p;
   Accumulators a;
-  fill_perturber(p, m5, 2, true);
-  run_terms(kNep200PertJup, own, p, t, a);
-  fill_perturber(p, m6, 2, true);
-  run_terms(kNep200PertSat, own, p, t, a);
-  fill_perturber(p, m7, 6, true);
-  run_terms(kNep200PertUra, own, p, t, a);
-  return {final_longitude(0.1254046, m8, 4982.8, -21.3, t, a.dl),
+  FillPerturber(p, m5, 2, true);
+  RunTerms(kNep200PertJup, own, p, t, a);
+  FillPerturber(p, m6, 2, true);
+  RunTerms(kNep200PertSat, own, p, t, a);
+  FillPerturber(p, m7, 6, true);
+  RunTerms(kNep200PertUra, own, p, t, a);
+  return {FinalLongitude(0.1254046, m8, 4982.8, -21.3, t, a.dl),
           (54.77 + (0.26 + 0.06 * t) * t + a.db) / 3600.0,
           30.072984 + (0.001234 + 0.000003 * t) * t + a.dr * 1e-5};
 }
 
-Spherical plu200(double t) {
-  const double m5 = mean_arg(kMeanPlu200M5, t), m6 = mean_arg(kMeanPlu200M6, t),
-               m9 = mean_arg(kMeanPlu200M9, t);
-  const Harmonics own = own_harmonics(m9, 6, 0);
+Spherical Plu200(double t) {
+  const double m5 = MeanArg(kMeanPlu200M5, t), m6 = MeanArg(kMeanPlu200M6, t), m9 = MeanArg(kMeanPlu200M9, t);
+  const Harmonics own = OwnHarmonics(m9, 6, 0);
   Harmonics p;
   Accumulators a;
   p[0] = {1.0, 0.0};
-  fill_perturber_from_plus(p, m5, 2);
-  p[2] = addthe(p[1], p[1]);
-  run_terms(kPlu200PertJup, own, p, t, a);
-  fill_perturber_from_plus(p, m6, 2);
-  run_terms(kPlu200PertSat, own, p, t, a);
+  FillPerturberFromPlus(p, m5, 2);
+  p[2] = Addthe(p[1], p[1]);
+  RunTerms(kPlu200PertJup, own, p, t, a);
+  FillPerturberFromPlus(p, m6, 2);
+  RunTerms(kPlu200PertSat, own, p, t, a);
   ExplicitArgs x;
   x.t = t;
   const double phi = m5 - m6;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
-  x.three_body[1] = addthe(x.three_body[0], own[1]);
-  run_explicit(kPlu200ExplicitPertJus, x, a);
+  x.three_body[1] = Addthe(x.three_body[0], own[1]);
+  RunExplicit(kPlu200ExplicitPertJus, x, a);
 
   // The series is referred to B1950; precess to the ecliptic and equinox of date.
   const double l = 360.0 * frac(0.6232469 + m9 / kP2 + a.dl / 1296000.0);
@@ -402,16 +392,16 @@ Spherical plu200(double t) {
   return {360.0 * frac(rev), lat, r};
 }
 
-Spherical planet_series(int planet_number, double t) {
+Spherical PlanetSeries(int planet_number, double t) {
   switch (planet_number) {
-    case 1: return mer200(t);
-    case 2: return ven200(t);
-    case 4: return mar200(t);
-    case 5: return jup200(t);
-    case 6: return sat200(t);
-    case 7: return ura200(t);
-    case 8: return nep200(t);
-    case 9: return plu200(t);
+    case 1: return Mer200(t);
+    case 2: return Ven200(t);
+    case 4: return Mar200(t);
+    case 5: return Jup200(t);
+    case 6: return Sat200(t);
+    case 7: return Ura200(t);
+    case 8: return Nep200(t);
+    case 9: return Plu200(t);
     default: return {};
   }
 }
@@ -427,25 +417,25 @@ struct MoonTable {
   CosSin& at(int col, int mult) { return e[col][mult + kMax]; }
 };
 
-CosSin moon_term(const MoonTable& tab, int p, int q, int r, int s) {
+CosSin MoonTerm(const MoonTable& tab, int p, int q, int r, int s) {
   CosSin xy{1.0, 0.0};
-  if (p != 0) xy = addthe(xy, tab.at(0, p));
-  if (q != 0) xy = addthe(xy, tab.at(1, q));
-  if (r != 0) xy = addthe(xy, tab.at(2, r));
-  if (s != 0) xy = addthe(xy, tab.at(3, s));
+  if (p != 0) xy = Addthe(xy, tab.at(0, p));
+  if (q != 0) xy = Addthe(xy, tab.at(1, q));
+  if (r != 0) xy = Addthe(xy, tab.at(2, r));
+  if (s != 0) xy = Addthe(xy, tab.at(3, s));
   return xy;
 }
 
-double moon_sine(double phi_rev) { return std::sin(kMoonPi2 * frac(phi_rev)); }
+double MoonSine(double phi_rev) { return std::sin(kMoonPi2 * frac(phi_rev)); }
 
 }  // namespace
 
-Spherical moon_series(double t) {
+Spherical MoonSeries(double t) {
   // Long-period corrections of the mean elements (arc seconds).
   double s[7];
   for (int k = 0; k < 7; ++k) {
     const MoonLongPeriodicArg& g = kMoonLongPeriodicArgs[k];
-    s[k] = moon_sine(g.phase_rev + g.rate_rev_per_century * t);
+    s[k] = MoonSine(g.phase_rev + g.rate_rev_per_century * t);
   }
   double dl0 = 0, dl = 0, dls = 0, df = 0;
   for (int k = 0; k < 7; ++k) {
@@ -459,33 +449,31 @@ Spherical moon_series(double t) {
   x.t = t;
   x.two_pi = kMoonPi2;
   double acc[6] = {0, 0, 0, 0, 0, 0};
-  run_explicit(kMoonExplicitLongPeriodic, x, acc);
+  RunExplicit(kMoonExplicitLongPeriodic, x, acc);
   const double dgam = acc[static_cast<int>(Target::kDGam)];
 
-  const double l0 = mean_arg(kMeanMoonL0, t, kMoonPi2) + dl0 / kMoonArc;
-  const double l = mean_arg(kMeanMoonL, t, kMoonPi2) + dl / kMoonArc;
-  const double ls = mean_arg(kMeanMoonLs, t, kMoonPi2) + dls / kMoonArc;
-  const double f = mean_arg(kMeanMoonF, t, kMoonPi2) + df / kMoonArc;
-  const double d = mean_arg(kMeanMoonD, t, kMoonPi2) + dd / kMoonArc;
+  const double l0 = MeanArg(kMeanMoonL0, t, kMoonPi2) + dl0 / kMoonArc;
+  const double l = MeanArg(kMeanMoonL, t, kMoonPi2) + dl / kMoonArc;
+  const double ls = MeanArg(kMeanMoonLs, t, kMoonPi2) + dls / kMoonArc;
+  const double f = MeanArg(kMeanMoonF, t, kMoonPi2) + df / kMoonArc;
+  const double d = MeanArg(kMeanMoonD, t, kMoonPi2) + dd / kMoonArc;
 
   MoonTable tab;
   const double args[4] = {l, ls, f, d};
   const int maxes[4] = {4, 3, 4, 6};
-  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t,
-                          1.000002708 + 139.978 * dgam, 1.0};
+  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t, 1.000002708 + 139.978 * dgam, 1.0};
   for (int col = 0; col < 4; ++col) {
     tab.at(col, 0) = {1.0, 0.0};
     tab.at(col, 1) = {std::cos(args[col]) * facs[col], std::sin(args[col]) * facs[col]};
-    for (int j = 2; j <= maxes[col]; ++j) tab.at(col, j) = addthe(tab.at(col, j - 1), tab.at(col, 1));
+    for (int j = 2; j <= maxes[col]; ++j) tab.at(col, j) = Addthe(tab.at(col, j - 1), tab.at(col, 1));
     for (int j = 1; j <= maxes[col]; ++j) tab.at(col, -j) = conj(tab.at(col, j));
   }
 
   double dlam = 0, ds = 0, gam1c = 0, sinpi = 3422.7000;
-  for (auto rows : {std::span<const MoonSolarTerm>(kMoonSolar1),
-                    std::span<const MoonSolarTerm>(kMoonSolar2),
+  for (auto rows : {std::span<const MoonSolarTerm>(kMoonSolar1), std::span<const MoonSolarTerm>(kMoonSolar2),
                     std::span<const MoonSolarTerm>(kMoonSolar3)}) {
     for (const MoonSolarTerm& r : rows) {
-      const CosSin xy = moon_term(tab, r.p, r.q, r.r, r.s);
+      const CosSin xy = MoonTerm(tab, r.p, r.q, r.r, r.s);
       dlam += r.coeff_l * xy.s;
       ds += r.coeff_s * xy.s;
       gam1c += r.coeff_g * xy.c;
@@ -493,15 +481,16 @@ Spherical moon_series(double t) {
     }
   }
   double n = 0;
-  for (const MoonSolarNTerm& r : kMoonSolarN) n += r.coeff_n * moon_term(tab, r.p, r.q, r.r, r.s).s;
+  for (const MoonSolarNTerm& r : kMoonSolarN) n += r.coeff_n * MoonTerm(tab, r.p, r.q, r.r, r.s).s;
   for (const MoonPlanetaryTerm& r : kMoonPlanetary)
-    dlam += r.coeff_arcsec * moon_sine(r.phase_rev + r.rate_rev_per_century * t);
+    dlam += r.coeff_arcsec * MoonSine(r.phase_rev + r.rate_rev_per_century * t);
 
   const double sarg = f + ds / kMoonArc;
   const double fac = 1.000002708 + 139.978 * dgam;
   Spherical out;
   out.lon_deg = 360.0 * frac((l0 + dlam / kMoonArc) / kMoonPi2);
-  out.lat_deg = (fac * (18518.511 + 1.189 + gam1c) * std::sin(sarg) - 6.24 * std::sin(3.0 * sarg) + n) / 3600.0;
+  out.lat_deg = (fac * (18518.511 + 1.189 + gam1c) * std::sin(sarg) - 6.24 * std::sin(3.0 * sarg) + n) /
+                3600.0;
   out.dist = kMoonArc / (sinpi * 0.999953253);
   return out;
 }
@@ -514,15 +503,17 @@ struct Rates {
   double db = 0;  // 1e-4 rad/day
 };
 
-Rates body_rates(std::span<const VelocityTerm> rows, const MeanArgument& arg, double t) {
-  const double m = mean_arg(arg, t);
+Rates BodyRates(std::span<const VelocityTerm> rows, const MeanArgument& arg, double t) {
+  const double m = MeanArg(arg, t);
   CosSin h[5];
   h[0] = {1.0, 0.0};
   h[1] = {std::cos(m), std::sin(m)};
-  for (int k = 2; k < 5; ++k) h[k] = addthe(h[k - 1], h[1]);
+  for (int k = 2; k < 5; ++k) h[k] = Addthe(h[k - 1], h[1]);
   Rates r;
   for (const VelocityTerm& v : rows) {
-    double f = v.func == RateFunc::kConst ? 1.0 : v.func == RateFunc::kSin ? h[v.multiple].s : h[v.multiple].c;
+    double f = v.func == RateFunc::kConst ? 1.0
+               : v.func == RateFunc::kSin ? h[v.multiple].s
+                                          : h[v.multiple].c;
     double term = v.coef * f;
     if (v.quantity == Rate::kDL) r.dl += term;
     else if (v.quantity == Rate::kDR) r.dr += term;
@@ -531,22 +522,22 @@ Rates body_rates(std::span<const VelocityTerm> rows, const MeanArgument& arg, do
   return r;
 }
 
-Rates planet_rates(int planet_number, double t) {
+Rates PlanetRates(int planet_number, double t) {
   switch (planet_number) {
-    case 1: return body_rates(kVelocityMercury, kMeanGeocenMercury, t);
-    case 2: return body_rates(kVelocityVenus, kMeanGeocenVenus, t);
-    case 4: return body_rates(kVelocityMars, kMeanGeocenMars, t);
-    case 5: return body_rates(kVelocityJupiter, kMeanGeocenJupiter, t);
-    case 6: return body_rates(kVelocitySaturn, kMeanGeocenSaturn, t);
-    case 7: return body_rates(kVelocityUranus, kMeanGeocenUranus, t);
-    case 8: return body_rates(kVelocityNeptune, kMeanGeocenNeptune, t);
-    case 9: return body_rates(kVelocityPluto, kMeanGeocenPluto, t);
+    case 1: return BodyRates(kVelocityMercury, kMeanGeocenMercury, t);
+    case 2: return BodyRates(kVelocityVenus, kMeanGeocenVenus, t);
+    case 4: return BodyRates(kVelocityMars, kMeanGeocenMars, t);
+    case 5: return BodyRates(kVelocityJupiter, kMeanGeocenJupiter, t);
+    case 6: return BodyRates(kVelocitySaturn, kMeanGeocenSaturn, t);
+    case 7: return BodyRates(kVelocityUranus, kMeanGeocenUranus, t);
+    case 8: return BodyRates(kVelocityNeptune, kMeanGeocenNeptune, t);
+    case 9: return BodyRates(kVelocityPluto, kMeanGeocenPluto, t);
     default: return {};
   }
 }
 
 // Position and velocity (1e-4 AU/day) from spherical coordinates and rates.
-void posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
+void Posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
   const double cl = cs(p.lon_deg), sl = sn(p.lon_deg);
   const double cb = cs(p.lat_deg), sb = sn(p.lat_deg);
   pos = {p.dist * cl * cb, p.dist * sl * cb, p.dist * sb};
@@ -557,27 +548,26 @@ void posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
 
 }  // namespace
 
-GeocentricVectors geocen(double t, const Spherical& planet, const Spherical& sun,
-                         int planet_number, Reduction mode) {
+GeocentricVectors Geocen(double t, const Spherical& planet, const Spherical& sun, int planet_number,
+                         Reduction mode) {
   // The Sun's rates are the book's: 172.00 + 5.75 sin M and 2.87 cos M. For
   // elliptic motion the periodic parts would go with cos M and sin M the other
   // way round; the interchange moves the aberration by up to 0.9" and is kept
   // so that the results stay the book's.
   Rates sun_r, planet_r;
   if (mode != Reduction::kGeometric) {
-    sun_r = body_rates(kVelocitySun, kMeanGeocenSun, t);
+    sun_r = BodyRates(kVelocitySun, kMeanGeocenSun, t);
     if (planet_number == 3) {
       planet_r = {sun_r.dl, sun_r.dr, -sun_r.db};
     } else if (planet_number != 0) {
-      planet_r = planet_rates(planet_number, t);
+      planet_r = PlanetRates(planet_number, t);
     }
   }
   GeocentricVectors g;
   Vec3 vs, vp;
-  posvel(sun, sun_r, g.geo_sun, vs);
-  posvel(planet, planet_r, g.helio_planet, vp);
-  g.geo = {g.helio_planet.x + g.geo_sun.x, g.helio_planet.y + g.geo_sun.y,
-           g.helio_planet.z + g.geo_sun.z};
+  Posvel(sun, sun_r, g.geo_sun, vs);
+  Posvel(planet, planet_r, g.helio_planet, vp);
+  g.geo = {g.helio_planet.x + g.geo_sun.x, g.helio_planet.y + g.geo_sun.y, g.helio_planet.z + g.geo_sun.z};
   g.delta0_au = std::sqrt(g.geo.x * g.geo.x + g.geo.y * g.geo.y + g.geo.z * g.geo.z);
   if (planet_number == 3) {
     g.geo = {};
@@ -596,13 +586,13 @@ GeocentricVectors geocen(double t, const Spherical& planet, const Spherical& sun
   return g;
 }
 
-Vec3 ecl_equ(double t, const Vec3& v) {
+Vec3 EclEqu(double t, const Vec3& v) {
   const double eps = 23.43929111 - (46.8150 + (0.00059 - 0.001813 * t) * t) * t / 3600.0;
   const double c = cs(eps), s = sn(eps);
   return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
 }
 
-Vec3 nut_equ(double t, const Vec3& v) {
+Vec3 NutEqu(double t, const Vec3& v) {
   // The nutation arguments are reduced without the shift into [0, 1).
   auto arg = [t](const MeanArgument& a) {
     const double x = a.c0_rev + a.c1_rev_per_century * t;
@@ -615,7 +605,7 @@ Vec3 nut_equ(double t, const Vec3& v) {
   x.nut_f = arg(kMeanNutequF);
   x.nut_n = arg(kMeanNutequN);
   double acc[6] = {0, 0, 0, 0, 0, 0};
-  run_explicit(kNutequExplicitNutation, x, acc);
+  RunExplicit(kNutequExplicitNutation, x, acc);
   const double dpsi = acc[static_cast<int>(Target::kDPsi)] / kNutArc;
   const double deps = acc[static_cast<int>(Target::kDEps)] / kNutArc;
   const double eps = 0.4090928 - 2.2696e-4 * t;
@@ -626,12 +616,12 @@ Vec3 nut_equ(double t, const Vec3& v) {
   return {v.x + dx, v.y + dy, v.z + dz};
 }
 
-Vec3 cart(double r, double theta_deg, double phi_deg) {
+Vec3 Cart(double r, double theta_deg, double phi_deg) {
   const double rcst = r * cs(theta_deg);
   return {rcst * cs(phi_deg), rcst * sn(phi_deg), r * sn(theta_deg)};
 }
 
-double atn2(double y, double x) {
+double Atn2(double y, double x) {
   const double ax = std::fabs(x), ay = std::fabs(y);
   if (ax == 0 && ay == 0) return 0.0;
   double phi = ax > ay ? std::atan(ay / ax) / kRad : 90.0 - std::atan(ax / ay) / kRad;
@@ -644,9 +634,9 @@ Spherical polar(const Vec3& v) {
   const double rho2 = v.x * v.x + v.y * v.y;
   Spherical p;
   p.dist = std::sqrt(rho2 + v.z * v.z);
-  p.lon_deg = atn2(v.y, v.x);
+  p.lon_deg = Atn2(v.y, v.x);
   if (p.lon_deg < 0) p.lon_deg += 360.0;
-  p.lat_deg = atn2(v.z, std::sqrt(rho2));
+  p.lat_deg = Atn2(v.z, std::sqrt(rho2));
   return p;
 }
 

@@ -27,34 +27,34 @@ struct Vec3 {
 
 // Geocentric Sun: longitude L, latitude B (mean ecliptic and equinox of date),
 // distance R in AU.
-Spherical sun200(double t);
+Spherical Sun200(double t);
 
 // Heliocentric planets, mean ecliptic and equinox of date.
-Spherical mer200(double t);
-Spherical ven200(double t);
-Spherical mar200(double t);
-Spherical jup200(double t);
-Spherical sat200(double t);
-Spherical ura200(double t);
-Spherical nep200(double t);
-Spherical plu200(double t);  // fitted to 1890..2100
+Spherical Mer200(double t);
+Spherical Ven200(double t);
+Spherical Mar200(double t);
+Spherical Jup200(double t);
+Spherical Sat200(double t);
+Spherical Ura200(double t);
+Spherical Nep200(double t);
+Spherical Plu200(double t);  // fitted to 1890..2100
 
 // The heliocentric series of a planet by its number in the book's numbering
 // (1 Mercury, 2 Venus, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus, 8 Neptune,
 // 9 Pluto); any other number gives a zero record.
-Spherical planet_series(int planet_number, double t);
+Spherical PlanetSeries(int planet_number, double t);
 
 // The Moon: geocentric longitude and latitude (degrees, mean equinox of date)
 // and the distance in Earth radii.
-Spherical moon_series(double t);
+Spherical MoonSeries(double t);
 
 // Reduction of the geocentric vector.
 enum class Reduction { kGeometric = 0, kAstrometric = 1, kApparent = 2 };
 
 struct GeocentricVectors {
-  Vec3 helio_planet;  // heliocentric planet
-  Vec3 geo_sun;       // geocentric Sun
-  Vec3 geo;           // geocentric planet after the chosen reduction
+  Vec3 helio_planet;     // heliocentric planet
+  Vec3 geo_sun;          // geocentric Sun
+  Vec3 geo;              // geocentric planet after the chosen reduction
   double delta0_au = 0;  // geometric geocentric distance
 };
 
@@ -62,19 +62,19 @@ struct GeocentricVectors {
 // geocentric vector, with light time and aberration to first order in the
 // apparent mode. planet_number: 0 the Sun itself (pass a zero planet), 1..9 as
 // above, 3 the Earth. All vectors are ecliptic, mean equinox of date.
-GeocentricVectors geocen(double t, const Spherical& planet, const Spherical& sun,
-                         int planet_number, Reduction mode);
+GeocentricVectors Geocen(double t, const Spherical& planet, const Spherical& sun, int planet_number,
+                         Reduction mode);
 
 // Ecliptic -> mean equator of date.
-Vec3 ecl_equ(double t, const Vec3& v);
+Vec3 EclEqu(double t, const Vec3& v);
 // Mean -> true equator and equinox of date (first-order nutation rotation).
-Vec3 nut_equ(double t, const Vec3& v);
+Vec3 NutEqu(double t, const Vec3& v);
 
 // Spherical (distance, latitude theta, longitude phi in degrees) to rectangular.
-Vec3 cart(double r, double theta_deg, double phi_deg);
+Vec3 Cart(double r, double theta_deg, double phi_deg);
 // Rectangular to spherical: longitude in [0, 360), latitude, length.
 Spherical polar(const Vec3& v);
 // Two-argument arctangent in degrees, (-180, 180]; 0 when both are 0.
-double atn2(double y, double x);
+double Atn2(double y, double x);
 
 }  // namespace zora::series

@@ -9,10 +9,10 @@
 
 namespace zora {
 
-SunMoon sun_and_moon(double t) {
-  const double te = ephemeris_time(t);
-  const SunPosition sun = sun_position_et(te);
-  const MoonPosition moon = moon_position_et(te);
+SunMoon SunAndMoon(double t) {
+  const double te = EphemerisTime(t);
+  const SunPosition sun = SunPositionEt(te);
+  const MoonPosition moon = MoonPositionEt(te);
   SunMoon out;
   out.sun_lon = sun.body.lon_deg;
   out.sun_lat = sun.body.lat_deg;
@@ -23,24 +23,24 @@ SunMoon sun_and_moon(double t) {
   return out;
 }
 
-double sun_lon_at(double t) { return sun_position_et(ephemeris_time(t)).body.lon_deg; }
+double SunLonAt(double t) { return SunPositionEt(EphemerisTime(t)).body.lon_deg; }
 
-double moon_lon_at(double t) { return moon_position_et(ephemeris_time(t)).body.lon_deg; }
+double MoonLonAt(double t) { return MoonPositionEt(EphemerisTime(t)).body.lon_deg; }
 
-SunVector sun_geometric_of_date(double t) {
-  const SunBasis b = sun_position_et(ephemeris_time(t)).basis;
+SunVector SunGeometricOfDate(double t) {
+  const SunBasis b = SunPositionEt(EphemerisTime(t)).basis;
   SunVector v;
-  const double cb = cosd(b.series_lat_deg);
-  v.xyz[0] = b.series_radius_au * cb * cosd(b.series_lon_deg);
-  v.xyz[1] = b.series_radius_au * cb * sind(b.series_lon_deg);
-  v.xyz[2] = b.series_radius_au * sind(b.series_lat_deg);
+  const double cb = Cosd(b.series_lat_deg);
+  v.xyz[0] = b.series_radius_au * cb * Cosd(b.series_lon_deg);
+  v.xyz[1] = b.series_radius_au * cb * Sind(b.series_lon_deg);
+  v.xyz[2] = b.series_radius_au * Sind(b.series_lat_deg);
   v.lon_deg = b.series_lon_deg;
   return v;
 }
 
-EclipticPoint topocentric_point(double lon, double lat, double dist_au, double t, double geo_lon,
-                                double geo_lat) {
-  const EclipticCoords c = topocentric_correction(lon, lat, dist_au, t, geo_lon, geo_lat);
+EclipticPoint TopocentricPoint(double lon, double lat, double dist_au, double t, double geo_lon,
+                               double geo_lat) {
+  const EclipticCoords c = TopocentricCorrection(lon, lat, dist_au, t, geo_lon, geo_lat);
   return {c.lon_deg, c.lat_deg};
 }
 

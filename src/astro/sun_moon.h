@@ -11,9 +11,9 @@ struct SunMoon {
   double sun_lon = kNoValue, sun_lat = kNoValue, sun_dist_au = kNoValue;
   double moon_lon = kNoValue, moon_lat = kNoValue, moon_dist_au = kNoValue;
 };
-SunMoon sun_and_moon(double century_time_ut);
-double sun_lon_at(double century_time_ut);
-double moon_lon_at(double century_time_ut);
+SunMoon SunAndMoon(double century_time_ut);
+double SunLonAt(double century_time_ut);
+double MoonLonAt(double century_time_ut);
 
 // The Sun's geometric geocentric position of date (the series' L, B, R) as a
 // rectangular ecliptic vector in AU, and its longitude.
@@ -21,16 +21,16 @@ struct SunVector {
   double xyz[3] = {0, 0, 0};
   double lon_deg = 0;
 };
-SunVector sun_geometric_of_date(double century_time_ut);
+SunVector SunGeometricOfDate(double century_time_ut);
 
 struct EclipticPoint {
   double lon_deg = kNoValue;
   double lat_deg = kNoValue;
 };
 // Topocentric longitude and latitude of a body at geocentric distance dist_au
-// (topocentric_correction of coordinates.h): kNoValue in both for a distance
+// (TopocentricCorrection of coordinates.h): kNoValue in both for a distance
 // that is not positive or any input kNoValue.
-EclipticPoint topocentric_point(double lon_deg, double lat_deg, double dist_au,
-                                double century_time_ut, double geo_lon_deg, double geo_lat_deg);
+EclipticPoint TopocentricPoint(double lon_deg, double lat_deg, double dist_au, double century_time_ut,
+                               double geo_lon_deg, double geo_lat_deg);
 
 }  // namespace zora

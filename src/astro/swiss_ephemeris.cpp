@@ -22,7 +22,7 @@ Fn resolve(void* handle, const char* name) {
   return reinterpret_cast<Fn>(dlsym(handle, name));
 }
 
-SwissEphemeris& process_swiss() {
+SwissEphemeris& ProcessSwiss() {
   static SwissEphemeris instance;
   return instance;
 }
@@ -40,13 +40,13 @@ struct ThreadFolders {
 };
 thread_local ThreadFolders thread_folders;
 
-bool bare_name(const std::string& library) {
+bool BareName(const std::string& library) {
   return !library.empty() && library.find('/') == std::string::npos;
 }
 
 // The file behind a handle opened by its bare name, as the dynamic loader
 // found it on the library search path.
-std::string loaded_file(void* handle) {
+std::string LoadedFile(void* handle) {
   link_map* map = nullptr;
   if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return {};
   return map->l_name;
@@ -65,7 +65,7 @@ std::string start_folder() {
 }
 
 std::string swiss_library_path(const std::string& library, const std::string& search_folder) {
-  if (!bare_name(library)) return library;
+  if (!BareName(library)) return library;
   return (search_folder.empty() ? start_folder() : search_folder) + library;
 }
 
@@ -91,9 +91,9 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
   std::string opened = path;
   if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
     handle_ = dlopen(path.c_str(), kOpenFlags);
-  } else if (bare_name(settings.library)) {
+  } else if (BareName(settings.library)) {
     handle_ = dlopen(settings.library.c_str(), kOpenFlags);
-    if (handle_) opened = loaded_file(handle_);
+    if (handle_) opened = LoadedFile(handle_);
   }
   if (!handle_) return false;
   julday = resolve<JuldayFn>(handle_, "swe_julday");
@@ -114,7 +114,7 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
 
 void SwissEphemeris::unload() {
   if (!handle_) return;
-  const std::unique_lock<std::mutex> busy = take_chart_busy();
+  const std::unique_lock<std::mutex> busy = TakeChartBusy();
   if (close) close();
   // swe_close drops the folder (and the file may be unloaded): whoever asks
   // next, in any thread, sets it again.
@@ -134,7 +134,7 @@ void SwissEphemeris::unload() {
   house_pos = nullptr;
 }
 
-void SwissEphemeris::use_folder(const std::string& folder) const {
+void SwissEphemeris::UseFolder(const std::string& folder) const {
   if (!set_ephe_path) return;
   ThreadFolders& r = thread_folders;
   const std::uint64_t generation = library_generation.load();
@@ -148,19 +148,18 @@ void SwissEphemeris::use_folder(const std::string& folder) const {
   r.folder_of_handle[handle_] = folder;
 }
 
-ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut,
-                                          bool geometric) const {
+ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut, bool geometric) const {
   ExternalPosition out;
   if (!loaded_) return out;
-  const std::unique_lock<std::mutex> busy = take_chart_busy();
+  const std::unique_lock<std::mutex> busy = TakeChartBusy();
   if (!loaded_) return out;  // unloaded meanwhile
   const int extra = geometric ? kSwissGeometric : 0;
   bool retried = false;
   std::string folder = settings_.ephemeris_folder;
   for (;;) {
     out = ExternalPosition{};
-    use_folder(folder);
-    const CalendarMoment cal = time_to_gregorian_calendar(century_time_ut);
+    UseFolder(folder);
+    const CalendarMoment cal = TimeToGregorianCalendar(century_time_ut);
     // The calendar numbers years historically (1 BC is 0, 2 BC is -2); the library counts
     // astronomically (2 BC is -1), so a year before 1 BC is moved up by one.
     const int year = cal.year < 0 ? cal.year + 1 : cal.year;
@@ -173,7 +172,7 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
       out.lat = xx[1];
       if (xx[2] != 0) out.dist = xx[2];
       if (xx[0] != 0) {
-        const EquatorialCoords eq = ecliptic_to_equatorial(century_time_ut, out.lat, out.lon);
+        const EquatorialCoords eq = EclipticToEquatorial(century_time_ut, out.lat, out.lon);
         out.ra = eq.ra_deg;
         out.decl = eq.decl_deg;
       }
@@ -193,20 +192,21 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
   }
 }
 
-std::string ephemeris_summary(const SwissEphemeris& swiss, int mode) {
+std::string EphemerisSummary(const SwissEphemeris& swiss, int mode) {
   if (!swiss.loaded())
     return "the analytical series and the built-in minor-planet layer (no Swiss Ephemeris library loaded)";
   const char* bodies = mode == 2   ? "the Sun, Moon, planets, node, apogee and minor planets"
                        : mode == 1 ? "the node, the minor planets and Pluto outside 1897..2050"
                                    : "the node and the minor planets";
-  return "Swiss Ephemeris " + swiss.library_path() + " (ephemeris folder " + swiss.ephemeris_folder() +
-         ", mode " + std::to_string(mode) + ") for " + bodies + (mode == 2 ? "" : "; the series for the rest");
+  return "Swiss Ephemeris " + swiss.LibraryPath() + " (ephemeris folder " + swiss.ephemeris_folder() +
+         ", mode " + std::to_string(mode) + ") for " + bodies +
+         (mode == 2 ? "" : "; the series for the rest");
 }
 
-const SwissEphemeris& swiss_ephemeris() { return process_swiss(); }
+const SwissEphemeris& swiss_ephemeris() { return ProcessSwiss(); }
 
-bool load_swiss_ephemeris(const SwissSettings& settings) { return process_swiss().load(settings); }
+bool LoadSwissEphemeris(const SwissSettings& settings) { return ProcessSwiss().load(settings); }
 
-void unload_swiss_ephemeris() { process_swiss().unload(); }
+void UnloadSwissEphemeris() { ProcessSwiss().unload(); }
 
 }  // namespace zora

@@ -74,7 +74,7 @@ class SwissEphemeris {
   bool loaded() const { return loaded_; }
   // The file that was opened (found on the library search path: as the
   // dynamic loader names it); empty when none.
-  const std::string& library_path() const { return path_; }
+  const std::string& LibraryPath() const { return path_; }
   // The ephemeris folder of the settings it was loaded with.
   const std::string& ephemeris_folder() const { return settings_.ephemeris_folder; }
 
@@ -110,7 +110,7 @@ class SwissEphemeris {
   // Sets the ephemeris folder; skipped when it is the folder this thread gave
   // this library last (by any handle on it), since the library drops its open
   // files and caches on every call.
-  void use_folder(const std::string& folder) const;
+  void UseFolder(const std::string& folder) const;
 
   void* handle_ = nullptr;
   bool loaded_ = false;
@@ -129,12 +129,12 @@ std::string swiss_library_path(const std::string& library, const std::string& se
 // What a run takes from the library, for people: the library file and its
 // folder and which bodies it gives in the chart settings' ephemeris mode
 // (0..2), or that the built-in series and minor-planet layer serve alone.
-std::string ephemeris_summary(const SwissEphemeris& swiss, int ephemeris_mode);
+std::string EphemerisSummary(const SwissEphemeris& swiss, int ephemeris_mode);
 
-// The process-wide handle: loaded once at start (load_swiss_ephemeris) and
-// closed at the end (unload_swiss_ephemeris); read-only in between.
+// The process-wide handle: loaded once at start (LoadSwissEphemeris) and
+// closed at the end (UnloadSwissEphemeris); read-only in between.
 const SwissEphemeris& swiss_ephemeris();
-bool load_swiss_ephemeris(const SwissSettings& settings);
-void unload_swiss_ephemeris();
+bool LoadSwissEphemeris(const SwissSettings& settings);
+void UnloadSwissEphemeris();
 
 }  // namespace zora

@@ -11,13 +11,13 @@ namespace {
 
 // The integer nearest to x, ties to even (the arithmetic unit's default rounding).
 std::int64_t nearest(double x) { return static_cast<std::int64_t>(std::nearbyint(x)); }
-double trunc_(double x) { return std::trunc(x); }
+double Trunc(double x) { return std::trunc(x); }
 
 // Largest |T| the calendar handles (some ten million years either way); beyond that, and for
 // the sentinel or a non-finite value, the calendar reads 1-1-1 at 0 h.
 constexpr double kCalendarLimit = 1e5;
 
-CalendarMoment calendar_of(double century_time, bool always_gregorian) {
+CalendarMoment CalendarOf(double century_time, bool always_gregorian) {
   CalendarMoment m;
   if (IsMissing(century_time) || std::fabs(century_time) > kCalendarLimit) return m;
   const double j = century_time * kDaysPerCentury + kEpochJulianDay + 0.5;
@@ -40,21 +40,21 @@ CalendarMoment calendar_of(double century_time, bool always_gregorian) {
   }
   double a = z;
   if (always_gregorian || z >= 2299161.0) {
-    const double alpha = trunc_((z - 1867216.25) / 36524.25);
-    a = z + 1.0 + alpha - trunc_(alpha / 4.0);
+    const double alpha = Trunc((z - 1867216.25) / 36524.25);
+    a = z + 1.0 + alpha - Trunc(alpha / 4.0);
   }
   const double b = a + 1524.0;
-  const double c = trunc_((b - 122.1) / 365.25);
-  const double d = trunc_(365.25 * c);
-  const double e = trunc_((b - d) / 30.6001);
+  const double c = Trunc((b - 122.1) / 365.25);
+  const double d = Trunc(365.25 * c);
+  const double e = Trunc((b - d) / 30.6001);
   const int month = static_cast<int>(e >= 13.5 ? e - 13.0 : e - 1.0);
   int year = static_cast<int>((month > 2 ? c - 4716.0 : c - 4715.0) - cycle_years);
-  const double day_with_fraction = b - d - trunc_(30.6001 * e) + f;
-  const double day = trunc_(day_with_fraction);
+  const double day_with_fraction = b - d - Trunc(30.6001 * e) + f;
+  const double day = Trunc(day_with_fraction);
   m.month = month;
   m.day = static_cast<int>(day);
   m.hours = (day_with_fraction - day) * 24.0;
-  m.hours_packed = pack_sexagesimal(m.hours);
+  m.hours_packed = PackSexagesimal(m.hours);
   if (year < 0) year -= 1;
   m.year = year;
   return m;
@@ -70,13 +70,27 @@ bool is_leap_year(std::int32_t year) {
 }  // namespace
 
 const std::array<DeltaTRow, 18> kDeltaTTable = {{
-    {1900, -4.22f}, {1905, 3.036f}, {1910, 10.174f}, {1915, 15.799f}, {1920, 19.756f},
-    {1925, 22.0f},  {1930, 23.0f},  {1935, 23.0f},   {1940, 24.0f},   {1945, 26.0f},
-    {1950, 29.0f},  {1955, 31.0f},  {1960, 33.0f},   {1965, 36.0f},   {1970, 40.0f},
-    {1975, 46.0f},  {1977, 49.0f},  {1981, 52.0f},
+    {1900, -4.22f},
+    {1905, 3.036f},
+    {1910, 10.174f},
+    {1915, 15.799f},
+    {1920, 19.756f},
+    {1925, 22.0f},
+    {1930, 23.0f},
+    {1935, 23.0f},
+    {1940, 24.0f},
+    {1945, 26.0f},
+    {1950, 29.0f},
+    {1955, 31.0f},
+    {1960, 33.0f},
+    {1965, 36.0f},
+    {1970, 40.0f},
+    {1975, 46.0f},
+    {1977, 49.0f},
+    {1981, 52.0f},
 }};
 
-double calendar_to_time(std::int32_t year_in, std::int32_t month, std::int32_t day, double hours) {
+double CalendarToTime(std::int32_t year_in, std::int32_t month, std::int32_t day, double hours) {
   double year = year_in;
   if (year < 0) year += 1.0;  // -1 (1 BC) is astronomical year 0; a year 0 stays 0
   // Gregorian from 1582-10-15 0 h on. The key (year, month, day + fraction) is compared exactly,
@@ -91,22 +105,20 @@ double calendar_to_time(std::int32_t year_in, std::int32_t month, std::int32_t d
     y = year - 1.0;
     m = month + 12.0;
   }
-  double jd = (y < 0 ? trunc_(365.25 * y - 0.75) : trunc_(365.25 * y)) + trunc_(30.6001 * (m + 1.0)) +
-              day + hours / 24.0 + 1720994.5;
+  double jd = (y < 0 ? Trunc(365.25 * y - 0.75) : Trunc(365.25 * y)) + Trunc(30.6001 * (m + 1.0)) + day +
+              hours / 24.0 + 1720994.5;
   if (gregorian) {
-    const double a = trunc_(y / 100.0);
-    jd += 2.0 - a + trunc_(a / 4.0);
+    const double a = Trunc(y / 100.0);
+    jd += 2.0 - a + Trunc(a / 4.0);
   }
   return (jd - kEpochJulianDay) / kDaysPerCentury;
 }
 
-CalendarMoment time_to_calendar(double century_time) { return calendar_of(century_time, false); }
+CalendarMoment TimeToCalendar(double century_time) { return CalendarOf(century_time, false); }
 
-CalendarMoment time_to_gregorian_calendar(double century_time) {
-  return calendar_of(century_time, true);
-}
+CalendarMoment TimeToGregorianCalendar(double century_time) { return CalendarOf(century_time, true); }
 
-double delta_t(double century_time_ut) {
+double DeltaT(double century_time_ut) {
   const double t = century_time_ut;
   if (!std::isfinite(t) || std::fabs(t) > kCalendarLimit) return 0.0;
   const std::int64_t year = nearest(t * 100.0) + 1900;
@@ -119,26 +131,26 @@ double delta_t(double century_time_ut) {
   return (v0 + (t * 100.0 + 1900.0 - y0) * (v1 - v0) / (y1 - y0)) * kOneSecond;
 }
 
-double ephemeris_time(double century_time_ut, int delta_t_setting) {
+double EphemerisTime(double century_time_ut, int delta_t_setting) {
   if (IsMissing(century_time_ut) || delta_t_setting != 1) return century_time_ut;
-  return century_time_ut + delta_t(century_time_ut);
+  return century_time_ut + DeltaT(century_time_ut);
 }
 
-double local_sidereal_time(double lon_deg, double century_time_ut) {
+double LocalSiderealTime(double lon_deg, double century_time_ut) {
   const double t = century_time_ut;
   if (IsMissing(t) || IsMissing(lon_deg) || std::fabs(t) > kCalendarLimit) return kNoValue;
-  const double h = time_to_calendar(t).hours;
+  const double h = TimeToCalendar(t).hours;
   return normalize(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + lon_deg / 15.0 + h);
 }
 
-int day_of_week(std::int32_t year, std::int32_t month, std::int32_t day) {
+int DayOfWeek(std::int32_t year, std::int32_t month, std::int32_t day) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return 0;
   if (year < -1000000 || year > 1000000) return 0;
   const int length = kDays[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
   if (day > length) return 0;
   if (year == 1582 && month == 10 && day > 4 && day < 15) return 0;  // dropped at the reform
-  const double jd = julian_day_of(calendar_to_time(year, month, day, 12.0));
+  const double jd = JulianDayOf(CalendarToTime(year, month, day, 12.0));
   // Whole Julian days counted from a Monday (JD 0 at noon was a Monday).
   const std::int64_t n = static_cast<std::int64_t>(std::floor(jd + 0.5));
   const int mod = static_cast<int>(((n % 7) + 7) % 7);  // 0 Monday .. 6 Sunday

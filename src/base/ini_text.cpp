@@ -60,7 +60,7 @@ void TBigIniFile::LoadFromText(std::string_view text) {
     if (line.size() == 1 && line[0] == kEndOfFileMark) continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       std::string name(line.substr(1, line.size() - 2));
-      std::string upper = upper_case_1252(name);
+      std::string upper = UpperCase1252(name);
       if (!seen.insert(upper).second) {
         in_dropped_section = true;
         current = nullptr;
@@ -75,7 +75,7 @@ void TBigIniFile::LoadFromText(std::string_view text) {
     Line l;
     l.text.assign(line);
     l.eq = l.text.find('=');
-    if (l.eq != std::string::npos) l.upper_name = upper_case_1252(std::string_view(l.text).substr(0, l.eq));
+    if (l.eq != std::string::npos) l.upper_name = UpperCase1252(std::string_view(l.text).substr(0, l.eq));
     current->lines.push_back(std::move(l));
   }
 }
@@ -87,9 +87,9 @@ std::vector<std::string> TBigIniFile::ReadSections() const {
   return names;
 }
 
-const TBigIniFile::Section* TBigIniFile::find_section(std::string_view section) const {
+const TBigIniFile::Section* TBigIniFile::FindSection(std::string_view section) const {
   if (sections_.empty()) return nullptr;
-  const std::string upper = upper_case_1252(section);
+  const std::string upper = UpperCase1252(section);
   const std::size_t n = sections_.size();
   if (last_section_ >= n) last_section_ = 0;
   for (std::size_t k = 0; k < n; ++k) {
@@ -103,20 +103,19 @@ const TBigIniFile::Section* TBigIniFile::find_section(std::string_view section) 
   return nullptr;
 }
 
-bool TBigIniFile::SectionExists(std::string_view section) const { return find_section(section) != nullptr; }
+bool TBigIniFile::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
 
 std::vector<std::string> TBigIniFile::ReadSectionLines(std::string_view section) const {
   std::vector<std::string> lines;
-  if (const Section* s = find_section(section))
+  if (const Section* s = FindSection(section))
     for (const Line& l : s->lines) lines.push_back(l.text);
   return lines;
 }
 
-std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section,
-                                                       std::string_view key) const {
-  const Section* s = find_section(section);
+std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
   if (s == nullptr) return std::nullopt;
-  const std::string upper = upper_case_1252(key);
+  const std::string upper = UpperCase1252(key);
   for (const Line& l : s->lines) {
     if (l.eq == std::string::npos || l.upper_name != upper) continue;
     return std::string_view(l.text).substr(l.eq + 1);

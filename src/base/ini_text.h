@@ -62,8 +62,7 @@ class TBigIniFile {
                          std::string_view default_value = {}) const;
   // The value as a signed 32-bit integer (decimal, "0x.." or "$.." hexadecimal); the default when
   // absent or not an integer.
-  std::int32_t ReadInteger(std::string_view section, std::string_view key,
-                           std::int32_t default_value) const;
+  std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t default_value) const;
   // The integer reader with default 1 or 0; any nonzero integer is true.
   bool ReadBool(std::string_view section, std::string_view key, bool default_value) const;
 
@@ -79,7 +78,7 @@ class TBigIniFile {
     std::vector<Line> lines;
   };
 
-  const Section* find_section(std::string_view section) const;
+  const Section* FindSection(std::string_view section) const;
 
   std::string file_name_;
   bool loaded_ = false;

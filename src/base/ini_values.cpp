@@ -16,12 +16,12 @@ const CharSet kListDelimiters = [] {
 
 // Calls f(word) for each word of `text` in order.
 template <typename F>
-void for_each_word(std::string_view text, F&& f) {
+void ForEachWord(std::string_view text, F&& f) {
   std::size_t i = 0;
   while (i < text.size()) {
-    while (i < text.size() && kListDelimiters.contains_char(text[i])) ++i;
+    while (i < text.size() && kListDelimiters.ContainsChar(text[i])) ++i;
     std::size_t start = i;
-    while (i < text.size() && !kListDelimiters.contains_char(text[i])) ++i;
+    while (i < text.size() && !kListDelimiters.ContainsChar(text[i])) ++i;
     if (i > start) f(text.substr(start, i - start));
   }
 }
@@ -43,7 +43,7 @@ std::optional<double> ParseIniReal(std::string_view text) {
 Set256 ParseIniSet(std::string_view text, const Set256& default_value) {
   if (text.empty()) return default_value;
   Set256 s;
-  for_each_word(text, [&](std::string_view word) {
+  ForEachWord(text, [&](std::string_view word) {
     auto n = ParseIniInteger(word);
     if (!n) return;
     const int member = static_cast<int>(static_cast<std::uint32_t>(*n) & 0xFFu);
@@ -56,7 +56,7 @@ std::vector<std::int32_t> ParseIniIntegerList(std::string_view text,
                                               const std::vector<std::int32_t>& default_value) {
   std::vector<std::int32_t> list = default_value;
   std::size_t i = 0;
-  for_each_word(text, [&](std::string_view word) {
+  ForEachWord(text, [&](std::string_view word) {
     if (i < list.size()) {
       if (auto n = ParseIniInteger(word)) list[i] = *n;
     }
@@ -65,8 +65,7 @@ std::vector<std::int32_t> ParseIniIntegerList(std::string_view text,
   return list;
 }
 
-double TSpecIniFile::ReadReal(std::string_view section, std::string_view key,
-                              double default_value) const {
+double TSpecIniFile::ReadReal(std::string_view section, std::string_view key, double default_value) const {
   auto v = FindValue(section, key);
   if (!v) return default_value;
   return ParseIniReal(*v).value_or(default_value);

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/set256.h"
 #include "base/ini_text.h"
+#include "base/set256.h"
 
 namespace zora {
 

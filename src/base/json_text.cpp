@@ -7,7 +7,7 @@
 
 namespace zora {
 
-std::string json_string(std::string_view s) {
+std::string JsonString(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     if (c == '"' || c == '\\') {

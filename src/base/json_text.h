@@ -10,7 +10,7 @@ namespace zora {
 
 // The quoted string: '"' and '\\' escaped, every control character (below 0x20, and 0x7f)
 // as \u00XX; other bytes (UTF-8 included) as they are.
-std::string json_string(std::string_view s);
+std::string JsonString(std::string_view s);
 
 // The shortest text that reads back to the same double; "null" when the value is missing.
 std::string json_number(double v);

@@ -23,7 +23,8 @@ std::string RealToText(double x, int width, int decimals) {
   char buf[512];  // the widest: 309 integer digits, a sign, a point and 60 decimals
   const int n = std::snprintf(buf, sizeof buf, "%*.*f", width, decimals, x);
   if (n < 0) return std::string();
-  return ShortString(std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
+  return ShortString(
+      std::string_view(buf, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buf - 1)));
 }
 
 std::string RealToShortText(bool precise, double x) {
@@ -52,7 +53,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // [spaces] [sign] digits [. digits] [e|E [sign] digits], '.' the decimal point; trailing spaces
 // are removed first. On failure the value is the 1-based position of the first bad character.
-TextRealResult parse_real(std::string_view s) {
+TextRealResult ParseReal(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   const std::size_t len = s.size();
   const double too_early = static_cast<double>(len + 1);
@@ -76,7 +77,10 @@ TextRealResult parse_real(std::string_view s) {
     for (; i < len && is_digit(s[i]); ++i, ++digits) {
       if (!seen_nonzero) {
         if (s[i] == '0') ++leading_zeros;
-        else { seen_nonzero = true; magnitude = -leading_zeros; }
+        else {
+          seen_nonzero = true;
+          magnitude = -leading_zeros;
+        }
       }
     }
   }
@@ -100,13 +104,13 @@ TextRealResult parse_real(std::string_view s) {
   auto [ptr, ec] = std::from_chars(s.data() + from, s.data() + len, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     if (magnitude + exponent < 0) return {true, negative ? -0.0 : 0.0};  // too small: zero
-    return {false, too_early};                                             // too large
+    return {false, too_early};                                           // too large
   }
   if (ec != std::errc() || ptr != s.data() + len || !std::isfinite(value)) return {false, too_early};
   return {true, negative ? -value : value};
 }
 
-std::string replace_first_char(std::string_view s, char find, char replacement) {
+std::string ReplaceFirstChar(std::string_view s, char find, char replacement) {
   std::string t(s);
   const std::size_t at = t.find(find);
   if (at != std::string::npos) t[at] = replacement;
@@ -116,17 +120,17 @@ std::string replace_first_char(std::string_view s, char find, char replacement) 
 }  // namespace
 
 TextRealResult TextToReal(std::string_view s) {
-  return parse_real(replace_first_char(ShortString(s), ',', '.'));
+  return ParseReal(ReplaceFirstChar(ShortString(s), ',', '.'));
 }
 
 TextRealResult TextToRealOr(std::string_view s, double default_value) {
   const std::string text = ShortString(s);
-  TextRealResult r = parse_real(text);
+  TextRealResult r = ParseReal(text);
   if (r.ok) return r;
   // The decimal point here is '.', so of the two retries only the one that turns a decimal comma
   // into a point can succeed; both are kept so that a text is judged the same way everywhere.
-  r = text.find('.') != std::string::npos ? parse_real(replace_first_char(text, '.', ','))
-                                           : parse_real(replace_first_char(text, ',', '.'));
+  r = text.find('.') != std::string::npos ? ParseReal(ReplaceFirstChar(text, '.', ','))
+                                          : ParseReal(ReplaceFirstChar(text, ',', '.'));
   if (r.ok) return r;
   return {false, default_value};
 }

@@ -31,7 +31,7 @@ class Set256 {
     return s;
   }
   // The set of the byte values of the characters of `chars`.
-  static constexpr Set256 of_chars(std::string_view chars) {
+  static constexpr Set256 OfChars(std::string_view chars) {
     Set256 s;
     for (char c : chars) s.insert(static_cast<unsigned char>(c));
     return s;
@@ -45,10 +45,8 @@ class Set256 {
 
   constexpr const Bytes& bytes() const { return bytes_; }
 
-  constexpr bool contains(int n) const {
-    return n >= 0 && n <= 255 && (bytes_[n >> 3] >> (n & 7)) & 1;
-  }
-  constexpr bool contains_char(char c) const { return contains(static_cast<unsigned char>(c)); }
+  constexpr bool contains(int n) const { return n >= 0 && n <= 255 && (bytes_[n >> 3] >> (n & 7)) & 1; }
+  constexpr bool ContainsChar(char c) const { return contains(static_cast<unsigned char>(c)); }
   constexpr void insert(int n) {
     if (n >= 0 && n <= 255) bytes_[n >> 3] = static_cast<std::uint8_t>(bytes_[n >> 3] | (1u << (n & 7)));
   }

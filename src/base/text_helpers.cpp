@@ -6,18 +6,18 @@ namespace zora {
 
 namespace {
 
-std::string_view short_view(std::string_view s) { return s.substr(0, kShortStringMax); }
+std::string_view ShortView(std::string_view s) { return s.substr(0, kShortStringMax); }
 
 std::string word_of(int n, std::string_view s, const CharSet& delimiters) {
   std::string word;
   std::size_t p = 0;
   int k = 0;
   while (p < s.size() && k != n) {
-    while (p < s.size() && delimiters.contains_char(s[p])) ++p;
+    while (p < s.size() && delimiters.ContainsChar(s[p])) ++p;
     if (p >= s.size()) break;
     ++k;
     const std::size_t start = p;
-    while (p < s.size() && !delimiters.contains_char(s[p])) ++p;
+    while (p < s.size() && !delimiters.ContainsChar(s[p])) ++p;
     if (k == n) word.assign(s.substr(start, p - start));
   }
   return word;
@@ -25,10 +25,10 @@ std::string word_of(int n, std::string_view s, const CharSet& delimiters) {
 
 }  // namespace
 
-std::string ShortString(std::string_view s) { return std::string(short_view(s)); }
+std::string ShortString(std::string_view s) { return std::string(ShortView(s)); }
 
 std::string WordOf(int n, std::string_view s, const CharSet& delimiters) {
-  return word_of(n, short_view(s), delimiters);
+  return word_of(n, ShortView(s), delimiters);
 }
 
 std::string WordOfText(int n, std::string_view text, const CharSet& delimiters) {
@@ -39,10 +39,10 @@ int WordCount(std::string_view text, const CharSet& delimiters) {
   int k = 0;
   std::size_t p = 0;
   while (p < text.size()) {
-    while (p < text.size() && delimiters.contains_char(text[p])) ++p;
+    while (p < text.size() && delimiters.ContainsChar(text[p])) ++p;
     if (p >= text.size()) break;
     ++k;
-    while (p < text.size() && !delimiters.contains_char(text[p])) ++p;
+    while (p < text.size() && !delimiters.ContainsChar(text[p])) ++p;
   }
   return k;
 }
@@ -59,7 +59,7 @@ namespace {
 
 // Every occurrence of `find` replaced once, left to right (text produced by a replacement is not
 // looked at again).
-std::string replace_each_once(std::string_view find, std::string_view replacement, std::string_view text) {
+std::string ReplaceEachOnce(std::string_view find, std::string_view replacement, std::string_view text) {
   std::string out;
   std::size_t from = 0;
   for (std::size_t at; (at = text.find(find, from)) != std::string_view::npos; from = at + find.size()) {
@@ -75,7 +75,7 @@ std::string replace_each_once(std::string_view find, std::string_view replacemen
 std::string ReplaceAll(std::string_view find, std::string_view replacement, std::string_view text) {
   if (find.empty()) return std::string(text);
   // Repeating would never end.
-  if (replacement.find(find) != std::string_view::npos) return replace_each_once(find, replacement, text);
+  if (replacement.find(find) != std::string_view::npos) return ReplaceEachOnce(find, replacement, text);
   // Same result as calling ReplaceFirst until nothing is found: the text before the first
   // occurrence is unchanged, so a new occurrence can start at most find.size() - 1 characters
   // before the spot just replaced.
@@ -87,14 +87,14 @@ std::string ReplaceAll(std::string_view find, std::string_view replacement, std:
   std::size_t from = 0;
   for (std::size_t at; (at = result.find(find, from)) != std::string::npos;) {
     result.replace(at, find.size(), replacement);
-    if (result.size() > max_size) return replace_each_once(find, replacement, text);
+    if (result.size() > max_size) return ReplaceEachOnce(find, replacement, text);
     from = at >= find.size() - 1 ? at - (find.size() - 1) : 0;
   }
   return result;
 }
 
 std::string TrimBlanks(std::string_view s) {
-  s = short_view(s);
+  s = ShortView(s);
   auto blank = [](char c) { return static_cast<unsigned char>(c) < 33; };
   std::size_t b = 0, e = s.size();
   while (b < e && blank(s[b])) ++b;
@@ -103,8 +103,9 @@ std::string TrimBlanks(std::string_view s) {
 }
 
 std::string PadLeft(std::string_view s, char fill, int width) {
-  s = short_view(s);
-  const std::size_t target = static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kShortStringMax)));
+  s = ShortView(s);
+  const std::size_t target =
+      static_cast<std::size_t>(std::clamp(width, 0, static_cast<int>(kShortStringMax)));
   if (s.size() >= target || s.size() == kShortStringMax) return std::string(s);
   std::string result(target - s.size(), fill);
   result.append(s);
@@ -113,20 +114,20 @@ std::string PadLeft(std::string_view s, char fill, int width) {
 
 std::string RemoveChar(std::string_view s, char c) {
   std::string result;
-  for (char ch : short_view(s))
+  for (char ch : ShortView(s))
     if (ch != c) result.push_back(ch);
   return result;
 }
 
 std::string RemoveChars(std::string_view s, const CharSet& chars) {
   std::string result;
-  for (char ch : short_view(s))
-    if (!chars.contains_char(ch)) result.push_back(ch);
+  for (char ch : ShortView(s))
+    if (!chars.ContainsChar(ch)) result.push_back(ch);
   return result;
 }
 
 std::string AddBackslash(std::string_view s) {
-  std::string result(short_view(s));
+  std::string result(ShortView(s));
   if (result.empty()) return result;
   const char last = result.back();
   if (last != '\\' && last != ':' && last != '\0' && result.size() < kShortStringMax) result.push_back('\\');
@@ -134,8 +135,8 @@ std::string AddBackslash(std::string_view s) {
 }
 
 bool IsEmailAddress(std::string_view s) {
-  static constexpr CharSet kAt = CharSet::of_chars("@");
-  static constexpr CharSet kDot = CharSet::of_chars(".");
+  static constexpr CharSet kAt = CharSet::OfChars("@");
+  static constexpr CharSet kDot = CharSet::OfChars(".");
   const std::string local = WordOf(1, s, kAt);
   const std::string domain = WordOf(2, s, kAt);
   if (local.empty() || domain.empty()) return false;

@@ -10,18 +10,18 @@ namespace zora {
 
 // Upper case of one Windows-1252 character: a-z, the accented letters E0..FE (not F7), and
 // š, œ, ž, ÿ; every other character unchanged (ß and µ have no single-character upper case).
-char upper_case_1252(char c);
-std::string upper_case_1252(std::string_view s);
+char UpperCase1252(char c);
+std::string UpperCase1252(std::string_view s);
 
 // UTF-8 text of Windows-1252 bytes. The five bytes the code page leaves undefined (81, 8D, 8F, 90,
 // 9D) map to the control characters of the same number, so every byte string converts.
-std::string utf8_from_1252(std::string_view s);
+std::string Utf8From1252(std::string_view s);
 
 // Windows-1252 bytes of UTF-8 text; nullopt when the text is not valid UTF-8 or holds a
 // character the code page cannot hold.
-std::optional<std::string> windows1252_from_utf8(std::string_view s);
+std::optional<std::string> Windows1252FromUtf8(std::string_view s);
 // The same, with `replacement` for each character that cannot be converted (and for each byte
 // of an invalid UTF-8 sequence).
-std::string windows1252_from_utf8_lossy(std::string_view s, char replacement = '?');
+std::string Windows1252FromUtf8Lossy(std::string_view s, char replacement = '?');
 
 }  // namespace zora

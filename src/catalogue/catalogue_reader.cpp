@@ -47,8 +47,8 @@ int TBDFileLoader::Read(CatalogueBuffer& destination) {
   if (!file_) return 1;
   const std::size_t got = std::fread(destination.data(), 1, destination.size(), file_);
   if (got != destination.size()) return 1;
-  last_scrambled_ = is_scrambled(destination);
-  unscramble_record(destination);
+  last_scrambled_ = IsScrambled(destination);
+  UnscrambleRecord(destination);
   return 0;
 }
 

@@ -36,11 +36,11 @@ struct CatalogueRecord {
   std::int16_t Year = 0;
   std::int16_t Month = 0;
   std::int16_t Day = 0;
-  double LocalTime = 0;   // local clock time, packed hours H.MMSS
-  double Zone = 0;        // hours ahead of universal time, packed H.MMSS, east positive
-  std::string Name;       // chart name, at most 78 characters
-  double Latitude = 0;    // packed degrees D.MMSS, north positive
-  double Longitude = 0;   // packed degrees D.MMSS, east positive
+  double LocalTime = 0;  // local clock time, packed hours H.MMSS
+  double Zone = 0;       // hours ahead of universal time, packed H.MMSS, east positive
+  std::string Name;      // chart name, at most 78 characters
+  double Latitude = 0;   // packed degrees D.MMSS, north positive
+  double Longitude = 0;  // packed degrees D.MMSS, east positive
   std::uint32_t Reserved1 = 0;
   std::uint32_t Reserved2 = 0;
   std::string DisplayName;  // as listed and searched, at most 100 characters
@@ -51,11 +51,11 @@ struct CatalogueRecord {
 
 // The fields of a record as stored. A length byte larger than its field allows is read as the
 // field's maximum, so decoding never strays into the next field.
-CatalogueRecord decode_catalogue_record(const CatalogueBuffer& buffer);
+CatalogueRecord DecodeCatalogueRecord(const CatalogueBuffer& buffer);
 // A plain record; strings longer than their field are cut, unused bytes are 0.
-CatalogueBuffer encode_catalogue_record(const CatalogueRecord& record);
+CatalogueBuffer EncodeCatalogueRecord(const CatalogueRecord& record);
 // The display name alone, without decoding the rest.
-std::string display_name_of(const CatalogueBuffer& buffer);
+std::string DisplayNameOf(const CatalogueBuffer& buffer);
 
 // Scrambled records. A scrambled record carries a fixed five-byte marker at 299 and two key
 // bytes at 304 from which a one-byte key is derived; the display name's characters and the low
@@ -69,16 +69,16 @@ inline constexpr unsigned kWeightA = 7, kWeightB = 13, kModulus = 251;
 inline constexpr double kC1 = 3, kC2 = 5, kC3 = 7;
 }  // namespace catalogue_scramble
 
-bool is_scrambled(const CatalogueBuffer& buffer);
+bool IsScrambled(const CatalogueBuffer& buffer);
 // The key of a scrambled record.
-std::uint8_t scramble_key(const CatalogueBuffer& buffer);
+std::uint8_t ScrambleKey(const CatalogueBuffer& buffer);
 // Restores a scrambled record in place: clears bytes 299..368, undoes the key on the display
 // name, date, time and place, and sets the display name to DisplayName + "@" + Qualifier, cut to
 // 100 characters. A record without the marker is left exactly as it is.
-void unscramble_record(CatalogueBuffer& buffer);
+void UnscrambleRecord(CatalogueBuffer& buffer);
 // Scrambles a plain record in place with key bytes derived from `seed` (never a key of 0).
 // The time and place come back from unscrambling within about 1e-12 of their stored value:
 // well below the 1e-4 resolution of packed values.
-void scramble_record(CatalogueBuffer& buffer, std::uint32_t seed);
+void ScrambleRecord(CatalogueBuffer& buffer, std::uint32_t seed);
 
 }  // namespace zora

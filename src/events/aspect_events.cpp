@@ -22,8 +22,8 @@ constexpr int kLongitude = QuantityCode(Quantity::Longitude);
 
 // Reads a quantity at the moments [from, to] (prev = 0, cur = 1, next = 2);
 // false when one of them is missing.
-bool ReadMoments(const EventCall& call, BodySource src, int body, int quantity,
-                 int from, int to, Series3& out) {
+bool ReadMoments(const EventCall& call, BodySource src, int body, int quantity, int from, int to,
+                 Series3& out) {
   for (int m = from; m <= to; ++m) {
     out.v[m] = ReadQuantity(call, src, body, quantity, m);
     if (IsMissing(out.v[m])) return false;
@@ -34,8 +34,7 @@ bool ReadMoments(const EventCall& call, BodySource src, int body, int quantity,
 }  // namespace
 
 AspectOutcome AspectProcedure(int type, const double a[3], const double b[3], double orb,
-                              bool five_degree_rule, int harmonic, int mode,
-                              double t1, double t2) {
+                              bool five_degree_rule, int harmonic, int mode, double t1, double t2) {
   AspectOutcome o;
   const AspectTypeMask mask = AspectBit(type);
   if (mode == 0) {
@@ -75,8 +74,7 @@ AspectOutcome AspectProcedure(int type, const double a[3], const double b[3], do
   if (t_next == 0 || t_cur != t_next) return o;
   double s1 = SignedOrb(t_cur, a[kCur], b[kCur]);
   double s2 = SignedOrb(t_next, a[kNext], b[kNext]);
-  if (!(s1 * s2 < 0) || !CrossingIsReal(t_cur, a[kNext], b[kNext], a[kCur], b[kCur]))
-    return o;
+  if (!(s1 * s2 < 0) || !CrossingIsReal(t_cur, a[kNext], b[kNext], a[kCur], b[kCur])) return o;
   o.hit = true;
   o.type = t_next;
   o.strength = 1.0;
@@ -84,12 +82,12 @@ AspectOutcome AspectProcedure(int type, const double a[3], const double b[3], do
   return o;
 }
 
-double AspectCurrentValue(const EventCall& call, std::uint8_t from_transit, int body,
-                          int quantity, int harmonic) {
+double AspectCurrentValue(const EventCall& call, std::uint8_t from_transit, int body, int quantity,
+                          int harmonic) {
   // At the current moment a chart body is read from the current chart whether
   // or not it is held there, so the other body's source does not matter.
-  return ApplyHarmonic(ReadQuantity(call, LoneSource(from_transit), body, quantity, kCur),
-                       harmonic, quantity);
+  return ApplyHarmonic(ReadQuantity(call, LoneSource(from_transit), body, quantity, kCur), harmonic,
+                       quantity);
 }
 
 bool AspectMayHold(const TEventParams& p, double a_cur, double b_cur) {
@@ -100,15 +98,14 @@ namespace {
 
 // The midpoint of A and B as kind 3 compares it with C, from the values as read.
 double MidpointOf(double a, double b, int harmonic, int quantity) {
-  if (kHarmonicMidpoint) return harmonic_midpoint(harmonic, a, b);
-  return harmonic_midpoint(1, ApplyHarmonic(a, harmonic, quantity),
-                           ApplyHarmonic(b, harmonic, quantity));
+  if (kHarmonicMidpoint) return HarmonicMidpoint(harmonic, a, b);
+  return HarmonicMidpoint(1, ApplyHarmonic(a, harmonic, quantity), ApplyHarmonic(b, harmonic, quantity));
 }
 
 }  // namespace
 
-double MidpointCurrentValue(const EventCall& call, std::uint8_t from_transit_ab, int body_a,
-                            int body_b, int quantity, int harmonic) {
+double MidpointCurrentValue(const EventCall& call, std::uint8_t from_transit_ab, int body_a, int body_b,
+                            int quantity, int harmonic) {
   const BodySource src = LoneSource(from_transit_ab);
   const double a = ReadQuantity(call, src, body_a, quantity, kCur);
   const double b = ReadQuantity(call, src, body_b, quantity, kCur);
@@ -123,8 +120,7 @@ bool MidpointMayHold(const TEventParams& p, double mid_cur, double c_cur) {
   if (IsMissing(mid_cur) || IsMissing(c_cur)) return false;
   // The aspect procedure without the five-degree rule: state mode detects at
   // the current moment within the orb, crossing mode within the wide orb.
-  const double orb =
-      p.Mode == 0 ? k.Orb : (k.Harmonic == 1 ? kWideOrb : kWideOrbHarmonic);
+  const double orb = p.Mode == 0 ? k.Orb : (k.Harmonic == 1 ? kWideOrb : kWideOrbHarmonic);
   return FindAspect(AspectBit(k.AspectType), mid_cur, c_cur, orb) != 0;
 }
 
@@ -150,8 +146,7 @@ bool EvaluateAspect(const TEventParams& p, const EventCall& call, EventResult& r
       return false;
     double distance = 0;
     bool found = SphericalAspect(k.AspectType, k.Orb, CurrentTime(call, any_snapshot),
-                                 NextTime(call, any_snapshot), la.v, ba.v, lb.v, bb.v,
-                                 distance);
+                                 NextTime(call, any_snapshot), la.v, ba.v, lb.v, bb.v, distance);
     if (!found) return false;
     r.out.Aspect.ApplyFilter = 0;
     r.out.Aspect.AspectType = k.AspectType;
@@ -165,8 +160,7 @@ bool EvaluateAspect(const TEventParams& p, const EventCall& call, EventResult& r
   // previous moment.
   Series3 a, b;
   double ah[3], bh[3];
-  if (!ReadMoments(call, sa, k.BodyA, q, kCur, kCur, a) ||
-      !ReadMoments(call, sb, k.BodyB, q, kCur, kCur, b))
+  if (!ReadMoments(call, sa, k.BodyA, q, kCur, kCur, a) || !ReadMoments(call, sb, k.BodyB, q, kCur, kCur, b))
     return false;
   ah[kCur] = ApplyHarmonic(a.v[kCur], k.Harmonic, q);
   bh[kCur] = ApplyHarmonic(b.v[kCur], k.Harmonic, q);
@@ -182,8 +176,7 @@ bool EvaluateAspect(const TEventParams& p, const EventCall& call, EventResult& r
   if (k.SideFilter == 1) side_ok = SignedDiff(b.v[kCur], a.v[kCur]) <= 0;
   if (k.SideFilter == 2) side_ok = SignedDiff(b.v[kCur], a.v[kCur]) > 0;
   AspectOutcome o = AspectProcedure(k.AspectType, ah, bh, k.Orb, true, k.Harmonic, p.Mode,
-                                    CurrentTime(call, any_snapshot),
-                                    NextTime(call, any_snapshot));
+                                    CurrentTime(call, any_snapshot), NextTime(call, any_snapshot));
   if (!o.hit) return false;
   r.out.Aspect.AspectType = static_cast<std::uint8_t>(o.type);
   r.strength = o.strength;
@@ -209,8 +202,7 @@ bool EvaluateMidpointAspect(const TEventParams& p, const EventCall& call, EventR
   const int from = p.Mode == 0 ? kPrev : kCur;
   const int to = p.Mode == 0 ? kCur : kNext;
   Series3 a, b, c;
-  if (!ReadMoments(call, sab, k.BodyA, q, from, to, a) ||
-      !ReadMoments(call, sab, k.BodyB, q, from, to, b) ||
+  if (!ReadMoments(call, sab, k.BodyA, q, from, to, a) || !ReadMoments(call, sab, k.BodyB, q, from, to, b) ||
       !ReadMoments(call, sc, k.BodyC, q, from, to, c))
     return false;
   const int h = k.Harmonic;
@@ -221,12 +213,10 @@ bool EvaluateMidpointAspect(const TEventParams& p, const EventCall& call, EventR
   }
   if (!MidpointMayHold(p, mid[kCur], ch[kCur])) return false;
   AspectOutcome o = AspectProcedure(k.AspectType, mid, ch, k.Orb, false, h, p.Mode,
-                                    CurrentTime(call, any_snapshot),
-                                    NextTime(call, any_snapshot));
+                                    CurrentTime(call, any_snapshot), NextTime(call, any_snapshot));
   if (!o.hit) return false;
   // A body in conjunction with a midpoint of itself is no event.
-  if (o.type == 1 && (k.BodyC == k.BodyA || k.BodyC == k.BodyB) &&
-      k.FromTransitAB == k.FromTransitC)
+  if (o.type == 1 && (k.BodyC == k.BodyA || k.BodyC == k.BodyB) && k.FromTransitAB == k.FromTransitC)
     return false;
   r.out.Midpoint.AspectType = static_cast<std::uint8_t>(o.type);
   r.strength = o.strength;
@@ -240,11 +230,12 @@ bool EvaluateFormulaPoint(const TEventParams& p, const EventCall& call, EventRes
   const TFormulaPointParams& k = p.FormulaPoint;
   const int q = k.Quantity;
   switch (QuantityOf(q)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::Latitude: case Quantity::Declination:
-      break;
-    default:
-      return false;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::Latitude:
+    case Quantity::Declination: break;
+    default: return false;
   }
   if (k.Source > 3) return false;
   const bool point_snap = k.Source == 0 || k.Source == 2;
@@ -273,8 +264,7 @@ bool EvaluateFormulaPoint(const TEventParams& p, const EventCall& call, EventRes
   }
   const bool any_snapshot = point_snap || b_snap;
   AspectOutcome o = AspectProcedure(k.AspectType, point, bh, k.Orb, true, k.Harmonic, p.Mode,
-                                    CurrentTime(call, any_snapshot),
-                                    NextTime(call, any_snapshot));
+                                    CurrentTime(call, any_snapshot), NextTime(call, any_snapshot));
   if (!o.hit) return false;
   r.out.FormulaPoint.AspectType = static_cast<std::uint8_t>(o.type);
   r.strength = o.strength;
@@ -286,10 +276,10 @@ bool EvaluateFormulaPoint(const TEventParams& p, const EventCall& call, EventRes
 // Kind 11.
 bool EvaluateConjunctionSide(const TEventParams& p, const EventCall& call, EventResult& /*r*/) {
   const TConjunctionSideParams& k = p.ConjunctionSide;
-  const double a = ReadQuantity(call, SourceOf(k.FromTransitA, k.FromTransitB, call),
-                                k.BodyA, kLongitude, kCur);
-  const double b = ReadQuantity(call, SourceOf(k.FromTransitB, k.FromTransitA, call),
-                                k.BodyB, kLongitude, kCur);
+  const double a = ReadQuantity(call, SourceOf(k.FromTransitA, k.FromTransitB, call), k.BodyA, kLongitude,
+                                kCur);
+  const double b = ReadQuantity(call, SourceOf(k.FromTransitB, k.FromTransitA, call), k.BodyB, kLongitude,
+                                kCur);
   if (IsMissing(a) || IsMissing(b)) return false;
   const double d = SignedDiff(b, a);
   const bool side = k.Side == 0 ? d <= 0 : d > 0;
@@ -325,7 +315,7 @@ bool EvaluateEnclosure(const TEventParams& p, const EventCall& call, EventResult
   if (span == 0) {
     r.strength = 1.0;
   } else {
-    const double mid = harmonic_midpoint(1, b.v[kCur], c.v[kCur]);
+    const double mid = HarmonicMidpoint(1, b.v[kCur], c.v[kCur]);
     r.strength = (span - std::fabs(SignedDiff(mid, a.v[kCur]))) / span;
   }
   return true;
@@ -432,9 +422,9 @@ double ListedValue(const EventChart& chart, int body, int quantity) {
 }  // namespace
 
 bool EvaluateChartListAspect(const TEventParams& p, std::span<const ListedChart> charts,
-                             const EventChart& chart_cur, const EventChart& chart_next,
-                             double chart_time, double chart_step_days, bool want_time,
-                             TEventParams& out, long double& strength, long double& measure) {
+                             const EventChart& chart_cur, const EventChart& chart_next, double chart_time,
+                             double chart_step_days, bool want_time, TEventParams& out, long double& strength,
+                             long double& measure) {
   strength = 0;
   measure = 0;
   out = p;
@@ -472,9 +462,7 @@ bool EvaluateChartListAspect(const TEventParams& p, std::span<const ListedChart>
   if (!(s1 * s2 < 0) || !CrossingIsReal(tc, a2, b2, a1, b1)) return false;
   strength = 1.0;
   out.ChartListAspect.AspectType = static_cast<std::uint8_t>(tn);
-  if (want_time)
-    out.EventTime = ZeroCrossingTime(s1, s2, chart_time,
-                                     chart_time + chart_step_days * kOneDay);
+  if (want_time) out.EventTime = ZeroCrossingTime(s1, s2, chart_time, chart_time + chart_step_days * kOneDay);
   return true;
 }
 

@@ -12,11 +12,11 @@ namespace zora {
 // What the aspect procedure of kinds 2, 3 and 16 found.
 struct AspectOutcome {
   bool hit = false;
-  int type = 0;          // aspect type found
-  int apply_code = 0;    // state mode: 1 applying, 2 separating
+  int type = 0;        // aspect type found
+  int apply_code = 0;  // state mode: 1 applying, 2 separating
   bool orb_sign_changed = false;
   double strength = 0;
-  double measure = 0;    // signed orb (state mode)
+  double measure = 0;     // signed orb (state mode)
   double event_time = 0;  // crossing mode: moment of the exact aspect
 };
 
@@ -28,8 +28,7 @@ struct AspectOutcome {
 // degrees at harmonics other than 1) and needs a real sign change of the
 // orb; t1 and t2 are the moments' century times for the crossing time.
 AspectOutcome AspectProcedure(int type, const double a[3], const double b[3], double orb,
-                              bool five_degree_rule, int harmonic, int mode, double t1,
-                              double t2);
+                              bool five_degree_rule, int harmonic, int mode, double t1, double t2);
 
 // The first test of the aspect kind (2), made on the current moment alone:
 // the value of one body as the kind compares it (its quantity at the current
@@ -38,16 +37,16 @@ AspectOutcome AspectProcedure(int type, const double a[3], const double b[3], do
 // means the kind's test is false whatever the other moments hold; the kind
 // begins with this test, and a walk over many pairs can make it itself with
 // values read once per body. Quantity 3 (judged on the sphere) always may.
-double AspectCurrentValue(const EventCall& call, std::uint8_t from_transit, int body,
-                          int quantity, int harmonic);
+double AspectCurrentValue(const EventCall& call, std::uint8_t from_transit, int body, int quantity,
+                          int harmonic);
 bool AspectMayHold(const TEventParams& p, double a_cur, double b_cur);
 
 // The same first test for the midpoint kind (3): the midpoint of A and B at
 // the current moment as the kind compares it with C (1e10 when A or B is
 // missing), and whether the kind's test can hold between it and C's value as
 // AspectCurrentValue gives it. The kind begins with this test too.
-double MidpointCurrentValue(const EventCall& call, std::uint8_t from_transit_ab, int body_a,
-                            int body_b, int quantity, int harmonic);
+double MidpointCurrentValue(const EventCall& call, std::uint8_t from_transit_ab, int body_a, int body_b,
+                            int quantity, int harmonic);
 bool MidpointMayHold(const TEventParams& p, double mid_cur, double c_cur);
 
 // AspectMayHold prepared once for a record's mode, quantity, aspect type, orb
@@ -62,8 +61,7 @@ class AspectCurrentTest {
       case How::kNever: return false;
       case How::kAlways: return true;
       case How::kFixedAngle:
-        return !IsMissing(a_cur) && !IsMissing(b_cur) &&
-               WithinFixedAngle(a_cur, b_cur, orb_, angle_);
+        return !IsMissing(a_cur) && !IsMissing(b_cur) && WithinFixedAngle(a_cur, b_cur, orb_, angle_);
       case How::kAnyType: break;
     }
     return !IsMissing(a_cur) && !IsMissing(b_cur) && FindAspect(mask_, a_cur, b_cur, orb_) != 0;
@@ -89,8 +87,7 @@ inline AspectCurrentTest::AspectCurrentTest(const TEventParams& p)
   // State mode detects at the current moment within the orb, at least 5
   // degrees (the five-degree rule); crossing mode needs the same type at the
   // current and next moment within the wide orb.
-  orb_ = p.Mode == 0 ? (k.Orb < 5 ? 5.0 : k.Orb)
-                     : (k.Harmonic == 1 ? kWideOrb : kWideOrbHarmonic);
+  orb_ = p.Mode == 0 ? (k.Orb < 5 ? 5.0 : k.Orb) : (k.Harmonic == 1 ? kWideOrb : kWideOrbHarmonic);
   mask_ = AspectBit(k.AspectType);
   const int t = k.AspectType;
   // FindAspect searches types 1..24 less the parallels: any other type is
@@ -105,9 +102,8 @@ inline AspectCurrentTest::AspectCurrentTest(const TEventParams& p)
 // kCur and kNext, times t1 and t2): the closest approach along the step must
 // come within the orb, both ends lying within the wide orb. distance receives
 // the closest distance (for the opposition its distance from 180 degrees).
-bool SphericalAspect(int type, double orb, double t1, double t2, const double lon_a[3],
-                     const double lat_a[3], const double lon_b[3], const double lat_b[3],
-                     double& distance);
+bool SphericalAspect(int type, double orb, double t1, double t2, const double lon_a[3], const double lat_a[3],
+                     const double lon_b[3], const double lat_b[3], double& distance);
 
 // Longitude of object number n of the external ephemeris (its body number
 // 10000 + n) at a century time; 1e10 without the external ephemeris.
@@ -123,8 +119,8 @@ struct ListedChart {
 // (chart_cur, chart_next), n the n-th listed chart. Quantity 0 compares
 // longitudes, 1 heliocentric longitudes on both sides.
 bool EvaluateChartListAspect(const TEventParams& p, std::span<const ListedChart> charts,
-                             const EventChart& chart_cur, const EventChart& chart_next,
-                             double chart_time, double chart_step_days, bool want_time,
-                             TEventParams& out, long double& strength, long double& measure);
+                             const EventChart& chart_cur, const EventChart& chart_next, double chart_time,
+                             double chart_step_days, bool want_time, TEventParams& out, long double& strength,
+                             long double& measure);
 
 }  // namespace zora

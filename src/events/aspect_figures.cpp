@@ -70,15 +70,18 @@ double Mid(double a, double b) { return Wrap360(midpoint(a, b)); }
 
 double PictureDeviation(int figure, double a, double b, double c, double d) {
   switch (figure) {
-    case 0: case 1: return std::fabs(Sep(a, b) - Sep(c, d));
-    case 2: case 3: return Sep(SignedDiff(b, a), SignedDiff(d, c));
+    case 0:
+    case 1: return std::fabs(Sep(a, b) - Sep(c, d));
+    case 2:
+    case 3: return Sep(SignedDiff(b, a), SignedDiff(d, c));
     case 4: return std::fabs(Sep(a, b) + Sep(c, d) - 90.0);
     case 5: return std::fabs(Sep(a, b) + Sep(c, d) - 180.0);
     case 6: return std::fabs(std::fabs(Sep(a, b) - Sep(c, d)) - 90.0);
     case 7: return std::fabs(Sep(a + b, c + d) - 90.0);
     case 8: return std::fabs(Sep(a + b, c + d) - 180.0);
     case 9: return std::fabs(Sep(SignedDiff(b, a), SignedDiff(d, c)) - 90.0);
-    case 10: case 11: return Sep(Mid(a, b), Mid(c, d));
+    case 10:
+    case 11: return Sep(Mid(a, b), Mid(c, d));
     case 12: {
       double s = Sep(Mid(a, b), Mid(c, d));
       return std::min(s, 180.0 - s);
@@ -123,14 +126,12 @@ bool EvaluatePlanetaryPictures(const TEventParams& p, const EventCall& call, Eve
   pairs.reserve(count * (count - 1) / 2 + 1);
   for (int i = 0; i < count; ++i)
     for (int j = i + 1; j < count; ++j)
-      pairs.push_back({10000 * bodies[i].number + bodies[j].number + 10001, bodies[i].lon,
-                       bodies[j].lon});
+      pairs.push_back({10000 * bodies[i].number + bodies[j].number + 10001, bodies[i].lon, bodies[j].lon});
   double best = kNoValue;
   for (size_t i = 0; i < pairs.size(); ++i)
     for (size_t j = i + 1; j < pairs.size(); ++j) {
       if (pairs[i].key == pairs[j].key) continue;
-      best = std::min(best, PictureDeviation(k.Figure, pairs[i].a, pairs[i].b, pairs[j].a,
-                                             pairs[j].b));
+      best = std::min(best, PictureDeviation(k.Figure, pairs[i].a, pairs[i].b, pairs[j].a, pairs[j].b));
     }
   if (!(best < k.Orb)) return false;
   r.measure = best;

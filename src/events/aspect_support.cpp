@@ -3,28 +3,25 @@
 
 #include <mutex>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/lunations.h"
+#include "astro/swiss_ephemeris.h"
 #include "events/aspect_events.h"
 #include "events/aspects.h"
 #include "events/event_settings.h"
 
 namespace zora {
 
-bool SphericalAspect(int type, double orb, double t1, double t2, const double lon_a[3],
-                     const double lat_a[3], const double lon_b[3], const double lat_b[3],
-                     double& distance) {
+bool SphericalAspect(int type, double orb, double t1, double t2, const double lon_a[3], const double lat_a[3],
+                     const double lon_b[3], const double lat_b[3], double& distance) {
   if (type == 1) {
-    return closest_conjunction(kWideOrb, orb, t1, SignedDiff(lon_b[kCur], lon_a[kCur]),
-                               lat_b[kCur] - lat_a[kCur], t2,
-                               SignedDiff(lon_b[kNext], lon_a[kNext]),
-                               lat_b[kNext] - lat_a[kNext], &distance);
+    return ClosestConjunction(kWideOrb, orb, t1, SignedDiff(lon_b[kCur], lon_a[kCur]),
+                              lat_b[kCur] - lat_a[kCur], t2, SignedDiff(lon_b[kNext], lon_a[kNext]),
+                              lat_b[kNext] - lat_a[kNext], &distance);
   }
   if (type == 5) {
-    return closest_opposition(kWideOrb, orb, t1, lon_a[kCur], lat_a[kCur], lon_b[kCur],
-                              lat_b[kCur], t2, lon_a[kNext], lat_a[kNext], lon_b[kNext],
-                              lat_b[kNext], &distance);
+    return ClosestOpposition(kWideOrb, orb, t1, lon_a[kCur], lat_a[kCur], lon_b[kCur], lat_b[kCur], t2,
+                             lon_a[kNext], lat_a[kNext], lon_b[kNext], lat_b[kNext], &distance);
   }
   return false;
 }

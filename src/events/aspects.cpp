@@ -3,8 +3,8 @@
 #include <bit>
 #include <cmath>
 
-#include "base/number_helpers.h"
 #include <numbers>
+#include "base/number_helpers.h"
 
 #include "events/event_settings.h"
 
@@ -12,17 +12,31 @@ namespace zora {
 
 const TAspectType AspectTable[25] = {
     {"", 0},
-    {"  0°", 0},      {" 60°", 60},      {" 90°", 90},
-    {"120°", 120},    {"180°", 180},     {" 30°", 30},
-    {"150°", 150},    {" 45°", 45},      {"135°", 135},
-    {" 72°", 72},     {" 36°", 36},      {"144°", 144},
-    {"108°", 108},    {" 51°", 360.0 / 7.0}, {" 40°", 40},
-    {" 80°", 80},     {" 20°", 20},      {"100°", 100},
-    {"Antis", kAngleAntiscion},  {"ContrAntis", kAngleContraAntiscion},
-    {" 18°", 18},     {"Parallel", kAngleParallel},
-    {"ContrParal", kAngleContraParallel},      {"22.5°", 22.5},
+    {"  0°", 0},
+    {" 60°", 60},
+    {" 90°", 90},
+    {"120°", 120},
+    {"180°", 180},
+    {" 30°", 30},
+    {"150°", 150},
+    {" 45°", 45},
+    {"135°", 135},
+    {" 72°", 72},
+    {" 36°", 36},
+    {"144°", 144},
+    {"108°", 108},
+    {" 51°", 360.0 / 7.0},
+    {" 40°", 40},
+    {" 80°", 80},
+    {" 20°", 20},
+    {"100°", 100},
+    {"Antis", kAngleAntiscion},
+    {"ContrAntis", kAngleContraAntiscion},
+    {" 18°", 18},
+    {"Parallel", kAngleParallel},
+    {"ContrParal", kAngleContraParallel},
+    {"22.5°", 22.5},
 };
-
 
 bool AspectWithin(double a, double b, double orb, double angle) {
   if (IsMissing(a) || IsMissing(b) || std::isnan(orb)) return false;
@@ -36,8 +50,8 @@ bool AspectWithin(double a, double b, double orb, double angle) {
 
 int FindAspect(AspectTypeMask types, double a, double b, double orb) {
   // Types 1..24 of the set in ascending order, less the parallels.
-  constexpr AspectTypeMask kSearched =
-      ((AspectTypeMask{1} << (kAspectTypeCount + 1)) - 2) & ~(AspectBit(22) | AspectBit(23));
+  constexpr AspectTypeMask kSearched = ((AspectTypeMask{1} << (kAspectTypeCount + 1)) - 2) &
+                                       ~(AspectBit(22) | AspectBit(23));
   for (AspectTypeMask m = types & kSearched; m; m &= m - 1) {
     const int t = std::countr_zero(m);
     if (AspectWithin(a, b, orb, AspectTable[t].Angle)) return t;
@@ -84,8 +98,7 @@ double AngleOrb(double angle, double a, double b) {
     p = Wrap360(a + 180.0);
   } else {
     double plus = Wrap360(a + angle), minus = Wrap360(a - angle);
-    p = std::fabs(SignedDiff(plus, b)) < std::fabs(SignedDiff(minus, b)) ? plus
-                                                                           : minus;
+    p = std::fabs(SignedDiff(plus, b)) < std::fabs(SignedDiff(minus, b)) ? plus : minus;
   }
   return SignedDiff(p, b);
 }

@@ -19,10 +19,10 @@ struct TAspectType {
 extern const TAspectType AspectTable[25];
 
 // Angle markers of the relations that are not a fixed angle.
-inline constexpr double kAngleAntiscion = 1000;      // mirror about 0 Cancer
+inline constexpr double kAngleAntiscion = 1000;        // mirror about 0 Cancer
 inline constexpr double kAngleContraAntiscion = 2000;  // mirror about 0 Aries
-inline constexpr double kAngleParallel = 3000;       // equal declinations
-inline constexpr double kAngleContraParallel = 4000;  // opposite declinations
+inline constexpr double kAngleParallel = 3000;         // equal declinations
+inline constexpr double kAngleContraParallel = 4000;   // opposite declinations
 
 // Bit t set for aspect type t (1..31) in a set of aspect types.
 using AspectTypeMask = std::uint32_t;

@@ -21,7 +21,7 @@ double LonOf(int body, bool from_snapshot, const TPositionSnapshot& snap, const 
 
 // The twelve cusps (points 18..29) of a snapshot or chart; false when one has no value.
 bool CuspsOf(bool from_snapshot, const TPositionSnapshot& snap, const EventChart& chart,
-           double (&cusps)[12]) {
+             double (&cusps)[12]) {
   for (int h = 0; h < 12; ++h) {
     cusps[h] = LonOf(point::kCusp1 + h, from_snapshot, snap, chart);
     if (IsMissing(cusps[h])) return false;
@@ -43,7 +43,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
   const bool d = all;
   auto sign_test = [&](double lon) {
     if (c.SignSet.empty()) return d;
-    return !IsMissing(lon) && c.SignSet.contains(sign_number(lon));
+    return !IsMissing(lon) && c.SignSet.contains(SignNumber(lon));
   };
 
   const Quantity q = QuantityOf(quantity);
@@ -75,7 +75,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
     if (CuspsOf(c.RuledFromTransit != 0, SnapCur, ChartCur, cusps)) {
       bool rules = false;
       for (int h : c.RuledHouseSet)
-        if (h >= 1 && h <= 12 && IsSignRuler(body, sign_number(cusps[h - 1]))) rules = true;
+        if (h >= 1 && h <= 12 && IsSignRuler(body, SignNumber(cusps[h - 1]))) rules = true;
       ruler = c.InvertRuled == 1 ? !rules : rules;
     }
   }
@@ -86,7 +86,7 @@ bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& c, i
     if (IsMissing(p) || IsMissing(next)) {
       motion = false;
     } else {
-      const double s = signed_difference_deg(next, p);
+      const double s = SignedDifferenceDeg(next, p);
       motion = c.MotionTest == 1 ? s >= 0 : c.MotionTest == 2 ? s < 0 : d;
     }
   }

@@ -18,9 +18,8 @@ bool BodyConditionEmpty(const TBodyCondition& condition);
 // longitude at the next moment (SnapNext or ChartNext) with the current one. Quantity 1 (right
 // ascension) and 2 (heliocentric longitude) reduce the result to the sign test of that value.
 // An empty condition passes.
-bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& condition,
-                        int quantity, const TPositionSnapshot& SnapNext,
-                        const TPositionSnapshot& SnapCur, const EventChart& ChartNext,
-                        const EventChart& ChartCur);
+bool CheckBodyCondition(int body, bool from_snapshot, const TBodyCondition& condition, int quantity,
+                        const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapCur,
+                        const EventChart& ChartNext, const EventChart& ChartCur);
 
 }  // namespace zora

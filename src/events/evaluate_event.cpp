@@ -90,21 +90,19 @@ bool DispatchEvent(const TEventParams& Params, const EventCall& call, EventResul
 bool EvaluateEvent(const TEventParams& Params, const TPositionSnapshot& SnapPrev,
                    const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
                    const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext,
-                   const EventChart& ChartNext2, TEventParams& OutParams,
-                   long double& Strength, long double& Measure, long double& Extra1,
-                   long double& Extra2, double StepDays, double ChartStepDays,
-                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime,
-                   bool ChartMotion, double ObserverLat, double ObserverLon,
-                   const TBarSeries* BarSeries) {
+                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
+                   TEventParams& OutParams, long double& Strength, long double& Measure, long double& Extra1,
+                   long double& Extra2, double StepDays, double ChartStepDays, double SampleTime,
+                   double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion, double ObserverLat,
+                   double ObserverLon, const TBarSeries* BarSeries) {
   if (&Params == &OutParams) {
     // The record is an input by value: a caller that reuses it for the
     // output must not see the kind read its own outputs back.
     const TEventParams copy = Params;
-    return EvaluateEvent(copy, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur,
-                         ChartNext, ChartNext2, OutParams, Strength, Measure, Extra1, Extra2,
-                         StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours, WantTime,
-                         ChartMotion, ObserverLat, ObserverLon, BarSeries);
+    return EvaluateEvent(copy, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
+                         ChartNext2, OutParams, Strength, Measure, Extra1, Extra2, StepDays, ChartStepDays,
+                         SampleTime, ChartTime, ZoneHours, WantTime, ChartMotion, ObserverLat, ObserverLon,
+                         BarSeries);
   }
   // The zeros are copied in as bytes: stored and read back as extended reals
   // they cost a stall on every call.
@@ -112,10 +110,9 @@ bool EvaluateEvent(const TEventParams& Params, const TPositionSnapshot& SnapPrev
   std::memcpy(&Extra1, &kZero, sizeof kZero);
   std::memcpy(&Extra2, &kZero, sizeof kZero);
   OutParams = Params;
-  const EventCall call = GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur,
-                                    ChartNext, ChartNext2, StepDays, ChartStepDays, SampleTime,
-                                    ChartTime, ZoneHours, WantTime, ChartMotion, ObserverLat,
-                                    ObserverLon, BarSeries);
+  const EventCall call = GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
+                                    ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours,
+                                    WantTime, ChartMotion, ObserverLat, ObserverLon, BarSeries);
   EventResult result{OutParams};
   const bool hit = DispatchEvent(Params, call, result);
   Strength = result.strength;

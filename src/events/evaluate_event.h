@@ -28,13 +28,11 @@ class TBarSeries;
 bool EvaluateEvent(const TEventParams& Params, const TPositionSnapshot& SnapPrev,
                    const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
                    const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext,
-                   const EventChart& ChartNext2, TEventParams& OutParams,
-                   long double& Strength, long double& Measure, long double& Extra1,
-                   long double& Extra2, double StepDays, double ChartStepDays,
-                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime,
-                   bool ChartMotion, double ObserverLat, double ObserverLon,
-                   const TBarSeries* BarSeries);
+                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
+                   TEventParams& OutParams, long double& Strength, long double& Measure, long double& Extra1,
+                   long double& Extra2, double StepDays, double ChartStepDays, double SampleTime,
+                   double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion, double ObserverLat,
+                   double ObserverLon, const TBarSeries* BarSeries);
 
 // The engine inside (event_call.h): DispatchEvent with the positions and options gathered
 // once into an EventCall by GatherCall; EvaluateEvent is that, for one call.

@@ -60,7 +60,7 @@ double SnapQuantity(const TPositionSnapshot& snap, int body, int quantity) {
       if (body >= 15) return SnapLonOf(snap, body);
       double ra = SnapRightAscension(snap, body), decl = SnapDeclination(snap, body);
       if (IsMissing(ra) || IsMissing(decl) || IsMissing(snap.SnapObliquity)) return kNoValue;
-      return equal_declination_lon(decl, ra, snap.SnapObliquity);
+      return EqualDeclinationLon(decl, ra, snap.SnapObliquity);
     }
     default: return kNoValue;
   }
@@ -68,8 +68,7 @@ double SnapQuantity(const TPositionSnapshot& snap, int body, int quantity) {
 
 }  // namespace
 
-double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity,
-                    int moment) {
+double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity, int moment) {
   if (QuantityOf(quantity) == Quantity::Longitude) {
     // The longitude, read for most events, before the switches of the other codes.
     if (src.from_snapshot) return SnapLonOf(*call.snaps[moment], body);

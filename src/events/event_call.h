@@ -43,8 +43,7 @@ struct EventResult {
   double measure = 0;
 };
 
-using EventKindFn = bool (*)(const TEventParams& params, const EventCall& call,
-                             EventResult& result);
+using EventKindFn = bool (*)(const TEventParams& params, const EventCall& call, EventResult& result);
 
 // The engine with the positions and options already gathered, for callers that make many calls
 // with the same ones. Returns what EvaluateEvent returns; result.strength and result.measure are 0
@@ -58,10 +57,10 @@ bool DispatchEvent(const TEventParams& Params, const EventCall& call, EventResul
 inline EventCall GatherCall(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
                             const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
                             const EventChart& ChartPrev, const EventChart& ChartCur,
-                            const EventChart& ChartNext, const EventChart& ChartNext2,
-                            double StepDays, double ChartStepDays, double SampleTime,
-                            double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
-                            double ObserverLat, double ObserverLon, const TBarSeries* BarSeries) {
+                            const EventChart& ChartNext, const EventChart& ChartNext2, double StepDays,
+                            double ChartStepDays, double SampleTime, double ChartTime, double ZoneHours,
+                            bool WantTime, bool ChartMotion, double ObserverLat, double ObserverLon,
+                            const TBarSeries* BarSeries) {
   return EventCall{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
                    {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
                    StepDays,
@@ -116,10 +115,8 @@ constexpr int QuantityCode(Quantity q) { return static_cast<int>(q); }
 // The quantity of a body at a moment (the codes Longitude to MundanePosition and
 // EqualDeclinationLongitude; LongitudeWithLatitude reads the longitude). 1e10 when the body has
 // no such value.
-double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity,
-                    int moment);
-inline double ReadQuantity(const EventCall& call, BodySource src, int body, Quantity quantity,
-                           int moment) {
+double ReadQuantity(const EventCall& call, BodySource src, int body, int quantity, int moment);
+inline double ReadQuantity(const EventCall& call, BodySource src, int body, Quantity quantity, int moment) {
   return ReadQuantity(call, src, body, QuantityCode(quantity), moment);
 }
 
@@ -137,16 +134,17 @@ double ZeroCrossingTime(double s1, double s2, double t1, double t2);
 inline double ApplyHarmonic(double value, int harmonic, int quantity) {
   if (IsMissing(value)) return kNoValue;
   switch (QuantityOf(quantity)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::SynodicPhase: case Quantity::MundanePosition:
-    case Quantity::EqualDeclinationLongitude:
-      return Wrap360(value * harmonic);
-    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
-      return value * harmonic;
-    case Quantity::LongitudeWithLatitude:
-      return value;
-    default:
-      return 0.0;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase:
+    case Quantity::MundanePosition:
+    case Quantity::EqualDeclinationLongitude: return Wrap360(value * harmonic);
+    case Quantity::Latitude:
+    case Quantity::Declination:
+    case Quantity::HelioLatitude: return value * harmonic;
+    case Quantity::LongitudeWithLatitude: return value;
+    default: return 0.0;
   }
 }
 

@@ -18,23 +18,23 @@ namespace zora {
 // chosen houses and its motion, made by the object evaluator before the
 // engine is called.
 struct TBodyCondition {
-  Set256 SignSet;         // signs 1..12
-  Set256 HouseSet;        // houses 1..12
-  Set256 RuledHouseSet;   // houses whose cusp signs' rulers are tested
+  Set256 SignSet;                     // signs 1..12
+  Set256 HouseSet;                    // houses 1..12
+  Set256 RuledHouseSet;               // houses whose cusp signs' rulers are tested
   std::uint8_t HouseFromTransit = 0;  // nonzero: HouseSet cusps from the snapshot
   std::uint8_t RuledFromTransit = 0;  // nonzero: RuledHouseSet cusps from the snapshot
-  std::uint8_t MotionTest = 0;   // 0 none, 1 forward, 2 backward
-  std::uint8_t AllRequired = 0;  // 0 any test suffices, 1 all must hold
-  std::uint8_t InvertRuled = 0;  // 1 inverts the ruler test
+  std::uint8_t MotionTest = 0;        // 0 none, 1 forward, 2 backward
+  std::uint8_t AllRequired = 0;       // 0 any test suffices, 1 all must hold
+  std::uint8_t InvertRuled = 0;       // 1 inverts the ruler test
   bool operator==(const TBodyCondition&) const = default;
 };
 
 // Kind 0: sign and house position.
 struct TSignHouseParams {
   std::uint8_t FromTransit, Body;
-  Set256 HouseSet;  // on output the house found, if in the set
-  Set256 SignSet;   // on output the sign found, if in the set
-  std::uint8_t Quantity;  // 0, 1, 2, 8 or 10 (sidereal longitude)
+  Set256 HouseSet;           // on output the house found, if in the set
+  Set256 SignSet;            // on output the sign found, if in the set
+  std::uint8_t Quantity;     // 0, 1, 2, 8 or 10 (sidereal longitude)
   std::uint8_t HouseSource;  // 0 current chart's cusps, 1 snapshots' cusps
   std::uint8_t Unused;
 };
@@ -96,7 +96,7 @@ struct TRelativeSpeedParams {
 struct TPhaseOctantParams {
   std::uint8_t Body, FromTransit;
   std::uint8_t Octant;  // 1..8
-  Set256 Thirds;       // 1..3
+  Set256 Thirds;        // 1..3
 };
 
 // Kind 8: difference or midpoint value.
@@ -209,7 +209,7 @@ struct TClusterParams {
   std::uint8_t FromTransit, Harmonic;
   Set256 BodySet;
   std::uint8_t MinCount;
-  double Width, Centre;  // Centre 1e10: scan the circle
+  double Width, Centre;   // Centre 1e10: scan the circle
   std::uint8_t Quantity;  // 0 longitude, 1 heliocentric longitude
 };
 
@@ -221,10 +221,10 @@ struct TDignityParams {
 // Kind 25: the Moon's next aspect before it leaves its sign.
 struct TMoonNextAspectParams {
   std::uint8_t FromTransit, Selector;
-  Set256 BodySet;      // bodies 0..9 aspected; on output the body found
-  Set256 FurtherSet;   // on output the aspect type found
+  Set256 BodySet;            // bodies 0..9 aspected; on output the body found
+  Set256 FurtherSet;         // on output the aspect type found
   TBodyCondition Condition;  // tested on the Moon
-  Set256 AspectSet;    // aspect types looked for
+  Set256 AspectSet;          // aspect types looked for
 };
 
 // Kind 26: object of the external ephemeris against a body.
@@ -318,9 +318,9 @@ struct TSineCycleParams {
 
 // Kind 45: aspect figures of three or four bodies.
 struct TAspectFigureParams {
-  std::uint8_t Bodies[4];  // the walked triple or quadruple
-  std::int32_t FigureSize;  // 3 or 4
-  Set256 FigureSet;        // figures to look for (see aspect_figures.cpp)
+  std::uint8_t Bodies[4];    // the walked triple or quadruple
+  std::int32_t FigureSize;   // 3 or 4
+  Set256 FigureSet;          // figures to look for (see aspect_figures.cpp)
   std::int32_t FromTransit;  // 1 snapshots, 0 charts
   double OrbFactor;
   std::int32_t Option6, Option7;
@@ -367,52 +367,52 @@ struct TEventParams {
   double EventTime = 0;        // century time of an exact crossing (output)
   std::uint8_t HitMark = 0;    // written by the object evaluator after a hit
   std::uint8_t ObjectByte = 0;
-  std::uint8_t Kind = 0;       // 0..50
+  std::uint8_t Kind = 0;  // 0..50
 
   union {
-    std::uint8_t Raw[kEventParamBytes];  // parameters of kinds without a record of their own
-    TSignHouseParams SignHouse;          // 0
-    TMotionStateParams MotionState;      // 1
-    TAspectParams Aspect;                // 2
-    TMidpointParams Midpoint;            // 3
-    TDegreeRangeParams DegreeRange;      // 4, 49
-    TSpeedRangeParams SpeedRange;        // 5
-    TRelativeSpeedParams RelativeSpeed;  // 6
-    TPhaseOctantParams PhaseOctant;      // 7
-    TDiffMidpointParams DiffMidpoint;    // 8
-    TOrbitPointParams OrbitPoint;        // 9
-    TFigureTemplateParams FigureTemplate;  // 10
+    std::uint8_t Raw[kEventParamBytes];      // parameters of kinds without a record of their own
+    TSignHouseParams SignHouse;              // 0
+    TMotionStateParams MotionState;          // 1
+    TAspectParams Aspect;                    // 2
+    TMidpointParams Midpoint;                // 3
+    TDegreeRangeParams DegreeRange;          // 4, 49
+    TSpeedRangeParams SpeedRange;            // 5
+    TRelativeSpeedParams RelativeSpeed;      // 6
+    TPhaseOctantParams PhaseOctant;          // 7
+    TDiffMidpointParams DiffMidpoint;        // 8
+    TOrbitPointParams OrbitPoint;            // 9
+    TFigureTemplateParams FigureTemplate;    // 10
     TConjunctionSideParams ConjunctionSide;  // 11
-    TEnclosureParams Enclosure;          // 12
-    TCustomAngleParams CustomAngle;      // 13
-    TCalendarParams Calendar;            // 14
-    TVoidMoonParams VoidMoon;            // 15
-    TFormulaPointParams FormulaPoint;    // 16
-    TBodyPairParams BodyPair;            // 17, 19
-    TCuspSignParams CuspSign;            // 18
-    THouseReceptionParams HouseReception;  // 20
-    TDispositorParams Dispositor;        // 21
-    TClusterParams Cluster;              // 23
-    TDignityParams Dignity;              // 24
-    TMoonNextAspectParams MoonNextAspect;  // 25
-    TExternalAspectParams ExternalAspect;  // 26
+    TEnclosureParams Enclosure;              // 12
+    TCustomAngleParams CustomAngle;          // 13
+    TCalendarParams Calendar;                // 14
+    TVoidMoonParams VoidMoon;                // 15
+    TFormulaPointParams FormulaPoint;        // 16
+    TBodyPairParams BodyPair;                // 17, 19
+    TCuspSignParams CuspSign;                // 18
+    THouseReceptionParams HouseReception;    // 20
+    TDispositorParams Dispositor;            // 21
+    TClusterParams Cluster;                  // 23
+    TDignityParams Dignity;                  // 24
+    TMoonNextAspectParams MoonNextAspect;    // 25
+    TExternalAspectParams ExternalAspect;    // 26
     TTwelfthDistanceParams TwelfthDistance;  // 27
-    TAgeTestParams AgeTest;              // 29
-    TPhysicalParams Physical;            // 30
-    TDiurnalParams Diurnal;              // 31
-    TLunationParams Lunation;            // 32
-    TTimeSeriesParams TimeSeries;        // 33
-    TBarCycleParams BarCycle;            // 37
-    TDateThresholdParams DateThreshold;  // 39
-    TCyclePhaseParams CyclePhase;        // 40
-    TPhaseSectorParams PhaseSector;      // 42
-    TPicturesParams Pictures;            // 43
-    TSineCycleParams SineCycle;          // 44
-    TAspectFigureParams AspectFigure;    // 45
+    TAgeTestParams AgeTest;                  // 29
+    TPhysicalParams Physical;                // 30
+    TDiurnalParams Diurnal;                  // 31
+    TLunationParams Lunation;                // 32
+    TTimeSeriesParams TimeSeries;            // 33
+    TBarCycleParams BarCycle;                // 37
+    TDateThresholdParams DateThreshold;      // 39
+    TCyclePhaseParams CyclePhase;            // 40
+    TPhaseSectorParams PhaseSector;          // 42
+    TPicturesParams Pictures;                // 43
+    TSineCycleParams SineCycle;              // 44
+    TAspectFigureParams AspectFigure;        // 45
     TChartListAspectParams ChartListAspect;  // 46
-    TPairFigureParams PairFigure;        // 47
-    TFundamentalParams Fundamental;      // 48
-    TParallaxParams Parallax;            // 50
+    TPairFigureParams PairFigure;            // 47
+    TFundamentalParams Fundamental;          // 48
+    TParallaxParams Parallax;                // 50
   };
 
   TEventParams() : Raw{} {}

@@ -22,8 +22,8 @@ class TFundamentalLookups {
                                  double T) const = 0;
   // The size of the first rise (direction 1) or fall (direction 2) of the named discrete series
   // within the window; sample_time the time of that sample, 1e10 when there is none.
-  virtual double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                                  double window, double T) const = 0;
+  virtual double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window,
+                                  double T) const = 0;
 };
 
 }  // namespace zora

@@ -13,16 +13,16 @@ int HouseOf(const double cusps[12], double lon_deg, HouseOfPoint mode) {
   for (int i = 0; i < 12; ++i)
     if (IsMissing(cusps[i])) return 0;
   if (mode == HouseOfPoint::kBySignOfCusp) {
-    const int sign = sign_number(normalize_deg(lon_deg));
+    const int sign = SignNumber(NormalizeDeg(lon_deg));
     for (int n = 0; n < 12; ++n)
-      if (sign_number(normalize_deg(cusps[n])) == sign) return n + 1;
+      if (SignNumber(NormalizeDeg(cusps[n])) == sign) return n + 1;
     return 0;
   }
   // House n begins at its cusp and runs up to the next one.
   for (int n = 0; n < 12; ++n) {
     const double from = cusps[n];
-    const double span = std::fmod(normalize_deg(cusps[(n + 1) % 12] - from), 360.0);
-    if (span > 0 && std::fmod(normalize_deg(lon_deg - from), 360.0) < span) return n + 1;
+    const double span = std::fmod(NormalizeDeg(cusps[(n + 1) % 12] - from), 360.0);
+    if (span > 0 && std::fmod(NormalizeDeg(lon_deg - from), 360.0) < span) return n + 1;
   }
   return 0;
 }

@@ -41,21 +41,20 @@ struct OrbitElements {
   double perihelion, perihelion_rate, node, node_rate;
 };
 constexpr OrbitElements kOrbits[8] = {
-    {76.67, 0.15976944, 47.74, -0.12559167},   // Mercury
-    {130.86, 0.00818056, 76.23, -0.27821944},  // Venus
-    {335.13, 0.44298611, 49.16, -0.29502778},  // Mars
-    {13.3, -0.00804167, 99.78, 0.00183611},    // Jupiter
-    {91.53, 0.02619167, 113.48, 0.00172222},   // Saturn
-    {172.06, -0.09923056, 73.7, 0.03683889},   // Uranus
+    {76.67, 0.15976944, 47.74, -0.12559167},    // Mercury
+    {130.86, 0.00818056, 76.23, -0.27821944},   // Venus
+    {335.13, 0.44298611, 49.16, -0.29502778},   // Mars
+    {13.3, -0.00804167, 99.78, 0.00183611},     // Jupiter
+    {91.53, 0.02619167, 113.48, 0.00172222},    // Saturn
+    {172.06, -0.09923056, 73.7, 0.03683889},    // Uranus
     {38.31, -10.38154722, 131.23, 0.00255944},  // Neptune
     {222.91, -1.04696389, 109.63, 0.00058889},  // Pluto
 };
 
 // Mean distances in AU: the semi-major axes of the Earth's orbit (index 0, standing for the Sun's
 // distance) and of the planets 2..9; index 1 the Moon's mean distance from the Earth (384 400 km).
-constexpr double kMeanDistance[10] = {1.00000261, 0.00256955, 0.38709927, 0.72333566,
-                                      1.52371034, 5.20288700, 9.53667594, 19.18916464,
-                                      30.06992276, 39.48211675};
+constexpr double kMeanDistance[10] = {1.00000261, 0.00256955, 0.38709927,  0.72333566,  1.52371034,
+                                      5.20288700, 9.53667594, 19.18916464, 30.06992276, 39.48211675};
 
 constexpr double kAstronomicalUnitKm = 149598000.0;
 constexpr double kSolarRadiusKm = 696000.0;
@@ -71,8 +70,7 @@ double StepOf(const EventCall& call, bool snapshots) {
 
 // Reads a quantity at the moments 0..n-1 (previous, current, next, after-next); false when one
 // is missing.
-bool ReadMoments(const EventCall& call, BodySource src, int body, int quantity, int n,
-                 double* v) {
+bool ReadMoments(const EventCall& call, BodySource src, int body, int quantity, int n, double* v) {
   for (int m = 0; m < n; ++m) {
     v[m] = ReadQuantity(call, src, body, quantity, m);
     if (IsMissing(v[m])) return false;
@@ -85,9 +83,7 @@ inline double FiniteOr(double t, double fallback) { return std::isfinite(t) ? t 
 // ---- The range rule in its linear form (a quantity that is not an angle).
 
 // True when x lies between a and b, both included.
-inline bool Between(double x, double a, double b) {
-  return a <= b ? a <= x && x <= b : b <= x && x <= a;
-}
+inline bool Between(double x, double a, double b) { return a <= b ? a <= x && x <= b : b <= x && x <= a; }
 
 // State: when the range is wider than the movement from the previous to the current value, the
 // current value lies in it; otherwise the value swept over it (the low limit passed between the
@@ -106,8 +102,8 @@ bool CrossesLinear(double cur, double next, double limit) {
 // Speeds range test shared by kinds 5 and 6: speeds[0..2] are the signed speeds of the
 // intervals previous -> current, current -> next and next -> after-next; their absolute values
 // stand for the quantity at the previous, current and next moment.
-bool SpeedInRange(const double speeds[3], double low, double high, const EventCall& call,
-                  bool snapshots, EventResult& r) {
+bool SpeedInRange(const double speeds[3], double low, double high, const EventCall& call, bool snapshots,
+                  EventResult& r) {
   const double u0 = std::fabs(speeds[0]), u1 = std::fabs(speeds[1]), u2 = std::fabs(speeds[2]);
   if (low != high) {
     const double lo = std::fmin(low, high), hi = std::fmax(low, high);
@@ -124,11 +120,12 @@ bool SpeedInRange(const double speeds[3], double low, double high, const EventCa
 // longitude, synodic phase and mundane position (all angles).
 bool SpeedQuantity(int q) {
   switch (QuantityOf(q)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::SynodicPhase: case Quantity::MundanePosition:
-      return true;
-    default:
-      return false;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase:
+    case Quantity::MundanePosition: return true;
+    default: return false;
   }
 }
 
@@ -207,8 +204,8 @@ bool EvaluateMotionState(const TEventParams& p, const EventCall& call, EventResu
     const double v = d1 / step;
     const double accel = (d2 / step - v) / step;
     out.DirectionMask = static_cast<std::uint8_t>((1u << (v > 0 ? 0 : 1)) & k.DirectionMask);
-    out.SpeedClassMask =
-        static_cast<std::uint8_t>((1u << SpeedClass(k.Body, std::fabs(v))) & k.SpeedClassMask);
+    out.SpeedClassMask = static_cast<std::uint8_t>((1u << SpeedClass(k.Body, std::fabs(v))) &
+                                                   k.SpeedClassMask);
     out.AccelMask = static_cast<std::uint8_t>((1u << (accel > 0 ? 0 : 1)) & k.AccelMask);
     const bool hit = (k.DirectionMask == 0 || out.DirectionMask != 0) &&
                      (k.SpeedClassMask == 0 || out.SpeedClassMask != 0) &&
@@ -282,8 +279,7 @@ bool EvaluateRelativeSpeed(const TEventParams& p, const EventCall& call, EventRe
       !ReadMoments(call, src, k.BodyB, k.Quantity, 4, b))
     return false;
   double speeds[3];
-  for (int i = 0; i < 3; ++i)
-    speeds[i] = (Diff180(b[i + 1], b[i]) - Diff180(a[i + 1], a[i])) / step;
+  for (int i = 0; i < 3; ++i) speeds[i] = (Diff180(b[i + 1], b[i]) - Diff180(a[i + 1], a[i])) / step;
   if (k.Direction == 0 || k.Direction == 1) {
     // The separation A - B (0..360) grows when it moves forward from the current to the next
     // moment (measured the short way, so that passing 0 is not a jump).
@@ -311,7 +307,7 @@ bool EvaluatePhaseOctant(const TEventParams& p, const EventCall& call, EventResu
     radius[b] = v.radius;
   }
   const double angle = synodic_phase(body, lon, helio_lon, helio_lat, radius);
-  const int octant = phase_sector_of(angle);
+  const int octant = PhaseSectorOf(angle);
   if (octant < 0) return false;
   const int third = static_cast<int>(angle / 15.0) % 3 + 1;
   if (octant != k.Octant || !k.Thirds.contains(third)) return false;
@@ -330,16 +326,17 @@ bool EvaluateDiffMidpoint(const TEventParams& p, const EventCall& call, EventRes
   const int q = k.Quantity;
   bool linear;
   switch (QuantityOf(q)) {
-    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
-      linear = true;
-      break;
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::SynodicPhase: case Quantity::MundanePosition:
-    case Quantity::EqualDeclinationLongitude: case Quantity::AngleAtBody:
-      linear = false;
-      break;
-    default:
-      return false;
+    case Quantity::Latitude:
+    case Quantity::Declination:
+    case Quantity::HelioLatitude: linear = true; break;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase:
+    case Quantity::MundanePosition:
+    case Quantity::EqualDeclinationLongitude:
+    case Quantity::AngleAtBody: linear = false; break;
+    default: return false;
   }
   double value;
   if (QuantityOf(q) == Quantity::AngleAtBody) {
@@ -353,10 +350,8 @@ bool EvaluateDiffMidpoint(const TEventParams& p, const EventCall& call, EventRes
     const double a = ReadQuantity(call, LoneSource(k.FromTransitA), k.BodyA, q, kCur);
     const double b = ReadQuantity(call, LoneSource(k.FromTransitB), k.BodyB, q, kCur);
     if (IsMissing(a) || IsMissing(b)) return false;
-    if (k.Operation == -1)
-      value = linear ? b - a : Wrap360(b - a);
-    else
-      value = linear ? (a + b) / 2 : midpoint(a, b);
+    if (k.Operation == -1) value = linear ? b - a : Wrap360(b - a);
+    else value = linear ? (a + b) / 2 : midpoint(a, b);
   }
   const double deviation = linear ? k.Target - value : Diff180(k.Target, value);
   if (!(std::fabs(deviation) <= k.Orb)) return false;
@@ -444,7 +439,7 @@ CentreOfMass CentreAt(const EventCall& call, bool snap, int moment) {
 }
 
 double TideHeightKm(int body, double radius_au) {
-  const double mass = planet_mass(body == 0 ? 1 : body);
+  const double mass = PlanetMass(body == 0 ? 1 : body);
   if (IsMissing(radius_au) || !(radius_au > 0) || mass == 0) return kNoValue;
   const double ratio = kSolarRadiusKm / (radius_au * kAstronomicalUnitKm);
   return 1.5 * mass * ratio * ratio * ratio * kSolarRadiusKm;
@@ -459,8 +454,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
   const bool snap = k.Source == 1;
   const int a = k.BodyA;
   switch (k.SubKind) {
-    case 0:
-      return 1.0;
+    case 0: return 1.0;
     case 1:
     case 2:
     case 3:
@@ -468,7 +462,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
     case 19: {
       const CentreOfMass c = CentreAt(call, snap, kCur);
       if (IsMissing(c.x)) return kNoValue;
-      const double lon = atan2_deg(c.x, c.y);
+      const double lon = Atan2Deg(c.x, c.y);
       const double dist = std::hypot(c.x, c.y) * kAstronomicalUnitKm / kSolarRadiusKm;
       if (k.SubKind == 1) return lon;
       if (k.SubKind == 2) return dist;
@@ -480,7 +474,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
       if (!UsableStep(step)) return kNoValue;
       const CentreOfMass n = CentreAt(call, snap, kNext);
       if (IsMissing(n.x)) return kNoValue;
-      if (k.SubKind == 3) return Diff180(atan2_deg(n.x, n.y), lon) / step;
+      if (k.SubKind == 3) return Diff180(Atan2Deg(n.x, n.y), lon) / step;
       return (std::hypot(n.x, n.y) * kAstronomicalUnitKm / kSolarRadiusKm - dist) / step;
     }
     case 4:
@@ -490,7 +484,7 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
       if (k.Byte5 == 1) t -= call.chart_time;
       if (IsMissing(t)) return kNoValue;
       const double angle = 360.0 * std::fmod(t / (k.Value3 * kOneDay), 1.0) + k.Value4;
-      return k.SubKind == 4 ? sind(angle) : cosd(angle);
+      return k.SubKind == 4 ? Sind(angle) : Cosd(angle);
     }
     case 6:
       if (a == 1 || a > 9) return kNoValue;
@@ -510,17 +504,14 @@ double PhysicalValue(const TPhysicalParams& k, const EventCall& call) {
         const BodyValues v = ValuesOf(call, snap, b, kCur);
         const double h = TideHeightKm(b, v.radius);
         if (IsMissing(h) || IsMissing(v.helio_lon)) return kNoValue;
-        x += h * cosd(2 * v.helio_lon);
-        y += h * sind(2 * v.helio_lon);
+        x += h * Cosd(2 * v.helio_lon);
+        y += h * Sind(2 * v.helio_lon);
       }
       return std::hypot(x, y);
     }
-    case 10:
-      return ValuesOf(call, snap, a, kCur).radius;
-    case 11:
-      return ValuesOf(call, snap, a, kCur).dist;
-    default:
-      return kNoValue;
+    case 10: return ValuesOf(call, snap, a, kCur).radius;
+    case 11: return ValuesOf(call, snap, a, kCur).dist;
+    default: return kNoValue;
   }
 }
 
@@ -570,13 +561,12 @@ Equatorial EquatorialOf(const EventCall& call, BodySource src, int body, int mom
 }
 
 double AltitudeDeg(double decl, double hour_angle, double lat) {
-  const double s = sind(decl) * sind(lat) + cosd(decl) * cosd(lat) * cosd(hour_angle);
+  const double s = Sind(decl) * Sind(lat) + Cosd(decl) * Cosd(lat) * Cosd(hour_angle);
   return std::asin(std::fmax(-1.0, std::fmin(1.0, s))) * kRadToDeg;
 }
 
 // The sub-kind's angle at one moment; 1e10 when it cannot be computed.
-double DiurnalAngle(const TDiurnalParams& k, const EventCall& call, BodySource src, int moment,
-                    double time) {
+double DiurnalAngle(const TDiurnalParams& k, const EventCall& call, BodySource src, int moment, double time) {
   const Equatorial a = EquatorialOf(call, src, k.BodyA, moment);
   if (IsMissing(a.ra)) return kNoValue;
   switch (k.SubKind) {
@@ -589,16 +579,14 @@ double DiurnalAngle(const TDiurnalParams& k, const EventCall& call, BodySource s
       if (k.SubKind == 1) return a.decl + b.decl;
       return Diff180(a.ra, b.ra);
     }
-    case 2:
-      return a.decl;
-    default:
-      break;
+    case 2: return a.decl;
+    default: break;
   }
   const TBirthBlock& place = call.charts[kCur]->Birth;
-  const double lst = local_sidereal_time(unpack_sexagesimal(place.Longitude), time);
+  const double lst = LocalSiderealTime(UnpackSexagesimal(place.Longitude), time);
   if (IsMissing(lst) || IsMissing(time)) return kNoValue;
   const double hour_angle = Diff180(15.0 * lst, a.ra);
-  const double lat = unpack_sexagesimal(place.Latitude);
+  const double lat = UnpackSexagesimal(place.Latitude);
   switch (k.SubKind) {
     case 3: return hour_angle;
     case 4: return Diff180(hour_angle, 180.0);
@@ -636,9 +624,8 @@ bool EvaluateDiurnal(const TEventParams& p, const EventCall& call, EventResult& 
   const double tn = NextTime(call, src.from_snapshot);
   const double next = DiurnalAngle(k, call, src, kNext, tn);
   if (IsMissing(next)) return false;
-  const double dev_next = k.SubKind == 3 || k.SubKind == 4 || k.SubKind == 8
-                              ? Diff180(next, k.Value9)
-                              : next - k.Value9;
+  const double dev_next = k.SubKind == 3 || k.SubKind == 4 || k.SubKind == 8 ? Diff180(next, k.Value9)
+                                                                             : next - k.Value9;
   if (!(dev * dev_next < 0) || std::fabs(dev_next - dev) >= 180.0) return false;
   if (call.want_time) r.out.EventTime = ZeroCrossingTime(dev, dev_next, tc, tn);
   r.strength = 1.0;
@@ -716,10 +703,9 @@ bool EvaluateParallax(const TEventParams& p, const EventCall& call, EventResult&
   const double lon = SnapLonOf(snap, k.Body);
   const double lat = SnapFloatOf(snap.SnapLat, k.Body);
   const double dist = SnapFloatOf(snap.SnapDist, k.Body);
-  if (IsMissing(lon) || IsMissing(lat) || IsMissing(dist) || IsMissing(call.sample_time))
-    return false;
-  const EclipticCoords topo = topocentric_correction(lon, lat, dist, call.sample_time,
-                                                     call.observer_lon, call.observer_lat);
+  if (IsMissing(lon) || IsMissing(lat) || IsMissing(dist) || IsMissing(call.sample_time)) return false;
+  const EclipticCoords topo = TopocentricCorrection(lon, lat, dist, call.sample_time, call.observer_lon,
+                                                    call.observer_lat);
   if (IsMissing(topo.lon_deg)) return false;
   r.strength = ParallaxInUnits(Diff180(topo.lon_deg, lon), k.Unit);
   return true;

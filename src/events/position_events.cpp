@@ -57,7 +57,7 @@ bool CuspsAt(const EventCall& call, bool from_snapshot, int moment, double (&cus
 }
 
 // The sign of a longitude (1..12); 0 for a missing one.
-int SignOf(double lon) { return IsMissing(lon) ? 0 : sign_number(Wrap360(lon)); }
+int SignOf(double lon) { return IsMissing(lon) ? 0 : SignNumber(Wrap360(lon)); }
 
 // x on the arc travelled from a to b (the shorter one), both ends included.
 bool OnArc(double x, double a, double b) {
@@ -66,9 +66,7 @@ bool OnArc(double x, double a, double b) {
 }
 
 // x between a and b, both ends included.
-bool Between(double x, double a, double b) {
-  return a <= b ? (x >= a && x <= b) : (x >= b && x <= a);
-}
+bool Between(double x, double a, double b) { return a <= b ? (x >= a && x <= b) : (x >= b && x <= a); }
 
 // The members of a set among 0..limit-1 as a bit mask.
 std::uint64_t MaskOf(const Set256& set, int limit) {
@@ -89,11 +87,12 @@ bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult
   const TSignHouseParams& k = p.SignHouse;
   const Quantity q = QuantityOf(k.Quantity);
   switch (q) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::MundanePosition: case Quantity::SiderealLongitude:
-      break;
-    default:
-      return false;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::MundanePosition:
+    case Quantity::SiderealLongitude: break;
+    default: return false;
   }
   const BodySource src = LoneSource(k.FromTransit);
   const bool crossing = p.Mode == 1;
@@ -101,9 +100,8 @@ bool EvaluateSignHouse(const TEventParams& p, const EventCall& call, EventResult
   const Quantity read_q = sidereal ? Quantity::Longitude : q;
   // The house half of the test needs a longitude (or, crossing, the mundane
   // position); for other quantities it is dropped.
-  const bool house_quantity =
-      q == Quantity::Longitude || q == Quantity::SiderealLongitude ||
-      (crossing && q == Quantity::MundanePosition);
+  const bool house_quantity = q == Quantity::Longitude || q == Quantity::SiderealLongitude ||
+                              (crossing && q == Quantity::MundanePosition);
   const bool sign_given = !k.SignSet.empty();
   const bool house_given = house_quantity && !k.HouseSet.empty();
   const bool cusps_from_snapshot = k.HouseSource == 1;
@@ -192,9 +190,7 @@ namespace {
 
 // Points that jump from one value to the next instead of moving: the eclipse
 // and syzygy points and points 35 and 36.
-bool JumpingPoint(int body) {
-  return body == 15 || body == 16 || body == 17 || body == 35 || body == 36;
-}
+bool JumpingPoint(int body) { return body == 15 || body == 16 || body == 17 || body == 35 || body == 36; }
 
 }  // namespace
 
@@ -203,13 +199,13 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
   const int q = k.Quantity;
   bool linear;
   switch (QuantityOf(q)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::SynodicPhase:
-      linear = false;
-      break;
-    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
-      linear = true;
-      break;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase: linear = false; break;
+    case Quantity::Latitude:
+    case Quantity::Declination:
+    case Quantity::HelioLatitude: linear = true; break;
     default: return false;
   }
   if (k.SignBase > 12) return false;
@@ -268,9 +264,7 @@ bool EvaluateDegreeRange(const TEventParams& p, const EventCall& call, EventResu
       // when it swept over the range.
       const double v2 = read(kNext);
       if (IsMissing(v2)) return false;
-      auto on = [&](double x, double a, double b) {
-        return linear ? Between(x, a, b) : OnArc(x, a, b);
-      };
+      auto on = [&](double x, double a, double b) { return linear ? Between(x, a, b) : OnArc(x, a, b); };
       hit = on(lo, v0, v1) && (on(hi, v1, v2) || on(hi, v0, v1));
     }
   }
@@ -326,8 +320,7 @@ struct FigureSearch {
 
 }  // namespace
 
-double FigureValue(const TFigureTemplate& figure, double origin, const double* others, int n,
-                   double orb) {
+double FigureValue(const TFigureTemplate& figure, double origin, const double* others, int n, double orb) {
   const int points = figure.FurtherPoints;
   if (IsMissing(origin) || !(orb > 0) || points < 1 || points > 5 || n > 64) return 0;
   double best = 0;
@@ -430,8 +423,7 @@ bool EvaluateCuspSigns(const TEventParams& p, const EventCall& call, EventResult
       for (int h = 1; h <= 12; ++h)
         if (k.HouseSet.contains(h) && HouseHoldsInterceptedSign(cusps, h)) return true;
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -457,8 +449,8 @@ std::uint32_t CuspRulers(const double cusps[12], int house) {
 
 // Whether some body of the mask stands in the house (cusps and bodies from
 // one source).
-bool SomeBodyInHouse(const EventCall& call, BodySource src, std::uint32_t bodies,
-                     const double cusps[12], int house) {
+bool SomeBodyInHouse(const EventCall& call, BodySource src, std::uint32_t bodies, const double cusps[12],
+                     int house) {
   for (int b = 0; b < kRulerBodies; ++b)
     if ((bodies >> b) & 1 && HouseOf(cusps, LonAt(call, src, b, kCur)) == house) return true;
   return false;
@@ -529,8 +521,7 @@ bool EvaluateDispositor(const TEventParams& p, const EventCall& call, EventResul
       case 6:
         if (InInterceptedSign(cusps, lon)) return true;
         break;
-      default:
-        return false;
+      default: return false;
     }
   }
   return false;
@@ -545,9 +536,7 @@ bool ClusterAnywhere(const double* positions, int n, int min_count, double half_
   // of consecutive centres; the runs are added up in one pass instead of
   // testing every centre against every position.
   constexpr int kCentres = 3600;
-  auto covers = [&](double pos, int i) {
-    return std::fabs(SignedDiff(pos, i / 10.0)) <= half_width;
-  };
+  auto covers = [&](double pos, int i) { return std::fabs(SignedDiff(pos, i / 10.0)) <= half_width; };
   int diff[kCentres + 1] = {};
   int everywhere = 0;
   for (int j = 0; j < n; ++j) {
@@ -598,8 +587,8 @@ bool EvaluateCluster(const TEventParams& p, const EventCall& call, EventResult& 
     if (!k.BodySet.contains(b)) continue;
     // Heliocentric longitudes exist for bodies 0..14 except the Moon.
     if (k.Quantity == 1 && (b == 1 || b >= kBodyCount)) continue;
-    const double v = ReadQuantity(
-        call, src, b, k.Quantity == 1 ? Quantity::HelioLongitude : Quantity::Longitude, kCur);
+    const double v = ReadQuantity(call, src, b,
+                                  k.Quantity == 1 ? Quantity::HelioLongitude : Quantity::Longitude, kCur);
     if (IsMissing(v)) continue;  // a member without a position is left out of the count
     pos[n++] = Wrap360(v * harmonic);
   }
@@ -727,8 +716,8 @@ bool EvaluateTwelfthDistance(const TEventParams& p, const EventCall& call, Event
     case 2: {
       // Sidereal signs, each body at the time of its own source.
       const int column = kChartSettings.AyanamsaColumn;
-      ta = sidereal_sign_number(CurrentTime(call, sa.from_snapshot), a, column);
-      tb = sidereal_sign_number(CurrentTime(call, sb.from_snapshot), b, column);
+      ta = SiderealSignNumber(CurrentTime(call, sa.from_snapshot), a, column);
+      tb = SiderealSignNumber(CurrentTime(call, sb.from_snapshot), b, column);
       break;
     }
     default: return false;

@@ -12,7 +12,7 @@ namespace zora {
 // from its first point, in order around the circle. Symmetric templates are
 // laid in one direction only; the others also with the offsets mirrored.
 struct TFigureTemplate {
-  const char* Name;         // upper case
+  const char* Name;  // upper case
   const char* DisplayName;
   const char* ShortName;
   std::uint8_t FurtherPoints;  // points besides the first one (2..5)
@@ -27,8 +27,7 @@ extern const TFigureTemplate FigureTemplates[kFigureTemplateCount + 1];
 // Value 0..1 of a figure laid from the position `origin` and filled by the
 // positions `others` (count n, missing values skipped), each within `orb` of
 // its link (see position_events.cpp); 0 when the figure does not hold.
-double FigureValue(const TFigureTemplate& figure, double origin, const double* others, int n,
-                   double orb);
+double FigureValue(const TFigureTemplate& figure, double origin, const double* others, int n, double orb);
 
 // Whether some centre of the scan 0.0, 0.1, ..., 359.9 holds at least
 // min_count of the positions (count n, in [0, 360)) within half_width of it.

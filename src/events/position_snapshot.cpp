@@ -17,7 +17,7 @@ constexpr double kRad = kDegToRadExact;
 
 TPositionSnapshot::TPositionSnapshot() { ClearSnapshot(*this); }
 
-double SnapshotObliquity(double t) { return obliquity(t, kRad); }
+double SnapshotObliquity(double t) { return Obliquity(t, kRad); }
 
 void ClearSnapshot(TPositionSnapshot& snap) {
   snap.SnapTime = kNoValue;
@@ -47,7 +47,7 @@ double SnapRightAscension(const TPositionSnapshot& snap, int body) {
   double l = lon * kRad, b = lat * kRad, e = eps * kRad;
   double y = std::sin(l) * std::cos(b) * std::cos(e) - std::sin(b) * std::sin(e);
   double x = std::cos(l) * std::cos(b);
-  return normalize_deg(std::atan2(y, x) / kRad);  // atan2 lies in [-180, 180] here
+  return NormalizeDeg(std::atan2(y, x) / kRad);  // atan2 lies in [-180, 180] here
 }
 
 double SnapDeclination(const TPositionSnapshot& snap, int body) {

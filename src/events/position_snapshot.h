@@ -11,8 +11,8 @@
 namespace zora {
 
 struct TPositionSnapshot {
-  double SnapTime = 1e10;       // century time of the positions
-  double SnapObliquity = 1e10;  // true obliquity of the ecliptic, degrees
+  double SnapTime = 1e10;         // century time of the positions
+  double SnapObliquity = 1e10;    // true obliquity of the ecliptic, degrees
   std::uint8_t LunationCode = 0;  // code of the next lunation
   std::uint8_t EclipseCode = 0;   // code of the next eclipse
   double LunationTime = 1e10;     // century time of that lunation

@@ -31,8 +31,7 @@ TReal48 DoubleToReal48(double x) {
   r.bytes[2] = static_cast<std::uint8_t>(mantissa >> 8);
   r.bytes[3] = static_cast<std::uint8_t>(mantissa >> 16);
   r.bytes[4] = static_cast<std::uint8_t>(mantissa >> 24);
-  r.bytes[5] = static_cast<std::uint8_t>((mantissa >> 32) & 0x7f) |
-               (negative ? 0x80 : 0x00);
+  r.bytes[5] = static_cast<std::uint8_t>((mantissa >> 32) & 0x7f) | (negative ? 0x80 : 0x00);
   return r;
 }
 

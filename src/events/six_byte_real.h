@@ -27,11 +27,9 @@ inline double Real48ToDouble(const TReal48& r) {
   const std::uint64_t mantissa = static_cast<std::uint64_t>(b[5] & 0x7f) << 32 |
                                  static_cast<std::uint64_t>(b[4]) << 24 |
                                  static_cast<std::uint64_t>(b[3]) << 16 |
-                                 static_cast<std::uint64_t>(b[2]) << 8 |
-                                 static_cast<std::uint64_t>(b[1]);
+                                 static_cast<std::uint64_t>(b[2]) << 8 | static_cast<std::uint64_t>(b[1]);
   const std::uint64_t bits = static_cast<std::uint64_t>(b[5] & 0x80) << 56 |
-                             static_cast<std::uint64_t>(b[0] - 129 + 1023) << 52 |
-                             mantissa << 13;
+                             static_cast<std::uint64_t>(b[0] - 129 + 1023) << 52 | mantissa << 13;
   return std::bit_cast<double>(bits);
 }
 

@@ -16,8 +16,7 @@ float ToSingle(double x) {
 
 }  // namespace
 
-void FillSnapshot(TPositionSnapshot& snap, const EventChart& chart,
-                  double century_time) {
+void FillSnapshot(TPositionSnapshot& snap, const EventChart& chart, double century_time) {
   snap.SnapTime = century_time;
   snap.SnapObliquity = SnapshotObliquity(century_time);
   snap.LunationCode = 0;

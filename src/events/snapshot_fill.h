@@ -10,7 +10,6 @@ namespace zora {
 // longitudes as six-byte reals (a value that cannot be converted becomes the
 // sentinel), the six single-precision arrays of bodies 0..14, the obliquity
 // at t, lunation and eclipse codes 0 with no time.
-void FillSnapshot(TPositionSnapshot& snap, const EventChart& chart,
-                  double century_time);
+void FillSnapshot(TPositionSnapshot& snap, const EventChart& chart, double century_time);
 
 }  // namespace zora

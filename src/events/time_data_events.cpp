@@ -20,7 +20,6 @@ namespace zora {
 
 namespace {
 
-
 // ---- Calendar.
 
 bool IsLeapYear(int year) {
@@ -32,7 +31,7 @@ bool IsLeapYear(int year) {
 // Test 0, 1 or 2 of the calendar at a local moment.
 bool DateTestHolds(const TCalendarParams& q, const CalendarMoment& m) {
   switch (q.CalendarTest) {
-    case 0: return day_of_week(m.year, m.month, m.day) == q.Weekday;
+    case 0: return DayOfWeek(m.year, m.month, m.day) == q.Weekday;
     case 1: return m.day == q.DayOfMonth;
     case 2: return m.month == q.MonthOfYear;
     default: return false;
@@ -41,7 +40,9 @@ bool DateTestHolds(const TCalendarParams& q, const CalendarMoment& m) {
 
 bool StateHolds(const TCalendarParams& q, const CalendarMoment& m) {
   switch (q.CalendarTest) {
-    case 0: case 1: case 2: return DateTestHolds(q, m);
+    case 0:
+    case 1:
+    case 2: return DateTestHolds(q, m);
     case 3: {
       int minute = static_cast<int>(std::lround(m.hours * 60.0));
       if (minute >= 1440) minute = 1439;
@@ -61,22 +62,22 @@ double Longitude(const EventCall& call, BodySource src, int body, int moment) {
 
 }  // namespace
 
-double CycleEpoch() { return calendar_to_time(1900, 1, 1, 0.0); }
+double CycleEpoch() { return CalendarToTime(1900, 1, 1, 0.0); }
 
 bool EvaluateCalendar(const TEventParams& p, const EventCall& call, EventResult& r) {
   const TCalendarParams& q = p.Calendar;
   if (IsMissing(call.sample_time) || IsMissing(call.zone_hours)) return false;
   const double zone = call.zone_hours / 24.0 * kOneDay;
   const double local = call.sample_time + zone;
-  const CalendarMoment now = time_to_calendar(local);
+  const CalendarMoment now = TimeToCalendar(local);
   if (p.Mode == 0) return StateHolds(q, now);
   if (p.Mode != 1 || q.CalendarTest > 2) return false;
   // A change: the test holds at this sample and did not hold at the previous one.
   if (!DateTestHolds(q, now)) return false;
-  const CalendarMoment before = time_to_calendar(local - call.step_days * kOneDay);
+  const CalendarMoment before = TimeToCalendar(local - call.step_days * kOneDay);
   if (DateTestHolds(q, before)) return false;
   // The local midnight that began the day found, in universal time.
-  r.out.EventTime = calendar_to_time(now.year, now.month, now.day, 0.0) - zone;
+  r.out.EventTime = CalendarToTime(now.year, now.month, now.day, 0.0) - zone;
   return true;
 }
 
@@ -93,7 +94,7 @@ bool EvaluateVoidMoon(const TEventParams& p, const EventCall& call, EventResult&
   const double moon_step = SignedDiff(m1, m0);
   // A Moon that does not move ahead has no course to look along.
   if (!(moon_step > 0)) return false;
-  const double to_sign_end = sign_number(m0) * 30.0 - m0;  // (0, 30]
+  const double to_sign_end = SignNumber(m0) * 30.0 - m0;  // (0, 30]
   for (int b = 0; b < kPointCount; ++b) {
     if (b == 1 || !q.BodySet.contains(b)) continue;
     const double b0 = Longitude(call, src, b, kCur);
@@ -219,8 +220,7 @@ bool EvaluateCompositeAngle(const TEventParams& p, const EventCall& call, EventR
       r.measure = v;
       return !IsMissing(r.strength);
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -245,7 +245,7 @@ bool EvaluateSineCycle(const TEventParams& p, const EventCall& call, EventResult
     case 1: r.strength = s > 0 ? 1.0 : -1.0; break;
     // Function 2: the triangle wave of the angle (0 at 0, 1 at 90, -1 at 270), the
     // sine-shaped member of the system's wave shapes.
-    case 2: r.strength = triangle_wave(1.0, degrees); break;
+    case 2: r.strength = TriangleWave(1.0, degrees); break;
     case 3: r.strength = -1.0 + degrees / 180.0; break;
     default: return false;
   }

@@ -8,17 +8,17 @@
 
 namespace zora {
 
-bool EvaluateCalendar(const TEventParams& p, const EventCall& call, EventResult& r);          // 14
-bool EvaluateVoidMoon(const TEventParams& p, const EventCall& call, EventResult& r);          // 15
-bool EvaluateTimeSeries(const TEventParams& p, const EventCall& call, EventResult& r);        // 33
-bool EvaluateBarPattern(const TEventParams& p, const EventCall& call, EventResult& r);        // 34
-bool EvaluateBarFilters(const TEventParams& p, const EventCall& call, EventResult& r);        // 35
-bool EvaluateBarCycle(const TEventParams& p, const EventCall& call, EventResult& r);          // 37
-bool EvaluateDateThreshold(const TEventParams& p, const EventCall& call, EventResult& r);     // 39
-bool EvaluateCyclePhase(const TEventParams& p, const EventCall& call, EventResult& r);        // 40
-bool EvaluateCompositeAngle(const TEventParams& p, const EventCall& call, EventResult& r);    // 41
-bool EvaluateSineCycle(const TEventParams& p, const EventCall& call, EventResult& r);         // 44
-bool EvaluateFundamentalSeries(const TEventParams& p, const EventCall& call, EventResult& r); // 48
+bool EvaluateCalendar(const TEventParams& p, const EventCall& call, EventResult& r);           // 14
+bool EvaluateVoidMoon(const TEventParams& p, const EventCall& call, EventResult& r);           // 15
+bool EvaluateTimeSeries(const TEventParams& p, const EventCall& call, EventResult& r);         // 33
+bool EvaluateBarPattern(const TEventParams& p, const EventCall& call, EventResult& r);         // 34
+bool EvaluateBarFilters(const TEventParams& p, const EventCall& call, EventResult& r);         // 35
+bool EvaluateBarCycle(const TEventParams& p, const EventCall& call, EventResult& r);           // 37
+bool EvaluateDateThreshold(const TEventParams& p, const EventCall& call, EventResult& r);      // 39
+bool EvaluateCyclePhase(const TEventParams& p, const EventCall& call, EventResult& r);         // 40
+bool EvaluateCompositeAngle(const TEventParams& p, const EventCall& call, EventResult& r);     // 41
+bool EvaluateSineCycle(const TEventParams& p, const EventCall& call, EventResult& r);          // 44
+bool EvaluateFundamentalSeries(const TEventParams& p, const EventCall& call, EventResult& r);  // 48
 
 // The calendar moment of 1900-01-01 0 h, the zero phase of the fixed-period cycles.
 double CycleEpoch();

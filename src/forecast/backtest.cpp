@@ -96,8 +96,8 @@ struct TForecastPlan {
   std::vector<unsigned char> NearTop, NearBottom;
 };
 
-TRangePlan PlanRange(int first, int end, const std::vector<double>& prices, const std::vector<double>& detrended,
-                     int lead) {
+TRangePlan PlanRange(int first, int end, const std::vector<double>& prices,
+                     const std::vector<double>& detrended, int lead) {
   TRangePlan r;
   r.First = first;
   r.End = end;
@@ -242,7 +242,8 @@ TScore WithBaseline(double value, int count, const std::vector<double>& shifted)
   } else {
     // "At least as well", allowing for rounding in sums that differ only in their order.
     const double tolerance = 1e-12 * std::max(1.0, std::fabs(value));
-    const auto better = std::count_if(defined.begin(), defined.end(), [&](double x) { return x >= value - tolerance; });
+    const auto better = std::count_if(defined.begin(), defined.end(),
+                                      [&](double x) { return x >= value - tolerance; });
     score.PValue = static_cast<double>(better) / static_cast<double>(defined.size());
   }
   return score;
@@ -272,7 +273,7 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
   for (long k = 0; k < span; ++k) {
     if (!needed[k]) continue;
     const TDate date = DateOfDayNumber(first + k);
-    TransitSnapshotAt(slots, calendar_to_time(date.Year, date.Month, date.Day, 12.0), snaps[k]);
+    TransitSnapshotAt(slots, CalendarToTime(date.Year, date.Month, date.Day, 12.0), snaps[k]);
     if (progress && ++done % kProgressEvery == 0) progress("charts", done, total);
   }
 
@@ -280,8 +281,9 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
   values.reserve(days.size());
   for (std::size_t i = 0; i < days.size(); ++i) {
     const long k = DayNumber(days[i]) - first;
-    const double t = calendar_to_time(days[i].Year, days[i].Month, days[i].Day, 12.0);
-    values.push_back(EvaluateSample(model, natal, snaps[k - 1], snaps[k], snaps[k + 1], snaps[k + 2], t, 1.0));
+    const double t = CalendarToTime(days[i].Year, days[i].Month, days[i].Day, 12.0);
+    values.push_back(
+        EvaluateSample(model, natal, snaps[k - 1], snaps[k], snaps[k + 1], snaps[k + 2], t, 1.0));
     if (progress && (i + 1) % kProgressEvery == 0) progress("model", i + 1, days.size());
   }
   return values;
@@ -326,7 +328,8 @@ void CheckBacktest(int n, int split, const TBacktestOptions& options) {
   if (options.Lead < 1 || options.Lead > n / 4)
     throw std::invalid_argument("a lead of " + std::to_string(options.Lead) + " is too long for " +
                                 std::to_string(n) + " trading days (at most " + std::to_string(n / 4) + ")");
-  if (split != -1 && (split < 1 || split >= n)) throw std::invalid_argument("the split leaves one side empty");
+  if (split != -1 && (split < 1 || split >= n))
+    throw std::invalid_argument("the split leaves one side empty");
   if (options.Shifts < 0) throw std::invalid_argument("the number of shifts cannot be negative");
   if (options.Shifts > 0 && n < 2 * kMinimumShift + 1)
     throw std::invalid_argument("the baseline needs at least " + std::to_string(2 * kMinimumShift + 1) +
@@ -334,8 +337,8 @@ void CheckBacktest(int n, int split, const TBacktestOptions& options) {
                                 " (no shifts: scores without a baseline)");
 }
 
-TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::vector<double>& prices, int split,
-                              const TBacktestOptions& options, const TBacktestProgress& progress) {
+TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::vector<double>& prices,
+                              int split, const TBacktestOptions& options, const TBacktestProgress& progress) {
   const int n = static_cast<int>(prices.size());
   if (static_cast<int>(forecast.size()) != n)
     throw std::invalid_argument("the forecast and the prices differ in length");

@@ -55,8 +55,8 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
 std::vector<double> DetrendedLogPrice(const std::vector<double>& prices);
 
 struct TBacktestOptions {
-  int Lead = 5;          // trading days, at least 1
-  int Shifts = 1000;     // random circular shifts of the baseline; 0: no baseline
+  int Lead = 5;       // trading days, at least 1
+  int Shifts = 1000;  // random circular shifts of the baseline; 0: no baseline
   std::uint64_t Seed = kDefaultBacktestSeed;
 };
 
@@ -104,7 +104,8 @@ void CheckBacktest(int trading_days, int split, const TBacktestOptions& options)
 // Scores forecast against prices (one value each per trading day, same length N). split: the
 // first trading day of the second range, or -1 for none. Throws std::invalid_argument for lengths
 // that differ and whatever CheckBacktest refuses.
-TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::vector<double>& prices, int split,
-                              const TBacktestOptions& options, const TBacktestProgress& progress = {});
+TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::vector<double>& prices,
+                              int split, const TBacktestOptions& options,
+                              const TBacktestProgress& progress = {});
 
 }  // namespace zora

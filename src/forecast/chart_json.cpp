@@ -10,18 +10,17 @@
 
 namespace zora {
 
-std::optional<long> parse_chart_int(std::string_view s) {
+std::optional<long> ParseChartInt(std::string_view s) {
   long v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return std::nullopt;
   return v;
 }
 
-std::optional<double> parse_chart_real(std::string_view s) {
+std::optional<double> ParseChartReal(std::string_view s) {
   double v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v))
-    return std::nullopt;
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty() || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 
@@ -32,14 +31,14 @@ bool parse_chart_date(std::string_view s, TBirthBlock& b) {
   const auto d1 = s.find('-');
   const auto d2 = d1 == std::string_view::npos ? d1 : s.find('-', d1 + 1);
   if (d2 == std::string_view::npos) return false;
-  const auto y = parse_chart_int(s.substr(0, d1));
-  const auto m = parse_chart_int(s.substr(d1 + 1, d2 - d1 - 1));
-  const auto d = parse_chart_int(s.substr(d2 + 1));
+  const auto y = ParseChartInt(s.substr(0, d1));
+  const auto m = ParseChartInt(s.substr(d1 + 1, d2 - d1 - 1));
+  const auto d = ParseChartInt(s.substr(d2 + 1));
   if (!y || !m || !d || *m < 1 || *m > 12 || *d < 1 || *d > 31 || *y > 99999) return false;
   // A day the month does not have (30 February, 31 April, 29 February of a common year, the
   // days dropped in October 1582) comes back from the calendar as another month or day.
-  const CalendarMoment back =
-      time_to_calendar(calendar_to_time(std::int32_t(negative ? -*y : *y), std::int32_t(*m), std::int32_t(*d), 12.0));
+  const CalendarMoment back = TimeToCalendar(
+      CalendarToTime(std::int32_t(negative ? -*y : *y), std::int32_t(*m), std::int32_t(*d), 12.0));
   if (back.month != *m || back.day != *d) return false;
   b.Year = std::int32_t(negative ? -*y : *y);
   b.Month = std::int32_t(*m);
@@ -48,12 +47,12 @@ bool parse_chart_date(std::string_view s, TBirthBlock& b) {
 }
 
 // "HH:MM[:SS]" to packed H.MMSS.
-bool parse_chart_clock(std::string_view s, double& packed) {
+bool ParseChartClock(std::string_view s, double& packed) {
   int parts[3] = {0, 0, 0};
   int n = 0;
   while (n < 3) {
     const auto colon = s.find(':');
-    const auto v = parse_chart_int(s.substr(0, colon));
+    const auto v = ParseChartInt(s.substr(0, colon));
     if (!v || *v < 0) return false;
     parts[n++] = int(*v);
     if (colon == std::string_view::npos) break;
@@ -66,7 +65,7 @@ bool parse_chart_clock(std::string_view s, double& packed) {
 }
 
 // Point numbers and ranges: "0-9,18,27,30".
-bool parse_chart_points(std::string_view s, std::int16_t (&on)[kPointCount]) {
+bool ParseChartPoints(std::string_view s, std::int16_t (&on)[kPointCount]) {
   for (auto& v : on) v = kPointOff;
   if (s.empty()) return false;
   while (!s.empty()) {
@@ -74,8 +73,8 @@ bool parse_chart_points(std::string_view s, std::int16_t (&on)[kPointCount]) {
     std::string_view item = s.substr(0, comma);
     s = comma == std::string_view::npos ? std::string_view{} : s.substr(comma + 1);
     const auto dash = item.find('-', 1);
-    const auto lo = parse_chart_int(item.substr(0, dash));
-    const auto hi = dash == std::string_view::npos ? lo : parse_chart_int(item.substr(dash + 1));
+    const auto lo = ParseChartInt(item.substr(0, dash));
+    const auto hi = dash == std::string_view::npos ? lo : ParseChartInt(item.substr(dash + 1));
     if (!lo || !hi || *lo < 0 || *hi >= kPointCount || *lo > *hi) return false;
     for (long p = *lo; p <= *hi; ++p) on[p] = kPointPrimary;
   }
@@ -87,124 +86,114 @@ namespace {
 // JSON output. Numbers in the shortest form that reads back to the same
 // double (or, for the record's single-precision fields, the same single).
 template <typename T>
-void put_exact(std::string& out, T v) {
+void PutExact(std::string& out, T v) {
   char buf[64];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, ec == std::errc() ? end : buf);
 }
 
-void put_number(std::string& out, double v) { out += json_number(v); }
+void PutNumber(std::string& out, double v) { out += json_number(v); }
 
-void put_single(std::string& out, float v) {
+void PutSingle(std::string& out, float v) {
   if (IsMissing(v)) {
     out += "null";
     return;
   }
-  put_exact(out, v);
+  PutExact(out, v);
 }
 
-void put_string(std::string& out, const std::string& s) { out += json_string(s); }
+void PutString(std::string& out, const std::string& s) { out += JsonString(s); }
 
 template <typename T, std::size_t N>
-void put_array(std::string& out, const char* name, const T (&a)[N]) {
+void PutArray(std::string& out, const char* name, const T (&a)[N]) {
   out += "  \"";
   out += name;
   out += "\": [";
   for (std::size_t i = 0; i < N; ++i) {
     if (i) out += ", ";
-    if constexpr (std::is_same_v<T, float>)
-      put_single(out, a[i]);
-    else if constexpr (std::is_same_v<T, std::int16_t>)
-      out += std::to_string(a[i]);
-    else
-      put_number(out, a[i]);
+    if constexpr (std::is_same_v<T, float>) PutSingle(out, a[i]);
+    else if constexpr (std::is_same_v<T, std::int16_t>) out += std::to_string(a[i]);
+    else PutNumber(out, a[i]);
   }
   out += "],\n";
 }
 
-void put_field(std::string& out, const char* name, double v, bool last = false) {
+void PutField(std::string& out, const char* name, double v, bool last = false) {
   out += "  \"";
   out += name;
   out += "\": ";
-  put_number(out, v);
+  PutNumber(out, v);
   out += last ? "\n" : ",\n";
 }
 
-void put_sources(std::string& out, const PositionSources& sources) {
+void PutSources(std::string& out, const PositionSources& sources) {
   out += "  \"Source\": [";
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (i) out += ", ";
-    if (sources[i] == PositionSource::kNone)
-      out += "null";
-    else
-      put_string(out, position_source_name(sources[i]));
+    if (sources[i] == PositionSource::kNone) out += "null";
+    else PutString(out, PositionSourceName(sources[i]));
   }
   out += "],\n";
 }
 
-void put_ephemeris(std::string& out, const SwissEphemeris& swiss, int mode) {
+void PutEphemeris(std::string& out, const SwissEphemeris& swiss, int mode) {
   out += "  \"Ephemeris\": {\"Library\": ";
-  if (swiss.loaded())
-    put_string(out, swiss.library_path());
-  else
-    out += "null";
+  if (swiss.loaded()) PutString(out, swiss.LibraryPath());
+  else out += "null";
   out += ", \"Folder\": ";
-  if (swiss.loaded())
-    put_string(out, swiss.ephemeris_folder());
-  else
-    out += "null";
+  if (swiss.loaded()) PutString(out, swiss.ephemeris_folder());
+  else out += "null";
   out += ", \"Mode\": " + std::to_string(mode) + ", \"Summary\": ";
-  put_string(out, ephemeris_summary(swiss, mode));
+  PutString(out, EphemerisSummary(swiss, mode));
   out += "},\n";
 }
 
 }  // namespace
 
-std::string chart_json(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
-                       const PositionSources& sources) {
+std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
+                      const PositionSources& sources) {
   std::string out = "{\n";
-  put_field(out, "ChartTime", c.ChartTime);
+  PutField(out, "ChartTime", c.ChartTime);
   const TBirthBlock& b = c.Birth;
-  out += "  \"Birth\": {\"Year\": " + std::to_string(b.Year) + ", \"Month\": " +
-         std::to_string(b.Month) + ", \"Day\": " + std::to_string(b.Day) + ", \"LocalTime\": ";
-  put_number(out, b.LocalTime);
+  out += "  \"Birth\": {\"Year\": " + std::to_string(b.Year) + ", \"Month\": " + std::to_string(b.Month) +
+         ", \"Day\": " + std::to_string(b.Day) + ", \"LocalTime\": ";
+  PutNumber(out, b.LocalTime);
   out += ", \"Zone\": ";
-  put_number(out, b.Zone);
+  PutNumber(out, b.Zone);
   out += ", \"Name\": ";
-  put_string(out, b.name());
+  PutString(out, b.name());
   out += ", \"Latitude\": ";
-  put_number(out, b.Latitude);
+  PutNumber(out, b.Latitude);
   out += ", \"Longitude\": ";
-  put_number(out, b.Longitude);
+  PutNumber(out, b.Longitude);
   out += ", \"Reserved\": ";
-  put_number(out, b.Reserved);
+  PutNumber(out, b.Reserved);
   out += "},\n";
-  put_array(out, "PointOn", c.PointOn);
-  put_ephemeris(out, swiss, mode);
-  put_sources(out, sources);
-  put_array(out, "Lon", c.Lon);
-  put_array(out, "HelioLon", c.HelioLon);
-  put_array(out, "SiderealLon", c.SiderealLon);
-  put_array(out, "NodeLon", c.NodeLon);
-  put_array(out, "DeclLon", c.DeclLon);
-  put_array(out, "Decl", c.Decl);
-  put_array(out, "Lat", c.Lat);
-  put_array(out, "RA", c.RA);
-  put_array(out, "Dist", c.Dist);
-  put_array(out, "HelioLat", c.HelioLat);
-  put_array(out, "Radius", c.Radius);
-  put_array(out, "MundanePos", c.MundanePos);
-  put_array(out, "Motion", c.Motion);
-  put_array(out, "Altitude", c.Altitude);
-  put_array(out, "Phase", c.Phase);
-  put_field(out, "TopoMoonLon", c.TopoMoonLon);
-  put_field(out, "TopoMoonLat", c.TopoMoonLat);
-  put_field(out, "SiderealOffset", c.SiderealOffset);
-  put_field(out, "PrevEclipseTime", c.PrevEclipseTime);
-  put_field(out, "NextEclipseTime", c.NextEclipseTime, true);
+  PutArray(out, "PointOn", c.PointOn);
+  PutEphemeris(out, swiss, mode);
+  PutSources(out, sources);
+  PutArray(out, "Lon", c.Lon);
+  PutArray(out, "HelioLon", c.HelioLon);
+  PutArray(out, "SiderealLon", c.SiderealLon);
+  PutArray(out, "NodeLon", c.NodeLon);
+  PutArray(out, "DeclLon", c.DeclLon);
+  PutArray(out, "Decl", c.Decl);
+  PutArray(out, "Lat", c.Lat);
+  PutArray(out, "RA", c.RA);
+  PutArray(out, "Dist", c.Dist);
+  PutArray(out, "HelioLat", c.HelioLat);
+  PutArray(out, "Radius", c.Radius);
+  PutArray(out, "MundanePos", c.MundanePos);
+  PutArray(out, "Motion", c.Motion);
+  PutArray(out, "Altitude", c.Altitude);
+  PutArray(out, "Phase", c.Phase);
+  PutField(out, "TopoMoonLon", c.TopoMoonLon);
+  PutField(out, "TopoMoonLat", c.TopoMoonLat);
+  PutField(out, "SiderealOffset", c.SiderealOffset);
+  PutField(out, "PrevEclipseTime", c.PrevEclipseTime);
+  PutField(out, "NextEclipseTime", c.NextEclipseTime, true);
   out += "}\n";
   return out;
 }
-
 
 }  // namespace zora

@@ -16,17 +16,17 @@
 namespace zora {
 
 // Whole numbers and finite reals, the whole text.
-std::optional<long> parse_chart_int(std::string_view s);
-std::optional<double> parse_chart_real(std::string_view s);
+std::optional<long> ParseChartInt(std::string_view s);
+std::optional<double> ParseChartReal(std::string_view s);
 // "YYYY-MM-DD" (a leading '-' for years before 1) into the birth block's date.
 bool parse_chart_date(std::string_view s, TBirthBlock& b);
 // "HH:MM[:SS]" to packed H.MMSS.
-bool parse_chart_clock(std::string_view s, double& packed);
+bool ParseChartClock(std::string_view s, double& packed);
 // Point numbers and ranges, "0-9,18,27,30": those points on (primary), every other off.
-bool parse_chart_points(std::string_view s, std::int16_t (&on)[kPointCount]);
+bool ParseChartPoints(std::string_view s, std::int16_t (&on)[kPointCount]);
 
 // The chart's JSON text (an object, ending with a line end).
-std::string chart_json(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
-                       const PositionSources& sources);
+std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
+                      const PositionSources& sources);
 
 }  // namespace zora

@@ -8,14 +8,14 @@
 #include "events/snapshot_fill.h"
 #include "forecast/transit_table.h"
 #include "model/model_container.h"
-#include "plot/number_lists.h"
 #include "plot/forecast_picture.h"
+#include "plot/number_lists.h"
 #include "plot/picture_output.h"
 
 namespace zora {
 
 TForecastHorizon ForecastHorizon(const TDate& today, int horizon_item) {
-  const double noon = calendar_to_time(today.Year, today.Month, today.Day, 12.0);
+  const double noon = CalendarToTime(today.Year, today.Month, today.Day, 12.0);
   TForecastHorizon h;
   h.Start = noon - 7 * kOneDay;
   h.End = h.Start + (horizon_item == 1 ? 16 + 7 : 8 + 7) * kOneDay;
@@ -27,7 +27,7 @@ double ForecastSampleTime(const TForecastHorizon& horizon, int i) {
 }
 
 TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
-  const CatalogueRecord record = decode_catalogue_record(buffer);
+  const CatalogueRecord record = DecodeCatalogueRecord(buffer);
   TBirthBlock birth;
   birth.Year = record.Year;  // 16 bits, sign-extended
   birth.Month = record.Month;
@@ -46,7 +46,7 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
 void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   TChartRecord& natal = slots.natal();
   natal.Birth = RecordToBirthBlock(record);
-  set_points_from_sets(natal, natal_primary_set(), Set256{});
+  SetPointsFromSets(natal, NatalPrimarySet(), Set256{});
   ComputeChart(natal, 0, kNoValue);
 }
 
@@ -107,7 +107,8 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);
-    const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t, step_days);
+    const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t,
+                                        step_days);
     curve.Times.push_back(t);
     curve.Values.push_back(value);
   }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "astro/chart_slots.h"
-#include "catalogue/catalogue_record.h"
-#include "plot/raster.h"
 #include "base/calendar_date.h"
+#include "catalogue/catalogue_record.h"
 #include "events/position_snapshot.h"
 #include "model/model_container.h"
+#include "plot/raster.h"
 
 namespace zora {
 
@@ -69,8 +69,8 @@ struct TForecastCurve {
 // it at the 50 sample moments. Each sample is evaluated with the snapshots of its neighbouring
 // samples as its previous, next and after-next moments, so motions and crossings are seen; the
 // natal chart stands for all four chart moments (ChartStepDays 0). Slot 0 holds the natal chart
-// (read only); slot 4 receives the transit chart of each sample and keeps the last one. Throws when the file cannot be read or a
-// chart cannot be computed.
+// (read only); slot 4 receives the transit chart of each sample and keeps the last one. Throws when the file
+// cannot be read or a chart cannot be computed.
 TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
                               const TForecastHorizon& horizon);
 // The same with the transit snapshots given (as TransitSnapshots computes them); slot 0 holds the
@@ -87,6 +87,7 @@ TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& hor
 // them); without one, the run computes them itself.
 class TTransitTable;
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
-                        const TDate& today, const std::string& temp_folder, TTransitTable* transits = nullptr);
+                        const TDate& today, const std::string& temp_folder,
+                        TTransitTable* transits = nullptr);
 
 }  // namespace zora

@@ -120,7 +120,8 @@ TPriceSeries ParsePriceCsv(std::string_view text, std::string_view source, const
         if (Weekday(*options.Start) >= 5)
           throw fail(line_number, "business day 0 must fall on a weekday, not " + IsoDate(*options.Start));
       } else if (first != "date") {
-        throw fail(line_number, "the header's first column must be 'date' or 'business_day', not '" + fields[0] + "'");
+        throw fail(line_number,
+                   "the header's first column must be 'date' or 'business_day', not '" + fields[0] + "'");
       }
       if (fields.size() < 2) throw fail(line_number, "the header names no price column");
       std::vector<std::size_t> candidates;
@@ -133,8 +134,10 @@ TPriceSeries ParsePriceCsv(std::string_view text, std::string_view source, const
       if (candidates.size() != 1) {
         std::string names;
         for (std::size_t k = 1; k < fields.size(); ++k) names += (k > 1 ? ", " : "") + fields[k];
-        if (candidates.size() > 1) throw fail(line_number, "the column '" + options.Column + "' appears twice");
-        if (!wanted.empty()) throw fail(line_number, "no column '" + options.Column + "' (columns: " + names + ")");
+        if (candidates.size() > 1)
+          throw fail(line_number, "the column '" + options.Column + "' appears twice");
+        if (!wanted.empty())
+          throw fail(line_number, "no column '" + options.Column + "' (columns: " + names + ")");
         throw fail(line_number, "several price columns (" + names + "): name one with --column");
       }
       value_column = candidates[0];
@@ -143,14 +146,16 @@ TPriceSeries ParsePriceCsv(std::string_view text, std::string_view source, const
     }
 
     if (fields.size() <= value_column)
-      throw fail(line_number, "has " + std::to_string(fields.size()) + " fields; the column '" + series.Column +
-                                  "' is field " + std::to_string(value_column + 1));
+      throw fail(line_number, "has " + std::to_string(fields.size()) + " fields; the column '" +
+                                  series.Column + "' is field " + std::to_string(value_column + 1));
     TDate date;
     long key = 0;
     if (series.BusinessTime) {
-      if (!ParseCount(fields[0], key)) throw fail(line_number, "'" + fields[0] + "' is not a business-day number");
+      if (!ParseCount(fields[0], key))
+        throw fail(line_number, "'" + fields[0] + "' is not a business-day number");
       if (key <= previous_key)
-        throw fail(line_number, "business day " + fields[0] + " does not come after day " + std::to_string(previous_key));
+        throw fail(line_number,
+                   "business day " + fields[0] + " does not come after day " + std::to_string(previous_key));
       date = AddWeekdays(*options.Start, key);
       previous_key = key;
     } else {
@@ -164,9 +169,9 @@ TPriceSeries ParsePriceCsv(std::string_view text, std::string_view source, const
     }
     double value = 0;
     if (!ParseNumber(fields[value_column], value))
-      throw fail(line_number, "'" + fields[value_column] + "' in column '" + series.Column + "' is not a number");
-    if (value <= 0)
-      throw fail(line_number, "the price " + fields[value_column] + " is not positive");
+      throw fail(line_number,
+                 "'" + fields[value_column] + "' in column '" + series.Column + "' is not a number");
+    if (value <= 0) throw fail(line_number, "the price " + fields[value_column] + " is not positive");
     series.Dates.push_back(date);
     series.Closes.push_back(value);
   }

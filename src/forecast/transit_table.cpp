@@ -23,8 +23,9 @@ bool SameDay(const TDate& a, const TDate& b) { return a == b; }
 
 }  // namespace
 
-std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, const TForecastHorizon& horizon,
-                                                          const TDate& today) {
+std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
+                                                            const TForecastHorizon& horizon,
+                                                            const TDate& today) {
   const std::string key = KeyOf(slots.natal(), horizon);
   std::promise<Value> promise;
   std::shared_future<Value> future;
@@ -39,7 +40,8 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots, 
     if (it == entries_.end()) {
       if (entries_.size() >= max_entries_) {
         for (auto e = entries_.begin(); e != entries_.end();)
-          e = e->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? entries_.erase(e) : ++e;
+          e = e->second.wait_for(std::chrono::seconds(0)) == std::future_status::ready ? entries_.erase(e)
+                                                                                       : ++e;
       }
       future = promise.get_future().share();
       entries_.emplace(key, future);

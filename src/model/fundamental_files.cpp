@@ -75,7 +75,7 @@ double RealOr(std::string_view s, double fallback) {
 
 bool StartsWithNoCase(std::string_view line, std::string_view prefix) {
   if (line.size() < prefix.size()) return false;
-  return upper_case_1252(line.substr(0, prefix.size())) == prefix;
+  return UpperCase1252(line.substr(0, prefix.size())) == prefix;
 }
 
 // The parts of a word split at any of the separators; missing parts are empty.
@@ -166,7 +166,7 @@ std::vector<TFundamentalSample> ReadDiscreteSeriesText(std::string_view text) {
     }
     if (column_set) value_word = word(column);
     const double value = RealOr(RemoveChar(value_word, '%'), 1.0);
-    samples.push_back({calendar_to_time(year, month, day, time_of_day), value, 0});
+    samples.push_back({CalendarToTime(year, month, day, time_of_day), value, 0});
   }
   return samples;
 }

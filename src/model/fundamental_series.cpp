@@ -16,7 +16,7 @@ namespace {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (upper_case_1252(a[i]) != upper_case_1252(b[i])) return false;
+    if (UpperCase1252(a[i]) != UpperCase1252(b[i])) return false;
   return true;
 }
 
@@ -60,7 +60,8 @@ std::size_t FirstAtOrAfter(const std::vector<TFundamentalSample>& items, double 
 
 int TOneFundamentalContinue::Bracket(double T) const {
   return FindBracket(
-      static_cast<int>(items_.size()), [&](int i) { return items_[static_cast<std::size_t>(i)].x; }, T, sorted_);
+      static_cast<int>(items_.size()), [&](int i) { return items_[static_cast<std::size_t>(i)].x; }, T,
+      sorted_);
 }
 
 double TOneFundamentalContinue::ValueAt(double T) const {
@@ -68,7 +69,7 @@ double TOneFundamentalContinue::ValueAt(double T) const {
   if (i < 0) return kNoValue;
   const TFundamentalSample& a = items_[i];
   const TFundamentalSample& b = items_[i + 1];
-  return linear_interpolation(T, b.x, a.x, b.y, a.y);
+  return LinearInterpolation(T, b.x, a.x, b.y, a.y);
 }
 
 double TOneFundamentalContinue::StepAt(double T) const {
@@ -90,8 +91,7 @@ double TOneFundamentalDisckret::ValueIn(double& sample_time, double window, doub
   return kNoValue;
 }
 
-double TOneFundamentalDisckret::ChangeIn(int direction, double& sample_time, double window,
-                                         double T) const {
+double TOneFundamentalDisckret::ChangeIn(int direction, double& sample_time, double window, double T) const {
   sample_time = kNoValue;
   const std::size_t from = sorted_ ? std::max<std::size_t>(1, FirstAtOrAfter(items_, T)) : 1;
   for (std::size_t c = from; c < items_.size(); ++c) {
@@ -134,14 +134,14 @@ double TFundamentalsList::FundamentalStep(std::string_view name, double T) const
   return s ? s->StepAt(T) : kNoValue;
 }
 
-double TFundamentalsList::DiscreteValueIn(std::string_view name, double& sample_time,
-                                          double window, double T) const {
+double TFundamentalsList::DiscreteValueIn(std::string_view name, double& sample_time, double window,
+                                          double T) const {
   const TOneFundamentalDisckret* s = FindDiscrete(name);
   return s ? s->ValueIn(sample_time, window, T) : kNoValue;
 }
 
-double TFundamentalsList::DiscreteChangeIn(std::string_view name, int direction,
-                                           double& sample_time, double window, double T) const {
+double TFundamentalsList::DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
+                                           double window, double T) const {
   const TOneFundamentalDisckret* s = FindDiscrete(name);
   if (!s) {
     sample_time = kNoValue;

@@ -67,10 +67,9 @@ class TFundamentalsList : public TFundamentalLookups {
 
   double FundamentalValue(std::string_view name, double T) const override;
   double FundamentalStep(std::string_view name, double T) const override;
-  double DiscreteValueIn(std::string_view name, double& sample_time, double window,
-                         double T) const override;
-  double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                          double window, double T) const override;
+  double DiscreteValueIn(std::string_view name, double& sample_time, double window, double T) const override;
+  double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window,
+                          double T) const override;
 };
 
 }  // namespace zora

@@ -58,8 +58,7 @@ double DiscreteValueIn(std::string_view name, double& sample_time, double window
   return l ? l->DiscreteValueIn(name, sample_time, window, T) : kNoValue;
 }
 
-double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                        double window, double T) {
+double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window, double T) {
   const TFundamentalsList* l = ModuleFundamentals();
   if (!l) {
     sample_time = kNoValue;

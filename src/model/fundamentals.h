@@ -23,7 +23,6 @@ const TFundamentalsList* ModuleFundamentals();
 double FundamentalValue(std::string_view name, double T);
 double FundamentalStep(std::string_view name, double T);
 double DiscreteValueIn(std::string_view name, double& sample_time, double window, double T);
-double DiscreteChangeIn(std::string_view name, int direction, double& sample_time,
-                        double window, double T);
+double DiscreteChangeIn(std::string_view name, int direction, double& sample_time, double window, double T);
 
 }  // namespace zora

@@ -17,9 +17,8 @@ std::vector<std::string> FilesWithExtension(const std::string& folder, std::stri
   for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // The extension as the folder listing matches it: without regard to letter case.
-    if (name.size() > extension.size() &&
-        upper_case_1252(std::string_view(name).substr(name.size() - extension.size())) ==
-            upper_case_1252(extension))
+    if (name.size() > extension.size() && UpperCase1252(std::string_view(name).substr(
+                                              name.size() - extension.size())) == UpperCase1252(extension))
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());

@@ -1,5 +1,5 @@
-#include <cstdio>
 #include "model/model_container.h"
+#include <cstdio>
 
 #include <filesystem>
 #include <fstream>
@@ -16,12 +16,12 @@ namespace zora {
 
 namespace {
 
-std::string without_folder(std::string_view file_name) {
+std::string WithoutFolder(std::string_view file_name) {
   const std::size_t slash = file_name.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
 }
 
-void check_index(std::int32_t index, std::int32_t count) {
+void CheckIndex(std::int32_t index, std::int32_t count) {
   if (index < 0 || index >= count)
     throw std::out_of_range("model object index " + std::to_string(index) + " out of bounds (" +
                             std::to_string(count) + " objects)");
@@ -70,12 +70,12 @@ void TEvList::Clear() {
 }
 
 TModelObject& TEvList::Items(std::int32_t index) {
-  check_index(index, Count());
+  CheckIndex(index, Count());
   return *Objects[static_cast<std::size_t>(index)];
 }
 
 const TModelObject& TEvList::Items(std::int32_t index) const {
-  check_index(index, Count());
+  CheckIndex(index, Count());
   return *Objects[static_cast<std::size_t>(index)];
 }
 
@@ -97,7 +97,7 @@ void TEvList::AddObject(const TModelObjectDef& def, std::string_view caption, do
 }
 
 bool TEvList::IsProtectedFile(std::string_view file_name) {
-  return upper_case_1252(WordOf(2, without_folder(file_name), CharSet{'.'})) == "HPP";
+  return UpperCase1252(WordOf(2, WithoutFolder(file_name), CharSet{'.'})) == "HPP";
 }
 
 std::uint8_t ProtectMask(std::uint8_t k) {
@@ -146,7 +146,7 @@ int TEvList::LoadModelText(std::string_view text, const std::string& file_name, 
   TModelObjectDef buffer{};  // reused for every section, never cleared between them
   for (std::size_t i = 0; i < n; ++i) {
     const std::string& name = sections[i];
-    if (upper_case_1252(name) == options) continue;
+    if (UpperCase1252(name) == options) continue;
     if (!prefix.empty() && name.compare(0, prefix.size(), prefix) != 0) continue;
     std::string caption;
     double weight = kNoValue, orb_factor = kNoValue, orb_shift = kNoValue;
@@ -157,7 +157,7 @@ int TEvList::LoadModelText(std::string_view text, const std::string& file_name, 
   }
 
   Header = ini.ReadString(options, "HEADER", "");
-  if (Header.empty()) Header = without_folder(file_name);
+  if (Header.empty()) Header = WithoutFolder(file_name);
   Style = ini.ReadInteger(options, "STYLE", 0);
   CycType = ini.ReadInteger(options, "CycType", 1);
   MinRange = ini.ReadReal(options, "MinRange", 0.0);

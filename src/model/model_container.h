@@ -22,9 +22,9 @@ struct TModelObject {
   std::optional<std::string> Caption;  // "_H"; absent when empty
   double Weight = 1.0;                 // "WEIGHT" (1.0 when absent)
   double Unused1 = 0;
-  double OrbFactor = 1e10;             // "Orb_Prop"
-  double OrbShift = 1e10;              // "Orb_Shift"
-  double ExtraFactor = 0;              // last argument of AddObject (the loader passes 2.7)
+  double OrbFactor = 1e10;  // "Orb_Prop"
+  double OrbShift = 1e10;   // "Orb_Shift"
+  double ExtraFactor = 0;   // last argument of AddObject (the loader passes 2.7)
   std::int32_t ExtraLevel = 100;
   std::uint8_t Unused2[24] = {};
   std::int32_t ExtraTag = 0;
@@ -32,14 +32,14 @@ struct TModelObject {
 
 // The optional per-object summary of an evaluation.
 struct TEvInfoElementAbout {
-  std::int32_t Index = 0;   // position in Objects
-  double Value = 0;         // object value (value mode) or hit count (count mode)
-  double Measure = 1e10;    // sum of the measures of the state hits; 1e10 when not meaningful
+  std::int32_t Index = 0;  // position in Objects
+  double Value = 0;        // object value (value mode) or hit count (count mode)
+  double Measure = 1e10;   // sum of the measures of the state hits; 1e10 when not meaningful
   float Single1 = 0, Single2 = 0;
   std::int32_t Tag = 0;
   TEvInfoElementAbout() = default;
-  TEvInfoElementAbout(std::int32_t index, std::int32_t tag, double value, double measure,
-                      float single1, float single2)
+  TEvInfoElementAbout(std::int32_t index, std::int32_t tag, double value, double measure, float single1,
+                      float single2)
       : Index(index), Value(value), Measure(measure), Single1(single1), Single2(single2), Tag(tag) {}
 };
 
@@ -85,8 +85,8 @@ class TEvList {
   // Appends a new record: the definition copied whole with Active set to 1, the caption (absent
   // when empty, cut to 255 characters), the weight, orb factor, orb shift and extra factor;
   // ExtraLevel 100, ExtraTag 0.
-  void AddObject(const TModelObjectDef& def, std::string_view caption, double weight,
-                 double orb_factor, double orb_shift, double extra_factor);
+  void AddObject(const TModelObjectDef& def, std::string_view caption, double weight, double orb_factor,
+                 double orb_shift, double extra_factor);
 
   // Loads a model file (full path). `prefix` selects the options section (prefix + "OPTIONS")
   // and, when not empty, the object sections whose names begin with it (case-sensitive).
@@ -113,8 +113,7 @@ class TEvList {
                   const TChartRecord& ChartCur, const TChartRecord& ChartNext, double StepDays,
                   double SampleTime, double ZoneHours, bool ChartMotion, double ObserverLat,
                   double ObserverLon, std::uint8_t ValueMode,
-                  std::vector<TEvInfoElementAbout>* InfoList = nullptr,
-                  bool ClearInfo = true) const;
+                  std::vector<TEvInfoElementAbout>* InfoList = nullptr, bool ClearInfo = true) const;
 
   // True when the second "."-separated word of the file name (folder removed) is "HPP" in any case.
   static bool IsProtectedFile(std::string_view file_name);

@@ -29,34 +29,34 @@ inline constexpr std::uint8_t kNoBody = 255;
 
 // One model object as read from its section.
 struct TModelObjectDef {
-  std::int32_t Lag = 0;          // "_Lag": copied into the event record's ObjectTag
-  std::uint8_t Mode = 0;         // "_CM": 0 state, 1 crossing
-  std::int32_t CValue = 0;       // "_C"
-  std::int32_t GroupIndex = 0;   // "GrInd": 1..49999, 0 none
-  double Probability = 0;        // "Probab"
-  std::int32_t Coefficient = 0;  // "_COF"
-  std::uint8_t Active = 0;       // "UVL1"; the container sets it to 1
+  std::int32_t Lag = 0;             // "_Lag": copied into the event record's ObjectTag
+  std::uint8_t Mode = 0;            // "_CM": 0 state, 1 crossing
+  std::int32_t CValue = 0;          // "_C"
+  std::int32_t GroupIndex = 0;      // "GrInd": 1..49999, 0 none
+  double Probability = 0;           // "Probab"
+  std::int32_t Coefficient = 0;     // "_COF"
+  std::uint8_t Active = 0;          // "UVL1"; the container sets it to 1
   std::int32_t UserValues[7] = {};  // "VVal1".."VVal7"
-  std::uint8_t Kind = 0;         // "_T": event kind 0..50 (higher values are kept and find nothing)
+  std::uint8_t Kind = 0;            // "_T": event kind 0..50 (higher values are kept and find nothing)
   alignas(8) std::uint8_t KindParams[kKindParamsSize] = {};
 };
 static_assert(std::is_trivially_copyable_v<TModelObjectDef>);
 
 // How a field of a kind's parameter block is read and stored.
 enum class FieldType : std::uint8_t {
-  Byte,        // integer reader, low 8 bits (1 byte; signed bytes store the same bits)
-  Int,         // integer reader, 32 bits (4 bytes)
-  Real,        // real reader (8 bytes)
-  Bool,        // Boolean reader (1 byte, 0 or 1)
-  Set,         // set reader (32 bytes)
-  BodySet,     // set reader, each member renumbered, members without a body dropped (32 bytes)
-  Body,        // integer reader, low 8 bits, renumbered (1 byte)
-  Mask3,       // set reader, kept as the mask of members 0..2 (1 byte)
-  Mask2,       // set reader, kept as the mask of members 0..1 (1 byte)
-  Text,        // text reader, cut to `size - 1` characters, stored length-prefixed (`size` bytes)
-  Condition,   // text reader parsed as a body condition block (TBodyCondition)
-  IntList70,   // integer list of 70 entries (280 bytes)
-  Wave,        // text reader parsed as a wave curve (TWaveCurve); default: the current curve
+  Byte,       // integer reader, low 8 bits (1 byte; signed bytes store the same bits)
+  Int,        // integer reader, 32 bits (4 bytes)
+  Real,       // real reader (8 bytes)
+  Bool,       // Boolean reader (1 byte, 0 or 1)
+  Set,        // set reader (32 bytes)
+  BodySet,    // set reader, each member renumbered, members without a body dropped (32 bytes)
+  Body,       // integer reader, low 8 bits, renumbered (1 byte)
+  Mask3,      // set reader, kept as the mask of members 0..2 (1 byte)
+  Mask2,      // set reader, kept as the mask of members 0..1 (1 byte)
+  Text,       // text reader, cut to `size - 1` characters, stored length-prefixed (`size` bytes)
+  Condition,  // text reader parsed as a body condition block (TBodyCondition)
+  IntList70,  // integer list of 70 entries (280 bytes)
+  Wave,       // text reader parsed as a wave curve (TWaveCurve); default: the current curve
 };
 
 enum FieldFlags : std::uint8_t {
@@ -70,9 +70,9 @@ struct FieldDef {
   const char* key;
   FieldType type;
   std::uint8_t flags = 0;
-  double number = 0;           // default of Byte, Int, Real, Bool, Body (when not unchanged)
-  std::uint64_t members = 0;   // default of Set (members 0..63) when not unchanged
-  std::uint16_t text_size = 0; // Text: bytes stored (length byte + characters)
+  double number = 0;            // default of Byte, Int, Real, Bool, Body (when not unchanged)
+  std::uint64_t members = 0;    // default of Set (members 0..63) when not unchanged
+  std::uint16_t text_size = 0;  // Text: bytes stored (length byte + characters)
 };
 
 // Bytes a field takes in the parameter block.
@@ -144,9 +144,8 @@ class TSpecIniFile;
 // not an object (no "_H", or "_H" reads "The string absent") or a body check rejects it; the keys
 // read before a reject stay in the buffer. On true the caption, the weight, the orb factor and
 // the orb shift are set (1e10 each when absent).
-bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode,
-                     TModelObjectDef& buffer, std::string& caption, double& weight,
-                     double& orb_factor, double& orb_shift);
+bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode, TModelObjectDef& buffer,
+                     std::string& caption, double& weight, double& orb_factor, double& orb_shift);
 
 inline constexpr const char* kNoCaption = "The string absent";
 

@@ -20,14 +20,14 @@ namespace {
 double ExtrapolateAngle(double cur, double next, int position) {
   if (next == cur) return cur;  // no motion: the copy keeps the value as it is
   if (IsMissing(next)) return kNoValue;
-  const double v = angle_interpolation(position, 3, 2, next, cur);
+  const double v = AngleInterpolation(position, 3, 2, next, cur);
   return IsMissing(v) ? kNoValue : v;
 }
 
 double ExtrapolateLinear(double cur, double next, int position) {
   if (next == cur) return cur;
   if (IsMissing(next)) return kNoValue;
-  const double v = linear_interpolation(position, 3, 2, next, cur);
+  const double v = LinearInterpolation(position, 3, 2, next, cur);
   return IsMissing(v) ? kNoValue : v;
 }
 
@@ -62,8 +62,10 @@ bool MeasureIsMeaningful(const TModelObjectDef& def) {
     case EventKind::MidpointAspect:
       return SingleMember(SetParamOf(def, "M1")) && SingleMember(SetParamOf(def, "M2")) &&
              SingleMember(SetParamOf(def, "M5"));
-    case EventKind::DiffMidpoint: return SingleMember(SetParamOf(def, "AN2")) && SingleMember(SetParamOf(def, "AN4"));
-    case EventKind::FormulaPoint: case EventKind::CyclePhase: return true;
+    case EventKind::DiffMidpoint:
+      return SingleMember(SetParamOf(def, "AN2")) && SingleMember(SetParamOf(def, "AN4"));
+    case EventKind::FormulaPoint:
+    case EventKind::CyclePhase: return true;
     case EventKind::ExternalAspect: {
       const KindLayout layout = LayoutOfKind(26);
       const std::size_t at = layout.Offset(static_cast<std::size_t>(layout.Find("ATA2")));
@@ -79,22 +81,20 @@ bool MeasureIsMeaningful(const TModelObjectDef& def) {
 int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev,
                    const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
                    const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext,
-                   const EventChart& ChartNext2, std::vector<TEventParams>* FoundEvents,
-                   long double& SumStrength, long double& SumMeasure, long double& Extra1,
-                   long double& Extra2, double StepDays, double ChartStepDays,
-                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime,
-                   bool ChartMotion, long double& ObjectValue, double ObserverLat,
-                   double ObserverLon, const TBarSeries* BarSeries) {
+                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
+                   std::vector<TEventParams>* FoundEvents, long double& SumStrength, long double& SumMeasure,
+                   long double& Extra1, long double& Extra2, double StepDays, double ChartStepDays,
+                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
+                   long double& ObjectValue, double ObserverLat, double ObserverLon,
+                   const TBarSeries* BarSeries) {
   // No kind writes the engine's two further outputs: they stay 0.
   Extra1 = 0;
   Extra2 = 0;
-  return EvaluateObjectWith(
-      &DispatchEvent, Def,
-      GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
-                 ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours, WantTime,
-                 ChartMotion, ObserverLat, ObserverLon, BarSeries),
-      FoundEvents, SumStrength, SumMeasure, ObjectValue);
+  return EvaluateObjectWith(&DispatchEvent, Def,
+                            GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
+                                       ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours,
+                                       WantTime, ChartMotion, ObserverLat, ObserverLon, BarSeries),
+                            FoundEvents, SumStrength, SumMeasure, ObjectValue);
 }
 
 int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
@@ -111,21 +111,20 @@ int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const Eve
 
 double TEvList::Evaluate(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
                          const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                         const TChartRecord& ChartCur, const TChartRecord& ChartNext,
-                         double StepDays, double SampleTime, double ZoneHours, bool ChartMotion,
-                         double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
+                         const TChartRecord& ChartCur, const TChartRecord& ChartNext, double StepDays,
+                         double SampleTime, double ZoneHours, bool ChartMotion, double ObserverLat,
+                         double ObserverLon, std::uint8_t ValueMode,
                          std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) const {
-  return EvaluateModelWith(&DispatchEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur,
-                           ChartNext, StepDays, SampleTime, ZoneHours, ChartMotion, ObserverLat,
-                           ObserverLon, ValueMode, InfoList, ClearInfo);
+  return EvaluateModelWith(&DispatchEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur, ChartNext,
+                           StepDays, SampleTime, ZoneHours, ChartMotion, ObserverLat, ObserverLon, ValueMode,
+                           InfoList, ClearInfo);
 }
 
-double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
-                         const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                         const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                         const EventChart& ChartCur, const EventChart& ChartNext,
-                         double StepDays, double SampleTime, double ZoneHours, bool ChartMotion,
-                         double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
+double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const TPositionSnapshot& SnapPrev,
+                         const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
+                         const TPositionSnapshot& SnapNext2, const EventChart& ChartCur,
+                         const EventChart& ChartNext, double StepDays, double SampleTime, double ZoneHours,
+                         bool ChartMotion, double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
                          std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) {
   if (InfoList && ClearInfo) InfoList->clear();
 
@@ -144,11 +143,11 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).
-  const ObjectInputs in{GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, chart_prev, ChartCur,
-                                  ChartNext, chart_next2, StepDays, chart_step_days, SampleTime,
-                                  t0, ZoneHours, /*WantTime=*/false, ChartMotion, ObserverLat,
-                                  ObserverLon, /*BarSeries=*/nullptr),
-                        /*found=*/nullptr, Engine};
+  const ObjectInputs in{
+      GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, chart_prev, ChartCur, ChartNext, chart_next2,
+                 StepDays, chart_step_days, SampleTime, t0, ZoneHours, /*WantTime=*/false, ChartMotion,
+                 ObserverLat, ObserverLon, /*BarSeries=*/nullptr),
+      /*found=*/nullptr, Engine};
   long double total = 0;
   for (std::int32_t i = 0; i < Model.Count(); ++i) {
     const TModelObject& object = Model.Items(i);
@@ -162,8 +161,8 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
     total += object.Weight * object_value;
     if (InfoList && hits > 0)
       InfoList->emplace_back(i, 0, static_cast<double>(object_value),
-                             MeasureIsMeaningful(object.Def) ? static_cast<double>(measure) : kNoValue,
-                             0.0f, 0.0f);
+                             MeasureIsMeaningful(object.Def) ? static_cast<double>(measure) : kNoValue, 0.0f,
+                             0.0f);
   }
   return static_cast<double>(total);
 }

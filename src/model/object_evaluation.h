@@ -27,8 +27,8 @@ bool QuantityDefined(int q, int b);
 // The availability pre-check made before every engine call, with the current snapshot and the
 // current chart. `conditions_empty` tells whether the object's body condition blocks are empty
 // (kind 2 refuses quantities without a sign for non-empty conditions).
-bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& SnapCur,
-                 const EventChart& ChartCur, bool conditions_empty = true);
+bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& SnapCur, const EventChart& ChartCur,
+                 bool conditions_empty = true);
 
 // The two halves of the aspect kind's check: one body's quantity and availability (with the
 // phase or mundane position it needs), and whether body conditions are allowed with the
@@ -54,13 +54,12 @@ bool MeasureIsMeaningful(const TModelObjectDef& def);
 int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev,
                    const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
                    const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext,
-                   const EventChart& ChartNext2, std::vector<TEventParams>* FoundEvents,
-                   long double& SumStrength, long double& SumMeasure, long double& Extra1,
-                   long double& Extra2, double StepDays, double ChartStepDays,
-                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime,
-                   bool ChartMotion, long double& ObjectValue, double ObserverLat,
-                   double ObserverLon, const TBarSeries* BarSeries);
+                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
+                   std::vector<TEventParams>* FoundEvents, long double& SumStrength, long double& SumMeasure,
+                   long double& Extra1, long double& Extra2, double StepDays, double ChartStepDays,
+                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
+                   long double& ObjectValue, double ObserverLat, double ObserverLon,
+                   const TBarSeries* BarSeries);
 
 // The engine as the evaluation calls it, with the positions and options gathered (DispatchEvent,
 // whose contract another engine keeps: the strength and measure 0 unless the event is present,
@@ -78,12 +77,11 @@ class TEvList;
 struct TEvInfoElementAbout;
 
 // TEvList::Evaluate with another engine.
-double EvaluateModelWith(EventEngine Engine, const TEvList& Model,
-                         const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                         const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                         const EventChart& ChartCur, const EventChart& ChartNext,
-                         double StepDays, double SampleTime, double ZoneHours, bool ChartMotion,
-                         double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
+double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const TPositionSnapshot& SnapPrev,
+                         const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
+                         const TPositionSnapshot& SnapNext2, const EventChart& ChartCur,
+                         const EventChart& ChartNext, double StepDays, double SampleTime, double ZoneHours,
+                         bool ChartMotion, double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
                          std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo);
 
 // The value written into HitMark of every hit's record.

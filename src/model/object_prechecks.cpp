@@ -20,25 +20,56 @@ constexpr double kTypicalMotion[10] = {1.0, 12.0, 2.0, 1.5, 0.5, 0.3, 0.2, 0.1, 
 
 // Cycle lengths in centuries by point (the composite point 34 is filled in from its members).
 constexpr double kDayCycle = kOneDay;  // the angles and houses turn once a day
-constexpr std::array<double, 40> kCycleTable = {
-    0.0100001742910986,   0.0007480263257681514, 0.0100001742910986,  0.0100001742910986,
-    0.0188084873365326,   0.11860194824889758,   0.2944748372753193,  0.8401607989190789,
-    1.647957070639172,    2.4792407259584053,    0.5069999999755372,  0.0459999999977805,
-    0.0435999999978963,   0.04609999999777568,   0.036299999998248525, 0.00999315537255,
-    0.00999315537255,     0.00999315537255,      kDayCycle, kDayCycle, kDayCycle, kDayCycle,
-    kDayCycle, kDayCycle, kDayCycle, kDayCycle, kDayCycle, kDayCycle, kDayCycle, kDayCycle,
-    0.1798767967059,      0.1798767967059,       0.08993839835295,    0.08993839835295,
-    0.0 /* 34 */,         kDayCycle,             kDayCycle,           4.996577686275,
-    kDayCycle,            kDayCycle};
+constexpr std::array<double, 40> kCycleTable = {0.0100001742910986,
+                                                0.0007480263257681514,
+                                                0.0100001742910986,
+                                                0.0100001742910986,
+                                                0.0188084873365326,
+                                                0.11860194824889758,
+                                                0.2944748372753193,
+                                                0.8401607989190789,
+                                                1.647957070639172,
+                                                2.4792407259584053,
+                                                0.5069999999755372,
+                                                0.0459999999977805,
+                                                0.0435999999978963,
+                                                0.04609999999777568,
+                                                0.036299999998248525,
+                                                0.00999315537255,
+                                                0.00999315537255,
+                                                0.00999315537255,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                0.1798767967059,
+                                                0.1798767967059,
+                                                0.08993839835295,
+                                                0.08993839835295,
+                                                0.0 /* 34 */,
+                                                kDayCycle,
+                                                kDayCycle,
+                                                4.996577686275,
+                                                kDayCycle,
+                                                kDayCycle};
 
 std::array<double, 40> BuildCycleLengths() {
   std::array<double, 40> t = kCycleTable;
-  const std::bitset<40> members = composite_members(kChartSettings.CompositeFormula);
+  const std::bitset<40> members = CompositeMembers(kChartSettings.CompositeFormula);
   double shortest = 0;
   bool any = false;
   for (int i = 0; i < 40; ++i) {
     if (!members[static_cast<std::size_t>(i)] || i == 34) continue;
-    if (!any || kCycleTable[static_cast<std::size_t>(i)] < shortest) shortest = kCycleTable[static_cast<std::size_t>(i)];
+    if (!any || kCycleTable[static_cast<std::size_t>(i)] < shortest)
+      shortest = kCycleTable[static_cast<std::size_t>(i)];
     any = true;
   }
   t[34] = shortest;
@@ -76,20 +107,18 @@ bool HasMundane(int source, int body, const TPositionSnapshot& snap, const Event
 
 bool Bodies0And2To9(int b) { return b == 0 || (b >= 2 && b <= 9); }
 
-bool CanEvaluateAspect(const TAspectParams& q, const TPositionSnapshot& snap,
-                       const EventChart& chart, bool conditions_empty) {
+bool CanEvaluateAspect(const TAspectParams& q, const TPositionSnapshot& snap, const EventChart& chart,
+                       bool conditions_empty) {
   return AspectBodyAvailable(q.FromTransitA, q.BodyA, q.Quantity, snap, chart) &&
          AspectBodyAvailable(q.FromTransitB, q.BodyB, q.Quantity, snap, chart) &&
          AspectConditionsAllowed(q.Quantity, conditions_empty);
 }
 
-bool AllAvailable(const Set256& bodies, int source, const TPositionSnapshot& snap,
-                  const EventChart& chart) {
+bool AllAvailable(const Set256& bodies, int source, const TPositionSnapshot& snap, const EventChart& chart) {
   for (int b : bodies)
     if (!Available(source, b, snap, chart)) return false;
   return true;
 }
-
 
 // ---- The checks each kind makes before its engine call.
 //
@@ -140,8 +169,7 @@ bool AspectRule(const TEventParams& p, const TPositionSnapshot& snap, const Even
 }
 
 // Kind 8: a synodic phase must be known for both bodies (for bodies 1..9 from the snapshot).
-bool DiffMidpointPhases(const TEventParams& p, const TPositionSnapshot& snap,
-                        const EventChart& chart, bool) {
+bool DiffMidpointPhases(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart, bool) {
   const auto& q = p.DiffMidpoint;
   if (QuantityOf(q.Quantity) != Quantity::SynodicPhase) return true;
   return HasPhase(q.FromTransitA, q.BodyA, snap, chart, true) &&
@@ -155,8 +183,7 @@ bool OrbitOfPlanet(const TEventParams& p, const TPositionSnapshot&, const EventC
 
 // Kind 10: the whole set available; with the kind's heliocentric code 1, the point and the set
 // only of bodies with a heliocentric longitude.
-bool FigureTemplateSet(const TEventParams& p, const TPositionSnapshot& snap,
-                       const EventChart& chart, bool) {
+bool FigureTemplateSet(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart, bool) {
   const auto& q = p.FigureTemplate;
   auto helio = [](int b) { return b == 0 || (b >= 2 && b <= 14); };
   if (q.Quantity == 1) {
@@ -174,21 +201,20 @@ bool CustomAngleBodies(const TEventParams& p, const TPositionSnapshot&, const Ev
   switch (q.Quantity) {
     case 1: return both(Bodies0And2To9);
     case 2: return both([](int b) { return b >= 1 && b <= 9; });
-    case 3: case 4: return both([](int b) { return b >= 0 && b <= 9; });
+    case 3:
+    case 4: return both([](int b) { return b >= 0 && b <= 9; });
     default: return true;
   }
 }
 
 // Kind 15: every body the Moon may aspect available.
-bool VoidMoonSet(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
-                 bool) {
+bool VoidMoonSet(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart, bool) {
   return AllAvailable(p.VoidMoon.BodySet, p.VoidMoon.FromTransit, snap, chart);
 }
 
 // Kind 16: the point's three bodies and body B, from the sources the Source code names (codes
 // above 3 make no availability test), the quantity defined for each.
-bool FormulaPointBodies(const TEventParams& p, const TPositionSnapshot& snap,
-                        const EventChart& chart, bool) {
+bool FormulaPointBodies(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart, bool) {
   const auto& q = p.FormulaPoint;
   constexpr int kPointSource[4] = {1, 0, 1, 0}, kBSource[4] = {0, 1, 1, 0};
   const int point_source = q.Source < 4 ? kPointSource[q.Source] : -1;
@@ -200,15 +226,13 @@ bool FormulaPointBodies(const TEventParams& p, const TPositionSnapshot& snap,
 }
 
 // Kind 18: in test mode 0 the body as well.
-bool CuspSignBody(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
-                  bool) {
+bool CuspSignBody(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart, bool) {
   const auto& q = p.CuspSign;
   return q.TestMode != 0 || Available(q.BodySource, q.Body, snap, chart);
 }
 
 // Kind 30: sub-kinds 1..4 need the Sun and the planets 2..9.
-bool PhysicalBodies(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart,
-                    bool) {
+bool PhysicalBodies(const TEventParams& p, const TPositionSnapshot& snap, const EventChart& chart, bool) {
   const auto& q = p.Physical;
   if (q.SubKind < 1 || q.SubKind > 4) return true;
   for (int b = 0; b <= 9; ++b)
@@ -219,8 +243,10 @@ bool PhysicalBodies(const TEventParams& p, const TPositionSnapshot& snap, const 
 bool Never(const TEventParams&, const TPositionSnapshot&, const EventChart&, bool) { return false; }
 
 // One body from a source of record R: ZORA_NEED(R, source member, body member).
-#define ZORA_NEED(record, source, body) BodyNeed{ZORA_BYTE(record, source), ZORA_BYTE(record, body)}
-#define ZORA_NEED_FIXED(record, source, body) BodyNeed{ZORA_BYTE(record, source), Fixed(body)}
+#define ZORA_NEED(record, source, body) \
+  BodyNeed { ZORA_BYTE(record, source), ZORA_BYTE(record, body) }
+#define ZORA_NEED_FIXED(record, source, body) \
+  BodyNeed { ZORA_BYTE(record, source), Fixed(body) }
 
 // One body and its quantity (kinds 0, 1, 4, 5).
 template <class R>
@@ -236,11 +262,11 @@ constexpr std::array<KindChecks, kEventKindCount> BuildKindChecks() {
   at(EventKind::DegreeRange) = OneBodyWithQuantity<TDegreeRangeParams>();
   at(EventKind::SpeedRange) = OneBodyWithQuantity<TSpeedRangeParams>();
   at(EventKind::Aspect) = {0, {}, {}, AspectRule};
-  at(EventKind::MidpointAspect) = {3,
-                                   {ZORA_NEED(TMidpointParams, FromTransitAB, BodyA),
-                                    ZORA_NEED(TMidpointParams, FromTransitAB, BodyB),
-                                    ZORA_NEED(TMidpointParams, FromTransitC, BodyC)},
-                                   ZORA_BYTE(TMidpointParams, Quantity)};
+  at(EventKind::MidpointAspect) = {
+      3,
+      {ZORA_NEED(TMidpointParams, FromTransitAB, BodyA), ZORA_NEED(TMidpointParams, FromTransitAB, BodyB),
+       ZORA_NEED(TMidpointParams, FromTransitC, BodyC)},
+      ZORA_BYTE(TMidpointParams, Quantity)};
   at(EventKind::RelativeSpeed) = {2,
                                   {ZORA_NEED(TRelativeSpeedParams, FromTransit, BodyA),
                                    ZORA_NEED(TRelativeSpeedParams, FromTransit, BodyB)},
@@ -255,15 +281,15 @@ constexpr std::array<KindChecks, kEventKindCount> BuildKindChecks() {
                                  ZORA_BYTE(TDiffMidpointParams, Quantity),
                                  DiffMidpointPhases};
   at(EventKind::OrbitPoint) = {1, {ZORA_NEED(TOrbitPointParams, FromTransit, Body)}, {}, OrbitOfPlanet};
-  at(EventKind::FigureTemplate) = {1, {ZORA_NEED(TFigureTemplateParams, FromTransit, Body)}, {},
-                                   FigureTemplateSet};
+  at(EventKind::FigureTemplate) = {
+      1, {ZORA_NEED(TFigureTemplateParams, FromTransit, Body)}, {}, FigureTemplateSet};
   at(EventKind::ConjunctionSide) = {2,
                                     {ZORA_NEED(TConjunctionSideParams, FromTransitA, BodyA),
                                      ZORA_NEED(TConjunctionSideParams, FromTransitB, BodyB)}};
-  at(EventKind::Enclosure) = {3,
-                              {ZORA_NEED(TEnclosureParams, FromTransitA, BodyA),
-                               ZORA_NEED(TEnclosureParams, FromTransitBC, BodyB),
-                               ZORA_NEED(TEnclosureParams, FromTransitBC, BodyC)}};
+  at(EventKind::Enclosure) = {
+      3,
+      {ZORA_NEED(TEnclosureParams, FromTransitA, BodyA), ZORA_NEED(TEnclosureParams, FromTransitBC, BodyB),
+       ZORA_NEED(TEnclosureParams, FromTransitBC, BodyC)}};
   at(EventKind::CustomAngle) = {2,
                                 {ZORA_NEED(TCustomAngleParams, FromTransitA, BodyA),
                                  ZORA_NEED(TCustomAngleParams, FromTransitB, BodyB)},
@@ -271,12 +297,11 @@ constexpr std::array<KindChecks, kEventKindCount> BuildKindChecks() {
                                 CustomAngleBodies};
   at(EventKind::VoidMoon) = {1, {ZORA_NEED_FIXED(TVoidMoonParams, FromTransit, 1)}, {}, VoidMoonSet};
   at(EventKind::FormulaPoint) = {0, {}, {}, FormulaPointBodies};
-  at(EventKind::NextBodyAhead) = {2,
-                                  {ZORA_NEED(TBodyPairParams, FromTransit, BodyA),
-                                   ZORA_NEED(TBodyPairParams, FromTransit, BodyB)}};
+  at(EventKind::NextBodyAhead) = {
+      2, {ZORA_NEED(TBodyPairParams, FromTransit, BodyA), ZORA_NEED(TBodyPairParams, FromTransit, BodyB)}};
   at(EventKind::MutualReception) = at(EventKind::NextBodyAhead);
-  at(EventKind::CuspSign) = {1, {ZORA_NEED_FIXED(TCuspSignParams, CuspSource, point::kCusp1)}, {},
-                             CuspSignBody};
+  at(EventKind::CuspSign) = {
+      1, {ZORA_NEED_FIXED(TCuspSignParams, CuspSource, point::kCusp1)}, {}, CuspSignBody};
   at(EventKind::HouseReception) = {1, {ZORA_NEED_FIXED(THouseReceptionParams, FromTransit, point::kCusp1)}};
   at(EventKind::Dispositor) = {1, {ZORA_NEED_FIXED(TDispositorParams, CuspSource, point::kCusp1)}};
   at(EventKind::None22) = {0, {}, {}, Never};
@@ -287,10 +312,10 @@ constexpr std::array<KindChecks, kEventKindCount> BuildKindChecks() {
                                     {ZORA_NEED(TTwelfthDistanceParams, FromTransitA, BodyA),
                                      ZORA_NEED(TTwelfthDistanceParams, FromTransitB, BodyB)}};
   at(EventKind::Physical) = {0, {}, {}, PhysicalBodies};
-  at(EventKind::Diurnal) = {2,
-                            {ZORA_NEED(TDiurnalParams, FromTransit, BodyA),
-                             ZORA_NEED(TDiurnalParams, FromTransit, BodyB)},
-                            ZORA_BYTE(TDiurnalParams, Quantity)};
+  at(EventKind::Diurnal) = {
+      2,
+      {ZORA_NEED(TDiurnalParams, FromTransit, BodyA), ZORA_NEED(TDiurnalParams, FromTransit, BodyB)},
+      ZORA_BYTE(TDiurnalParams, Quantity)};
   return t;
 }
 
@@ -312,12 +337,13 @@ bool AspectBodyAvailable(int source, int body, int quantity, const TPositionSnap
 
 bool AspectConditionsAllowed(int quantity, bool conditions_empty) {
   switch (QuantityOf(quantity)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::LongitudeWithLatitude: case Quantity::MundanePosition:
-    case Quantity::EqualDeclinationLongitude:
-      return true;  // quantities with a sign
-    default:
-      return conditions_empty;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::LongitudeWithLatitude:
+    case Quantity::MundanePosition:
+    case Quantity::EqualDeclinationLongitude: return true;  // quantities with a sign
+    default: return conditions_empty;
   }
 }
 
@@ -330,12 +356,17 @@ double CycleLengthOf(int point) {
 
 bool QuantityDefined(int q, int b) {
   switch (QuantityOf(q)) {
-    case Quantity::Longitude: case Quantity::SiderealLongitude: return b >= 0 && b < kPointCount;
-    case Quantity::RightAscension: case Quantity::LongitudeWithLatitude: case Quantity::Latitude:
-    case Quantity::Declination: case Quantity::HelioLatitude: case Quantity::MundanePosition:
-      return b >= 0 && b <= 14;
+    case Quantity::Longitude:
+    case Quantity::SiderealLongitude: return b >= 0 && b < kPointCount;
+    case Quantity::RightAscension:
+    case Quantity::LongitudeWithLatitude:
+    case Quantity::Latitude:
+    case Quantity::Declination:
+    case Quantity::HelioLatitude:
+    case Quantity::MundanePosition: return b >= 0 && b <= 14;
     case Quantity::HelioLongitude: return b == 0 || (b >= 2 && b <= 14);
-    case Quantity::SynodicPhase: case Quantity::Code11: return b >= 1 && b <= 9;
+    case Quantity::SynodicPhase:
+    case Quantity::Code11: return b >= 1 && b <= 9;
     case Quantity::AngleAtBody: return b >= 2 && b <= 9;
     case Quantity::Code12: return Bodies0And2To9(b);
     case Quantity::EqualDeclinationLongitude: return b >= 0 && b <= 9;
@@ -343,8 +374,8 @@ bool QuantityDefined(int q, int b) {
   }
 }
 
-bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& snap,
-                 const EventChart& chart, bool conditions_empty) {
+bool CanEvaluate(const TEventParams& params, const TPositionSnapshot& snap, const EventChart& chart,
+                 bool conditions_empty) {
   if (params.Kind >= kEventKindCount) return true;
   const KindChecks& k = kKindChecks[params.Kind];
   const int quantity = k.quantity.Read(params);

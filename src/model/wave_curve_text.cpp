@@ -14,15 +14,15 @@ namespace {
 const CharSet kFieldSeparator{1};
 const CharSet kTermSeparator{2};
 
-std::uint8_t low8(std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFFu); }
+std::uint8_t Low8(std::int32_t v) { return static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) & 0xFFu); }
 
-std::int32_t int_field(const std::string& text, std::int32_t d) { return ParseIniInteger(text).value_or(d); }
+std::int32_t IntField(const std::string& text, std::int32_t d) { return ParseIniInteger(text).value_or(d); }
 
-double real_field(const std::string& text, double d) { return ParseIniReal(text).value_or(d); }
+double RealField(const std::string& text, double d) { return ParseIniReal(text).value_or(d); }
 
 // A single-precision term value; a number beyond the range of singles keeps the default.
-float single_field(const std::string& text, float d) {
-  const double v = real_field(text, d);
+float SingleField(const std::string& text, float d) {
+  const double v = RealField(text, d);
   if (std::fabs(v) > std::numeric_limits<float>::max()) return d;
   return static_cast<float>(v);
 }
@@ -32,16 +32,16 @@ float single_field(const std::string& text, float d) {
 TWaveCurve ParseWaveCurve(std::string_view text) {
   TWaveCurve c;
   auto field = [&](int n) { return WordOfText(n, text, kFieldSeparator); };
-  c.WaveMode = low8(int_field(field(1), 0));
-  c.Period = real_field(field(2), 30.0);
-  for (int i = 0; i < 9; ++i) c.WaveBytes[i] = low8(int_field(field(3 + i), 0));
-  c.WaveFunction = int_field(field(12), 0);
+  c.WaveMode = Low8(IntField(field(1), 0));
+  c.Period = RealField(field(2), 30.0);
+  for (int i = 0; i < 9; ++i) c.WaveBytes[i] = Low8(IntField(field(3 + i), 0));
+  c.WaveFunction = IntField(field(12), 0);
   for (int i = 0; i < 12; ++i) {
     const std::string term = field(13 + i);
     TWaveTerm& t = c.Terms[i];
-    t.x = single_field(WordOfText(1, term, kTermSeparator), 0.0f);
-    t.y = single_field(WordOfText(2, term, kTermSeparator), 0.0f);
-    t.z = single_field(WordOfText(3, term, kTermSeparator), 1.0f);
+    t.x = SingleField(WordOfText(1, term, kTermSeparator), 0.0f);
+    t.y = SingleField(WordOfText(2, term, kTermSeparator), 0.0f);
+    t.z = SingleField(WordOfText(3, term, kTermSeparator), 1.0f);
   }
   return c;
 }

@@ -16,8 +16,8 @@ constexpr TColor kZeroLineColour = 0xC0C0C0;
 constexpr TColor kSplitColour = kColorRed;
 
 // A curve placed by time across rect, scaled so that its range fills the rect's height.
-void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& times, const std::vector<double>& values,
-               double start, double end, TColor colour, bool zero_line) {
+void DrawCurve(TCanvas& canvas, const TRect& rect, const std::vector<double>& times,
+               const std::vector<double>& values, double start, double end, TColor colour, bool zero_line) {
   if (values.empty()) return;
   const auto [lo_it, hi_it] = std::minmax_element(values.begin(), values.end());
   double lo = *lo_it, hi = *hi_it;

@@ -17,7 +17,8 @@ inline constexpr int kBacktestPictureHeight = 450;
 // split_time: the no-value sentinel 1e10 for no split mark. note: a line written at the bottom
 // left (such as a caveat about the dates), none when empty.
 TBitmap DrawBacktestPicture(const std::vector<double>& times, const std::vector<double>& prices,
-                            const std::vector<double>& forecast, double split_time, std::string_view note = {},
-                            int width = kBacktestPictureWidth, int height = kBacktestPictureHeight);
+                            const std::vector<double>& forecast, double split_time,
+                            std::string_view note = {}, int width = kBacktestPictureWidth,
+                            int height = kBacktestPictureHeight);
 
 }  // namespace zora

@@ -19,7 +19,7 @@ namespace {
 
 // Code points of Windows-1252 text.
 std::vector<std::uint32_t> CodePoints(std::string_view text) {
-  const std::string utf8 = utf8_from_1252(text);
+  const std::string utf8 = Utf8From1252(text);
   std::vector<std::uint32_t> out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < utf8.size();) {
@@ -37,7 +37,7 @@ std::vector<std::uint32_t> CodePoints(std::string_view text) {
 struct Face {
   FT_Face face = nullptr;
   double units_per_em = 2048;
-  double cell_units = 2048;     // ascent + descent as the cell is measured
+  double cell_units = 2048;  // ascent + descent as the cell is measured
   double ascent_units = 1638;
   double avg_width_units = 1024;
   int size_x = -1, size_y = -1;  // last size set, in 1/64 pixel
@@ -47,7 +47,7 @@ struct Face {
 struct Glyph {
   int left = 0, top = 0;  // top-left pixel relative to the origin (y downwards)
   int width = 0, rows = 0;
-  std::vector<std::uint8_t> on;  // rows × width, 1 where the glyph is drawn
+  std::vector<std::uint8_t> on;         // rows × width, 1 where the glyph is drawn
   FT_Pos advance_x = 0, advance_y = 0;  // 1/64 pixel, y upwards
 };
 
@@ -192,7 +192,8 @@ int TextWidth(const TFont& font, std::string_view text) {
     auto it = engine.advances.find(key);
     if (it == engine.advances.end()) {
       FT_Set_Transform(f->face, nullptr, nullptr);
-      const FT_Pos advance = FT_Load_Char(f->face, cp, MeasureFlags(font)) == 0 ? f->face->glyph->advance.x : 0;
+      const FT_Pos advance = FT_Load_Char(f->face, cp, MeasureFlags(font)) == 0 ? f->face->glyph->advance.x
+                                                                                : 0;
       it = engine.advances.emplace(key, advance).first;
     }
     width += it->second;
@@ -253,7 +254,8 @@ void DrawText(TBitmap& bitmap, const TFont& font, int x, int y, std::string_view
     const int top = oy - static_cast<int>(qy >> 6) + glyph.top;
     for (int row = 0; row < glyph.rows; ++row)
       for (int col = 0; col < glyph.width; ++col)
-        if (glyph.on[static_cast<std::size_t>(row) * glyph.width + col]) bitmap.SetPixel(left + col, top + row, font.Color);
+        if (glyph.on[static_cast<std::size_t>(row) * glyph.width + col])
+          bitmap.SetPixel(left + col, top + row, font.Color);
     pen.x += glyph.advance_x;
     pen.y += glyph.advance_y;
   }

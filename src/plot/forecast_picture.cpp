@@ -9,9 +9,13 @@ TRect PixelRect(int width, int height) { return TRect{0, 0, width - 1, height - 
 
 }  // namespace
 
-TRect CurveRect(int width, int height) { return MapRect(kScale, TRect{1, 1, 100, 70}, PixelRect(width, height)); }
+TRect CurveRect(int width, int height) {
+  return MapRect(kScale, TRect{1, 1, 100, 70}, PixelRect(width, height));
+}
 
-TRect AxisRect(int width, int height) { return MapRect(kScale, TRect{1, 70, 100, 100}, PixelRect(width, height)); }
+TRect AxisRect(int width, int height) {
+  return MapRect(kScale, TRect{1, 70, 100, 100}, PixelRect(width, height));
+}
 
 TBitmap DrawForecastPicture(const TZoraDoubleList& values, double start, double end, int width, int height,
                             const TTimeAxisSettings& settings) {

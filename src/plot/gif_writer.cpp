@@ -130,7 +130,8 @@ class LzwWriter {
     for (; j + 8 <= limit; j += 8) {
       std::uint64_t w;
       std::memcpy(&w, bytes + j, 8);
-      if (const std::uint64_t diff = w ^ pattern) return j + static_cast<std::size_t>(__builtin_ctzll(diff) / 8);
+      if (const std::uint64_t diff = w ^ pattern)
+        return j + static_cast<std::size_t>(__builtin_ctzll(diff) / 8);
     }
     while (j < limit && bytes[j] == bytes[from]) ++j;
     return j;

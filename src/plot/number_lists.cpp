@@ -49,14 +49,10 @@ void TZoraDoubleList::Draw(TCanvas& canvas, const TRect& rect, TColor positive, 
     const double a = items_[i], b = items_[i + 1];
     if (IsMissing(a) || IsMissing(b)) continue;
     TColor colour;
-    if (a > 0 && b > 0)
-      colour = positive;
-    else if (a < 0 && b < 0)
-      colour = negative;
-    else if (std::fabs(a) > std::fabs(b))
-      colour = a < 0 ? negative : positive;
-    else
-      colour = b < 0 ? negative : positive;
+    if (a > 0 && b > 0) colour = positive;
+    else if (a < 0 && b < 0) colour = negative;
+    else if (std::fabs(a) > std::fabs(b)) colour = a < 0 ? negative : positive;
+    else colour = b < 0 ? negative : positive;
     canvas.Pen.Color = colour;
     canvas.MoveTo(ScaleToPixel(rect.Left, rect.Right, i, 0, n - 1),
                   ScaleToPixel(rect.Bottom, rect.Top, a, m.Min, m.Max));

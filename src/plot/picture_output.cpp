@@ -25,8 +25,8 @@ namespace {
 
 struct RandomSource {
   std::mutex lock;
-  std::mt19937 engine{static_cast<std::mt19937::result_type>(
-      std::chrono::system_clock::now().time_since_epoch().count())};
+  std::mt19937 engine{
+      static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count())};
 };
 RandomSource& Random() {
   static RandomSource source;
@@ -87,8 +87,8 @@ std::pair<int, int> LocalMonthDay() {
 void ReseedPictureRandom() {
   RandomSource& r = Random();
   std::lock_guard<std::mutex> guard(r.lock);
-  r.engine.seed(static_cast<std::mt19937::result_type>(
-      std::chrono::system_clock::now().time_since_epoch().count()));
+  r.engine.seed(
+      static_cast<std::mt19937::result_type>(std::chrono::system_clock::now().time_since_epoch().count()));
 }
 
 int PictureRandom(int range) {
@@ -120,8 +120,7 @@ std::string GifPath(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   const std::size_t dot = path.rfind('.');
   std::string out(path);
-  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash))
-    out.resize(dot);
+  if (dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)) out.resize(dot);
   out += ".gif";
   return out;
 }
@@ -165,7 +164,8 @@ TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std
       const int number = range.First + PictureRandom(range.Last - range.First + 1);
       const std::string name = PictureFileName(month, day, prefix, number, extension);
       const std::string path = dir + name;
-      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                            0644);
       if (fd < 0) {
         if (errno == EEXIST) continue;
         return result;  // folder missing, no access, no space: nothing written
@@ -206,7 +206,7 @@ void RemovePicture(std::string_view folder, std::string_view name, std::string_v
   std::string path(folder);
   if (!path.empty() && path.back() != '/') path += '/';
   path += name;
-  struct stat st{};
+  struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
 }
 
@@ -221,7 +221,7 @@ int RemovePicturesOlderThan(std::string_view folder, std::string_view prefix, st
     const std::string_view name(e->d_name);
     if (!IsPictureFileName(name, prefix, extension)) continue;
     const std::string path = dir + std::string(name);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= before) continue;
     if (::unlink(path.c_str()) == 0) ++removed;
   }

@@ -8,7 +8,9 @@
 namespace zora {
 
 TBitmap::TBitmap(int width, int height, TColor fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)), palette_{fill & 0xFFFFFF},
+    : width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      palette_{fill & 0xFFFFFF},
       indices_(static_cast<std::size_t>(width_) * height_, 0) {}
 
 std::uint8_t TBitmap::IndexOf(TColor c) {
@@ -76,10 +78,8 @@ void TCanvas::Plot(int x, int y) {
     for (int dx = first; dx < first + w; ++dx) {
       const int px = x + dx, py = y + dy;
       if (px < 0 || py < 0 || px >= bitmap_->Width() || py >= bitmap_->Height()) continue;
-      if (Pen.Mode == TPenMode::Mask)
-        bitmap_->SetPixel(px, py, bitmap_->Pixel(px, py) & Pen.Color);
-      else
-        bitmap_->SetPixel(px, py, Pen.Color);
+      if (Pen.Mode == TPenMode::Mask) bitmap_->SetPixel(px, py, bitmap_->Pixel(px, py) & Pen.Color);
+      else bitmap_->SetPixel(px, py, Pen.Color);
     }
   }
 }

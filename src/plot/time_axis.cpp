@@ -14,8 +14,8 @@ namespace {
 
 constexpr const char* kLabelMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr const char* kTitleMonths[12] = {"Jan.", "Febr.", "Mar.", "Apr.", "May", "Jun.",
-                                          "Jul.", "Aug.", "Sep.", "Oct.", "Nov.", "Dec."};
+constexpr const char* kTitleMonths[12] = {"Jan.", "Febr.", "Mar.", "Apr.", "May",  "Jun.",
+                                          "Jul.", "Aug.",  "Sep.", "Oct.", "Nov.", "Dec."};
 
 // One flag per month and day; no holiday is listed.
 constexpr bool kHolidays[12][31] = {};
@@ -29,7 +29,7 @@ struct Moment {
 };
 
 Moment MomentOf(double t) {
-  const CalendarMoment c = time_to_calendar(t);
+  const CalendarMoment c = TimeToCalendar(t);
   Moment m;
   m.year = c.year;
   m.month = c.month;
@@ -50,7 +50,8 @@ std::string TwoDigits(int n) { return PadLeft(IntToText(n), '0', 2); }
 
 // MM.DD (month first) or DD.MM.
 std::string NumericDate(const Moment& m, const TTimeAxisSettings& s) {
-  return s.MonthFirst ? TwoDigits(m.month) + "." + TwoDigits(m.day) : TwoDigits(m.day) + "." + TwoDigits(m.month);
+  return s.MonthFirst ? TwoDigits(m.month) + "." + TwoDigits(m.day)
+                      : TwoDigits(m.day) + "." + TwoDigits(m.month);
 }
 
 // Mon.DD (month first) or DD.Mon.
@@ -86,7 +87,6 @@ std::string CenturyLabel(const Moment& now, const Moment& before, double t, doub
   return "";
 }
 
-
 // One column of the axis: its moment, the moment one column before, and which parts of the
 // date and clock change between the two.
 struct Column {
@@ -118,12 +118,23 @@ Column ColumnAt(double t, double delta, const TTimeAxisSettings& s) {
 std::uint8_t TitleFlags(int level, const Column& c) {
   std::uint8_t flags = c.year ? kFlagYear : 0;
   switch (level) {
-    case 0: case 1: case 2: return flags | kFlagYear;
+    case 0:
+    case 1:
+    case 2: return flags | kFlagYear;
     case 3: return c.year ? flags : flags | kFlagBit1;
     case 31: return c.month ? flags | kFlagBit1 | kFlagBit2 : flags;
-    case 4: case 5: return c.month || c.day_10_or_20 ? flags | kFlagBit1 | kFlagBit2 : flags;
-    case 51: case 6: case 7: case 71: case 72: case 91: case 92: case 93: case 100: case 110:
-      return c.day ? flags | kFlagBit1 | kFlagBit2 : flags;
+    case 4:
+    case 5: return c.month || c.day_10_or_20 ? flags | kFlagBit1 | kFlagBit2 : flags;
+    case 51:
+    case 6:
+    case 7:
+    case 71:
+    case 72:
+    case 91:
+    case 92:
+    case 93:
+    case 100:
+    case 110: return c.day ? flags | kFlagBit1 | kFlagBit2 : flags;
     default: return flags;
   }
 }
@@ -219,7 +230,8 @@ std::string LabelOf(int level, const Column& c) {
     case 7: return DaysHoursTenMinutes(c);
     case 71: return DaysEvenHours(c);
     case 72: return DaysQuarterHours(c);
-    case 91: case 100: return DaysHoursMinutes(c);
+    case 91:
+    case 100: return DaysHoursMinutes(c);
     case 92: return DaysHoursMinuteBlocks<5>(c);
     case 93: return DaysHoursMinuteBlocks<10>(c);
     case 110: return DaysHoursMinutesTenSeconds(c);
@@ -252,7 +264,7 @@ int TickLevel(double time_per_column, int dpi, const TTimeAxisSettings& settings
 }
 
 bool IsNonTradingDay(int year, int month, int day) {
-  const int weekday = day_of_week(year, month, day);
+  const int weekday = DayOfWeek(year, month, day);
   if (weekday == 6 || weekday == 7) return true;
   return month >= 1 && month <= 12 && day >= 1 && day <= 31 && kHolidays[month - 1][day - 1];
 }
@@ -270,19 +282,15 @@ TTickLabel TickLabel(int level, double t, double delta, std::uint8_t& flags, con
 std::string AxisTitle(std::uint8_t flags, int year, int month, int day) {
   switch (flags & (kFlagYear | kFlagBit1 | kFlagBit2)) {
     case kFlagBit1:
-    case kFlagBit1 | kFlagBit2:
-      return IntToText(year);
-    case kFlagBit2:
-      return std::string(MonthName(kTitleMonths, month)) + " " + IntToText(year);
-    case 0:
-      return IntToText(day) + " " + MonthName(kTitleMonths, month) + " " + IntToText(year);
-    default:
-      return "";
+    case kFlagBit1 | kFlagBit2: return IntToText(year);
+    case kFlagBit2: return std::string(MonthName(kTitleMonths, month)) + " " + IntToText(year);
+    case 0: return IntToText(day) + " " + MonthName(kTitleMonths, month) + " " + IntToText(year);
+    default: return "";
   }
 }
 
-std::vector<TAxisTick> AxisTicks(int left, int right, double start, double end, double hour_shift,
-                                 int level, std::uint8_t& flags, const TTimeAxisSettings& s) {
+std::vector<TAxisTick> AxisTicks(int left, int right, double start, double end, double hour_shift, int level,
+                                 std::uint8_t& flags, const TTimeAxisSettings& s) {
   std::vector<TAxisTick> ticks;
   if (right == left || !std::isfinite(start) || !std::isfinite(end) || !std::isfinite(hour_shift) ||
       end == start)
@@ -322,7 +330,7 @@ void DrawTimeAxis(TCanvas& canvas, const TRect& rect, double start, double end, 
   canvas.Font.Color = kColorBlack;
 
   const double shift = hour_shift * kOneHour;
-  const CalendarMoment title_date = time_to_calendar(dated ? start + shift : kNoValue);
+  const CalendarMoment title_date = TimeToCalendar(dated ? start + shift : kNoValue);
 
   canvas.MoveTo(L, T);
   canvas.LineTo(R, T);
@@ -354,7 +362,8 @@ void DrawTimeAxis(TCanvas& canvas, const TRect& rect, double start, double end, 
       canvas.LineTo(v, T + 12 * p / 7);
       canvas.Pen = pen;
       const int w = canvas.TextWidth(label);
-      const int x = v + static_cast<int>(std::nearbyint(p * cos_a)) - p - static_cast<int>(std::nearbyint(w * cos_a));
+      const int x = v + static_cast<int>(std::nearbyint(p * cos_a)) - p -
+                    static_cast<int>(std::nearbyint(w * cos_a));
       const int y = T + 2 * p + static_cast<int>(std::nearbyint(w * sin_a));
       canvas.TextOut(x, y, label);
     }

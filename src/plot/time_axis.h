@@ -26,9 +26,9 @@ inline constexpr TTimeAxisSettings kTimeAxisSettings{};
 inline constexpr int kTickLevels[] = {0, 1, 2, 3, 31, 4, 5, 51, 6, 7, 71, 72, 93, 92, 91, 100, 110};
 
 // Title state bits collected by TickLabel over one axis.
-inline constexpr std::uint8_t kFlagYear = 1;   // bit 0: the year changes (or a coarse level)
-inline constexpr std::uint8_t kFlagBit1 = 2;   // bit 1
-inline constexpr std::uint8_t kFlagBit2 = 4;   // bit 2
+inline constexpr std::uint8_t kFlagYear = 1;  // bit 0: the year changes (or a coarse level)
+inline constexpr std::uint8_t kFlagBit1 = 2;  // bit 1
+inline constexpr std::uint8_t kFlagBit2 = 4;  // bit 2
 
 // The tick level for a time per pixel column (centuries) on a canvas of `dpi` dots per inch:
 // chosen by the days covered by three 96-dpi pixels.
@@ -61,9 +61,8 @@ struct TAxisTick {
 // The labelled columns of an axis across columns left..right for [start, end], from the right
 // edge to the left as they are drawn (columns with an empty label and no weekend flag are left
 // out); `flags` collects the title state. Nothing for an empty or undated interval.
-std::vector<TAxisTick> AxisTicks(int left, int right, double start, double end, double hour_shift,
-                                 int level, std::uint8_t& flags,
-                                 const TTimeAxisSettings& settings = kTimeAxisSettings);
+std::vector<TAxisTick> AxisTicks(int left, int right, double start, double end, double hour_shift, int level,
+                                 std::uint8_t& flags, const TTimeAxisSettings& settings = kTimeAxisSettings);
 
 // Draws the axis for [start, end] (century time) into rect: base line along the top edge, ticks
 // and labels below it, the title (when show_title) centred at the bottom in font_name.

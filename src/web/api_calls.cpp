@@ -27,7 +27,8 @@ struct TCatalogueEntry {
   const char* Caption;
   const char* File;
 };
-constexpr TCatalogueEntry kCatalogues[] = {{"Main indicators", "First_Trade.MIL"}, {"Stock Index", "Stock_Index.MIL"}};
+constexpr TCatalogueEntry kCatalogues[] = {{"Main indicators", "First_Trade.MIL"},
+                                           {"Stock Index", "Stock_Index.MIL"}};
 
 struct TModelEntry {
   const char* Name;
@@ -45,23 +46,26 @@ struct TChartCall {
 TChartCall ReadChartCall(const std::string& query) {
   const auto p = ReadParameters(query, {"date", "time", "zone", "lat", "lon", "points", "house_system"});
   TChartCall call;
-  call.Settings = process_chart_settings();
+  call.Settings = ProcessChartSettings();
   TBirthBlock& b = call.Chart.Birth;
   if (!parse_chart_date(Required(p, "date"), b)) throw TBadParameter("expected a date YYYY-MM-DD", "date");
-  if (!parse_chart_clock(Required(p, "time"), b.LocalTime)) throw TBadParameter("expected a time HH:MM[:SS]", "time");
+  if (!ParseChartClock(Required(p, "time"), b.LocalTime))
+    throw TBadParameter("expected a time HH:MM[:SS]", "time");
   struct Packed {
     const char* name;
     double limit;
     double* field;
   };
-  for (const Packed& x : {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
-    const auto v = parse_chart_real(Required(p, x.name));
+  for (const Packed& x :
+       {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
+    const auto v = ParseChartReal(Required(p, x.name));
     if (!v || std::fabs(*v) > x.limit)
-      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit), x.name);
+      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit),
+                          x.name);
     *x.field = *v;
   }
   const std::string* points = Optional(p, "points");
-  if (!parse_chart_points(points ? *points : "0-9,18,27,30", call.Chart.PointOn))
+  if (!ParseChartPoints(points ? *points : "0-9,18,27,30", call.Chart.PointOn))
     throw TBadParameter("expected point numbers and ranges 0..39, such as 0-9,18,27,30", "points");
   if (const std::string* h = Optional(p, "house_system"))
     call.Settings.HouseSystem = Choice(*h, "house_system", 0, kHouseSystemCount - 1);
@@ -75,15 +79,14 @@ std::string ChartAnswer(TChartCall call) {
   context.swiss = &swiss_ephemeris();
   context.sources = &sources;
   ComputeChart(call.Chart, 0, 0.0, context);
-  return chart_json(call.Chart, swiss_ephemeris(), call.Settings.EphemerisMode, sources);
+  return ChartJson(call.Chart, swiss_ephemeris(), call.Settings.EphemerisMode, sources);
 }
 
 // ---- The catalogues --------------------------------------------------------------------------
 
 // The records of a catalogue as the page reads them (none when it cannot be read); `scrambled`,
 // when given, receives for each whether it was stored scrambled.
-std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file,
-                                           std::vector<bool>* scrambled = nullptr) {
+std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file, std::vector<bool>* scrambled = nullptr) {
   std::vector<CatalogueBuffer> records;
   TBDFileLoader loader;
   if (!loader.Open(file)) return records;
@@ -100,18 +103,18 @@ std::vector<CatalogueBuffer> ReadCatalogue(const std::string& file,
 // A scrambled record is listed by its display name only: its moment and place are what the
 // scrambling protects, and the page never shows them either (forecasts of it still work).
 std::string InstrumentJson(int index, const CatalogueBuffer& buffer, bool scrambled) {
-  const CatalogueRecord r = decode_catalogue_record(buffer);
+  const CatalogueRecord r = DecodeCatalogueRecord(buffer);
   const TBirthBlock birth = RecordToBirthBlock(buffer);
   std::string out = "{\"index\": " + std::to_string(index);
-  out += ", \"display_name\": " + json_string(utf8_from_1252(r.DisplayName));
-  out += ", \"name\": " + json_string(utf8_from_1252(r.Name));
+  out += ", \"display_name\": " + JsonString(Utf8From1252(r.DisplayName));
+  out += ", \"name\": " + JsonString(Utf8From1252(r.Name));
   if (scrambled) return out + ", \"first_trade\": null, \"place\": null}";
-  out += ", \"first_trade\": {\"date\": " + json_string(DateText(r.Year, r.Month, r.Day));
-  out += ", \"time\": " + json_string(ClockText(unpack_sexagesimal(r.LocalTime)));
-  out += ", \"zone_hours\": " + json_number(unpack_sexagesimal(r.Zone));
-  out += ", \"utc\": " + json_string(IsoUtc(birth_to_time(birth))) + "}";
-  out += ", \"place\": {\"latitude\": " + json_number(unpack_sexagesimal(r.Latitude));
-  out += ", \"longitude\": " + json_number(unpack_sexagesimal(r.Longitude)) + "}}";
+  out += ", \"first_trade\": {\"date\": " + JsonString(DateText(r.Year, r.Month, r.Day));
+  out += ", \"time\": " + JsonString(ClockText(UnpackSexagesimal(r.LocalTime)));
+  out += ", \"zone_hours\": " + json_number(UnpackSexagesimal(r.Zone));
+  out += ", \"utc\": " + JsonString(IsoUtc(BirthToTime(birth))) + "}";
+  out += ", \"place\": {\"latitude\": " + json_number(UnpackSexagesimal(r.Latitude));
+  out += ", \"longitude\": " + json_number(UnpackSexagesimal(r.Longitude)) + "}}";
   return out;
 }
 
@@ -119,11 +122,11 @@ std::string CataloguesAnswer(const TPageSettings& settings) {
   std::string out = "{\"catalogues\": [";
   for (std::size_t c = 0; c < std::size(kCatalogues); ++c) {
     std::vector<bool> scrambled;
-    const std::vector<CatalogueBuffer> records =
-        ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File, &scrambled);
+    const std::vector<CatalogueBuffer> records = ReadCatalogue(settings.BaseDirectory + kCatalogues[c].File,
+                                                               &scrambled);
     out += c ? ",\n" : "\n";
-    out += "  {\"index\": " + std::to_string(c) + ", \"name\": " + json_string(kCatalogues[c].Caption) +
-           ", \"file\": " + json_string(kCatalogues[c].File) + ", \"instruments\": [";
+    out += "  {\"index\": " + std::to_string(c) + ", \"name\": " + JsonString(kCatalogues[c].Caption) +
+           ", \"file\": " + JsonString(kCatalogues[c].File) + ", \"instruments\": [";
     for (std::size_t i = 0; i < records.size(); ++i)
       out += (i ? ",\n    " : "\n    ") + InstrumentJson(static_cast<int>(i), records[i], scrambled[i]);
     out += records.empty() ? "]}" : "\n  ]}";
@@ -166,7 +169,8 @@ TForecastCall ReadForecastCall(const std::string& query, const TPageSettings& se
 }
 
 std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& settings) {
-  const std::vector<CatalogueBuffer> records = ReadCatalogue(settings.BaseDirectory + kCatalogues[call.Catalogue].File);
+  const std::vector<CatalogueBuffer> records =
+      ReadCatalogue(settings.BaseDirectory + kCatalogues[call.Catalogue].File);
   if (call.Index >= static_cast<int>(records.size()))
     throw TBadParameter("no such instrument: the catalogue has " + std::to_string(records.size()), "index");
   const CatalogueBuffer& record = records[call.Index];
@@ -174,34 +178,39 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
   TChartSlots slots;
   ComputeNatalChart(slots, record);
   const TForecastHorizon horizon = ForecastHorizon(call.Today, call.Horizon);
-  std::string out = "{\"catalogue\": " + std::to_string(call.Catalogue) + ", \"index\": " + std::to_string(call.Index) +
-                    ", \"instrument\": " + json_string(utf8_from_1252(display_name_of(record))) +
-                    ", \"horizon\": " + std::to_string(call.Horizon) + ", \"today\": " +
-                    json_string(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
-                    ", \"start\": " + json_string(IsoUtc(horizon.Start)) + ", \"end\": " + json_string(IsoUtc(horizon.End)) +
-                    ",\n \"models\": [";
+  std::string out =
+      "{\"catalogue\": " + std::to_string(call.Catalogue) + ", \"index\": " + std::to_string(call.Index) +
+      ", \"instrument\": " + JsonString(Utf8From1252(DisplayNameOf(record))) +
+      ", \"horizon\": " + std::to_string(call.Horizon) +
+      ", \"today\": " + JsonString(DateText(call.Today.Year, call.Today.Month, call.Today.Day)) +
+      ", \"start\": " + JsonString(IsoUtc(horizon.Start)) + ", \"end\": " + JsonString(IsoUtc(horizon.End)) +
+      ",\n \"models\": [";
   // The transit snapshots as the page's runs take them: from the server's shared table, or
   // computed here once for every model asked for.
   const std::shared_ptr<const TTransitSnapshots> transits =
       settings.Transits ? settings.Transits->Get(slots, horizon, call.Today) : nullptr;
-  const std::vector<TPositionSnapshot> own = transits ? std::vector<TPositionSnapshot>{} : TransitSnapshots(slots, horizon);
+  const std::vector<TPositionSnapshot> own = transits ? std::vector<TPositionSnapshot>{}
+                                                      : TransitSnapshots(slots, horizon);
   const std::vector<TPositionSnapshot>& snapshots = transits ? transits->Snapshots : own;
   for (std::size_t k = 0; k < call.Models.size(); ++k) {
     const TModelEntry& model = kModels[call.Models[k]];
     const std::string file = settings.BaseDirectory + model.File;
     const TForecastCurve curve = ForecastValues(file, slots, horizon, snapshots);
     out += k ? ",\n  " : "\n  ";
-    out += "{\"model\": " + json_string(model.Name) + ", \"file\": " + json_string(model.File) + ", \"samples\": [";
+    out += "{\"model\": " + JsonString(model.Name) + ", \"file\": " + JsonString(model.File) +
+           ", \"samples\": [";
     for (std::size_t i = 0; i < curve.Values.size(); ++i)
-      out += (i ? ", " : "") + std::string("{\"time\": ") + json_string(IsoUtc(curve.Times[i])) +
+      out += (i ? ", " : "") + std::string("{\"time\": ") + JsonString(IsoUtc(curve.Times[i])) +
              ", \"value\": " + json_number(curve.Values[i]) + "}";
     out += "]";
     if (call.Picture) {
-      const std::string name =
-          SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(), kPicturePrefix, kPictureExtension).Name;
+      const std::string name = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),
+                                              kPicturePrefix, kPictureExtension)
+                                   .Name;
       // Nobody's session holds an API picture: it is removed after the time a page's would be.
       if (!name.empty() && settings.Pictures) settings.Pictures->SessionEnded({name});
-      out += ", \"picture\": " + (name.empty() ? std::string("null") : json_string(settings.PublicTempURL + name));
+      out += ", \"picture\": " +
+             (name.empty() ? std::string("null") : JsonString(settings.PublicTempURL + name));
     }
     out += "}";
   }

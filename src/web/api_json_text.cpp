@@ -11,10 +11,8 @@ namespace zora {
 
 std::string DateText(int year, int month, int day) {
   char text[32];
-  if (year < 0)
-    std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -year, month, day);
-  else
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+  if (year < 0) std::snprintf(text, sizeof text, "-%04d-%02d-%02d", -year, month, day);
+  else std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
   return text;
 }
 
@@ -27,7 +25,7 @@ std::string ClockText(double hours) {
 }
 
 std::string IsoUtc(double century_time) {
-  const CalendarMoment m = time_to_calendar(century_time + 0.5 * kOneSecond);  // rounded, not cut
+  const CalendarMoment m = TimeToCalendar(century_time + 0.5 * kOneSecond);  // rounded, not cut
   const long seconds = std::clamp(static_cast<long>(m.hours * 3600.0), 0L, 86399L);
   char text[32];
   std::snprintf(text, sizeof text, "T%02ld:%02ld:%02ldZ", seconds / 3600, seconds / 60 % 60, seconds % 60);
@@ -35,8 +33,8 @@ std::string IsoUtc(double century_time) {
 }
 
 std::string ErrorJson(const std::string& message, const std::string& parameter) {
-  return "{\"error\": " + json_string(message) + ", \"parameter\": " +
-         (parameter.empty() ? std::string("null") : json_string(parameter)) + "}\n";
+  return "{\"error\": " + JsonString(message) +
+         ", \"parameter\": " + (parameter.empty() ? std::string("null") : JsonString(parameter)) + "}\n";
 }
 
 }  // namespace zora

@@ -35,7 +35,8 @@ bool DigestOf(std::string_view line, Digest& d) {
   if (!IsApiKeyHash(line)) return false;
   const std::string_view hex = line.substr(kHashPrefix.size());
   std::size_t got = 0;
-  return sodium_hex2bin(d.data(), d.size(), hex.data(), hex.size(), nullptr, &got, nullptr) == 0 && got == d.size();
+  return sodium_hex2bin(d.data(), d.size(), hex.data(), hex.size(), nullptr, &got, nullptr) == 0 &&
+         got == d.size();
 }
 
 }  // namespace
@@ -56,7 +57,8 @@ std::string ApiKeyHash(std::string_view key) {
 }
 
 bool IsApiKeyHash(std::string_view line) {
-  if (line.size() != kHashPrefix.size() + 2 * crypto_hash_sha256_BYTES || line.substr(0, kHashPrefix.size()) != kHashPrefix)
+  if (line.size() != kHashPrefix.size() + 2 * crypto_hash_sha256_BYTES ||
+      line.substr(0, kHashPrefix.size()) != kHashPrefix)
     return false;
   for (char c : line.substr(kHashPrefix.size()))
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;

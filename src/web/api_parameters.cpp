@@ -30,9 +30,10 @@ const std::string& Required(const TApiParameters& p, const std::string& name) {
 }
 
 int Choice(const std::string& text, const std::string& name, int low, int high) {
-  const auto v = parse_chart_int(text);
+  const auto v = ParseChartInt(text);
   if (!v || *v < low || *v > high)
-    throw TBadParameter("expected a whole number from " + std::to_string(low) + " to " + std::to_string(high), name);
+    throw TBadParameter("expected a whole number from " + std::to_string(low) + " to " + std::to_string(high),
+                        name);
   return static_cast<int>(*v);
 }
 

@@ -3,10 +3,10 @@
 #include <map>
 #include <string_view>
 
+#include "base/windows1252.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/percent_decoding.h"
-#include "base/windows1252.h"
 
 namespace zora {
 namespace {
@@ -69,8 +69,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
         new_checked[static_cast<TIWCheckBox*>(c)] = on;
         break;
       }
-      default:
-        return {};  // labels, buttons, links and pictures carry no value
+      default: return {};  // labels, buttons, links and pictures carry no value
     }
   }
 
@@ -93,7 +92,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
   for (auto& [c, vals] : values)
     if (c->Kind == TControlKind::Edit) {
       auto* edit = static_cast<TIWEdit*>(c);
-      edit->Text = edit->Utf8Text ? *vals[0] : windows1252_from_utf8_lossy(*vals[0]);
+      edit->Text = edit->Utf8Text ? *vals[0] : Windows1252FromUtf8Lossy(*vals[0]);
     }
   for (auto& [c, index] : new_index) static_cast<TIWListControl*>(c)->ItemIndex = index;
   for (auto& [c, on] : new_checked) c->Checked = on;
@@ -107,7 +106,7 @@ namespace {
 
 // One name or value of the form: decoded, and no longer than a field may be.
 bool DecodeComponent(std::string_view in, std::string& out) {
-  return percent_decode(in, true, out) && out.size() <= kMaxFieldBytes;
+  return PercentDecode(in, true, out) && out.size() <= kMaxFieldBytes;
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ struct TFormField {
 };
 
 struct TFormResult {
-  bool Accepted = false;         // false: the page was left unchanged
-  std::function<void()> Event;   // the handler to run, empty for none
+  bool Accepted = false;        // false: the page was left unchanged
+  std::function<void()> Event;  // the handler to run, empty for none
 };
 
 // Checks every field against what the page offers now: only visible

@@ -12,7 +12,7 @@ std::string Count(long long n, const char* unit) {
 
 }  // namespace
 
-std::string session_length_text(double minutes) {
+std::string SessionLengthText(double minutes) {
   const long long seconds = std::llround(minutes * 60);
   const long long whole = seconds / 60, rest = seconds % 60;
   if (rest == 0) return Count(whole, "minute");
@@ -20,14 +20,14 @@ std::string session_length_text(double minutes) {
   return Count(whole, "minute") + " " + Count(rest, "second");
 }
 
-std::string with_session_length(std::string html, double minutes) {
+std::string WithSessionLength(std::string html, double minutes) {
   static const std::string kOpen = "<span id=\"session-length\">", kClose = "</span>";
   const auto open = html.find(kOpen);
   if (open == std::string::npos) return html;
   const auto text = open + kOpen.size();
   const auto close = html.find(kClose, text);
   if (close == std::string::npos) return html;
-  return html.replace(text, close - text, session_length_text(minutes));
+  return html.replace(text, close - text, SessionLengthText(minutes));
 }
 
 }  // namespace zora

@@ -7,11 +7,11 @@ namespace zora {
 
 // The session length in words: "10 minutes", "1 minute", "30 seconds", "1 minute 30 seconds"
 // (to the nearest second).
-std::string session_length_text(double minutes);
+std::string SessionLengthText(double minutes);
 
 // The document with the text of its element of id "session-length" (the first
-// <span id="session-length">...</span>) replaced by session_length_text(minutes); a document without
+// <span id="session-length">...</span>) replaced by SessionLengthText(minutes); a document without
 // that element comes back unchanged.
-std::string with_session_length(std::string html, double minutes);
+std::string WithSessionLength(std::string html, double minutes);
 
 }  // namespace zora

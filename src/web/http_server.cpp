@@ -31,15 +31,19 @@ struct TWebServer::Impl {
         pictures(std::make_shared<TPictureKeeper>(
             c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
         settings(WithShared(c.Page, pictures)),
-        listener(c.Listen, c.Port, c.Http,
-                 [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-                 kCommonHeaders),
-        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds), Seconds(c.LoginBackoffMaxSeconds))),
+        listener(
+            c.Listen, c.Port, c.Http,
+            [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
+            kCommonHeaders),
+        logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
+                                                Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
                  SessionPolicy(c, logins)),
         api(c.Api, settings, pool, kPageSecurityHeaders),
-        pages(ctl, settings, sessions, pool, password_checks, static_cast<std::size_t>(std::max(0, c.PasswordCheckQueue))),
-        routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
+        pages(ctl, settings, sessions, pool, password_checks,
+              static_cast<std::size_t>(std::max(0, c.PasswordCheckQueue))),
+        routes(
+            ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL})),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))),
         password_checks(static_cast<std::size_t>(std::max(1, c.PasswordCheckThreads))) {}
 
@@ -49,7 +53,8 @@ struct TWebServer::Impl {
 
   static TSessionPolicy SessionPolicy(const TServerConfig& c, std::shared_ptr<TLoginThrottle> logins) {
     TSessionPolicy p;
-    p.AnonymousTimeout = std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds));
+    p.AnonymousTimeout =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds));
     p.NewSessionsPerMinute = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute));
     p.NewSessionsPerMinutePerPrefix = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinutePerPrefix));
     p.Prefixes = c.Prefixes;
@@ -62,7 +67,8 @@ struct TWebServer::Impl {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
-  static std::shared_ptr<const TPageSettings> WithShared(TPageSettings page, std::shared_ptr<TPictureKeeper> keeper) {
+  static std::shared_ptr<const TPageSettings> WithShared(TPageSettings page,
+                                                         std::shared_ptr<TPictureKeeper> keeper) {
     page.Pictures = std::move(keeper);
     page.Transits = std::make_shared<TTransitTable>();
     page.EmailList = std::make_shared<TEmailList>(page.EmailListFile);
@@ -114,14 +120,18 @@ TServerHandlers TWebServer::Impl::Handlers() {
     reply(TempFileResponse(settings->TempFolder(), req.Path.substr(config.Page.PublicTempURL.size())));
   };
   h.NotFound = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(404, "Not found")); };
-  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) { reply(PlainTextResponse(405, "Method not allowed")); };
+  h.MethodNotAllowed = [](THttpRequest, THttpReply reply) {
+    reply(PlainTextResponse(405, "Method not allowed"));
+  };
   return h;
 }
 
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
-  const auto shortest = std::min<TSessionStore::Clock::duration>(sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200), milliseconds(30000));
+  const auto shortest = std::min<TSessionStore::Clock::duration>(
+      sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
+  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200),
+                           milliseconds(30000));
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "web/server_controller.h"
 #include "web/server_config.h"
+#include "web/server_controller.h"
 
 namespace zora {
 

@@ -38,7 +38,7 @@ namespace {
 // The path of a request target, percent-decoded; false for a malformed escape
 // or a NUL byte.
 bool DecodePath(std::string_view target, std::string& path) {
-  return percent_decode(target, false, path) && path.find('\0') == std::string::npos;
+  return PercentDecode(target, false, path) && path.find('\0') == std::string::npos;
 }
 
 class TConnection;
@@ -46,9 +46,16 @@ class TConnection;
 }  // namespace
 
 struct THttpListener::Core {
-  Core(std::string a, int p, const THttpLimits& l, THttpHandler h, std::vector<std::pair<std::string, std::string>> c)
-      : address(std::move(a)), port(p), limits(l), handler(std::move(h)), common_headers(std::move(c)),
-        acceptor(ioc), retry_timer(ioc), work(asio::make_work_guard(ioc)) {}
+  Core(std::string a, int p, const THttpLimits& l, THttpHandler h,
+       std::vector<std::pair<std::string, std::string>> c)
+      : address(std::move(a)),
+        port(p),
+        limits(l),
+        handler(std::move(h)),
+        common_headers(std::move(c)),
+        acceptor(ioc),
+        retry_timer(ioc),
+        work(asio::make_work_guard(ioc)) {}
 
   const std::string address;
   int port;
@@ -73,7 +80,8 @@ struct THttpListener::Core {
   // connection that has waited longest for a request is closed to make room.
   bool Admit(const std::string& client);
   bool Trusted(const std::string& client) const {
-    return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) != limits.TrustedProxies.end();
+    return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) !=
+           limits.TrustedProxies.end();
   }
   void Register(const std::shared_ptr<TConnection>& c);
   void Forget(TConnection* c, const std::string& client) {
@@ -142,12 +150,13 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (buffer_.size() > 0) return ReadHeader();
     stream_.expires_after(first_ ? Limits().RequestDeadline : Limits().KeepAliveTimeout);
     idle_since_ = std::chrono::steady_clock::now().time_since_epoch().count();
-    stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-      self->idle_since_ = kBusy;
-      if (ec) return self->Close();
-      self->buffer_.commit(n);
-      self->ReadHeader();
-    });
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              self->idle_since_ = kBusy;
+                              if (ec) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadHeader();
+                            });
   }
 
   // From the first byte on, the whole request (header and body) must arrive
@@ -155,13 +164,15 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void ReadHeader() {
     state_ = kReading;
     parser_.emplace();
-    parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(Limits().MaxHeaderBytes, UINT32_MAX)));
+    parser_->header_limit(
+        static_cast<std::uint32_t>(std::min<std::size_t>(Limits().MaxHeaderBytes, UINT32_MAX)));
     parser_->body_limit(Limits().MaxBodyBytes);
     stream_.expires_after(Limits().RequestDeadline);
-    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->ReadFailed(ec);
-      self->HeaderRead();
-    });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->ReadFailed(ec);
+                              self->HeaderRead();
+                            });
   }
 
   void HeaderRead() {
@@ -184,10 +195,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   }
 
   void ReadBody() {
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->ReadFailed(ec);
-      self->Dispatch();
-    });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                       if (ec) return self->ReadFailed(ec);
+                       self->Dispatch();
+                     });
   }
 
   void ReadFailed(beast::error_code ec) {
@@ -196,7 +208,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (ec == http::error::body_limit) return Refuse(413, "Request too large");
     // A timeout has closed the stream already; an end of stream or a reset
     // leaves nobody to answer.
-    if (ec == beast::error::timeout || ec == http::error::end_of_stream || ec == http::error::partial_message ||
+    if (ec == beast::error::timeout || ec == http::error::end_of_stream ||
+        ec == http::error::partial_message ||
         ec.category() != beast::error_code(http::error::bad_target).category())
       return Close();
     Refuse(400, "Bad request");
@@ -227,7 +240,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       std::string named(req["X-Real-IP"]);
       if (named.empty()) {
         const std::string_view forwarded = req["X-Forwarded-For"];
-        named = std::string(forwarded.substr(forwarded.rfind(',') == std::string_view::npos ? 0 : forwarded.rfind(',') + 1));
+        named = std::string(
+            forwarded.substr(forwarded.rfind(',') == std::string_view::npos ? 0 : forwarded.rfind(',') + 1));
       }
       named.erase(0, named.find_first_not_of(' '));
       named.erase(named.find_last_not_of(' ') + 1);
@@ -243,8 +257,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     auto answered = std::make_shared<std::atomic<bool>>(false);
     THttpReply reply = [self = shared_from_this(), guard, answered](THttpResponse response) {
       if (answered->exchange(true)) return;
-      asio::post(self->stream_.get_executor(),
-                 [self, guard, response = std::move(response)]() mutable { self->Write(std::move(response)); });
+      asio::post(self->stream_.get_executor(), [self, guard, response = std::move(response)]() mutable {
+        self->Write(std::move(response));
+      });
     };
     try {
       core_.handler(std::move(request), reply);
@@ -278,11 +293,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     if (!head_) res->body() = std::move(response.Body);
     res->content_length(length);
     stream_.expires_after(Limits().RequestDeadline);
-    http::async_write(stream_, *res, [self = shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
-      if (ec || !keep || self->core_.stopping) return self->Close();
-      self->first_ = false;
-      self->WaitForRequest();
-    });
+    http::async_write(stream_, *res,
+                      [self = shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
+                        if (ec || !keep || self->core_.stopping) return self->Close();
+                        self->first_ = false;
+                        self->WaitForRequest();
+                      });
   }
 
   beast::tcp_stream stream_;
@@ -308,7 +324,8 @@ bool THttpListener::Core::Admit(const std::string& client) {
   std::vector<std::shared_ptr<TConnection>> looked_at;
   std::lock_guard<std::mutex> g(lock);
   auto it = per_address.find(client);
-  if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress && !Trusted(client)) return false;
+  if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress && !Trusted(client))
+    return false;
   if (open.size() >= limits.MaxConnections) {
     // Room is made only by a connection that holds nothing but a socket; one
     // whose request is being read or handled keeps its place.
@@ -374,7 +391,8 @@ void THttpListener::Core::DoStop() {
 
 THttpListener::THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
                              std::vector<std::pair<std::string, std::string>> common_headers)
-    : core_(std::make_unique<Core>(std::move(address), port, limits, std::move(handler), std::move(common_headers))) {}
+    : core_(std::make_unique<Core>(std::move(address), port, limits, std::move(handler),
+                                   std::move(common_headers))) {}
 
 THttpListener::~THttpListener() = default;
 

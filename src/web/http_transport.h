@@ -31,7 +31,9 @@ struct THttpResponse {
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
 
-  void SetHeader(std::string name, std::string value) { Headers.emplace_back(std::move(name), std::move(value)); }
+  void SetHeader(std::string name, std::string value) {
+    Headers.emplace_back(std::move(name), std::move(value));
+  }
 };
 
 // A plain-text answer ("text" and a line end).

@@ -65,10 +65,12 @@ void TJsonApi::Handle(const THttpRequest& request, THttpReply reply, TApiCall ca
   if (!key_index) {
     THttpResponse r = key.empty() ? Error(401, "an API key is needed: Authorization: Bearer KEY")
                                   : Error(401, "the API key is not valid");
-    r.SetHeader("WWW-Authenticate", key.empty() ? "Bearer realm=\"zora\"" : "Bearer realm=\"zora\", error=\"invalid_token\"");
+    r.SetHeader("WWW-Authenticate",
+                key.empty() ? "Bearer realm=\"zora\"" : "Bearer realm=\"zora\", error=\"invalid_token\"");
     return reply(std::move(r));
   }
-  if (!call) return reply(Error(404, "no such API call (GET /api/v1/chart, /api/v1/catalogues, /api/v1/forecast)"));
+  if (!call)
+    return reply(Error(404, "no such API call (GET /api/v1/chart, /api/v1/catalogues, /api/v1/forecast)"));
 
   TApiWork work;
   try {
@@ -78,7 +80,8 @@ void TJsonApi::Handle(const THttpRequest& request, THttpReply reply, TApiCall ca
   }
 
   if (!limit_.Acquire(*key_index)) {
-    THttpResponse r = Error(429, "too many calls of this API key at once (at most " + std::to_string(limit_.Most()) + ")");
+    THttpResponse r = Error(
+        429, "too many calls of this API key at once (at most " + std::to_string(limit_.Most()) + ")");
     r.SetHeader("Retry-After", "1");
     return reply(std::move(r));
   }

@@ -12,7 +12,8 @@ constexpr int kFreeFailures = 3;
 
 }  // namespace
 
-TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now)
+TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max,
+                               std::function<Clock::time_point()> now)
     : base_(base), max_(std::max(base, max)), now_(std::move(now)) {}
 
 void TLoginThrottle::Schedule(Record& r) const {
@@ -42,8 +43,9 @@ void TLoginThrottle::Unreserve(Map& map, const std::string& key) {
   Schedule(r);
 }
 
-TLoginThrottle::Clock::duration TLoginThrottle::WaitLocked(const std::string& client, const std::string& email_key,
-                                                          Clock::time_point now) const {
+TLoginThrottle::Clock::duration TLoginThrottle::WaitLocked(const std::string& client,
+                                                           const std::string& email_key,
+                                                           Clock::time_point now) const {
   Clock::duration wait{0};
   auto c = clients_.find(client);
   if (c != clients_.end()) {
@@ -58,12 +60,13 @@ TLoginThrottle::Clock::duration TLoginThrottle::WaitLocked(const std::string& cl
 }
 
 TLoginThrottle::Clock::duration TLoginThrottle::Attempt(const std::string& client,
-                                                       const std::string& email_key) const {
+                                                        const std::string& email_key) const {
   std::lock_guard<std::mutex> g(lock_);
   return WaitLocked(client, email_key, now_());
 }
 
-TLoginThrottle::Clock::duration TLoginThrottle::Reserve(const std::string& client, const std::string& email_key) {
+TLoginThrottle::Clock::duration TLoginThrottle::Reserve(const std::string& client,
+                                                        const std::string& email_key) {
   std::lock_guard<std::mutex> g(lock_);
   const auto now = now_();
   const Clock::duration wait = WaitLocked(client, email_key, now);

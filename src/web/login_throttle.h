@@ -21,7 +21,8 @@ class TLoginThrottle {
  public:
   using Clock = std::chrono::steady_clock;
 
-  TLoginThrottle(Clock::duration base, Clock::duration max, std::function<Clock::time_point()> now = Clock::now);
+  TLoginThrottle(Clock::duration base, Clock::duration max,
+                 std::function<Clock::time_point()> now = Clock::now);
 
   // Asks whether a login of email_key (the address case-folded; empty when it
   // is not one) from the client address could be checked now. Zero: yes;
@@ -53,7 +54,8 @@ class TLoginThrottle {
   };
   using Map = std::unordered_map<std::string, Record>;
 
-  Clock::duration WaitLocked(const std::string& client, const std::string& email_key, Clock::time_point now) const;
+  Clock::duration WaitLocked(const std::string& client, const std::string& email_key,
+                             Clock::time_point now) const;
   // Sets the record's next check for its failures and pending checks, counted from its last.
   void Schedule(Record& r) const;
   void Fail(Map& map, const std::string& key, Clock::time_point now);

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <chrono>
 
-#include "catalogue/catalogue_reader.h"
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "base/windows1252.h"
+#include "catalogue/catalogue_reader.h"
+#include "forecast/forecast_run.h"
 #include "plot/picture_output.h"
 #include "web/email_list.h"
-#include "forecast/forecast_run.h"
 #include "web/password_hash.h"
-#include "web/server_log.h"
 #include "web/picture_keeper.h"
+#include "web/server_log.h"
 
 namespace zora {
 namespace {
@@ -29,10 +29,10 @@ std::string CollapseSpaces(const std::string& text) { return ReplaceAll("  ", " 
 }  // namespace
 
 TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(std::move(settings)) {
-  controls_ = {&IWLabel1,    &IWEdit2,     &IWLabel3,     &IWEdit3,     &IWButton10,
-               &IWLabel4,    &IWComboBox1, &IWLabel2,     &IWEdit1,     &IWCheckBox3,
-               &IWButton17,  &IWListbox1,  &IWCheckBox1,  &IWCheckBox2, &IWComboBox2,
-               &IWButton2,   &IWURL1,      &IWImageFile1, &IWImageFile2};
+  controls_ = {&IWLabel1,   &IWEdit2,     &IWLabel3,     &IWEdit3,     &IWButton10,
+               &IWLabel4,   &IWComboBox1, &IWLabel2,     &IWEdit1,     &IWCheckBox3,
+               &IWButton17, &IWListbox1,  &IWCheckBox1,  &IWCheckBox2, &IWComboBox2,
+               &IWButton2,  &IWURL1,      &IWImageFile1, &IWImageFile2};
   for (TIWControl* c : controls_) c->Font.bold = true;
 
   // Login form: visible at creation.
@@ -88,8 +88,8 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   IWImageFile1.Font.bold = false;
   IWImageFile2.SetBounds(11, 511, 471, 329);
   IWImageFile2.Font.bold = false;
-  SetVisible({&IWLabel4, &IWComboBox1, &IWLabel2, &IWEdit1, &IWCheckBox3, &IWButton17, &IWListbox1, &IWCheckBox1,
-              &IWCheckBox2, &IWComboBox2, &IWButton2, &IWURL1, &IWImageFile1, &IWImageFile2},
+  SetVisible({&IWLabel4, &IWComboBox1, &IWLabel2, &IWEdit1, &IWCheckBox3, &IWButton17, &IWListbox1,
+              &IWCheckBox1, &IWCheckBox2, &IWComboBox2, &IWButton2, &IWURL1, &IWImageFile1, &IWImageFile2},
              false);
 }
 
@@ -115,7 +115,8 @@ void TformMain::IWAppFormCreate() {
     MatchList.clear();
     IWListbox1.Items.clear();
     IWListbox1.ItemIndex = -1;
-    CatalogueFile = settings_->BaseDirectory + (IWComboBox1.ItemIndex == 1 ? "Stock_Index.MIL" : "First_Trade.MIL");
+    CatalogueFile = settings_->BaseDirectory +
+                    (IWComboBox1.ItemIndex == 1 ? "Stock_Index.MIL" : "First_Trade.MIL");
     TBDFileLoader loader;
     loader.Open(CatalogueFile);
     if (loader.Count() == 0) ShowMessage("No matches!");
@@ -160,7 +161,8 @@ std::optional<TPendingLogin> TformMain::BeginLogin() {
   login.Password = NormaliseAccessPassword(IWEdit3.Text);
   IWEdit3.Text.clear();  // the typed password is not kept
   // An address with control characters would break the one-address-a-line list.
-  const bool email_ok = IsValidUtf8(login.Email) && !HasControlCharacters(login.Email) && IsEmailAddress(login.Email);
+  const bool email_ok = IsValidUtf8(login.Email) && !HasControlCharacters(login.Email) &&
+                        IsEmailAddress(login.Email);
   if (email_ok) login.EmailKey = CaseFoldUtf8(login.Email);
   if (LoginThrottle) {
     // The check takes its place in the back-off before it runs, so checks at once get the
@@ -191,8 +193,8 @@ void TformMain::FinishLogin(const TPendingLogin& login, TPasswordVerdict verdict
     if (LoginThrottle) {
       const int failures = LoginThrottle->Failed(ClientAddress, login.EmailKey);
       LogServerEvent("failed login from " + ClientAddress + " for \"" +
-                     (email_ok ? login.Email : std::string("(not an address)")) + "\" (" + std::to_string(failures) +
-                     " from this address)");
+                     (email_ok ? login.Email : std::string("(not an address)")) + "\" (" +
+                     std::to_string(failures) + " from this address)");
     }
     ShowMessage("Incorrect e-mail address or password!");
     return;
@@ -208,8 +210,8 @@ void TformMain::FinishLogin(const TPendingLogin& login, TPasswordVerdict verdict
 }
 
 void TformMain::SetLoggedInView() {
-  SetVisible({&IWLabel2, &IWEdit1, &IWListbox1, &IWCheckBox2, &IWCheckBox1, &IWComboBox2, &IWButton2, &IWButton17,
-              &IWComboBox1, &IWLabel4, &IWURL1, &IWCheckBox3},
+  SetVisible({&IWLabel2, &IWEdit1, &IWListbox1, &IWCheckBox2, &IWCheckBox1, &IWComboBox2, &IWButton2,
+              &IWButton17, &IWComboBox1, &IWLabel4, &IWURL1, &IWCheckBox3},
              true);
   SetVisible({&IWLabel1, &IWEdit2, &IWLabel3, &IWEdit3, &IWButton10}, false);
   logged_in_ = true;
@@ -231,18 +233,18 @@ void TformMain::Search(bool alert_when_empty) {
   const int count = loader.Count();  // throws for a catalogue that could not be opened
   const std::string fragment = CollapseSpaces(IWEdit1.Text);
   const bool case_sensitive = IWCheckBox3.Checked;
-  const std::string fragment_upper = upper_case_1252(fragment);
+  const std::string fragment_upper = UpperCase1252(fragment);
   for (int i = 0; i < count; ++i) {
     CatalogueBuffer record{};
     loader.Read(record);
-    const std::string name = CollapseSpaces(display_name_of(record));
+    const std::string name = CollapseSpaces(DisplayNameOf(record));
     bool match = fragment.empty() ||
                  (case_sensitive ? name.find(fragment) != std::string::npos
-                                 : upper_case_1252(name).find(fragment_upper) != std::string::npos);
+                                 : UpperCase1252(name).find(fragment_upper) != std::string::npos);
     if (match) MatchList.push_back(record);
   }
 
-  for (const auto& record : MatchList) IWListbox1.Items.push_back(display_name_of(record));
+  for (const auto& record : MatchList) IWListbox1.Items.push_back(DisplayNameOf(record));
   IWListbox1.ItemIndex = -1;
   if (IWListbox1.Items.empty() && alert_when_empty) ShowMessage("No matches!");
 }

@@ -6,15 +6,15 @@
 #include <atomic>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "astro/chart_slots.h"
-#include "web/page_controls.h"
-#include "web/login_throttle.h"
-#include "web/server_config.h"
 #include "catalogue/catalogue_record.h"
+#include "web/login_throttle.h"
+#include "web/page_controls.h"
+#include "web/server_config.h"
 
 namespace zora {
 
@@ -25,10 +25,10 @@ inline constexpr int kPictureHeight = 300;
 // A login whose password is still to be checked: what the visitor typed, and the place its
 // check has taken in the back-off.
 struct TPendingLogin {
-  std::string Email;     // as typed (UTF-8), a valid address
-  std::string EmailKey;  // the address case-folded
-  std::string Password;  // normalised
-  bool Reserved = false; // a place in the login throttle is held for the check
+  std::string Email;      // as typed (UTF-8), a valid address
+  std::string EmailKey;   // the address case-folded
+  std::string Password;   // normalised
+  bool Reserved = false;  // a place in the login throttle is held for the check
 };
 
 // How the check of a pending login went.
@@ -47,11 +47,11 @@ class TformMain {
   // --- event handlers ---
   void IWAppFormCreate();
   void IWAppFormDestroy();
-  void IWButton10Click();   // "Click here": login
-  void IWButton1Click();    // the search, called by the others
-  void IWButton17Click();   // "Search": hides both pictures, then searches
-  void IWComboBox1Change(); // catalogue changed: searches, pictures stay
-  void IWButton2Click();    // Calculate
+  void IWButton10Click();    // "Click here": login
+  void IWButton1Click();     // the search, called by the others
+  void IWButton17Click();    // "Search": hides both pictures, then searches
+  void IWComboBox1Change();  // catalogue changed: searches, pictures stay
+  void IWButton2Click();     // Calculate
 
   // --- controls, in the order of the page ---
   TIWLabel IWLabel1{"IWLabel1"};
@@ -76,8 +76,8 @@ class TformMain {
 
   // --- page state ---
   std::vector<CatalogueBuffer> MatchList;  // records of the last search, in file order
-  std::string CatalogueFile;              // full path of the catalogue of the last search
-  TChartSlots Slots;                      // slot 0 the natal chart, slot 4 the transit chart
+  std::string CatalogueFile;               // full path of the catalogue of the last search
+  TChartSlots Slots;                       // slot 0 the natal chart, slot 4 the transit chart
 
   static constexpr int kWidth = 750;
   static constexpr int kHeight = 777;

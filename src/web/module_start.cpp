@@ -26,15 +26,15 @@ std::vector<TModuleLifetime::Step> TModuleLifetime::Steps(const std::string& sta
   return {
       {"external ephemeris",
        [library, chart] {
-         set_process_chart_settings(chart);
-         load_swiss_ephemeris(library);
+         SetProcessChartSettings(chart);
+         LoadSwissEphemeris(library);
        },
        [] {
-         unload_swiss_ephemeris();
-         set_process_chart_settings(kChartSettings);
+         UnloadSwissEphemeris();
+         SetProcessChartSettings(kChartSettings);
        }},
       // The busy state of the chart computation starts free.
-      {"chart busy state", [] { static_cast<void>(chart_busy_lock()); }, nullptr},
+      {"chart busy state", [] { static_cast<void>(ChartBusyLock()); }, nullptr},
       {"picture name", [start_folder] { LoadPictureName(start_folder); },
        [start_folder] { SavePictureName(start_folder); }},
       // The planetary time store reads its file on first use; a missing file goes to the log once.

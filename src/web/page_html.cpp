@@ -2,20 +2,20 @@
 
 #include <cstdio>
 
-#include "web/main_page.h"
 #include "base/windows1252.h"
 #include "web/html_escape.h"
+#include "web/main_page.h"
 
 namespace zora {
 namespace {
 
-std::string Text(const std::string& cp1252) { return HtmlEscape(utf8_from_1252(cp1252)); }
+std::string Text(const std::string& cp1252) { return HtmlEscape(Utf8From1252(cp1252)); }
 
 std::string Style(const TIWControl& c) {
   char buf[256];
   std::snprintf(buf, sizeof buf,
-                "left:%dpx;top:%dpx;width:%dpx;height:%dpx;font-size:%dpt;font-weight:%s;color:#%06X",
-                c.Left, c.Top, c.Width, c.Height, c.Font.size_pt, c.Font.bold ? "bold" : "normal",
+                "left:%dpx;top:%dpx;width:%dpx;height:%dpx;font-size:%dpt;font-weight:%s;color:#%06X", c.Left,
+                c.Top, c.Width, c.Height, c.Font.size_pt, c.Font.bold ? "bold" : "normal",
                 c.Font.color_rgb & 0xFFFFFF);
   return buf;
 }
@@ -31,7 +31,8 @@ void RenderList(std::string& out, const TIWListControl& c, bool drop_down) {
   if (c.OnChange) out += " data-change-event=\"1\"";
   out += ">";
   // The no-selection entry stands in the drop-down only while nothing is selected.
-  if (drop_down && !c.HasSelection()) out += "<option value=\"\" selected>" + Text(c.NoSelectionText) + "</option>";
+  if (drop_down && !c.HasSelection())
+    out += "<option value=\"\" selected>" + Text(c.NoSelectionText) + "</option>";
   for (std::size_t i = 0; i < c.Items.size(); ++i) {
     out += "<option value=\"" + std::to_string(i) + "\"";
     if (static_cast<int>(i) == c.ItemIndex) out += " selected";
@@ -51,21 +52,20 @@ void RenderControl(std::string& out, const TIWControl& control) {
       auto& c = static_cast<const TIWEdit&>(control);
       out += Open("input", c) + " name=\"" + c.Name + "\"";
       // A password is never sent back to the browser.
-      out += c.PasswordPrompt ? " type=\"password\" value=\"\"" : " type=\"text\" value=\"" + (c.Utf8Text ? HtmlEscape(c.Text) : Text(c.Text)) + "\"";
+      out += c.PasswordPrompt
+                 ? " type=\"password\" value=\"\""
+                 : " type=\"text\" value=\"" + (c.Utf8Text ? HtmlEscape(c.Text) : Text(c.Text)) + "\"";
       out += ">\n";
       break;
     }
-    case TControlKind::ComboBox:
-      RenderList(out, static_cast<const TIWListControl&>(control), true);
-      break;
-    case TControlKind::ListBox:
-      RenderList(out, static_cast<const TIWListControl&>(control), false);
-      break;
+    case TControlKind::ComboBox: RenderList(out, static_cast<const TIWListControl&>(control), true); break;
+    case TControlKind::ListBox: RenderList(out, static_cast<const TIWListControl&>(control), false); break;
     case TControlKind::CheckBox: {
       auto& c = static_cast<const TIWCheckBox&>(control);
       // The hidden field tells an unticked box (only "off" arrives) from one not on the page.
       out += Open("label", c) + "><input type=\"hidden\" name=\"" + c.Name + "\" value=\"off\">";
-      out += "<input type=\"checkbox\" name=\"" + c.Name + "\" value=\"on\"" + (c.Checked ? " checked" : "") + ">";
+      out += "<input type=\"checkbox\" name=\"" + c.Name + "\" value=\"on\"" + (c.Checked ? " checked" : "") +
+             ">";
       out += Text(c.Caption) + "</label>\n";
       break;
     }
@@ -87,8 +87,9 @@ void RenderControl(std::string& out, const TIWControl& control) {
     case TControlKind::ImageFile: {
       auto& c = static_cast<const TIWImageFile&>(control);
       // A picture without an address (none could be written) is shown as a missing picture.
-      out += Open("img", c) + (c.URL.empty() ? std::string() : " src=\"" + Text(c.URL) + "\"") + " width=\"" + std::to_string(c.Width) + "\" height=\"" +
-             std::to_string(c.Height) + "\" alt=\"\"" + (c.BorderOn ? " data-border=\"1\"" : "") + ">\n";
+      out += Open("img", c) + (c.URL.empty() ? std::string() : " src=\"" + Text(c.URL) + "\"") + " width=\"" +
+             std::to_string(c.Width) + "\" height=\"" + std::to_string(c.Height) + "\" alt=\"\"" +
+             (c.BorderOn ? " data-border=\"1\"" : "") + ">\n";
       break;
     }
   }
@@ -129,10 +130,11 @@ std::string RenderPage(const TformMain& page, const std::string& form_action,
   out += HtmlEscape(TformMain::kTitle);
   out += "</title>\n<script src=\"";
   out += kPageScriptPath;
-  out += "\" defer></script>\n<style>\nbody{margin:0;background:#fff}\n"
-         ".iw{position:absolute;box-sizing:border-box;margin:0;font-family:Arial,\"Liberation Sans\",sans-serif;"
-         "white-space:nowrap}\nimg.iw{border:0}\nlabel.iw input{margin:0 4px 0 0;vertical-align:middle}\n"
-         "a.iw{text-decoration:underline}\n</style>\n</head>\n<body>\n";
+  out +=
+      "\" defer></script>\n<style>\nbody{margin:0;background:#fff}\n"
+      ".iw{position:absolute;box-sizing:border-box;margin:0;font-family:Arial,\"Liberation Sans\",sans-serif;"
+      "white-space:nowrap}\nimg.iw{border:0}\nlabel.iw input{margin:0 4px 0 0;vertical-align:middle}\n"
+      "a.iw{text-decoration:underline}\n</style>\n</head>\n<body>\n";
   out += "<form id=\"IWForm\" method=\"post\" action=\"" + HtmlEscape(form_action) +
          "\" accept-charset=\"UTF-8\">\n<input type=\"hidden\" id=\"IWChangeEvent\" name=\"" + kEventField +
          "\" value=\"\" disabled>\n";

@@ -24,7 +24,7 @@ std::counting_semaphore<kConcurrentPasswordChecks>& PasswordCheckSlots() {
 }  // namespace
 
 std::string NormaliseAccessPassword(std::string_view typed) {
-  std::string upper = upper_case_1252(typed);
+  std::string upper = UpperCase1252(typed);
   if (upper.size() > 255) upper.resize(255);
   return TrimBlanks(upper);
 }

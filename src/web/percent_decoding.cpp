@@ -12,7 +12,7 @@ int HexValue(char c) {
 
 }  // namespace
 
-bool percent_decode(std::string_view in, bool plus_is_space, std::string& out) {
+bool PercentDecode(std::string_view in, bool plus_is_space, std::string& out) {
   out.clear();
   out.reserve(in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {

@@ -10,6 +10,6 @@ namespace zora {
 // Decodes every "%XX" (hex digits of either case) of in into out; with plus_is_space, a '+' is
 // a space (form encoding), otherwise it stays a '+'. False for a '%' that is not followed by
 // two hex digits; out is then unspecified.
-bool percent_decode(std::string_view in, bool plus_is_space, std::string& out);
+bool PercentDecode(std::string_view in, bool plus_is_space, std::string& out);
 
 }  // namespace zora

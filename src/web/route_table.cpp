@@ -6,27 +6,21 @@ namespace zora {
 
 bool MethodFits(TRouteMethod method, const std::string& request_method) {
   switch (method) {
-    case TRouteMethod::Get:
-      return request_method == "GET" || request_method == "HEAD";
-    case TRouteMethod::Post:
-      return request_method == "POST";
+    case TRouteMethod::Get: return request_method == "GET" || request_method == "HEAD";
+    case TRouteMethod::Post: return request_method == "POST";
   }
   return false;
 }
 
 bool TPathPattern::Matches(const std::string& path) const {
   switch (Kind) {
-    case TKind::Nothing:
-      return false;
-    case TKind::Exact:
-      return path == Path;
-    case TKind::Prefix:
-      return path.compare(0, Path.size(), Path) == 0;
+    case TKind::Nothing: return false;
+    case TKind::Exact: return path == Path;
+    case TKind::Prefix: return path.compare(0, Path.size(), Path) == 0;
     case TKind::Subtree:
       return path == Path || (path.size() > Path.size() && path.compare(0, Path.size(), Path) == 0 &&
                               path[Path.size()] == '/');
-    case TKind::Anything:
-      return true;
+    case TKind::Anything: return true;
   }
   return false;
 }
@@ -63,10 +57,11 @@ void TRouteTable::Dispatch(THttpRequest request, THttpReply reply) const {
     bool answered = false;
     for (const TRoute& r : scope.Routes) answered = answered || MethodFits(r.Method, request.Method);
     if (!answered) {
-      return scope.MethodNotAllowed(std::move(request), [reply = std::move(reply), allow = entry.Allow](THttpResponse r) {
-        r.SetHeader("Allow", allow);
-        reply(std::move(r));
-      });
+      return scope.MethodNotAllowed(std::move(request),
+                                    [reply = std::move(reply), allow = entry.Allow](THttpResponse r) {
+                                      r.SetHeader("Allow", allow);
+                                      reply(std::move(r));
+                                    });
     }
     for (const TRoute& r : scope.Routes)
       if (MethodFits(r.Method, request.Method) && r.Path.Matches(request.Path))

@@ -24,11 +24,11 @@ bool MethodFits(TRouteMethod method, const std::string& request_method);
 
 struct TPathPattern {
   enum class TKind {
-    Nothing,  // no path (a route whose URL is not configured)
-    Exact,    // the path itself
-    Prefix,   // every path that begins with it, the path itself included
-    Subtree,  // the path itself and every path below it ("/api", "/api/...")
-    Anything, // every path
+    Nothing,   // no path (a route whose URL is not configured)
+    Exact,     // the path itself
+    Prefix,    // every path that begins with it, the path itself included
+    Subtree,   // the path itself and every path below it ("/api", "/api/...")
+    Anything,  // every path
   };
   TKind Kind = TKind::Nothing;
   std::string Path;

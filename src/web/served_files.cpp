@@ -21,7 +21,7 @@ const char kBuiltInHelp[] =
 bool ReadRegularFile(const std::string& path, std::string& content) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0;
   if (ok) {
     content.resize(static_cast<std::size_t>(st.st_size));
@@ -48,8 +48,8 @@ THttpResponse ContentResponse(std::string body, std::string content_type) {
 bool IsServableTempName(const std::string& name) {
   if (name.empty() || name.size() > 255 || name[0] == '.') return false;
   for (char c : name)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-          c == '-'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+          c == '_' || c == '-'))
       return false;
   return true;
 }
@@ -79,12 +79,13 @@ THttpResponse TempFileResponse(const std::string& temp_folder, const std::string
 
 THttpResponse HelpDocumentResponse(const std::string& file, double session_minutes) {
   if (file.empty())
-    return ContentResponse(with_session_length(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), session_minutes),
-                   "text/html; charset=utf-8");
+    return ContentResponse(
+        WithSessionLength(std::string(kBuiltInHelp, sizeof kBuiltInHelp - 1), session_minutes),
+        "text/html; charset=utf-8");
   std::string content;
   if (!ReadRegularFile(file, content)) return PlainTextResponse(404, "Not found");
   const std::string type = ContentTypeOf(file);
-  if (type.rfind("text/html", 0) == 0) content = with_session_length(std::move(content), session_minutes);
+  if (type.rfind("text/html", 0) == 0) content = WithSessionLength(std::move(content), session_minutes);
   return ContentResponse(std::move(content), type);
 }
 

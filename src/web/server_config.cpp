@@ -24,13 +24,14 @@ namespace {
 using KeyMap = std::map<std::string, std::string>;
 
 // Every "name = value" line of a section, in order (a key may come more than once).
-std::vector<std::pair<std::string, std::string>> SectionLines(const TBigIniFile& ini, const std::string& section) {
+std::vector<std::pair<std::string, std::string>> SectionLines(const TBigIniFile& ini,
+                                                              const std::string& section) {
   std::vector<std::pair<std::string, std::string>> lines;
   for (const std::string& line : ini.ReadSectionLines(section)) {
     const std::string trimmed = TrimBlanks(line);
     auto eq = trimmed.find('=');
     if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '#' || eq == std::string::npos) continue;
-    lines.emplace_back(upper_case_1252(TrimBlanks(trimmed.substr(0, eq))), TrimBlanks(trimmed.substr(eq + 1)));
+    lines.emplace_back(UpperCase1252(TrimBlanks(trimmed.substr(0, eq))), TrimBlanks(trimmed.substr(eq + 1)));
   }
   return lines;
 }
@@ -59,14 +60,14 @@ class ConfigReader {
     auto s = lines_.find(section);
     if (s == lines_.end()) return values;
     for (const auto& [k, v] : s->second)
-      if (k == upper_case_1252(key) && !v.empty()) values.push_back(v);
+      if (k == UpperCase1252(key) && !v.empty()) values.push_back(v);
     return values;
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
     auto s = sections_.find(section);
     if (s == sections_.end()) return std::nullopt;
-    auto k = s->second.find(upper_case_1252(key));
+    auto k = s->second.find(UpperCase1252(key));
     if (k == s->second.end() || k->second.empty()) return std::nullopt;
     return k->second;
   }
@@ -81,7 +82,8 @@ class ConfigReader {
     char* end = nullptr;
     long v = std::strtol(text->c_str(), &end, 10);
     if (*end != '\0' || v < low || v > high)
-      Fail(section, key, "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+      Fail(section, key,
+           "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
     return v;
   }
 
@@ -114,7 +116,7 @@ std::string ProgramFolder() {
   return WithSlash(exe.parent_path().string());
 }
 
-std::string default_log_file() {
+std::string DefaultLogFile() {
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return "zora_first_trade.err";
@@ -130,14 +132,14 @@ std::string ResolvedBeside(const std::string& config_path, const std::string& p)
 
 }  // namespace
 
-std::string log_file_of(const std::string& config_path) {
+std::string LogFileOf(const std::string& config_path) {
   try {
     const ConfigReader ini(config_path);
     if (auto log = ini.Text("server", "log_file")) return ResolvedBeside(config_path, *log);
   } catch (...) {
     // An unreadable file names no log: the default serves.
   }
-  return default_log_file();
+  return DefaultLogFile();
 }
 
 TServerConfig LoadServerConfig(const std::string& path) {
@@ -150,12 +152,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Port = static_cast<int>(ini.Integer("server", "port", 0, 65535, c.Port));
   c.StartFolder = WithSlash(ini.Text("server", "start_folder") ? resolve(*ini.Text("server", "start_folder"))
                                                                : ProgramFolder());
-  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : default_log_file();
+  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : DefaultLogFile();
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
-  c.AnonymousSessionTimeoutSeconds =
-      ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600, c.AnonymousSessionTimeoutSeconds);
+  c.AnonymousSessionTimeoutSeconds = ini.Real("server", "anonymous_session_timeout", 1, 24 * 3600,
+                                              c.AnonymousSessionTimeoutSeconds);
   c.NewSessionsPerMinute =
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
   c.NewSessionsPerMinutePerPrefix = static_cast<int>(ini.Integer(
@@ -215,7 +217,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   auto base = ini.Text("page", "base_directory");
   if (!base) ini.Fail("page", "base_directory", "missing");
   c.Page.BaseDirectory = WithSlash(resolve(*base));
-  if (!fs::is_directory(c.Page.BaseDirectory)) ini.Fail("page", "base_directory", "no such folder " + c.Page.BaseDirectory);
+  if (!fs::is_directory(c.Page.BaseDirectory))
+    ini.Fail("page", "base_directory", "no such folder " + c.Page.BaseDirectory);
   c.Page.EmailListFile = resolve(ini.Text("page", "email_list_file").value_or("e_mails.lst"));
   c.Page.PublicTempURL = WithSlash(ini.Text("page", "public_temp_url").value_or("/Temp/"));
   c.Page.HelpDocumentURL = ini.Text("page", "help_document_url").value_or("/help");
@@ -225,7 +228,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Page.AccessPasswordHash = *hash;
 
   for (const std::string& key_hash : ini.All("api", "key_hash")) {
-    if (!IsApiKeyHash(key_hash)) ini.Fail("api", "key_hash", "expected sha256:<64 hex digits> (make one with: zora api-key new)");
+    if (!IsApiKeyHash(key_hash))
+      ini.Fail("api", "key_hash", "expected sha256:<64 hex digits> (make one with: zora api-key new)");
     c.Api.KeyHashes.push_back(key_hash);
   }
   c.Api.MaxConcurrentPerKey =

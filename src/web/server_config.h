@@ -69,28 +69,28 @@ struct TApiSettings {
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
-  int Port = 8080;                  // 0: any free port (the bound port is printed)
-  std::string StartFolder;          // ends with "/"; default: the program's own folder
-  std::string LogFile;              // start failures are appended here; default: default_log_file()
+  int Port = 8080;          // 0: any free port (the bound port is printed)
+  std::string StartFolder;  // ends with "/"; default: the program's own folder
+  std::string LogFile;      // start failures are appended here; default: DefaultLogFile()
   double SessionTimeoutMinutes = 10;
-  int MaxSessions = 10000;          // new visitors beyond this are turned away (503)
+  int MaxSessions = 10000;                     // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
-  int NewSessionsPerMinute = 60;    // new sessions per client address and minute; 0: no limit
-  int NewSessionsPerMinutePerPrefix = 300;  // the same per address prefix; 0: no limit
-  TAddressPrefixLengths Prefixes;   // what an address prefix is (IPv4 /24, IPv6 /64)
-  int PasswordCheckThreads = 2;     // threads of the password checks' own pool
-  int PasswordCheckQueue = 16;      // checks that may wait for them; a login beyond is answered at once
-  double LoginBackoffSeconds = 1;   // wait after a failed login, doubled with each further one
+  int NewSessionsPerMinute = 60;               // new sessions per client address and minute; 0: no limit
+  int NewSessionsPerMinutePerPrefix = 300;     // the same per address prefix; 0: no limit
+  TAddressPrefixLengths Prefixes;              // what an address prefix is (IPv4 /24, IPv6 /64)
+  int PasswordCheckThreads = 2;                // threads of the password checks' own pool
+  int PasswordCheckQueue = 16;     // checks that may wait for them; a login beyond is answered at once
+  double LoginBackoffSeconds = 1;  // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
-  int Threads = 0;                  // workers for page handlers and calculations; 0: one per core
-  std::string SessionIdPrefix;      // hex digits every session identifier begins with (several servers)
-  double PictureKeepMinutes = 60;   // a session's pictures are removed this long after it ended
-  double PictureLeftoverHours = 24; // pictures found at start older than this are removed
+  int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
+  std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)
+  double PictureKeepMinutes = 60;    // a session's pictures are removed this long after it ended
+  double PictureLeftoverHours = 24;  // pictures found at start older than this are removed
   THttpLimits Http;
-  std::string HelpDocumentFile;     // served at the help URL when that is a path; empty: built-in
-  SwissSettings Swiss;              // the external ephemeris library; a bare name is in the start folder
-                                    // or on the system's library search path
-  int EphemerisMode = 1;            // which bodies come from that library (the chart settings' modes 0..2)
+  std::string HelpDocumentFile;  // served at the help URL when that is a path; empty: built-in
+  SwissSettings Swiss;           // the external ephemeris library; a bare name is in the start folder
+                                 // or on the system's library search path
+  int EphemerisMode = 1;         // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
   TApiSettings Api;
 };
@@ -100,12 +100,12 @@ std::string ProgramFolder();
 
 // The start-failure log of a server whose configuration does not say: the running program's path
 // with its extension replaced by ".err".
-std::string default_log_file();
+std::string DefaultLogFile();
 
 // The start-failure log named by a configuration file, for failures before (or while) the file
 // is read as a whole: its [server] log_file when the file can be read and has one, else the
 // default. Never throws.
-std::string log_file_of(const std::string& config_path);
+std::string LogFileOf(const std::string& config_path);
 
 // Reads the configuration file. Relative paths in it are relative to the
 // file's folder. Throws std::runtime_error with a message naming the file and

@@ -36,7 +36,9 @@ std::optional<TIWApplication::Clock::time_point> TIWApplication::LoginFormShownA
 }
 
 TIWServerController::TIWServerController() {
-  OnNewSession = [this](TIWApplication& s, std::unique_ptr<TformMain>& f) { IWServerControllerBaseNewSession(s, f); };
+  OnNewSession = [this](TIWApplication& s, std::unique_ptr<TformMain>& f) {
+    IWServerControllerBaseNewSession(s, f);
+  };
 }
 
 void TIWServerController::IWServerControllerBaseNewSession(TIWApplication& ASession,
@@ -75,17 +77,19 @@ TSessionStore::TSessionStore(TIWServerController& controller, std::shared_ptr<co
       policy_(std::move(policy)) {}
 
 TSessionStore::Clock::duration TSessionStore::Timeout() const {
-  return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(controller_.SessionTimeout * 60));
+  return std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(controller_.SessionTimeout * 60));
 }
 
 bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point now) const {
   const bool logged_in = s.MainForm && s.MainForm->LoggedIn();
-  const Clock::duration limit = logged_in ? Timeout() : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
+  const Clock::duration limit = logged_in ? Timeout()
+                                          : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
   return now - s.LastAccess() > limit;
 }
 
-TSessionStore::Bucket* TSessionStore::Refilled(Buckets& buckets, const std::string& key, std::size_t per_minute,
-                                               Clock::time_point now) {
+TSessionStore::Bucket* TSessionStore::Refilled(Buckets& buckets, const std::string& key,
+                                               std::size_t per_minute, Clock::time_point now) {
   if (per_minute == 0) return nullptr;
   const double capacity = static_cast<double>(per_minute);
   auto [it, fresh] = buckets.try_emplace(key, Bucket{capacity, now});
@@ -117,7 +121,8 @@ TSessionStore::Sessions::iterator TSessionStore::Drop(Sessions::iterator it,
 }
 
 void TSessionStore::TakeExpired(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
-  for (auto it = sessions_.begin(); it != sessions_.end();) it = Expired(*it->second, now) ? Drop(it, ended) : std::next(it);
+  for (auto it = sessions_.begin(); it != sessions_.end();)
+    it = Expired(*it->second, now) ? Drop(it, ended) : std::next(it);
 }
 
 bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
@@ -143,8 +148,8 @@ bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<
     if (s.MainForm && s.MainForm->LoggedIn()) continue;
     const auto shown = s.LoginFormShownAt();
     const auto held = per_prefix_.find(s.Prefix);
-    const Rank rank{shown && now - *shown < policy_.AnonymousTimeout, held == per_prefix_.end() ? 0 : held->second,
-                    s.LastAccess()};
+    const Rank rank{shown && now - *shown < policy_.AnonymousTimeout,
+                    held == per_prefix_.end() ? 0 : held->second, s.LastAccess()};
     if (victim == sessions_.end() || rank.Before(best)) victim = it, best = rank;
   }
   if (victim == sessions_.end()) return false;
@@ -168,9 +173,11 @@ std::shared_ptr<TIWApplication> TSessionStore::Find(const std::string& id) {
   return it->second;
 }
 
-std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_address, TSessionRefusal* refusal) {
+std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_address,
+                                                      TSessionRefusal* refusal) {
   std::vector<std::shared_ptr<TIWApplication>> ended;  // destroyed after the store's lock is released
-  const std::string prefix = client_address.empty() ? std::string() : AddressPrefix(client_address, policy_.Prefixes);
+  const std::string prefix = client_address.empty() ? std::string()
+                                                    : AddressPrefix(client_address, policy_.Prefixes);
   auto refuse = [&](TSessionRefusal why) {
     if (refusal) *refusal = why;
     return std::shared_ptr<TIWApplication>();
@@ -239,11 +246,13 @@ std::string RunPageHandler(const std::function<void()>& handler) {
 }
 
 std::string WithoutFolders(const std::string& text, std::vector<std::string> folders) {
-  std::sort(folders.begin(), folders.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  std::sort(folders.begin(), folders.end(),
+            [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
   std::string out = text;
   for (const std::string& folder : folders) {
     if (folder.size() < 2 || folder.front() != '/' || folder.back() != '/') continue;
-    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at)) out.erase(at, folder.size());
+    for (auto at = out.find(folder); at != std::string::npos; at = out.find(folder, at))
+      out.erase(at, folder.size());
   }
   // Any other absolute path (a folder name without blanks): its last part.
   const std::string_view before = " \"'(=:[<,";

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <functional>
 #include <map>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,7 +69,7 @@ class TIWServerController {
   TIWServerController();
 
   // The settings the server reads.
-  double SessionTimeout = 10;  // minutes of inactivity after which a session ends
+  double SessionTimeout = 10;                            // minutes of inactivity after which a session ends
   TSessionTrackingMethod SessionTrackingMethod = tmURL;  // any other is refused at start
   TExceptionDisplayMode ExceptionDisplayMode = smAlert;
   std::string ExecCmd = "EXEC";  // first segment of every session URL
@@ -173,7 +173,8 @@ class TSessionStore {
   };
   using Buckets = std::map<std::string, Bucket>;
   // The bucket of the key, refilled up to now; nullptr when there is no limit.
-  static Bucket* Refilled(Buckets& buckets, const std::string& key, std::size_t per_minute, Clock::time_point now);
+  static Bucket* Refilled(Buckets& buckets, const std::string& key, std::size_t per_minute,
+                          Clock::time_point now);
 
   TIWServerController& controller_;
   std::shared_ptr<const TPageSettings> settings_;

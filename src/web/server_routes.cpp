@@ -23,19 +23,25 @@ TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths) {
   using enum TRouteMethod;
   // In each scope the first route whose method and path fit takes the request.
   return TRouteTable({
-      {PathSubtree("/api"), h.ApiNotFound, h.ApiMethodNotAllowed, {
-          {Get, ExactPath("/api/v1/chart"), h.ApiChart},
-          {Get, ExactPath("/api/v1/catalogues"), h.ApiCatalogues},
-          {Get, ExactPath("/api/v1/forecast"), h.ApiForecast},
-      }},
-      {AnyPath(), h.NotFound, h.MethodNotAllowed, {
-          {Get, ExactPath("/"), h.NewSession},
-          {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
-          {Post, PathPrefix(paths.SessionPrefix), h.SessionPost},
-          {Get, ExactPath(kPageScriptPath), h.PageScript},
-          {Get, HelpPath(paths.HelpURL), h.HelpDocument},
-          {Get, TempPath(paths.TempURL), h.TempFile},
-      }},
+      {PathSubtree("/api"),
+       h.ApiNotFound,
+       h.ApiMethodNotAllowed,
+       {
+           {Get, ExactPath("/api/v1/chart"), h.ApiChart},
+           {Get, ExactPath("/api/v1/catalogues"), h.ApiCatalogues},
+           {Get, ExactPath("/api/v1/forecast"), h.ApiForecast},
+       }},
+      {AnyPath(),
+       h.NotFound,
+       h.MethodNotAllowed,
+       {
+           {Get, ExactPath("/"), h.NewSession},
+           {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
+           {Post, PathPrefix(paths.SessionPrefix), h.SessionPost},
+           {Get, ExactPath(kPageScriptPath), h.PageScript},
+           {Get, HelpPath(paths.HelpURL), h.HelpDocument},
+           {Get, TempPath(paths.TempURL), h.TempFile},
+       }},
   });
 }
 

@@ -44,7 +44,8 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
     // A malformed or unknown session identifier is no session: a fresh page.
     std::string id = req.Path.substr(SessionPrefix().size());
     if (!IsSessionIdForm(id))
-      return OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+      return OnPool(std::move(reply),
+                    [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
     auto request = std::make_shared<THttpRequest>(std::move(req));
     pool_.Post([this, answer, id = std::move(id), request, reply = std::move(reply)] {
       try {
@@ -83,7 +84,8 @@ THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
   TSessionRefusal refusal = TSessionRefusal::None;
   auto s = sessions_.Create(client, &refusal);
   if (!s && refusal == TSessionRefusal::TooManyNew) {
-    THttpResponse r = PlainTextResponse(429, "Too many new sessions from your address; please try again in a minute.");
+    THttpResponse r = PlainTextResponse(
+        429, "Too many new sessions from your address; please try again in a minute.");
     r.SetHeader("Retry-After", "60");
     return r;
   }
@@ -101,8 +103,8 @@ THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
 
 THttpResponse TSessionPages::ServePage(TIWApplication& s) {
   TformMain& page = *s.MainForm;
-  THttpResponse r =
-      ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()), "text/html; charset=utf-8");
+  THttpResponse r = ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()),
+                                    "text/html; charset=utf-8");
   for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
   // A visitor at the login form may be typing: the store ends such a session last.
   if (!page.LoggedIn()) s.LoginFormShown(TIWApplication::Clock::now());
@@ -113,11 +115,13 @@ void TSessionPages::Page(const std::shared_ptr<TIWApplication>& s, const THttpRe
   reply(ServePage(*s));
 }
 
-void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, THttpReply reply) {
+void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
+                         THttpReply reply) {
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
     return reply(PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded."));
-  if (!DecodeFormBody(req.Body, fields)) return reply(PlainTextResponse(413, "The form is too large or malformed."));
+  if (!DecodeFormBody(req.Body, fields))
+    return reply(PlainTextResponse(413, "The form is too large or malformed."));
 
   TformMain& page = *s->MainForm;
   page.ClientAddress = req.ClientAddress;
@@ -129,7 +133,8 @@ void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRe
   reply(AfterEvent(*s, error));
 }
 
-void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, THttpReply reply) {
+void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login,
+                                  THttpReply reply) {
   auto pending = std::make_shared<TPendingLogin>(std::move(login));
   // Goes on with the login once its verdict is known; whatever escapes is answered with 500.
   auto go_on = [this, s, pending, reply](TPasswordVerdict verdict) {
@@ -163,10 +168,11 @@ THttpResponse TSessionPages::AfterEvent(TIWApplication& s, const std::string& es
   if (!error.empty()) error = VisitorMessage(error, *settings_);
   if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
     // The other display modes show the message on a page of its own.
-    THttpResponse r = ContentResponse("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
-                                          HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
-                                          "\">Back to the page</a></p></body></html>",
-                                      "text/html; charset=utf-8");
+    THttpResponse r = ContentResponse(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+            HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+            "\">Back to the page</a></p></body></html>",
+        "text/html; charset=utf-8");
     r.SetHeader("Cache-Control", "no-store");
     return r;
   }

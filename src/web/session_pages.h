@@ -49,7 +49,8 @@ class TSessionPages {
 
  private:
   // Answers a request of the session through reply, at once or later (from another thread).
-  using TAnswer = void (TSessionPages::*)(const std::shared_ptr<TIWApplication>&, const THttpRequest&, THttpReply);
+  using TAnswer = void (TSessionPages::*)(const std::shared_ptr<TIWApplication>&, const THttpRequest&,
+                                          THttpReply);
   THttpHandler SessionRoute(TAnswer answer);
   // Runs work on the pool; whatever escapes it is answered with 500.
   void OnPool(THttpReply reply, std::function<THttpResponse()> work);

@@ -25,7 +25,8 @@ TEST(Ayanamsa, RowsInterpolationAndEnds) {
       {t2000, 18, 0.0},        // no such column
       {t2000, -1, 0.0},
   };
-  for (const Case& c : cases) EXPECT_NEAR(ayanamsa_deg(c.t, c.column), c.expected, 1e-5) << c.t << " " << c.column;
+  for (const Case& c : cases)
+    EXPECT_NEAR(ayanamsa_deg(c.t, c.column), c.expected, 1e-5) << c.t << " " << c.column;
 }
 
 }  // namespace

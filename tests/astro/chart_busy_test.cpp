@@ -13,13 +13,13 @@ namespace {
 // leaves the state free when its lock goes; one that finds it free is not counted.
 TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
   const ChartBusyWaits before = chart_busy_waits();
-  { const auto busy = take_chart_busy(); }
+  { const auto busy = TakeChartBusy(); }
   EXPECT_EQ(chart_busy_waits().Waits, before.Waits);
 
   std::atomic<bool> got{false};
-  std::unique_lock<std::mutex> held(chart_busy_lock());
+  std::unique_lock<std::mutex> held(ChartBusyLock());
   std::thread waiter([&] {
-    const auto busy = take_chart_busy();
+    const auto busy = TakeChartBusy();
     got = true;
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -31,8 +31,8 @@ TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
   const ChartBusyWaits after = chart_busy_waits();
   EXPECT_EQ(after.Waits, before.Waits + 1);
   EXPECT_GT(after.WaitNanoseconds, before.WaitNanoseconds);
-  ASSERT_TRUE(chart_busy_lock().try_lock());
-  chart_busy_lock().unlock();
+  ASSERT_TRUE(ChartBusyLock().try_lock());
+  ChartBusyLock().unlock();
 }
 
 }  // namespace

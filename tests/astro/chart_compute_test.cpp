@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/angles.h"
 #include "astro/chart_slots.h"
 #include "astro/coordinates.h"
 #include "astro/houses.h"
+#include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
 #include "fixtures/birth_block.h"
 
@@ -25,8 +25,13 @@ namespace {
 
 // Berlin, 1990-06-15 14:30 local time (zone +2).
 TChartRecord berlin(std::initializer_list<int> points) {
-  return testing::chart_of({.year = 1990, .month = 6, .day = 15, .local_time = 14.3, .zone = 2,
-                            .latitude = 52.31, .longitude = 13.24},
+  return testing::chart_of({.year = 1990,
+                            .month = 6,
+                            .day = 15,
+                            .local_time = 14.3,
+                            .zone = 2,
+                            .latitude = 52.31,
+                            .longitude = 13.24},
                            points);
 }
 
@@ -44,7 +49,7 @@ TEST(ComputeChart, NodeImpliesThePlanetsAndTheSettingsAreRestored) {
   for (int p = 0; p < kPointCount; ++p) EXPECT_EQ(c.PointOn[p], p == 30 ? 1 : 0) << p;
   for (int b = 0; b <= 9; ++b) EXPECT_NE(c.Lon[b], kNoValue) << b;
   EXPECT_NE(c.HelioLon[point::kNorthNode], kNoValue);  // the centre of mass needs them
-  EXPECT_NEAR(c.Lon[31], normalize_deg(c.Lon[30] + 180), 1e-9);
+  EXPECT_NEAR(c.Lon[31], NormalizeDeg(c.Lon[30] + 180), 1e-9);
   EXPECT_EQ(c.Lon[18], kNoValue);
 }
 
@@ -90,7 +95,7 @@ TEST(ComputeChart, FortuneByDayAndNight) {
     ASSERT_NE(asc, kNoValue);
     ASSERT_NE(moon, kNoValue);
     const double expected = k.day ? asc + moon - sun : asc - moon + sun;
-    EXPECT_NEAR(c.Lon[35], normalize_deg(expected), 1e-9);
+    EXPECT_NEAR(c.Lon[35], NormalizeDeg(expected), 1e-9);
     EXPECT_EQ(c.PointOn[18], 0);
 
     ChartSettings always_day;
@@ -98,7 +103,7 @@ TEST(ComputeChart, FortuneByDayAndNight) {
     TChartRecord d = berlin({35});
     d.Birth.LocalTime = k.local_time;
     compute(d, always_day);
-    EXPECT_NEAR(d.Lon[35], normalize_deg(asc + moon - sun), 1e-9);
+    EXPECT_NEAR(d.Lon[35], NormalizeDeg(asc + moon - sun), 1e-9);
   }
 }
 
@@ -137,22 +142,22 @@ TEST(ComputeChart, VertexOfTheChartsSiderealTimeAndObliquity) {
     TChartRecord c = berlin({39});
     c.Birth.Latitude = lat;
     compute(c);
-    const double theta = 15 * local_sidereal_time(unpack_sexagesimal(c.Birth.Longitude), c.ChartTime);
-    const double eps = obliquity(c.ChartTime);
-    EXPECT_EQ(c.Lon[39], vertex_deg(theta, eps, unpack_sexagesimal(lat))) << lat;
-    EXPECT_NEAR(c.Decl[39], std::asin(sind(eps) * sind(c.Lon[39])) * kRadToDeg, 1e-9) << lat;
+    const double theta = 15 * LocalSiderealTime(UnpackSexagesimal(c.Birth.Longitude), c.ChartTime);
+    const double eps = Obliquity(c.ChartTime);
+    EXPECT_EQ(c.Lon[39], VertexDeg(theta, eps, UnpackSexagesimal(lat))) << lat;
+    EXPECT_NEAR(c.Decl[39], std::asin(Sind(eps) * Sind(c.Lon[39])) * kRadToDeg, 1e-9) << lat;
   }
 }
 
 TEST(ComputeChart, LongitudeOfEqualDeclination) {
   TChartRecord c = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
   compute(c);
-  const double eps = obliquity(c.ChartTime);
+  const double eps = Obliquity(c.ChartTime);
   for (int b = 0; b <= 9; ++b) {
     if (std::fabs(c.Decl[b]) > eps) continue;
     // The ecliptic point at DeclLon has the body's declination, on the
     // body's side of the solstices.
-    EXPECT_NEAR(std::asin(sind(eps) * sind(c.DeclLon[b])) * kRadToDeg, c.Decl[b], 1e-7) << b;
+    EXPECT_NEAR(std::asin(Sind(eps) * Sind(c.DeclLon[b])) * kRadToDeg, c.Decl[b], 1e-7) << b;
   }
   EXPECT_NEAR(c.DeclLon[0], c.Lon[0], 0.01);  // the Sun is on the ecliptic
   for (int p : {18, 27, 30, 31}) EXPECT_EQ(c.DeclLon[p], c.Lon[p]) << p;
@@ -168,27 +173,27 @@ TEST(ComputeChart, CentreOfMassNeedsEveryPlanet) {
   // The Swiss Ephemeris puts the Sun at 59.45 deg (of date) from the
   // solar-system barycentre at this moment: the barycentre lies at 239.45
   // from the Sun.
-  EXPECT_NEAR(signed_difference_deg(c.HelioLon[30], 239.45), 0.0, 1.0);
+  EXPECT_NEAR(SignedDifferenceDeg(c.HelioLon[30], 239.45), 0.0, 1.0);
 }
 
 TEST(ComputeChart, CompositeAndDerivedArrays) {
   TChartRecord c = berlin({34, 0});
   compute(c);
   EXPECT_EQ(c.PointOn[1], 0);  // members are computed, then turned off again
-  EXPECT_NEAR(c.Lon[34], normalize_deg(c.Lon[0] + c.Lon[1] - c.Lon[2]), 1e-9);
+  EXPECT_NEAR(c.Lon[34], NormalizeDeg(c.Lon[0] + c.Lon[1] - c.Lon[2]), 1e-9);
   EXPECT_EQ(c.HelioLon[34], kNoValue);  // the Moon has no heliocentric longitude
   EXPECT_NEAR(c.SiderealOffset, -Ayanamsa(c.ChartTime), 1e-12);
   EXPECT_NEAR(c.SiderealLon[0], c.Lon[0] + c.SiderealOffset, 1e-12);
-  EXPECT_NEAR(c.NodeLon[0], normalize_deg(c.Lon[0] - c.Lon[30]), 1e-12);
+  EXPECT_NEAR(c.NodeLon[0], NormalizeDeg(c.Lon[0] - c.Lon[30]), 1e-12);
   EXPECT_EQ(c.Motion[0], kNoValue);
   EXPECT_EQ(c.Phase[0], 0.0f);
-  EXPECT_NEAR(c.Phase[1], normalize_deg(c.Lon[1] - c.Lon[0]), 1e-4);
+  EXPECT_NEAR(c.Phase[1], NormalizeDeg(c.Lon[1] - c.Lon[0]), 1e-4);
 }
 
 TEST(ComputeChart, ModesTakeTheMomentFromBirthOrTime) {
   TChartRecord c = berlin({0});
   compute(c, kChartSettings, 0);
-  EXPECT_NEAR(c.ChartTime, calendar_to_time(1990, 6, 15, 12.5), 1e-12);
+  EXPECT_NEAR(c.ChartTime, CalendarToTime(1990, 6, 15, 12.5), 1e-12);
   c.ChartTime += kOneDay;
   compute(c, kChartSettings, 1);
   EXPECT_EQ(c.Birth.Day, 16);
@@ -197,7 +202,7 @@ TEST(ComputeChart, ModesTakeTheMomentFromBirthOrTime) {
   c.ChartTime += kOneDay;  // mode 2: the record as it is
   compute(c, kChartSettings, 2);
   EXPECT_EQ(c.Birth.Day, 16);
-  EXPECT_GT(signed_difference_deg(c.Lon[0], lon), 0.9);
+  EXPECT_GT(SignedDifferenceDeg(c.Lon[0], lon), 0.9);
 }
 
 TEST(ComputeChart, MundanePositionsAndAltitudes) {
@@ -221,8 +226,8 @@ TEST(ComputeChart, ConcurrentComputationsAgree) {
   for (auto& t : threads) t.join();
   for (const auto& c : charts)
     for (int p = 0; p < kPointCount; ++p) EXPECT_EQ(c.Lon[p], expected.Lon[p]) << p;
-  ASSERT_TRUE(chart_busy_lock().try_lock());
-  chart_busy_lock().unlock();
+  ASSERT_TRUE(ChartBusyLock().try_lock());
+  ChartBusyLock().unlock();
 }
 
 // The busy state guards only the calls into the external library: a computation that makes none
@@ -232,7 +237,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   TChartRecord expected = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
   compute(expected);
   {
-    std::unique_lock<std::mutex> held(chart_busy_lock());
+    std::unique_lock<std::mutex> held(ChartBusyLock());
     TChartRecord c = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
     auto done = std::async(std::launch::async, [&] { compute(c); });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
@@ -247,7 +252,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   TChartRecord alone = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 27, 30});
   ComputeChart(alone, 0, 0.0, with_library);
   {
-    std::unique_lock<std::mutex> held(chart_busy_lock());
+    std::unique_lock<std::mutex> held(ChartBusyLock());
     TChartRecord c = alone;
     auto waiting = std::async(std::launch::async, [&] { ComputeChart(c, 0, 0.0, with_library); });
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
@@ -277,13 +282,13 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
 TEST(ComputeChart, ScratchValueUsesTheGivenSlot) {
   TChartSlots slots;
   TChartRecord& scratch = slots.scratch();
-  const double t = calendar_to_time(2001, 3, 4, 5.5);
+  const double t = CalendarToTime(2001, 3, 4, 5.5);
   const double v = ScratchValue(scratch, 5, coord::kRA, 40.5, -73.75, t);
   EXPECT_EQ(scratch.ChartTime, t);
   EXPECT_EQ(scratch.PointOn[5], 1);
   EXPECT_EQ(scratch.PointOn[0], 0);
   EXPECT_EQ(scratch.Birth.Zone, 0);
-  EXPECT_NEAR(unpack_sexagesimal(scratch.Birth.Latitude), 40.5, 1e-4);
+  EXPECT_NEAR(UnpackSexagesimal(scratch.Birth.Latitude), 40.5, 1e-4);
   EXPECT_EQ(v, scratch.RA[5]);
   EXPECT_NE(v, kNoValue);
   EXPECT_EQ(ScratchValue(scratch, 20, coord::kRA, 40.5, -73.75, t), kNoValue);
@@ -301,7 +306,6 @@ TEST(ComputeChart, PhaseSector) {
   }
   EXPECT_EQ(ChartPhaseSector(c, 10).sector, -1);
 }
-
 
 // Berlin at 12:30 UT: the Swiss Ephemeris gives the Sun's altitude 56.767,
 // the Moon's -19.372 (geocentric) and the topocentric Moon at 344.8795,
@@ -333,17 +337,16 @@ TEST(ComputeChart, OtherComputedPoints) {
   EXPECT_NEAR(c.Lon[17], prenatal_new_moon(c.ChartTime).moon_lon, 1e-9);
   EXPECT_NEAR(c.Lon[37], slow_cyclic_point(1990, 6, 15), 1e-9);
   ASSERT_TRUE(DayChart(c));
-  EXPECT_NEAR(c.Lon[36], normalize_deg(c.Lon[18] + c.Lon[4] - c.Lon[6]), 1e-9);
+  EXPECT_NEAR(c.Lon[36], NormalizeDeg(c.Lon[18] + c.Lon[4] - c.Lon[6]), 1e-9);
   EXPECT_EQ(c.PointOn[4], 0);
-  EXPECT_NEAR(c.Lon[32], normalize_deg(c.Lon[33] + 180), 1e-9);
+  EXPECT_NEAR(c.Lon[32], NormalizeDeg(c.Lon[33] + 180), 1e-9);
 
   ChartSettings linear;
   linear.PerigeeMode = 1;
   compute(c, linear);
-  const double days = (c.ChartTime - calendar_to_time(1800, 1, 1, 0.0)) / kOneDay;
-  EXPECT_NEAR(c.Lon[32], normalize_deg(days * 0.1408138 + 36.13333333333), 1e-6);
+  const double days = (c.ChartTime - CalendarToTime(1800, 1, 1, 0.0)) / kOneDay;
+  EXPECT_NEAR(c.Lon[32], NormalizeDeg(days * 0.1408138 + 36.13333333333), 1e-6);
 }
-
 
 // 30-EP starts at the East Point; 1 DAY - 12 EP puts at cusp j the East Point
 // of (j - 1) twelfths of a sidereal day later, i.e. RAMC + 30 (j - 1).
@@ -353,20 +356,19 @@ TEST(ComputeChart, EastPointHouseSystems) {
   ep30.HouseSystem = 8;
   compute(c, ep30);
   EXPECT_NEAR(c.Lon[18], c.Lon[38], 1e-9);
-  EXPECT_NEAR(c.Lon[21], normalize_deg(c.Lon[38] + 90), 1e-9);
+  EXPECT_NEAR(c.Lon[21], NormalizeDeg(c.Lon[38] + 90), 1e-9);
 
   ChartSettings day;
   day.HouseSystem = 9;
   compute(c, day);
-  const double theta = 15 * local_sidereal_time(unpack_sexagesimal(c.Birth.Longitude), c.ChartTime);
-  const double eps = obliquity(c.ChartTime);
+  const double theta = 15 * LocalSiderealTime(UnpackSexagesimal(c.Birth.Longitude), c.ChartTime);
+  const double eps = Obliquity(c.ChartTime);
   EXPECT_NEAR(c.Lon[18], c.Lon[38], 1e-9);
   for (int j = 1; j <= 12; ++j)
-    EXPECT_NEAR(signed_difference_deg(c.Lon[17 + j], normalize_deg(east_point_deg(theta + 30 * (j - 1), eps))),
-                0, 0.01)
+    EXPECT_NEAR(SignedDifferenceDeg(c.Lon[17 + j], NormalizeDeg(EastPointDeg(theta + 30 * (j - 1), eps))), 0,
+                0.01)
         << j;
 }
-
 
 // Every point on, every house system, at the poles, the polar circles and the
 // equator: the computation ends and no NaN or infinity reaches the record.

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "astro/angles.h"
-#include "base/no_value.h"
 #include "astro/time_scales.h"
+#include "base/no_value.h"
 
 namespace zora {
 namespace {
@@ -29,20 +29,20 @@ TEST(Composite, ExpressionsWithSignsConstantsAndRates) {
   values[1] = 250;
   values[2] = 20;
   values[4] = 300;
-  const double t2000 = calendar_to_time(2000, 1, 1, 0.0);
+  const double t2000 = CalendarToTime(2000, 1, 1, 0.0);
   const double one_year = 365.24219879 * kOneDay;
-  const std::string plus_const = bytes({0, 254}) + "10.30" + bytes({254});      // Sun + 10 deg 30'
+  const std::string plus_const = bytes({0, 254}) + "10.30" + bytes({254});        // Sun + 10 deg 30'
   const std::string minus_const = bytes({0, 251, 254}) + "10.30" + bytes({254});  // Sun - 10 deg 30'
-  const std::string rate = bytes({0, 250, 253}) + "1.30" + bytes({253});       // Sun + 1.5 deg a year
+  const std::string rate = bytes({0, 250, 253}) + "1.30" + bytes({253});          // Sun + 1.5 deg a year
   struct Case {
     std::string formula;
     double t;
     double expected;
   };
   const Case cases[] = {
-      {std::string(kDefaultCompositeFormula), t2000, normalize_deg(100 + 250 - 20)},
-      {bytes({4, 251, 0, 1}), t2000, normalize_deg(300 - 100 - 250)},  // the sign stays
-      {bytes({4, 251, 0, 250, 1}), t2000, normalize_deg(300 - 100 + 250)},
+      {std::string(kDefaultCompositeFormula), t2000, NormalizeDeg(100 + 250 - 20)},
+      {bytes({4, 251, 0, 1}), t2000, NormalizeDeg(300 - 100 - 250)},  // the sign stays
+      {bytes({4, 251, 0, 250, 1}), t2000, NormalizeDeg(300 - 100 + 250)},
       {plus_const, t2000, 110.5},
       {minus_const, t2000, 89.5},
       {rate, t2000 + 2 * one_year, 103},
@@ -51,19 +51,17 @@ TEST(Composite, ExpressionsWithSignsConstantsAndRates) {
       {bytes({0, 45}), t2000, kNoValue},  // no such point
   };
   for (const Case& c : cases) {
-    const double v = composite_value(c.formula, values, c.t);
-    if (c.expected == kNoValue)
-      EXPECT_EQ(v, kNoValue);
-    else
-      EXPECT_NEAR(v, c.expected, 1e-9);
+    const double v = CompositeValue(c.formula, values, c.t);
+    if (c.expected == kNoValue) EXPECT_EQ(v, kNoValue);
+    else EXPECT_NEAR(v, c.expected, 1e-9);
   }
   // Members are the point bytes outside quotes: the digits of a constant
   // (bytes 48..57) are no points, even those below 40 would not be.
-  const std::bitset<40> m = composite_members(plus_const + bytes({251, 4}) + rate);
+  const std::bitset<40> m = CompositeMembers(plus_const + bytes({251, 4}) + rate);
   EXPECT_TRUE(m[0]);
   EXPECT_TRUE(m[4]);
   EXPECT_EQ(m.count(), 2u);
-  EXPECT_EQ(composite_members(kDefaultCompositeFormula), std::bitset<40>(0b111));
+  EXPECT_EQ(CompositeMembers(kDefaultCompositeFormula), std::bitset<40>(0b111));
 }
 
 TEST(ComputedPoints, SlowCyclicPoint) {
@@ -83,8 +81,8 @@ TEST(ComputedPoints, VertexAgreesWithTheSwissEphemeris) {
       for (double ramc = 0; ramc < 360; ramc += 7.5) {
         double cusps[13], ascmc[10];
         swe_houses_armc(ramc, lat, eps, 'P', cusps, ascmc);
-        const double vertex = vertex_deg(ramc, eps, lat);
-        EXPECT_NEAR(signed_difference_deg(vertex, ascmc[SE_VERTEX]), 0, 1e-8)
+        const double vertex = VertexDeg(ramc, eps, lat);
+        EXPECT_NEAR(SignedDifferenceDeg(vertex, ascmc[SE_VERTEX]), 0, 1e-8)
             << "lat " << lat << " ramc " << ramc << " eps " << eps;
         EXPECT_GE(vertex, 0.0);
         EXPECT_LT(vertex, 360.0);
@@ -99,22 +97,22 @@ TEST(ComputedPoints, LongitudeOfEqualDeclination) {
     double decl, ra, expected;
   };
   const Case cases[] = {
-      {0, 10, 0},          // on the equator, autumn side excluded
-      {0, 200, 180},       // on the equator, RA between 90 and 270
-      {eps, 90, 90},       // the solstice (no rounding failure at the top)
-      {eps + 2, 80, std::asin(sind(eps - 2) / sind(eps)) * kRadToDeg},  // mirrored at the solstice
+      {0, 10, 0},     // on the equator, autumn side excluded
+      {0, 200, 180},  // on the equator, RA between 90 and 270
+      {eps, 90, 90},  // the solstice (no rounding failure at the top)
+      {eps + 2, 80, std::asin(Sind(eps - 2) / Sind(eps)) * kRadToDeg},  // mirrored at the solstice
       {-eps, 270, 270},
   };
   for (const Case& c : cases) {
-    const double lon = equal_declination_lon(c.decl, c.ra, eps);
-    EXPECT_NEAR(signed_difference_deg(lon, c.expected), 0, 1e-6) << c.decl << " " << c.ra;
+    const double lon = EqualDeclinationLon(c.decl, c.ra, eps);
+    EXPECT_NEAR(SignedDifferenceDeg(lon, c.expected), 0, 1e-6) << c.decl << " " << c.ra;
   }
   // The ecliptic point found has the body's declination.
   for (double decl : {-20.0, -5.0, 7.0, 19.0}) {
     for (double ra : {30.0, 150.0}) {
-      const double lon = equal_declination_lon(decl, ra, eps);
-      EXPECT_NEAR(std::asin(sind(eps) * sind(lon)) * kRadToDeg, decl, 1e-9);
-      EXPECT_EQ(cosd(lon) > 0, cosd(ra) > 0) << decl << " " << ra;  // the body's side of the solstices
+      const double lon = EqualDeclinationLon(decl, ra, eps);
+      EXPECT_NEAR(std::asin(Sind(eps) * Sind(lon)) * kRadToDeg, decl, 1e-9);
+      EXPECT_EQ(Cosd(lon) > 0, Cosd(ra) > 0) << decl << " " << ra;  // the body's side of the solstices
     }
   }
 }
@@ -147,9 +145,9 @@ TEST(Phases, SynodicPhaseAndSectors) {
     double angle;
     int sector;
   };
-  for (const Sector& s : {Sector{0, 1}, Sector{44.99, 1}, Sector{45, 2}, Sector{359.99, 8},
-                          Sector{360, 8}, Sector{kNoValue, -1}})
-    EXPECT_EQ(phase_sector_of(s.angle), s.sector) << s.angle;
+  for (const Sector& s : {Sector{0, 1}, Sector{44.99, 1}, Sector{45, 2}, Sector{359.99, 8}, Sector{360, 8},
+                          Sector{kNoValue, -1}})
+    EXPECT_EQ(PhaseSectorOf(s.angle), s.sector) << s.angle;
 }
 
 TEST(Geometry, AngleAtABody) {

@@ -38,20 +38,40 @@ TEST(ChartValueTest, KindsAndTheirIndexRanges) {
     int kind, index;
     double expected;
   } cases[] = {
-      {coord::kLon, 0, 1000},          {coord::kLon, 39, 1039},        {coord::kLon, 40, kNoValue},
-      {coord::kLon, -1, kNoValue},     {coord::kLat, 14, 1114},        {coord::kLat, 15, kNoValue},
-      {coord::kRA, 3, 2003},           {coord::kRA, 15, kNoValue},     {coord::kDecl, 14, 3014},
-      {coord::kDecl, 15, kNoValue},    {coord::kMundanePos, 7, 7007},  {coord::kMundanePos, 15, kNoValue},
-      {coord::kHelioLon, 0, 4000},     {coord::kHelioLon, 1, kNoValue},  // no heliocentric Moon
-      {coord::kHelioLon, 2, 4002},     {coord::kHelioLon, 14, 4014},   {coord::kHelioLon, 15, kNoValue},
-      {coord::kHelioLon, 30, 4030},    {coord::kHelioLon, 34, 4034},   {coord::kHelioLon, 31, kNoValue},
-      {coord::kSiderealLon, 39, 5039}, {coord::kNodeLon, 20, 6020},    {coord::kDeclLon, 35, 8035},
-      {coord::kPhase, 9, 9009},        {coord::kPhase, 10, kNoValue},  {coord::kHelioLat, 2, 10002},
-      {coord::kHelioLat, 0, kNoValue}, {coord::kHelioLat, 1, kNoValue}, {coord::kHelioLat, 15, kNoValue},
-      {11, 0, kNoValue},               {-1, 0, kNoValue},
+      {coord::kLon, 0, 1000},
+      {coord::kLon, 39, 1039},
+      {coord::kLon, 40, kNoValue},
+      {coord::kLon, -1, kNoValue},
+      {coord::kLat, 14, 1114},
+      {coord::kLat, 15, kNoValue},
+      {coord::kRA, 3, 2003},
+      {coord::kRA, 15, kNoValue},
+      {coord::kDecl, 14, 3014},
+      {coord::kDecl, 15, kNoValue},
+      {coord::kMundanePos, 7, 7007},
+      {coord::kMundanePos, 15, kNoValue},
+      {coord::kHelioLon, 0, 4000},
+      {coord::kHelioLon, 1, kNoValue},  // no heliocentric Moon
+      {coord::kHelioLon, 2, 4002},
+      {coord::kHelioLon, 14, 4014},
+      {coord::kHelioLon, 15, kNoValue},
+      {coord::kHelioLon, 30, 4030},
+      {coord::kHelioLon, 34, 4034},
+      {coord::kHelioLon, 31, kNoValue},
+      {coord::kSiderealLon, 39, 5039},
+      {coord::kNodeLon, 20, 6020},
+      {coord::kDeclLon, 35, 8035},
+      {coord::kPhase, 9, 9009},
+      {coord::kPhase, 10, kNoValue},
+      {coord::kHelioLat, 2, 10002},
+      {coord::kHelioLat, 0, kNoValue},
+      {coord::kHelioLat, 1, kNoValue},
+      {coord::kHelioLat, 15, kNoValue},
+      {11, 0, kNoValue},
+      {-1, 0, kNoValue},
   };
   for (const auto& t : cases)
-    EXPECT_EQ(chart_value(c, t.kind, t.index), t.expected) << "kind " << t.kind << " index " << t.index;
+    EXPECT_EQ(ChartValue(c, t.kind, t.index), t.expected) << "kind " << t.kind << " index " << t.index;
 }
 
 TEST(ChartValueTest, UncomputedFieldsReadNoValue) {
@@ -59,9 +79,9 @@ TEST(ChartValueTest, UncomputedFieldsReadNoValue) {
   c.ChartTime = 0.9;
   c.PointOn[3] = kPointPrimary;
   c.Birth.set_name("Kept");
-  c.clear_positions();
+  c.ClearPositions();
   for (int kind = 0; kind < coord::kCount; ++kind)
-    for (int i = 0; i < kPointCount; ++i) EXPECT_EQ(chart_value(c, kind, i), kNoValue) << kind << " " << i;
+    for (int i = 0; i < kPointCount; ++i) EXPECT_EQ(ChartValue(c, kind, i), kNoValue) << kind << " " << i;
   EXPECT_EQ(c.Phase[0], kNoValueSingle);
   EXPECT_EQ(c.SiderealOffset, kNoValue);
   EXPECT_EQ(c.TopoMoonLon, kNoValue);
@@ -72,7 +92,7 @@ TEST(ChartValueTest, UncomputedFieldsReadNoValue) {
   EXPECT_EQ(c.Birth.name(), "Kept");
   // A fresh record starts out the same way.
   const TChartRecord fresh;
-  EXPECT_EQ(chart_value(fresh, coord::kPhase, 5), kNoValue);
+  EXPECT_EQ(ChartValue(fresh, coord::kPhase, 5), kNoValue);
   EXPECT_EQ(fresh.Altitude[14], kNoValue);
 }
 
@@ -81,13 +101,13 @@ TEST(ChartSettingsTest, PrimaryThenAuxiliary) {
   for (auto& f : c.PointOn) f = 5;  // stale values are all replaced
   Set256 primary = {0, 1, 2, 30, 45, 200};
   Set256 auxiliary = {2, 3, 39, 40};
-  set_points_from_sets(c, primary, auxiliary);
+  SetPointsFromSets(c, primary, auxiliary);
   for (int i = 0; i < kPointCount; ++i) {
     const int expected = (i <= 2 || i == 30) ? 1 : (i == 3 || i == 39) ? 9 : 0;
     EXPECT_EQ(c.PointOn[i], expected) << i;
   }
   std::int16_t flags[kPointCount];
-  fill_point_flags(Set256{}, Set256::range(0, 255), flags);
+  FillPointFlags(Set256{}, Set256::range(0, 255), flags);
   for (auto f : flags) EXPECT_EQ(f, kPointAuxiliary);
   EXPECT_EQ(set_size(primary), 6);
   EXPECT_EQ(set_size(Set256{}), 0);
@@ -108,8 +128,8 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
     double local_packed, zone_packed;
     double ut_jd;
   } cases[] = {
-      {2000, 1, 1, 13.30, 1.30, 2451545.0},    // 13:30 at +1:30 is 12:00 UT
-      {2000, 1, 2, 1.0, 13.0, 2451545.0},      // a zone ahead of UT crosses back a day
+      {2000, 1, 1, 13.30, 1.30, 2451545.0},  // 13:30 at +1:30 is 12:00 UT
+      {2000, 1, 2, 1.0, 13.0, 2451545.0},    // a zone ahead of UT crosses back a day
       {1999, 12, 31, 23.15, -12.45, 2451545.0},
       {1792, 5, 17, 10.0, -4.5602, 2375711.5 + (10 + 4 + 56 / 60.0 + 2 / 3600.0) / 24},
   };
@@ -124,13 +144,13 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
     b.Longitude = -74.0023;
     b.Reserved = 0;
     b.set_name("Chart");
-    const double t = birth_to_time(b);
-    EXPECT_NEAR(julian_day_of(t), c.ut_jd, 1e-6) << c.year << "-" << c.month << "-" << c.day;
+    const double t = BirthToTime(b);
+    EXPECT_NEAR(JulianDayOf(t), c.ut_jd, 1e-6) << c.year << "-" << c.month << "-" << c.day;
 
     TBirthBlock back = b;
     back.Year = back.Month = back.Day = 0;
     back.LocalTime = 0;
-    time_to_birth(t, back);
+    TimeToBirth(t, back);
     EXPECT_EQ(back.Year, c.year);
     EXPECT_EQ(back.Month, c.month);
     EXPECT_EQ(back.Day, c.day);
@@ -143,10 +163,10 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
   chart.Birth.Year = 2000;
   chart.Birth.Month = chart.Birth.Day = 1;
   chart.Birth.LocalTime = 12;
-  set_time_from_birth(chart);
+  SetTimeFromBirth(chart);
   EXPECT_NEAR(chart.ChartTime, 1.0, 1e-12);
   chart.ChartTime += 6 * kOneHour;
-  set_birth_from_time(chart);
+  SetBirthFromTime(chart);
   EXPECT_NEAR(chart.Birth.LocalTime, 18.0, 1e-9);
 }
 
@@ -164,10 +184,10 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
   }
   EXPECT_EQ(&slots.transit(), &slots[4]);
   EXPECT_EQ(&slots.scratch(), &slots[5]);
-  EXPECT_EQ(slots.by_number(6), &slots[5]);
-  EXPECT_EQ(slots.by_number(1), &slots[0]);
-  EXPECT_EQ(slots.by_number(0), nullptr);
-  EXPECT_EQ(slots.by_number(7), nullptr);
+  EXPECT_EQ(slots.ByNumber(6), &slots[5]);
+  EXPECT_EQ(slots.ByNumber(1), &slots[0]);
+  EXPECT_EQ(slots.ByNumber(0), nullptr);
+  EXPECT_EQ(slots.ByNumber(7), nullptr);
   EXPECT_THROW(slots[6], std::out_of_range);
   EXPECT_THROW(slots[-1], std::out_of_range);
 
@@ -188,7 +208,7 @@ TEST(ChartSlotsTest, BirthBlockCopiesWhole) {
   EXPECT_EQ(slots[4].Birth.Reserved, 0);
   EXPECT_EQ(slots[4].Birth.Latitude, 40.4243);
   EXPECT_EQ(slots[4].PointOn[27], 1);
-  EXPECT_EQ(natal_primary_set().count(), 13);
+  EXPECT_EQ(NatalPrimarySet().count(), 13);
 }
 
 }  // namespace

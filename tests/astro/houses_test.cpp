@@ -15,7 +15,7 @@ namespace zora {
 namespace {
 
 constexpr double kLat = 52.52, kLon = 13.40;
-const double kT = calendar_to_time(1990, 6, 15, 12.5);
+const double kT = CalendarToTime(1990, 6, 15, 12.5);
 
 struct SystemCase {
   int system;
@@ -27,11 +27,21 @@ struct SystemCase {
 // reference values are rounded to 0.0001 degrees).
 constexpr double kSwissTolerance = 15.0 / 3600;
 const SystemCase kSwissCusps[] = {
-    {0, {190.0427, 214.9668, 246.4845, 283.2849, 318.7838, 347.6882, 10.0427, 34.9668, 66.4845, 103.2849, 138.7838, 167.6882}},
-    {1, {190.0427, 214.8837, 246.1078, 283.2849, 318.9017, 347.6920, 10.0427, 34.8837, 66.1078, 103.2849, 138.9017, 167.6920}},
-    {2, {190.0427, 212.3686, 242.3051, 283.2849, 321.6232, 348.6175, 10.0427, 32.3686, 62.3051, 103.2849, 141.6232, 168.6175}},
-    {3, {190.0427, 224.4594, 255.8745, 283.2849, 309.3807, 337.5948, 10.0427, 44.4594, 75.8745, 103.2849, 129.3807, 157.5948}},
-    {4, {190.0427, 218.4356, 247.3837, 283.2849, 313.1347, 341.4870, 10.0427, 38.4356, 67.3837, 103.2849, 133.1347, 161.4870}},
+    {0,
+     {190.0427, 214.9668, 246.4845, 283.2849, 318.7838, 347.6882, 10.0427, 34.9668, 66.4845, 103.2849,
+      138.7838, 167.6882}},
+    {1,
+     {190.0427, 214.8837, 246.1078, 283.2849, 318.9017, 347.6920, 10.0427, 34.8837, 66.1078, 103.2849,
+      138.9017, 167.6920}},
+    {2,
+     {190.0427, 212.3686, 242.3051, 283.2849, 321.6232, 348.6175, 10.0427, 32.3686, 62.3051, 103.2849,
+      141.6232, 168.6175}},
+    {3,
+     {190.0427, 224.4594, 255.8745, 283.2849, 309.3807, 337.5948, 10.0427, 44.4594, 75.8745, 103.2849,
+      129.3807, 157.5948}},
+    {4,
+     {190.0427, 218.4356, 247.3837, 283.2849, 313.1347, 341.4870, 10.0427, 38.4356, 67.3837, 103.2849,
+      133.1347, 161.4870}},
 };
 
 TEST(Houses, QuadrantSystemsAgreeWithSwissEphemeris) {
@@ -40,8 +50,8 @@ TEST(Houses, QuadrantSystemsAgreeWithSwissEphemeris) {
     s.HouseSystem = c.system;
     const Cusps cusps = Houses(kLat, kLon, kT, 84.0, s);
     for (int i = 0; i < 12; ++i)
-      EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps[i]), c.swiss[i]), 0.0, kSwissTolerance)
-          << house_system_name(c.system) << " cusp " << i + 1;
+      EXPECT_NEAR(SignedDifferenceDeg(NormalizeDeg(cusps[i]), c.swiss[i]), 0.0, kSwissTolerance)
+          << HouseSystemName(c.system) << " cusp " << i + 1;
   }
 }
 
@@ -53,23 +63,23 @@ TEST(Houses, DerivedSystemsFollowTheirAngles) {
     return Houses(kLat, kLon, kT, sun, s);
   };
   for (int j = 0; j < 12; ++j) {
-    EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(5)[j]), asc + 30 * j), 0, kSwissTolerance);
-    EXPECT_NEAR(signed_difference_deg(cusps_of(6)[j], mc + 30 * (j - 9)), 0, kSwissTolerance);
+    EXPECT_NEAR(SignedDifferenceDeg(NormalizeDeg(cusps_of(5)[j]), asc + 30 * j), 0, kSwissTolerance);
+    EXPECT_NEAR(SignedDifferenceDeg(cusps_of(6)[j], mc + 30 * (j - 9)), 0, kSwissTolerance);
     EXPECT_NEAR(cusps_of(7)[j], sun + 30 * j, 1e-9);
     EXPECT_NEAR(cusps_of(11)[j], 180.0 + 30 * j, 1e-9);  // Ascendant in Libra
   }
   // Porphyry trisects the quadrants between the Regiomontanus angles.
   const Cusps p = cusps_of(12);
-  EXPECT_NEAR(signed_difference_deg(p[1], p[0]), signed_difference_deg(p[3], p[0]) / 3, 1e-9);
-  EXPECT_NEAR(signed_difference_deg(p[5], p[3]), 2 * signed_difference_deg(p[6], p[3]) / 3, 1e-9);
+  EXPECT_NEAR(SignedDifferenceDeg(p[1], p[0]), SignedDifferenceDeg(p[3], p[0]) / 3, 1e-9);
+  EXPECT_NEAR(SignedDifferenceDeg(p[5], p[3]), 2 * SignedDifferenceDeg(p[6], p[3]) / 3, 1e-9);
   // Morinus: cusp 10 is the longitude of the equator point at RAMC.
-  EXPECT_NEAR(signed_difference_deg(normalize_deg(cusps_of(10)[9]), 105.6691), 0, kSwissTolerance);
+  EXPECT_NEAR(SignedDifferenceDeg(NormalizeDeg(cusps_of(10)[9]), 105.6691), 0, kSwissTolerance);
 }
 
 TEST(Houses, SystemNamesAsShown) {
-  EXPECT_STREQ(house_system_name(1), "PLACIDUS");
-  EXPECT_STREQ(house_system_name(9), "1 DAY - 12 EP");
-  EXPECT_STREQ(house_system_name(13), "");
+  EXPECT_STREQ(HouseSystemName(1), "PLACIDUS");
+  EXPECT_STREQ(HouseSystemName(9), "1 DAY - 12 EP");
+  EXPECT_STREQ(HouseSystemName(13), "");
 }
 
 TEST(Houses, PolarRuleUsesDayEastPointsInTheNorthOnly) {
@@ -80,9 +90,9 @@ TEST(Houses, PolarRuleUsesDayEastPointsInTheNorthOnly) {
   EXPECT_NE(Houses(-70, kLon, kT, 0, placidus), Houses(-70, kLon, kT, 0, day_ep));
   EXPECT_EQ(placidus.HouseSystem, 1);
   // Systems 5..11 are kept above the polar circle.
-  EXPECT_EQ(polar_house_system(5, 70, 1), 5);
-  EXPECT_EQ(polar_house_system(12, 70, 1), 9);
-  EXPECT_EQ(polar_house_system(1, 66, 0), 1);
+  EXPECT_EQ(PolarHouseSystem(5, 70, 1), 5);
+  EXPECT_EQ(PolarHouseSystem(12, 70, 1), 9);
+  EXPECT_EQ(PolarHouseSystem(1, 66, 0), 1);
 }
 
 // Quadrant systems south of the polar circle (and at any latitude given to
@@ -96,7 +106,7 @@ TEST(Houses, PolarQuadrantCuspsAreValuesOrNoValue) {
       f.obliquity_deg = 23.44;
       f.lat_deg = lat;
       for (int system : {0, 1, 2, 3, 4, 12}) {
-        for (double cusp : house_cusps(system, f)) {
+        for (double cusp : HouseCusps(system, f)) {
           EXPECT_FALSE(std::isnan(cusp)) << system << " " << lat << " " << ramc;
           EXPECT_TRUE(cusp == kNoValue || std::fabs(cusp) < 1000) << system;
         }
@@ -108,7 +118,7 @@ TEST(Houses, PolarQuadrantCuspsAreValuesOrNoValue) {
   f.ramc_deg = 90;
   f.obliquity_deg = 23.44;
   f.lat_deg = -80;
-  const Cusps koch = house_cusps(4, f);
+  const Cusps koch = HouseCusps(4, f);
   EXPECT_EQ(koch[9], kNoValue);
   EXPECT_NE(koch[0], kNoValue);  // the Ascendant needs no semi-arc
   // Placidus keeps the Midheaven and the lower Midheaven, which need no
@@ -116,10 +126,10 @@ TEST(Houses, PolarQuadrantCuspsAreValuesOrNoValue) {
   int without_solution = 0;
   for (double ramc = 0; ramc < 360; ramc += 5) {
     f.ramc_deg = ramc;
-    const Cusps placidus = house_cusps(1, f);
+    const Cusps placidus = HouseCusps(1, f);
     if (std::count(placidus.begin(), placidus.end(), kNoValue) > 0) ++without_solution;
-    EXPECT_NEAR(normalize_deg(placidus[9]), midheaven_deg(ramc, 23.44), 1e-9) << ramc;
-    EXPECT_NEAR(normalize_deg(placidus[3]), normalize_deg(midheaven_deg(ramc, 23.44) + 180), 1e-9);
+    EXPECT_NEAR(NormalizeDeg(placidus[9]), MidheavenDeg(ramc, 23.44), 1e-9) << ramc;
+    EXPECT_NEAR(NormalizeDeg(placidus[3]), NormalizeDeg(MidheavenDeg(ramc, 23.44) + 180), 1e-9);
   }
   EXPECT_GT(without_solution, 0);
 }
@@ -145,8 +155,8 @@ TEST(Houses, HouseOfLongitude) {
     int mode0, mode1;
   };
   const Case cases[] = {
-      {190, 1, 1}, {200, 1, 1}, {214.9, 1, 2}, {350, 6, 6}, {5, 6, 7},
-      {10, 6, 7}, {100, 9, 10}, {189.9, 12, 1},
+      {190, 1, 1}, {200, 1, 1}, {214.9, 1, 2}, {350, 6, 6},
+      {5, 6, 7},   {10, 6, 7},  {100, 9, 10},  {189.9, 12, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HouseOfLongitude(cusps, c.lon, 0), c.mode0) << c.lon;
@@ -160,7 +170,7 @@ TEST(Houses, HouseOfLongitude) {
 
 TEST(Houses, SignToHouseMapsEachSignOntoItsHouse) {
   TChartRecord c;
-  for (int k = 0; k < 12; ++k) c.Lon[point::cusp(k + 1)] = normalize_deg(100 + 31 * k);
+  for (int k = 0; k < 12; ++k) c.Lon[point::cusp(k + 1)] = NormalizeDeg(100 + 31 * k);
   EXPECT_NEAR(SignToHouse(c, 0), 100, 1e-9);
   EXPECT_NEAR(SignToHouse(c, 15), 115.5, 1e-9);
   // The twelfth sign runs to 360 and maps between cusps 12 and 1.

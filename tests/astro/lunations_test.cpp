@@ -8,8 +8,8 @@
 
 #include "astro/angles.h"
 #include "astro/chart_compute.h"
-#include "astro/houses.h"
 #include "astro/coordinates.h"
+#include "astro/houses.h"
 #include "astro/sun_moon.h"
 #include "astro/time_scales.h"
 #include "fixtures/birth_block.h"
@@ -20,7 +20,7 @@ namespace {
 constexpr double kHour = kOneDay / 24.0;
 constexpr double kMinute = kHour / 60.0;
 
-double ut(int y, int m, int d, double h) { return calendar_to_time(y, m, d, h); }
+double ut(int y, int m, int d, double h) { return CalendarToTime(y, m, d, h); }
 
 // New moons (UT) as published: 1999-08-11 11:08, 2009-01-26 07:55,
 // 2009-07-22 02:35, 2024-04-08 18:21.
@@ -29,31 +29,31 @@ TEST(NewMoon, RefinedNewMoonsOfPublishedDates) {
                     ut(2009, 7, 22, 2 + 35 / 60.0), ut(2024, 4, 8, 18 + 21 / 60.0)}) {
     // The mean new moon of the lunation lies within a day; refining it gives
     // the conjunction to a few minutes.
-    const double mean = mean_new_moon(0, nm - 5 * kOneDay);
+    const double mean = MeanNewMoon(0, nm - 5 * kOneDay);
     EXPECT_NEAR(mean, nm, 0.6 * kOneDay);
-    const double refined = refined_new_moon(mean);
+    const double refined = RefinedNewMoon(mean);
     EXPECT_NEAR(refined, nm, 3 * kMinute);
-    EXPECT_NEAR(signed_difference_deg(moon_lon_at(refined), sun_lon_at(refined)), 0, 0.01);
+    EXPECT_NEAR(SignedDifferenceDeg(MoonLonAt(refined), SunLonAt(refined)), 0, 0.01);
   }
 }
 
 TEST(NewMoon, PrenatalNewMoon) {
-  const double nm = refined_new_moon(mean_new_moon(-1, ut(2009, 7, 22, 2.5)));
-  const double before = refined_new_moon(mean_new_moon(-2, ut(2009, 7, 22, 2.5)));
+  const double nm = RefinedNewMoon(MeanNewMoon(-1, ut(2009, 7, 22, 2.5)));
+  const double before = RefinedNewMoon(MeanNewMoon(-2, ut(2009, 7, 22, 2.5)));
   struct Case {
     double t, chosen;
   };
   const Case cases[] = {
-      {nm + 1.5 * kHour, nm},        // up to two hours after
-      {nm - 1.5 * kHour, nm},        // or before: the new moon nearby is taken
-      {nm + 10 * kOneDay, nm},       // the last one before
-      {nm - 3 * kHour, before},      // before it: the previous lunation
-      {(nm + before) / 2, before},   // halfway between: the earlier
+      {nm + 1.5 * kHour, nm},       // up to two hours after
+      {nm - 1.5 * kHour, nm},       // or before: the new moon nearby is taken
+      {nm + 10 * kOneDay, nm},      // the last one before
+      {nm - 3 * kHour, before},     // before it: the previous lunation
+      {(nm + before) / 2, before},  // halfway between: the earlier
   };
   for (const Case& c : cases) {
     const NewMoon p = prenatal_new_moon(c.t);
     EXPECT_NEAR(p.time, c.chosen, 1e-9) << (c.t - nm) / kOneDay;
-    EXPECT_NEAR(p.moon_lon, moon_lon_at(c.chosen), 1e-9);
+    EXPECT_NEAR(p.moon_lon, MoonLonAt(c.chosen), 1e-9);
   }
 }
 
@@ -61,14 +61,14 @@ TEST(NewMoon, PrenatalNewMoon) {
 // at least 50 %) the eclipses of 2009-01-26 (annular, Indian Ocean) and
 // 2009-07-22 (total, Asia) bracket a chart in between.
 TEST(Eclipses, SearchFindsTheEclipsesAroundAChart) {
-  const EclipsePoints e = eclipse_search(13.4, 52.5, ut(2009, 5, 1, 0.0));
+  const EclipsePoints e = EclipseSearch(13.4, 52.5, ut(2009, 5, 1, 0.0));
   EXPECT_NEAR(e.prev_time, ut(2009, 1, 26, 7 + 55 / 60.0), 5 * kMinute);
   EXPECT_NEAR(e.next_time, ut(2009, 7, 22, 2 + 35 / 60.0), 5 * kMinute);
-  EXPECT_NEAR(e.prev_moon_lon, moon_lon_at(e.prev_time), 1e-9);
-  EXPECT_NEAR(e.next_moon_lon, moon_lon_at(e.next_time), 1e-9);
+  EXPECT_NEAR(e.prev_moon_lon, MoonLonAt(e.prev_time), 1e-9);
+  EXPECT_NEAR(e.next_moon_lon, MoonLonAt(e.next_time), 1e-9);
   // A chart at the eclipse itself has it on both sides.
   const double at = e.next_time;
-  const EclipsePoints same = eclipse_search(13.4, 52.5, at);
+  const EclipsePoints same = EclipseSearch(13.4, 52.5, at);
   EXPECT_EQ(same.prev_time, at);
   EXPECT_EQ(same.next_time, at);
 }
@@ -83,30 +83,33 @@ TEST(Eclipses, TestAtThePlaceAndAnywhere) {
   };
   // Berlin saw about 88 % of the Sun covered; Sydney was at night.
   for (const Case& c : {Case{13.4, 52.5, true}, Case{151.2, -33.9, false}})
-    EXPECT_EQ(solar_eclipse_at(nm, c.lon, c.lat, here), c.seen) << c.lon;
-  EXPECT_TRUE(solar_eclipse_at(nm, 0, 0));
+    EXPECT_EQ(SolarEclipseAt(nm, c.lon, c.lat, here), c.seen) << c.lon;
+  EXPECT_TRUE(SolarEclipseAt(nm, 0, 0));
   // The new moon before had no eclipse anywhere.
-  EXPECT_FALSE(solar_eclipse_at(refined_new_moon(mean_new_moon(-2, nm)), 0, 0));
+  EXPECT_FALSE(SolarEclipseAt(RefinedNewMoon(MeanNewMoon(-2, nm)), 0, 0));
   // Only the accepted types count.
   EclipseSettings none;
   none.accepted_types = 0;
-  EXPECT_FALSE(solar_eclipse_at(nm, 0, 0, none));
+  EXPECT_FALSE(SolarEclipseAt(nm, 0, 0, none));
 }
 
 TEST(Eclipses, ObscurationAndTypes) {
-  EXPECT_EQ(solar_obscuration(0.27, 0.26, 0.6), 0.0);
-  EXPECT_NEAR(solar_obscuration(0.27, 0.27, 0.0), 100.0, 1e-9);
-  EXPECT_NEAR(solar_obscuration(0.27, 0.27, 0.27), 39.1, 0.1);  // lens of two equal discs
+  EXPECT_EQ(SolarObscuration(0.27, 0.26, 0.6), 0.0);
+  EXPECT_NEAR(SolarObscuration(0.27, 0.27, 0.0), 100.0, 1e-9);
+  EXPECT_NEAR(SolarObscuration(0.27, 0.27, 0.27), 39.1, 0.1);  // lens of two equal discs
   struct Case {
     double obscuration, rs, rm;
     int type;
   };
   const Case cases[] = {
-      {40, 0.27, 0.27, -1}, {60, 0.27, 0.28, kEclipsePartial}, {99, 0.26, 0.28, kEclipseTotal},
-      {99, 0.28, 0.26, kEclipseAnnular}, {99, 0.270, 0.271, kEclipseCentralEqual},
+      {40, 0.27, 0.27, -1},
+      {60, 0.27, 0.28, kEclipsePartial},
+      {99, 0.26, 0.28, kEclipseTotal},
+      {99, 0.28, 0.26, kEclipseAnnular},
+      {99, 0.270, 0.271, kEclipseCentralEqual},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(solar_eclipse_type(c.obscuration, c.rs, c.rm, 50), c.type) << c.obscuration;
+    EXPECT_EQ(SolarEclipseType(c.obscuration, c.rs, c.rm, 50), c.type) << c.obscuration;
 }
 
 // No eclipse within the range: points 15 and 16 and their moments stay at no
@@ -124,10 +127,10 @@ TEST(Eclipses, NoEclipseInRangeLeavesThePointsWithoutValue) {
 TEST(Eclipses, ChartPointsFromTheSearch) {
   TChartRecord c = testing::chart_of({.year = 2009, .month = 5, .day = 1}, {16});
   ComputeChart(c, 0, 0.0, ChartContext{});
-  const EclipsePoints e = eclipse_search(0, 0, c.ChartTime);
+  const EclipsePoints e = EclipseSearch(0, 0, c.ChartTime);
   EXPECT_EQ(c.NextEclipseTime, e.next_time);
   EXPECT_EQ(c.PrevEclipseTime, e.prev_time);
-  EXPECT_NEAR(c.Lon[16], normalize_deg(e.next_moon_lon), 1e-12);
+  EXPECT_NEAR(c.Lon[16], NormalizeDeg(e.next_moon_lon), 1e-12);
 }
 
 // Mundane positions: 270 on the meridian above the horizon, 90 below; the
@@ -141,23 +144,21 @@ TEST(Mundane, PositionsAroundTheCircle) {
     double tolerance;
   };
   const Case cases[] = {
-      {50, 10, ramc, 270, 1e-6},
-      {50, 10, ramc + 180, 90, 1e-6},
-      {-35, -20, ramc, 270, 1e-6},
-      {0, 0, ramc + 90, kNoValue, 0},        // on the eastern horizon
-      {0, 0, ramc - 90, kNoValue, 0},        // on the western horizon
-      {0, 0, ramc + 89, 359, 1e-6},          // one degree above it (k = 0: linear)
-      {0, 0, ramc + 91, 1, 1e-6},            // one degree before rising
-      {0, 0, ramc - 89, 181, 1e-6},          // one degree before setting
-      {50, 0, ramc + 45, 315, 1e-6},         // half of the eastern semi-arc of a body on the equator
+      {50, 10, ramc, 270, 1e-6},      {50, 10, ramc + 180, 90, 1e-6},
+      {-35, -20, ramc, 270, 1e-6},    {0, 0, ramc + 90, kNoValue, 0},  // on the eastern horizon
+      {0, 0, ramc - 90, kNoValue, 0},                                  // on the western horizon
+      {0, 0, ramc + 89, 359, 1e-6},                                    // one degree above it (k = 0: linear)
+      {0, 0, ramc + 91, 1, 1e-6},                                      // one degree before rising
+      {0, 0, ramc - 89, 181, 1e-6},                                    // one degree before setting
+      {50, 0, ramc + 45, 315, 1e-6},  // half of the eastern semi-arc of a body on the equator
   };
   for (const Case& c : cases) {
-    const double m = mundane_crossings(c.lat, c.decl, c.ra, ramc)[0];
+    const double m = MundaneCrossings(c.lat, c.decl, c.ra, ramc)[0];
     if (c.expected == kNoValue) {
       EXPECT_EQ(m, kNoValue) << c.lat << " " << c.decl << " " << c.ra;
     } else {
       ASSERT_NE(m, kNoValue) << c.lat << " " << c.decl << " " << c.ra;
-      EXPECT_NEAR(signed_difference_deg(m, c.expected), 0, c.tolerance)
+      EXPECT_NEAR(SignedDifferenceDeg(m, c.expected), 0, c.tolerance)
           << c.lat << " " << c.decl << " " << c.ra;
     }
   }
@@ -172,7 +173,7 @@ TEST(Mundane, EveryInputEndsWithAValueOrNoValue) {
         double ra_arr[15], decl_arr[15], out[15];
         std::fill_n(ra_arr, 15, ra);
         std::fill_n(decl_arr, 15, decl);
-        mundane_positions(lat, 0.0, ra_arr, decl_arr, out);
+        MundanePositions(lat, 0.0, ra_arr, decl_arr, out);
         EXPECT_TRUE(out[0] == kNoValue || (out[0] >= 0 && out[0] < 360))
             << lat << " " << decl << " " << ra << " " << out[0];
       }
@@ -186,21 +187,21 @@ TEST(Midpoints, ShorterArcAndHarmonics) {
     double a, b, expected;
   };
   const Case cases[] = {
-      {1, 350, 10, 0},  {1, 10, 350, 0},   {1, 100, 200, 150}, {1, 300, 90, 15},
-      {1, 0, 180, 90},  {2, 350, 10, 0},   {3, 10, 30, 60},    {2, 100, 200, 300},
+      {1, 350, 10, 0}, {1, 10, 350, 0}, {1, 100, 200, 150}, {1, 300, 90, 15},
+      {1, 0, 180, 90}, {2, 350, 10, 0}, {3, 10, 30, 60},    {2, 100, 200, 300},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(normalize_deg(harmonic_midpoint(c.n, c.a, c.b) + 1e-12) - 1e-12, c.expected, 1e-9)
+    EXPECT_NEAR(NormalizeDeg(HarmonicMidpoint(c.n, c.a, c.b) + 1e-12) - 1e-12, c.expected, 1e-9)
         << c.n << " " << c.a << " " << c.b;
 }
 
 TEST(SmallRoutines, RightAscensionAndLongitudeWithTheFixedObliquity) {
   for (double lon = 0; lon < 360; lon += 15) {
-    EXPECT_NEAR(signed_difference_deg(ra_to_lon(lon_to_ra(lon)), lon), 0, 1e-9) << lon;
+    EXPECT_NEAR(SignedDifferenceDeg(RaToLon(LonToRa(lon)), lon), 0, 1e-9) << lon;
   }
-  EXPECT_NEAR(lon_to_ra(90), 90, 1e-9);
+  EXPECT_NEAR(LonToRa(90), 90, 1e-9);
   // tan(ra) = cos(eps) tan(lon) with eps = 23.44578375 degrees.
-  EXPECT_NEAR(lon_to_ra(45), std::atan(std::cos(23.44578375 * kDegToRad)) * kRadToDeg, 1e-9);
+  EXPECT_NEAR(LonToRa(45), std::atan(std::cos(23.44578375 * kDegToRad)) * kRadToDeg, 1e-9);
 }
 
 TEST(SmallRoutines, AscendantAtAPlaceIsTheChartAscendant) {
@@ -209,15 +210,15 @@ TEST(SmallRoutines, AscendantAtAPlaceIsTheChartAscendant) {
     ChartSettings regio;
     regio.HouseSystem = 2;
     const Cusps cusps = Houses(lat, 30.0, t, 0.0, regio);
-    EXPECT_NEAR(signed_difference_deg(ascendant_at_place(30.0, lat, t), cusps[0]), 0, 1e-9) << lat;
+    EXPECT_NEAR(SignedDifferenceDeg(AscendantAtPlace(30.0, lat, t), cusps[0]), 0, 1e-9) << lat;
   }
 }
 
 TEST(SmallRoutines, SunAndMoonDistances) {
   // Perihelion in early January, aphelion in early July; the Moon at 0.0024..0.0027 AU.
-  EXPECT_NEAR(sun_moon_distance(0, ut(2020, 1, 5, 8)), 0.98324, 1e-4);
-  EXPECT_NEAR(sun_moon_distance(0, ut(2020, 7, 4, 12)), 1.01669, 1e-4);
-  const double moon = sun_moon_distance(1, ut(2020, 7, 4, 12));
+  EXPECT_NEAR(SunMoonDistance(0, ut(2020, 1, 5, 8)), 0.98324, 1e-4);
+  EXPECT_NEAR(SunMoonDistance(0, ut(2020, 7, 4, 12)), 1.01669, 1e-4);
+  const double moon = SunMoonDistance(1, ut(2020, 7, 4, 12));
   EXPECT_GT(moon, 0.00238);
   EXPECT_LT(moon, 0.00272);
 }
@@ -225,20 +226,20 @@ TEST(SmallRoutines, SunAndMoonDistances) {
 TEST(ClosestApproach, ConjunctionAndOpposition) {
   double minimum = 0;
   // Offsets passing through zero between the moments: a conjunction.
-  EXPECT_TRUE(closest_conjunction(5, 1, 0, -3, 0.2, 1, 3, 0.2, &minimum));
+  EXPECT_TRUE(ClosestConjunction(5, 1, 0, -3, 0.2, 1, 3, 0.2, &minimum));
   EXPECT_NEAR(minimum, 0.2, 0.02);
   // The same pass at a latitude offset of 2: not close enough.
-  EXPECT_FALSE(closest_conjunction(5, 1, 0, -3, 2, 1, 3, 2, &minimum));
+  EXPECT_FALSE(ClosestConjunction(5, 1, 0, -3, 2, 1, 3, 2, &minimum));
   EXPECT_NEAR(minimum, 2, 0.02);
   // One end beyond the threshold.
-  EXPECT_FALSE(closest_conjunction(5, 1, 0, -6, 0, 1, 3, 0, &minimum));
+  EXPECT_FALSE(ClosestConjunction(5, 1, 0, -6, 0, 1, 3, 0, &minimum));
   EXPECT_EQ(minimum, 5);
 
   // Bodies near opposition, one crossing 0 degrees: the interpolation runs
   // along the shorter arc.
-  EXPECT_TRUE(closest_opposition(5, 1, 0, 358, 0, 180.5, 0, 1, 2, 0, 181.5, 0, &minimum));
+  EXPECT_TRUE(ClosestOpposition(5, 1, 0, 358, 0, 180.5, 0, 1, 2, 0, 181.5, 0, &minimum));
   EXPECT_NEAR(minimum, 0, 0.1);
-  EXPECT_FALSE(closest_opposition(5, 1, 0, 10, 0, 100, 0, 1, 12, 0, 102, 0, &minimum));
+  EXPECT_FALSE(ClosestOpposition(5, 1, 0, 10, 0, 100, 0, 1, 12, 0, 102, 0, &minimum));
 }
 
 }  // namespace

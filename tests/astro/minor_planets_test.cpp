@@ -29,13 +29,12 @@ const Reference kSwiss[] = {
 
 TEST(MinorPlanets, GeocentricLongitudesAgreeWithTheSwissEphemeris) {
   for (const Reference& r : kSwiss) {
-    const double jd = julian_day_of(calendar_to_time(r.year, r.month, r.day, 0.0));
+    const double jd = JulianDayOf(CalendarToTime(r.year, r.month, r.day, 0.0));
     for (int k = 0; k < 5; ++k) {
       MinorPlanetResult res{1e10, 1e10, 1e10, 1e10};
-      minor_planet_call(minor_body_of_point(10 + k), jd, kMinorGeocentric, MinorPlanetObserver{}, 0,
-                        res);
+      MinorPlanetCall(MinorBodyOfPoint(10 + k), jd, kMinorGeocentric, MinorPlanetObserver{}, 0, res);
       ASSERT_NE(res.lon_rad, 1e10);
-      EXPECT_NEAR(signed_difference_deg(res.lon_rad * kRadToDeg, r.lon[k]), 0, 0.05)
+      EXPECT_NEAR(SignedDifferenceDeg(res.lon_rad * kRadToDeg, r.lon[k]), 0, 0.05)
           << r.year << " point " << 10 + k;
     }
   }
@@ -44,21 +43,21 @@ TEST(MinorPlanets, GeocentricLongitudesAgreeWithTheSwissEphemeris) {
 TEST(MinorPlanets, BodyNumbersOfTheCall) {
   const int bodies[5] = {kMinorChiron, kMinorCeres, kMinorJuno, kMinorPallas, kMinorVesta};
   for (int k = 0; k < 5; ++k) {
-    EXPECT_EQ(minor_body_of_point(10 + k), bodies[k]);
-    EXPECT_EQ(point_of_minor_body(bodies[k]), 10 + k);
+    EXPECT_EQ(MinorBodyOfPoint(10 + k), bodies[k]);
+    EXPECT_EQ(PointOfMinorBody(bodies[k]), 10 + k);
   }
-  EXPECT_EQ(minor_body_of_point(9), 0);
-  EXPECT_EQ(point_of_minor_body(15), -1);
+  EXPECT_EQ(MinorBodyOfPoint(9), 0);
+  EXPECT_EQ(PointOfMinorBody(15), -1);
 }
 
 // Mode 1 fills the four values (equatorial consistent with ecliptic); mode 3
 // only the heliocentric longitude and latitude; an unknown body or mode
 // leaves the area untouched.
 TEST(MinorPlanets, ModesFillTheirPartOfTheResultArea) {
-  const double jd = julian_day_of(calendar_to_time(2010, 5, 5, 6.0));
+  const double jd = JulianDayOf(CalendarToTime(2010, 5, 5, 6.0));
   const MinorPlanetObserver observer{0, 0, 0.9, 0.2};
   MinorPlanetResult geo{1e10, 1e10, 1e10, 1e10};
-  minor_planet_call(kMinorCeres, jd, kMinorGeocentric, observer, 0, geo);
+  MinorPlanetCall(kMinorCeres, jd, kMinorGeocentric, observer, 0, geo);
   for (double v : {geo.ra_rad, geo.decl_rad, geo.lon_rad, geo.lat_rad}) EXPECT_NE(v, 1e10);
   // Declination from the ecliptic values with the obliquity of about 23.44.
   const double eps = 23.439 * kDegToRad;
@@ -67,7 +66,7 @@ TEST(MinorPlanets, ModesFillTheirPartOfTheResultArea) {
   EXPECT_NEAR(std::asin(sin_decl), geo.decl_rad, 1e-4);
 
   MinorPlanetResult helio{1e10, 1e10, 1e10, 1e10};
-  minor_planet_call(kMinorCeres, jd, kMinorHeliocentric, observer, 0, helio);
+  MinorPlanetCall(kMinorCeres, jd, kMinorHeliocentric, observer, 0, helio);
   EXPECT_EQ(helio.ra_rad, 1e10);
   EXPECT_EQ(helio.decl_rad, 1e10);
   EXPECT_NE(helio.lon_rad, 1e10);
@@ -75,7 +74,7 @@ TEST(MinorPlanets, ModesFillTheirPartOfTheResultArea) {
 
   for (auto [body, mode] : {std::pair{15, 1}, std::pair{0, 1}, std::pair{kMinorCeres, 2}}) {
     MinorPlanetResult untouched{1e10, 1e10, 1e10, 1e10};
-    minor_planet_call(body, jd, mode, observer, 0, untouched);
+    MinorPlanetCall(body, jd, mode, observer, 0, untouched);
     EXPECT_EQ(untouched.lon_rad, 1e10) << body << " " << mode;
   }
 }
@@ -89,7 +88,7 @@ TEST(MinorPlanets, MomentsOutsideTheEpochsUseTheNearestOne) {
   };
   for (const Case& c : {Case{10, 8.2, 19.0}, Case{11, 2.5, 3.0}, Case{14, 2.1, 2.6}}) {
     for (int year : {-500, 1700, 2500, 3000}) {
-      const MinorPlanetPosition p = minor_planet_position(c.point, calendar_to_time(year, 1, 1, 0));
+      const MinorPlanetPosition p = minor_planet_position(c.point, CalendarToTime(year, 1, 1, 0));
       ASSERT_TRUE(p.ok) << c.point << " " << year;
       EXPECT_GT(p.radius, c.rmin) << c.point << " " << year;
       EXPECT_LT(p.radius, c.rmax) << c.point << " " << year;
@@ -102,7 +101,7 @@ TEST(MinorPlanets, MomentsOutsideTheEpochsUseTheNearestOne) {
 TEST(MinorPlanets, CallLeavesTheCurrentFolderAlone) {
   const auto before = std::filesystem::current_path();
   MinorPlanetResult r;
-  minor_planet_call(kMinorVesta, 2451545.0, kMinorGeocentric, MinorPlanetObserver{}, 0, r);
+  MinorPlanetCall(kMinorVesta, 2451545.0, kMinorGeocentric, MinorPlanetObserver{}, 0, r);
   EXPECT_EQ(std::filesystem::current_path(), before);
 }
 

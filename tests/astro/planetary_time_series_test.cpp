@@ -77,9 +77,9 @@ TEST(PlanetaryTimeSeries, RecordLayoutIsTheFileFormat) {
 TEST(PlanetaryTimeSeries, LookupRules) {
   const fs::path dir = TestFolder();
   TPlanetary_T store(WriteFile(dir, {{2, 5, 0, Line},
-                                     {1, 3, 1, Line},    // family 1 with index 1: never found
+                                     {1, 3, 1, Line},  // family 1 with index 1: never found
                                      {1, 3, 0, Line},
-                                     {4, 4, 7, Line},    // family outside 0..2: never found
+                                     {4, 4, 7, Line},      // family outside 0..2: never found
                                      {12, 4, 0, Line}}));  // index outside 0..9
   EXPECT_FALSE(store.Loaded());
   const double t = StepTime(5000) + 0.3 * kH;
@@ -119,8 +119,7 @@ TEST(PlanetaryTimeSeries, GridEnds) {
       {1e10, false},
       {std::numeric_limits<double>::quiet_NaN(), false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(store.SeriesValue(0, 9, c.t, 2) != kNone, c.has_value) << c.t;
+  for (const Case& c : cases) EXPECT_EQ(store.SeriesValue(0, 9, c.t, 2) != kNone, c.has_value) << c.t;
   // Every instant of the grid lands in its own step.
   for (long long k = 2; k <= 107997; k += 997)
     EXPECT_NEAR(store.SeriesValue(0, 9, StepTime(k), 2), Line(static_cast<int>(k) + 2), 1e-6) << k;
@@ -129,9 +128,8 @@ TEST(PlanetaryTimeSeries, GridEnds) {
 TEST(PlanetaryTimeSeries, ValuesCarryTheParabolaOn) {
   const fs::path dir = TestFolder();
   auto parabola = [](int j) { return 1.0 - 0.002 * j + 3e-7 * j * static_cast<double>(j); };
-  TPlanetary_T store(WriteFile(dir, {{0, 1, 0, Line},
-                                     {0, 2, 0, [](int) { return 42.0; }},
-                                     {0, 3, 0, parabola}}));
+  TPlanetary_T store(
+      WriteFile(dir, {{0, 1, 0, Line}, {0, 2, 0, [](int) { return 42.0; }}, {0, 3, 0, parabola}}));
   for (double frac : {0.0, 0.25, 0.5, 0.9}) {
     const double t = StepTime(40000) + frac * kH;
     const double j = (t - kPlanetaryGridOrigin) / kH + 2;  // sample number of t
@@ -156,8 +154,8 @@ TEST(PlanetaryTimeSeries, MissingSampleBlanksEveryStepThatReadsIt) {
 
 TEST(PlanetaryTimeSeries, LaterRecordReplacesEarlierInTheIndex) {
   const fs::path dir = TestFolder();
-  TPlanetary_T store(WriteFile(dir, {{6, 2, 1, [](int) { return 1.0; }},
-                                     {2, 6, 1, [](int) { return 2.0; }}}));
+  TPlanetary_T store(
+      WriteFile(dir, {{6, 2, 1, [](int) { return 1.0; }}, {2, 6, 1, [](int) { return 2.0; }}}));
   EXPECT_NEAR(store.SeriesValue(2, 6, StepTime(100), 1), 2.0, 1e-12);
   EXPECT_EQ(store.RecordCount(), 2u);  // the earlier record stays in the list
   EXPECT_EQ(store.SeriesIndex(1, 6, 2), 1);

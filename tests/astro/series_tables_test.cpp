@@ -54,22 +54,32 @@ void expect_terms(const std::string& file, std::initializer_list<Block> blocks) 
 }
 
 TEST(SeriesTables, PlanetaryTermsMatchTheirCsv) {
-  expect_terms("sun200.csv", {{"PERTVEN", kSun200PertVen}, {"PERTMAR", kSun200PertMar},
-                              {"PERTJUP", kSun200PertJup}, {"PERTSAT", kSun200PertSat}});
-  expect_terms("mer200.csv", {{"PERTVEN", kMer200PertVen}, {"PERTEAR", kMer200PertEar},
-                              {"PERTJUP", kMer200PertJup}, {"PERTSAT", kMer200PertSat}});
-  expect_terms("ven200.csv", {{"PERTMER", kVen200PertMer}, {"PERTEAR", kVen200PertEar},
-                              {"PERTMAR", kVen200PertMar}, {"PERTJUP", kVen200PertJup},
+  expect_terms("sun200.csv", {{"PERTVEN", kSun200PertVen},
+                              {"PERTMAR", kSun200PertMar},
+                              {"PERTJUP", kSun200PertJup},
+                              {"PERTSAT", kSun200PertSat}});
+  expect_terms("mer200.csv", {{"PERTVEN", kMer200PertVen},
+                              {"PERTEAR", kMer200PertEar},
+                              {"PERTJUP", kMer200PertJup},
+                              {"PERTSAT", kMer200PertSat}});
+  expect_terms("ven200.csv", {{"PERTMER", kVen200PertMer},
+                              {"PERTEAR", kVen200PertEar},
+                              {"PERTMAR", kVen200PertMar},
+                              {"PERTJUP", kVen200PertJup},
                               {"PERTSAT", kVen200PertSat}});
-  expect_terms("mar200.csv", {{"PERTVEN", kMar200PertVen}, {"PERTEAR", kMar200PertEar},
-                              {"PERTJUP", kMar200PertJup}, {"PERTSAT", kMar200PertSat}});
+  expect_terms("mar200.csv", {{"PERTVEN", kMar200PertVen},
+                              {"PERTEAR", kMar200PertEar},
+                              {"PERTJUP", kMar200PertJup},
+                              {"PERTSAT", kMar200PertSat}});
   expect_terms("jup200.csv", {{"PERTSAT", kJup200PertSat}, {"PERTURA", kJup200PertUra}});
-  expect_terms("sat200.csv", {{"PERTJUP", kSat200PertJup}, {"PERTURA", kSat200PertUra},
-                              {"PERTNEP", kSat200PertNep}});
-  expect_terms("ura200.csv", {{"PERTJUP", kUra200PertJup}, {"PERTSAT", kUra200PertSat},
-                              {"PERTNEP", kUra200PertNep}, {"PERTJSU", kUra200PertJsu}});
-  expect_terms("nep200.csv", {{"PERTJUP", kNep200PertJup}, {"PERTSAT", kNep200PertSat},
-                              {"PERTURA", kNep200PertUra}});
+  expect_terms("sat200.csv",
+               {{"PERTJUP", kSat200PertJup}, {"PERTURA", kSat200PertUra}, {"PERTNEP", kSat200PertNep}});
+  expect_terms("ura200.csv", {{"PERTJUP", kUra200PertJup},
+                              {"PERTSAT", kUra200PertSat},
+                              {"PERTNEP", kUra200PertNep},
+                              {"PERTJSU", kUra200PertJsu}});
+  expect_terms("nep200.csv",
+               {{"PERTJUP", kNep200PertJup}, {"PERTSAT", kNep200PertSat}, {"PERTURA", kNep200PertUra}});
   expect_terms("plu200.csv", {{"PERTJUP", kPlu200PertJup}, {"PERTSAT", kPlu200PertSat}});
 }
 

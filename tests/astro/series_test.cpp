@@ -56,19 +56,18 @@ std::vector<Vector> load_vectors() {
 }
 
 int planet_number(const std::string& body) {
-  static const std::map<std::string, int> k = {{"SUN", 0},     {"MERCURY", 1}, {"VENUS", 2},
-                                               {"MARS", 4},    {"JUPITER", 5}, {"SATURN", 6},
-                                               {"URANUS", 7},  {"NEPTUNE", 8}, {"PLUTO", 9}};
+  static const std::map<std::string, int> k = {{"SUN", 0},    {"MERCURY", 1}, {"VENUS", 2},
+                                               {"MARS", 4},   {"JUPITER", 5}, {"SATURN", 6},
+                                               {"URANUS", 7}, {"NEPTUNE", 8}, {"PLUTO", 9}};
   return k.at(body);
 }
 
 Spherical run_series(const std::string& routine, double t) {
-  if (routine == "SUN200") return sun200(t);
-  if (routine == "MOON") return moon_series(t);
-  static const std::map<std::string, int> k = {{"MER200", 1}, {"VEN200", 2}, {"MAR200", 4},
-                                               {"JUP200", 5}, {"SAT200", 6}, {"URA200", 7},
-                                               {"NEP200", 8}, {"PLU200", 9}};
-  return planet_series(k.at(routine), t);
+  if (routine == "SUN200") return Sun200(t);
+  if (routine == "MOON") return MoonSeries(t);
+  static const std::map<std::string, int> k = {{"MER200", 1}, {"VEN200", 2}, {"MAR200", 4}, {"JUP200", 5},
+                                               {"SAT200", 6}, {"URA200", 7}, {"NEP200", 8}, {"PLU200", 9}};
+  return PlanetSeries(k.at(routine), t);
 }
 
 double angle_diff(double a, double b) {
@@ -79,16 +78,16 @@ double angle_diff(double a, double b) {
 void expect_angle(const Vector& r, const char* col, double got) {
   ASSERT_TRUE(r.v.count(col)) << "line " << r.line << " " << col;
   EXPECT_LE(angle_diff(got, r.v.at(col)), kAngleTol)
-      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col
-      << ": got " << got << " want " << r.v.at(col);
+      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col << ": got "
+      << got << " want " << r.v.at(col);
 }
 
 void expect_rel(const Vector& r, const char* col, double got) {
   ASSERT_TRUE(r.v.count(col)) << "line " << r.line << " " << col;
   const double want = r.v.at(col);
   EXPECT_LE(std::fabs(got - want), kRelTol * std::fabs(want))
-      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col
-      << ": got " << got << " want " << want;
+      << "line " << r.line << " " << r.routine << " " << r.body << " t=" << r.t << " " << col << ": got "
+      << got << " want " << want;
 }
 
 TEST(SeriesVectors, FileHasEveryKind) {
@@ -114,10 +113,10 @@ TEST(SeriesVectors, GeocentricReduction) {
   for (const Vector& r : load_vectors()) {
     if (r.kind != "geocen") continue;
     const int planet = planet_number(r.body);
-    const Spherical sun = sun200(r.t);
-    const Spherical body = planet == 0 ? Spherical{} : planet_series(planet, r.t);
-    const GeocentricVectors g =
-        geocen(r.t, body, sun, planet, r.mode == 2 ? Reduction::kApparent : Reduction::kGeometric);
+    const Spherical sun = Sun200(r.t);
+    const Spherical body = planet == 0 ? Spherical{} : PlanetSeries(planet, r.t);
+    const GeocentricVectors g = Geocen(r.t, body, sun, planet,
+                                       r.mode == 2 ? Reduction::kApparent : Reduction::kGeometric);
     const Spherical p = polar(g.geo);
     expect_angle(r, "lon_deg", p.lon_deg);
     expect_angle(r, "lat_deg", p.lat_deg);
@@ -131,21 +130,21 @@ TEST(SeriesVectors, EquatorialRotations) {
     if (r.kind != "equ") continue;
     Vec3 v;
     if (r.body == "SUN") {
-      const Spherical s = sun200(r.t);
-      v = cart(s.dist, s.lat_deg, s.lon_deg);
+      const Spherical s = Sun200(r.t);
+      v = Cart(s.dist, s.lat_deg, s.lon_deg);
     } else if (r.body == "MOON") {
-      const Spherical s = moon_series(r.t);
-      v = cart(s.dist, s.lat_deg, s.lon_deg);
+      const Spherical s = MoonSeries(r.t);
+      v = Cart(s.dist, s.lat_deg, s.lon_deg);
     } else if (r.body == "MARS") {
-      v = geocen(r.t, mar200(r.t), sun200(r.t), 4, Reduction::kApparent).geo;
+      v = Geocen(r.t, Mar200(r.t), Sun200(r.t), 4, Reduction::kApparent).geo;
     } else {
-      v = cart(1.0, -5.5, 123.456);
+      v = Cart(1.0, -5.5, 123.456);
     }
-    const Vec3 mean = ecl_equ(r.t, v);
+    const Vec3 mean = EclEqu(r.t, v);
     const Spherical pm = polar(mean);
     expect_angle(r, "ra_mean_deg", pm.lon_deg);
     expect_angle(r, "dec_mean_deg", pm.lat_deg);
-    const Spherical pt = polar(nut_equ(r.t, mean));
+    const Spherical pt = polar(NutEqu(r.t, mean));
     expect_angle(r, "ra_true_deg", pt.lon_deg);
     expect_angle(r, "dec_true_deg", pt.lat_deg);
     expect_rel(r, "dist", pt.dist);
@@ -166,14 +165,14 @@ double arcsec_between(const Vec3& a, const Vec3& b) {
 TEST(SeriesGeocentric, AstrometricModeIsThePlanetOneLightTimeEarlier) {
   for (int planet : {1, 2, 4, 5, 6, 7, 8, 9}) {
     for (double t : {-0.7, 0.0, 0.33, 0.9}) {
-      const Spherical sun = sun200(t);
-      const GeocentricVectors now = geocen(t, planet_series(planet, t), sun, planet, Reduction::kGeometric);
-      const GeocentricVectors astrometric =
-          geocen(t, planet_series(planet, t), sun, planet, Reduction::kAstrometric);
+      const Spherical sun = Sun200(t);
+      const GeocentricVectors now = Geocen(t, PlanetSeries(planet, t), sun, planet, Reduction::kGeometric);
+      const GeocentricVectors astrometric = Geocen(t, PlanetSeries(planet, t), sun, planet,
+                                                   Reduction::kAstrometric);
       const double light_time_centuries = 0.00578 * now.delta0_au / 36525.0;
       const double then = t - light_time_centuries;
       const Vec3 planet_then =
-          geocen(then, planet_series(planet, then), sun200(then), planet, Reduction::kGeometric).helio_planet;
+          Geocen(then, PlanetSeries(planet, then), Sun200(then), planet, Reduction::kGeometric).helio_planet;
       const Vec3 expected{planet_then.x + now.geo_sun.x, planet_then.y + now.geo_sun.y,
                           planet_then.z + now.geo_sun.z};
       // The shift itself is 2..26"; the rate formulas are good to a few per cent of it.
@@ -182,22 +181,24 @@ TEST(SeriesGeocentric, AstrometricModeIsThePlanetOneLightTimeEarlier) {
       EXPECT_EQ(astrometric.delta0_au, now.delta0_au);
     }
   }
-  const Spherical sun = sun200(0.2);
-  const GeocentricVectors sun_geo = geocen(0.2, {}, sun, 0, Reduction::kGeometric);
-  const GeocentricVectors sun_astrometric = geocen(0.2, {}, sun, 0, Reduction::kAstrometric);
+  const Spherical sun = Sun200(0.2);
+  const GeocentricVectors sun_geo = Geocen(0.2, {}, sun, 0, Reduction::kGeometric);
+  const GeocentricVectors sun_astrometric = Geocen(0.2, {}, sun, 0, Reduction::kAstrometric);
   EXPECT_EQ(sun_astrometric.geo.x, sun_geo.geo.x);
   EXPECT_EQ(sun_astrometric.geo.y, sun_geo.geo.y);
   EXPECT_EQ(sun_astrometric.geo.z, sun_geo.geo.z);
 }
 
 TEST(SeriesHelpers, Atn2QuadrantsAndPolarRange) {
-  struct Case { double y, x, want; };
-  const Case cases[] = {{0, 0, 0}, {1, 1, 45}, {1, -1, 135}, {-1, -1, -135}, {-1, 1, -45},
-                        {0, -1, 180}, {2, 0, 90}, {-2, 0, -90}};
-  for (const Case& c : cases) EXPECT_NEAR(atn2(c.y, c.x), c.want, 1e-12) << c.y << "," << c.x;
+  struct Case {
+    double y, x, want;
+  };
+  const Case cases[] = {{0, 0, 0},    {1, 1, 45},   {1, -1, 135}, {-1, -1, -135},
+                        {-1, 1, -45}, {0, -1, 180}, {2, 0, 90},   {-2, 0, -90}};
+  for (const Case& c : cases) EXPECT_NEAR(Atn2(c.y, c.x), c.want, 1e-12) << c.y << "," << c.x;
   const Spherical p = polar({0.5, -0.5, 0});
   EXPECT_NEAR(p.lon_deg, 315.0, 1e-12);
-  const Vec3 back = cart(p.dist, p.lat_deg, p.lon_deg);
+  const Vec3 back = Cart(p.dist, p.lat_deg, p.lon_deg);
   EXPECT_NEAR(back.x, 0.5, 1e-15);
   EXPECT_NEAR(back.y, -0.5, 1e-15);
 }

@@ -81,8 +81,7 @@ TEST(SwissEphemeris, BareNameFoundOnTheSystemLibraryPath) {
   s.search_folder = folder.string() + "/";
   SwissEphemeris found;
   ASSERT_TRUE(found.load(s));
-  EXPECT_EQ(std::filesystem::canonical(found.library_path()),
-            std::filesystem::canonical(debian_library()));
+  EXPECT_EQ(std::filesystem::canonical(found.LibraryPath()), std::filesystem::canonical(debian_library()));
   EXPECT_TRUE(found.position(0, 0.9, false).ok);
   found.unload();
 
@@ -115,7 +114,7 @@ TEST_F(SwissPresent, EntryPointsResolvedAndClosedOnUnload) {
   EXPECT_NE(swe.nod_aps, nullptr);
   EXPECT_NE(swe.fixstar, nullptr);
   EXPECT_NE(swe.house_pos, nullptr);
-  EXPECT_EQ(swe.library_path(), debian_library());
+  EXPECT_EQ(swe.LibraryPath(), debian_library());
   swe.unload();
   EXPECT_FALSE(swe.loaded());
   EXPECT_FALSE(swe.position(0, 0.9, false).ok);
@@ -124,19 +123,19 @@ TEST_F(SwissPresent, EntryPointsResolvedAndClosedOnUnload) {
 // The Sun agrees with the series; its heliocentric request answers 0, which
 // counts as missing; the geometric flag drops the aberration (about 20").
 TEST_F(SwissPresent, SunAgreesWithTheSeriesAndZeroResultsAreMissing) {
-  const double t = calendar_to_time(1990, 6, 15, 12.5);
+  const double t = CalendarToTime(1990, 6, 15, 12.5);
   const ExternalPosition p = swe.position(0, t, false);
   ASSERT_TRUE(p.ok);
   const SeriesSettings series;
-  const SunPosition sun = sun_position_et(ephemeris_time(t), series);
-  EXPECT_NEAR(signed_difference_deg(p.lon, sun.body.lon_deg), 0, 0.005);
+  const SunPosition sun = SunPositionEt(EphemerisTime(t), series);
+  EXPECT_NEAR(SignedDifferenceDeg(p.lon, sun.body.lon_deg), 0, 0.005);
   EXPECT_NEAR(p.dist, sun.body.radius_au, 1e-5);
-  EXPECT_NEAR(signed_difference_deg(p.ra, sun.body.ra_deg), 0, 0.005);
+  EXPECT_NEAR(SignedDifferenceDeg(p.ra, sun.body.ra_deg), 0, 0.005);
   EXPECT_NEAR(p.decl, sun.body.decl_deg, 0.005);
   EXPECT_EQ(p.helio_lon, 1e10);
   EXPECT_EQ(p.radius, 1e10);
   const ExternalPosition g = swe.position(0, t, true);
-  EXPECT_NEAR(signed_difference_deg(p.lon, g.lon) * 3600, -20.5, 1.0);
+  EXPECT_NEAR(SignedDifferenceDeg(p.lon, g.lon) * 3600, -20.5, 1.0);
 }
 
 // The Moon moves some 130 degrees more in a year than in whole turns, so a moment handed to the
@@ -144,18 +143,18 @@ TEST_F(SwissPresent, SunAgreesWithTheSeriesAndZeroResultsAreMissing) {
 TEST_F(SwissPresent, MoonAgreesWithTheSeriesBeforeAndAfterOurEra) {
   const SeriesSettings series;
   for (int year : {-500, -3, -2, -1, 1, 2, 1900}) {
-    const double t = calendar_to_time(year, 3, 1, 12.0);
+    const double t = CalendarToTime(year, 3, 1, 12.0);
     const ExternalPosition p = swe.position(1, t, false);
     ASSERT_TRUE(p.ok) << year;
-    const double moon = moon_position_et(ephemeris_time(t), series).body.lon_deg;
-    EXPECT_NEAR(signed_difference_deg(p.lon, moon), 0, 0.25) << year;
+    const double moon = MoonPositionEt(EphemerisTime(t), series).body.lon_deg;
+    EXPECT_NEAR(SignedDifferenceDeg(p.lon, moon), 0, 0.25) << year;
   }
 }
 
 // Chiron needs the asteroid file: from a folder without it the request
 // fails, unless the alternative folder holds it.
 TEST_F(SwissPresent, AlternativeFolderTriedOnceAfterAFailure) {
-  const double t = calendar_to_time(2000, 1, 1, 0.0);
+  const double t = CalendarToTime(2000, 1, 1, 0.0);
   struct Case {
     std::string folder, alternative;
     bool ok;
@@ -174,10 +173,8 @@ TEST_F(SwissPresent, AlternativeFolderTriedOnceAfterAFailure) {
     ASSERT_TRUE(own.load(s));
     const ExternalPosition p = own.position(kSwissMinorBody[0], t, false);
     EXPECT_EQ(p.ok, c.ok) << c.folder << " / " << c.alternative;
-    if (c.ok)
-      EXPECT_NEAR(p.lon, 251.5604, 0.001);  // Chiron, 2000-01-01 0 h UT
-    else
-      EXPECT_EQ(p.lon, 1e10);
+    if (c.ok) EXPECT_NEAR(p.lon, 251.5604, 0.001);  // Chiron, 2000-01-01 0 h UT
+    else EXPECT_EQ(p.lon, 1e10);
     own.unload();
   }
 }
@@ -189,7 +186,7 @@ TEST_F(SwissPresent, HandlesWithTheirOwnFolders) {
   bad.ephemeris_folder = "/nonexistent";
   SwissEphemeris other;
   ASSERT_TRUE(other.load(bad));
-  const double t = calendar_to_time(2000, 1, 1, 0.0);
+  const double t = CalendarToTime(2000, 1, 1, 0.0);
   const int chiron = kSwissMinorBody[0];
   EXPECT_FALSE(other.position(chiron, t, false).ok);
   EXPECT_TRUE(swe.position(chiron, t, false).ok);
@@ -204,7 +201,7 @@ TEST_F(SwissPresent, HandlesWithTheirOwnFolders) {
 // asteroid file, so it fails in every thread from a folder without it and
 // succeeds in every thread from the data folder.
 TEST_F(SwissPresent, EveryThreadAsksWithTheConfiguredFolder) {
-  const double t = calendar_to_time(2000, 1, 1, 0.0);
+  const double t = CalendarToTime(2000, 1, 1, 0.0);
   const int chiron = kSwissMinorBody[0];
   for (const char* folder : {"/nonexistent", "/usr/share/libswe/ephe"}) {
     SwissSettings s = present();
@@ -224,7 +221,7 @@ TEST_F(SwissPresent, BodyNumbersOfTheMinorPoints) {
   // Swiss apparent longitudes at 2024-03-01 0 h UT of Chiron, Ceres, Juno,
   // Pallas and Vesta (points 10..14).
   const double expected[5] = {17.2337, 277.7060, 164.3475, 245.7459, 83.3587};
-  const double t = calendar_to_time(2024, 3, 1, 0.0);
+  const double t = CalendarToTime(2024, 3, 1, 0.0);
   for (int k = 0; k < 5; ++k) {
     const ExternalPosition p = swe.position(kSwissMinorBody[k], t, false);
     ASSERT_TRUE(p.ok) << k;
@@ -268,16 +265,16 @@ TEST_F(SwissPresent, NodeAndMinorBodiesFromTheLibrary) {
   compute(with, swe);
   compute(without, none);
   EXPECT_NEAR(with.Lon[30], 144.5048, 0.001);  // Swiss true node, 1850-01-01 0 h UT
-  EXPECT_NEAR(signed_difference_deg(without.Lon[30], with.Lon[30]), 0, 1.0);
-  EXPECT_NEAR(with.Lon[31], normalize_deg(with.Lon[30] + 180), 1e-9);
+  EXPECT_NEAR(SignedDifferenceDeg(without.Lon[30], with.Lon[30]), 0, 1.0);
+  EXPECT_NEAR(with.Lon[31], NormalizeDeg(with.Lon[30] + 180), 1e-9);
   for (int p = 10; p <= 14; ++p) {
     EXPECT_NE(with.Dist[p], kNoValue) << p;
     EXPECT_NE(with.Radius[p], kNoValue) << p;
     EXPECT_EQ(without.Dist[p], kNoValue) << p;
     EXPECT_EQ(without.Radius[p], kNoValue) << p;
     ASSERT_NE(without.Lon[p], kNoValue) << p;
-    EXPECT_NEAR(signed_difference_deg(with.Lon[p], without.Lon[p]), 0, 0.05) << p;
-    EXPECT_NEAR(signed_difference_deg(with.HelioLon[p], without.HelioLon[p]), 0, 0.05) << p;
+    EXPECT_NEAR(SignedDifferenceDeg(with.Lon[p], without.Lon[p]), 0, 0.05) << p;
+    EXPECT_NEAR(SignedDifferenceDeg(with.HelioLon[p], without.HelioLon[p]), 0, 0.05) << p;
   }
 }
 
@@ -310,14 +307,14 @@ TEST_F(SwissPresent, EphemerisModeTwoTakesTheBodiesFromTheLibrary) {
   for (int b = 0; b <= 9; ++b) {
     ASSERT_NE(lib.Lon[b], kNoValue) << b;
     EXPECT_NE(lib.Lon[b], ser.Lon[b]) << b;
-    EXPECT_NEAR(signed_difference_deg(lib.Lon[b], ser.Lon[b]), 0, 0.01) << b;
+    EXPECT_NEAR(SignedDifferenceDeg(lib.Lon[b], ser.Lon[b]), 0, 0.01) << b;
   }
   for (int b = 2; b <= 9; ++b) {
     EXPECT_NE(lib.Radius[b], ser.Radius[b]) << b;
     EXPECT_NEAR(lib.Radius[b] / ser.Radius[b], 1.0, 1e-4) << b;
   }
   EXPECT_NE(lib.Lon[33], ser.Lon[33]);  // the library's mean apogee
-  EXPECT_NEAR(lib.Lon[32], normalize_deg(lib.Lon[33] + 180), 1e-9);
+  EXPECT_NEAR(lib.Lon[32], NormalizeDeg(lib.Lon[33] + 180), 1e-9);
 }
 
 // With ephemeris mode 2 every body, the node and the apogee are the library's
@@ -333,32 +330,33 @@ TEST_F(SwissPresent, EphemerisModeTwoAgreesWithTheLibrary) {
     TChartRecord c = chart_at(year, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 30, 33});
     PositionSources sources{};
     ComputeChart(c, 0, 0.0, ChartContext{&mode2, &swe, &sources});
-    const double jd = julian_day_of(c.ChartTime);
+    const double jd = JulianDayOf(c.ChartTime);
     auto library = [&](int body, bool helio) {
       std::array<double, 6> xx{};
       char serr[256] = {0};
-      EXPECT_GE(swe_calc(helio ? jd : jd + swe_deltat(jd), body, helio ? SEFLG_HELCTR : 0, xx.data(), serr), 0)
+      EXPECT_GE(swe_calc(helio ? jd : jd + swe_deltat(jd), body, helio ? SEFLG_HELCTR : 0, xx.data(), serr),
+                0)
           << serr;
       return xx;
     };
     for (int b = 0; b <= 9; ++b) {
       const auto geo = library(b, false);
-      EXPECT_NEAR(signed_difference_deg(c.Lon[b], geo[0]), 0, 0.01 * kArcsecond) << year << " " << b;
+      EXPECT_NEAR(SignedDifferenceDeg(c.Lon[b], geo[0]), 0, 0.01 * kArcsecond) << year << " " << b;
       EXPECT_NEAR(c.Lat[b], geo[1], 0.01 * kArcsecond) << year << " " << b;
       EXPECT_NEAR(c.Dist[b], geo[2], 1e-12 * geo[2]) << year << " " << b;
       EXPECT_EQ(sources[b], PositionSource::kExternal) << year << " " << b;
       if (b < 2) continue;
       const auto helio = library(b, true);
-      EXPECT_NEAR(signed_difference_deg(c.HelioLon[b], helio[0]), 0, 0.01 * kArcsecond) << year << " " << b;
+      EXPECT_NEAR(SignedDifferenceDeg(c.HelioLon[b], helio[0]), 0, 0.01 * kArcsecond) << year << " " << b;
       EXPECT_NEAR(c.HelioLat[b], helio[1], 0.01 * kArcsecond) << year << " " << b;
       EXPECT_NEAR(c.Radius[b], helio[2], 1e-12 * helio[2]) << year << " " << b;
     }
     const auto sun = library(0, false);
-    EXPECT_NEAR(signed_difference_deg(c.HelioLon[0], sun[0] + 180), 0, 0.01 * kArcsecond) << year;
+    EXPECT_NEAR(SignedDifferenceDeg(c.HelioLon[0], sun[0] + 180), 0, 0.01 * kArcsecond) << year;
     EXPECT_NEAR(c.Radius[0], sun[2], 1e-12) << year;
-    EXPECT_NEAR(signed_difference_deg(c.Lon[30], library(SE_TRUE_NODE, false)[0]), 0, 0.01 * kArcsecond)
+    EXPECT_NEAR(SignedDifferenceDeg(c.Lon[30], library(SE_TRUE_NODE, false)[0]), 0, 0.01 * kArcsecond)
         << year;
-    EXPECT_NEAR(signed_difference_deg(c.Lon[33], library(SE_MEAN_APOG, false)[0]), 0, 0.01 * kArcsecond)
+    EXPECT_NEAR(SignedDifferenceDeg(c.Lon[33], library(SE_MEAN_APOG, false)[0]), 0, 0.01 * kArcsecond)
         << year;
     for (int p : {30, 31, 32, 33}) EXPECT_EQ(sources[p], PositionSource::kExternal) << year << " " << p;
   }
@@ -389,9 +387,9 @@ TEST_F(SwissPresent, PositionSourcesOfTheDefaultMode) {
   ComputeChart(c, 0, 0.0, ChartContext{&kChartSettings, &none, &sources});
   EXPECT_EQ(sources[9], PositionSource::kSeries);
   EXPECT_EQ(sources[30], PositionSource::kSeries);
-  EXPECT_STREQ(position_source_name(sources[9]), "series");
-  EXPECT_STREQ(position_source_name(PositionSource::kExternal), "external library");
-  EXPECT_STREQ(position_source_name(PositionSource::kMinorPlanets), "minor-planet layer");
+  EXPECT_STREQ(PositionSourceName(sources[9]), "series");
+  EXPECT_STREQ(PositionSourceName(PositionSource::kExternal), "external library");
+  EXPECT_STREQ(PositionSourceName(PositionSource::kMinorPlanets), "minor-planet layer");
 }
 
 }  // namespace

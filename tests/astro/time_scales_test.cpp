@@ -37,9 +37,9 @@ const CalendarCase kCalendarCases[] = {
 TEST(CalendarTest, DatesToCenturyTimeAndBack) {
   for (const auto& c : kCalendarCases) {
     SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
-    const double t = calendar_to_time(c.year, c.month, c.day, c.hours);
-    EXPECT_NEAR(julian_day_of(t), c.jd, 1e-6);
-    const CalendarMoment m = time_to_calendar(t);
+    const double t = CalendarToTime(c.year, c.month, c.day, c.hours);
+    EXPECT_NEAR(JulianDayOf(t), c.jd, 1e-6);
+    const CalendarMoment m = TimeToCalendar(t);
     EXPECT_EQ(m.year, c.year);
     EXPECT_EQ(m.month, c.month);
     EXPECT_EQ(m.day, c.day);
@@ -48,33 +48,33 @@ TEST(CalendarTest, DatesToCenturyTimeAndBack) {
 }
 
 TEST(CalendarTest, CutOverDaysLieTwoDaysApart) {
-  const double t4 = calendar_to_time(1582, 10, 4, 0);
-  const double t16 = calendar_to_time(1582, 10, 16, 0);
+  const double t4 = CalendarToTime(1582, 10, 4, 0);
+  const double t16 = CalendarToTime(1582, 10, 16, 0);
   EXPECT_NEAR((t16 - t4) * kDaysPerCentury, 2.0, 1e-9);
 }
 
 TEST(CalendarTest, YearZeroAndMinusOneAreBothOneBC) {
-  EXPECT_EQ(calendar_to_time(-1, 6, 1, 0), calendar_to_time(0, 6, 1, 0));
-  const CalendarMoment m = time_to_calendar(calendar_to_time(-1, 6, 1, 0));
+  EXPECT_EQ(CalendarToTime(-1, 6, 1, 0), CalendarToTime(0, 6, 1, 0));
+  const CalendarMoment m = TimeToCalendar(CalendarToTime(-1, 6, 1, 0));
   EXPECT_EQ(m.year, 0);
-  EXPECT_EQ(time_to_calendar(calendar_to_time(-2, 6, 1, 0)).year, -2);
+  EXPECT_EQ(TimeToCalendar(CalendarToTime(-2, 6, 1, 0)).year, -2);
 }
 
 TEST(CalendarTest, RoundTripOverFourteenThousandYears) {
   // Every 37.3 days from about 10200 BC to AD 3900, at odd times of day.
   for (double t = -121.0; t < 20.0; t += 37.3 * kOneDay + 1e-7) {
-    const CalendarMoment m = time_to_calendar(t);
+    const CalendarMoment m = TimeToCalendar(t);
     ASSERT_GE(m.hours, 0.0);
     ASSERT_LT(m.hours, 24.0);
-    const double back = calendar_to_time(m.year, m.month, m.day, m.hours);
+    const double back = CalendarToTime(m.year, m.month, m.day, m.hours);
     ASSERT_NEAR(back, t, 1e-11) << "T = " << t;
   }
 }
 
 // Years in historical numbering, before and after JD 0 (4713 BC), around century years and the
 // calendar reform.
-const int kEdgeYears[] = {-10000, -9997, -5001, -5000, -4714, -4713, -4712, -4709, -401, -101,
-                          -2, 0, 1, 4, 100, 300, 400, 1582, 1583, 1600, 1700, 1900, 2000, 2100, 3000};
+const int kEdgeYears[] = {-10000, -9997, -5001, -5000, -4714, -4713, -4712, -4709, -401, -101, -2,   0,   1,
+                          4,      100,   300,   400,   1582,  1583,  1600,  1700,  1900, 2000, 2100, 3000};
 
 bool is_leap(int historical_year, bool gregorian) {
   const int y = historical_year < 0 ? historical_year + 1 : historical_year;
@@ -98,7 +98,7 @@ TEST(CalendarTest, MonthEdgesRoundTripInTheCalendarOfTheirDate) {
       const bool gregorian = year > 1582;
       if (e.day == 29 && !is_leap(year, gregorian)) continue;
       SCOPED_TRACE(testing::Message() << year << "-" << e.month << "-" << e.day);
-      const CalendarMoment m = time_to_calendar(calendar_to_time(year, e.month, e.day, e.hours));
+      const CalendarMoment m = TimeToCalendar(CalendarToTime(year, e.month, e.day, e.hours));
       EXPECT_EQ(m.year, year);
       EXPECT_EQ(m.month, e.month);
       EXPECT_EQ(m.day, e.day);
@@ -116,9 +116,9 @@ TEST(CalendarTest, MonthEdgesInTheAlwaysGregorianCalendar) {
     for (const DayEdge& e : kDayEdges) {
       if (e.day == 29 && !is_leap(year, true)) continue;
       SCOPED_TRACE(testing::Message() << year << "-" << e.month << "-" << e.day);
-      const double later = calendar_to_time(astronomical + 400 * cycles, e.month, e.day, e.hours);
-      const double jd = julian_day_of(later) - 146097.0 * cycles;
-      const CalendarMoment m = time_to_gregorian_calendar(century_time_of_julian_day(jd));
+      const double later = CalendarToTime(astronomical + 400 * cycles, e.month, e.day, e.hours);
+      const double jd = JulianDayOf(later) - 146097.0 * cycles;
+      const CalendarMoment m = TimeToGregorianCalendar(CenturyTimeOfJulianDay(jd));
       EXPECT_EQ(m.year, year);
       EXPECT_EQ(m.month, e.month);
       EXPECT_EQ(m.day, e.day);
@@ -142,8 +142,8 @@ TEST(CalendarTest, DaysBeforeJulianDayZero) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "JD " << c.jd);
-    const double t = century_time_of_julian_day(c.jd);
-    const CalendarMoment m = c.gregorian ? time_to_gregorian_calendar(t) : time_to_calendar(t);
+    const double t = CenturyTimeOfJulianDay(c.jd);
+    const CalendarMoment m = c.gregorian ? TimeToGregorianCalendar(t) : TimeToCalendar(t);
     EXPECT_EQ(m.year, c.year);
     EXPECT_EQ(m.month, c.month);
     EXPECT_EQ(m.day, c.day);
@@ -152,15 +152,15 @@ TEST(CalendarTest, DaysBeforeJulianDayZero) {
 }
 
 TEST(CalendarTest, PackedHoursAndNoValue) {
-  const CalendarMoment m = time_to_calendar(calendar_to_time(2024, 3, 5, 13.5125));
+  const CalendarMoment m = TimeToCalendar(CalendarToTime(2024, 3, 5, 13.5125));
   EXPECT_NEAR(m.hours_packed, 13.3045, 1e-9);
-  const CalendarMoment none = time_to_calendar(kNoValue);
+  const CalendarMoment none = TimeToCalendar(kNoValue);
   EXPECT_EQ(none.year, 1);
   EXPECT_EQ(none.month, 1);
   EXPECT_EQ(none.day, 1);
   EXPECT_EQ(none.hours, 0.0);
   EXPECT_EQ(none.hours_packed, 0.0);
-  EXPECT_EQ(time_to_calendar(std::nan("")).year, 1);
+  EXPECT_EQ(TimeToCalendar(std::nan("")).year, 1);
 }
 
 TEST(CalendarTest, AlwaysGregorianVariant) {
@@ -175,7 +175,7 @@ TEST(CalendarTest, AlwaysGregorianVariant) {
       {0.0, -4714, 11, 24},     // JD 0: 4714 BC November 24, noon
   };
   for (const auto& c : cases) {
-    const CalendarMoment m = time_to_gregorian_calendar(century_time_of_julian_day(c.jd));
+    const CalendarMoment m = TimeToGregorianCalendar(CenturyTimeOfJulianDay(c.jd));
     EXPECT_EQ(m.year, c.year) << c.jd;
     EXPECT_EQ(m.month, c.month) << c.jd;
     EXPECT_EQ(m.day, c.day) << c.jd;
@@ -198,41 +198,38 @@ TEST(DeltaTTest, TableAndPolynomial) {
       {0.80, 49.0 + 3.0 * 3.0 / 4.0},             // 1977..1981
       {0.0251, -4.22 + 2.51 * (3.036 + 4.22) / 5},
   };
-  for (const auto& c : cases)
-    EXPECT_NEAR(delta_t(c.t) / kOneSecond, c.seconds, 1e-4) << "T = " << c.t;
+  for (const auto& c : cases) EXPECT_NEAR(DeltaT(c.t) / kOneSecond, c.seconds, 1e-4) << "T = " << c.t;
 }
 
 TEST(DeltaTTest, EphemerisTimeFollowsTheSetting) {
-  EXPECT_DOUBLE_EQ(ephemeris_time(0.5), 0.5 + delta_t(0.5));
-  EXPECT_EQ(ephemeris_time(0.5, 0), 0.5);
-  EXPECT_EQ(ephemeris_time(kNoValue), kNoValue);
+  EXPECT_DOUBLE_EQ(EphemerisTime(0.5), 0.5 + DeltaT(0.5));
+  EXPECT_EQ(EphemerisTime(0.5, 0), 0.5);
+  EXPECT_EQ(EphemerisTime(kNoValue), kNoValue);
 }
 
 TEST(SiderealTimeTest, KnownMoments) {
   // Greenwich mean sidereal time at 2000-01-01 12h UT is 18.697374 h; at 1987-04-10 0h UT
   // 13h10m46.37s.
-  EXPECT_NEAR(local_sidereal_time(0, 1.0), 18.697375, 2e-4);
-  EXPECT_NEAR(local_sidereal_time(0, calendar_to_time(1987, 4, 10, 0)), 13.179546, 2e-4);
-  EXPECT_NEAR(local_sidereal_time(15, 1.0), 19.697375, 2e-4);
-  EXPECT_NEAR(local_sidereal_time(-75, 1.0), 13.697375, 2e-4);
+  EXPECT_NEAR(LocalSiderealTime(0, 1.0), 18.697375, 2e-4);
+  EXPECT_NEAR(LocalSiderealTime(0, CalendarToTime(1987, 4, 10, 0)), 13.179546, 2e-4);
+  EXPECT_NEAR(LocalSiderealTime(15, 1.0), 19.697375, 2e-4);
+  EXPECT_NEAR(LocalSiderealTime(-75, 1.0), 13.697375, 2e-4);
   // 19h UT the same day: the clock hour and the sidereal gain both count.
-  EXPECT_NEAR(local_sidereal_time(0, calendar_to_time(1987, 4, 10, 19.0 + 21.0 / 60)),
-              8.582524, 2e-4);
-  EXPECT_EQ(local_sidereal_time(0, kNoValue), kNoValue);
+  EXPECT_NEAR(LocalSiderealTime(0, CalendarToTime(1987, 4, 10, 19.0 + 21.0 / 60)), 8.582524, 2e-4);
+  EXPECT_EQ(LocalSiderealTime(0, kNoValue), kNoValue);
 }
 
 TEST(DayOfWeekTest, DatesAndInvalidDates) {
   const struct {
     int year, month, day, expected;
   } cases[] = {
-      {2000, 1, 1, 6},  {2026, 12, 22, 2}, {2024, 2, 29, 4}, {1582, 10, 4, 4}, {1582, 10, 15, 5},
-      {1500, 2, 29, 6},  // a Julian leap day
-      {1582, 10, 10, 0}, {2023, 2, 29, 0}, {1900, 2, 29, 0}, {2000, 13, 1, 0}, {2000, 0, 1, 0},
-      {2000, 4, 31, 0},  {2000, 1, 0, 0},
+      {2000, 1, 1, 6},   {2026, 12, 22, 2}, {2024, 2, 29, 4}, {1582, 10, 4, 4},
+      {1582, 10, 15, 5}, {1500, 2, 29, 6},  // a Julian leap day
+      {1582, 10, 10, 0}, {2023, 2, 29, 0},  {1900, 2, 29, 0}, {2000, 13, 1, 0},
+      {2000, 0, 1, 0},   {2000, 4, 31, 0},  {2000, 1, 0, 0},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(day_of_week(c.year, c.month, c.day), c.expected)
-        << c.year << "-" << c.month << "-" << c.day;
+    EXPECT_EQ(DayOfWeek(c.year, c.month, c.day), c.expected) << c.year << "-" << c.month << "-" << c.day;
 }
 
 }  // namespace

@@ -12,10 +12,12 @@ namespace zora {
 namespace {
 
 int Walked(const std::vector<double>& x, double t) {
-  return FindBracket(static_cast<int>(x.size()), [&](int i) { return x[i]; }, t, false);
+  return FindBracket(
+      static_cast<int>(x.size()), [&](int i) { return x[i]; }, t, false);
 }
 int Bisected(const std::vector<double>& x, double t) {
-  return FindBracket(static_cast<int>(x.size()), [&](int i) { return x[i]; }, t, true);
+  return FindBracket(
+      static_cast<int>(x.size()), [&](int i) { return x[i]; }, t, true);
 }
 
 TEST(BracketSearch, ShortSeries) {
@@ -25,7 +27,7 @@ TEST(BracketSearch, ShortSeries) {
     int index;
   } cases[] = {
       {0, 0}, {0.5, 0}, {1, 0},  // ends included: the first interval that holds 1
-      {2, 2}, {3, 2}, {-0.1, -1}, {3.1, -1}, {std::numeric_limits<double>::quiet_NaN(), -1},
+      {2, 2}, {3, 2},   {-0.1, -1}, {3.1, -1}, {std::numeric_limits<double>::quiet_NaN(), -1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Walked(x, c.t), c.index) << c.t;
@@ -44,11 +46,11 @@ TEST(BracketSearch, ProportionalStart) {
     double x0, xn, t;
     int start;
   } cases[] = {
-      {1001, 0, 1000, 500, 400},     // 500 less 1001 / 10
-      {1001, 0, 1000, 500.5, 401},   // a half rounds away from zero
+      {1001, 0, 1000, 500, 400},    // 500 less 1001 / 10
+      {1001, 0, 1000, 500.5, 401},  // a half rounds away from zero
       {1001, 0, 1000, 150.5, 51},
-      {1001, 0, 1000, 50, 0},        // clamped to 0 ..
-      {1001, 0, 1000, 1e300, 999},   // .. n - 2
+      {1001, 0, 1000, 50, 0},       // clamped to 0 ..
+      {1001, 0, 1000, 1e300, 999},  // .. n - 2
       {1001, 0, 1000, std::numeric_limits<double>::infinity(), 0},
       {1001, 0, 1000, std::numeric_limits<double>::quiet_NaN(), 0},
   };

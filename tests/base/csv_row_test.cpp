@@ -19,14 +19,14 @@ TEST(CsvRow, FieldsOfWellFormedRows) {
       {"", {""}},
       {"a", {"a"}},
       {"a,b,c", {"a", "b", "c"}},
-      {"a,,c,", {"a", "", "c", ""}},            // empty fields, a trailing comma
+      {"a,,c,", {"a", "", "c", ""}},  // empty fields, a trailing comma
       {",", {"", ""}},
-      {"  a \t,\tb c ,d\r", {"a", "b c", "d"}},   // blanks and a CR end around fields, not inside
-      {"\"x, y\",z", {"x, y", "z"}},              // a comma inside quotes
-      {"  \" a \"  ,b", {" a ", "b"}},            // blanks inside quotes kept, outside dropped
-      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},     // "" is a quote
+      {"  a \t,\tb c ,d\r", {"a", "b c", "d"}},  // blanks and a CR end around fields, not inside
+      {"\"x, y\",z", {"x, y", "z"}},             // a comma inside quotes
+      {"  \" a \"  ,b", {" a ", "b"}},           // blanks inside quotes kept, outside dropped
+      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},    // "" is a quote
       {"\"\",\"\"", {"", ""}},
-      {"a\"b,c\"", {"a\"b", "c\""}},              // a quote not at a field's start is a character
+      {"a\"b,c\"", {"a\"b", "c\""}},  // a quote not at a field's start is a character
       {"\"q\"\r", {"q"}},
   };
   for (const Case& c : cases) {

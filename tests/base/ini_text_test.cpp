@@ -22,8 +22,8 @@ TBigIniFile ini_of(std::string_view text) {
 TEST(IniText, SectionsInFileOrderFirstDuplicateKeptLineEnds) {
   // CR LF, LF and a lone CR all end lines; the end-of-file mark and lines before the first
   // header are ignored; the later of two sections differing only by case is dropped whole.
-  const auto ini = ini_of(
-      "stray=1\r\n[Obj1]\r\nA=1\r\n[b]\nX=2\rY=3\n[OBJ1]\r\nA=9\r\nB=9\r\n[c]\r\n\x1a\r\n");
+  const auto ini =
+      ini_of("stray=1\r\n[Obj1]\r\nA=1\r\n[b]\nX=2\rY=3\n[OBJ1]\r\nA=9\r\nB=9\r\n[c]\r\n\x1a\r\n");
   EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Obj1", "b", "c"}));
   EXPECT_EQ(ini.ReadString("obj1", "a"), "1");
   EXPECT_FALSE(ini.ValueExists("OBJ1", "B"));
@@ -33,8 +33,7 @@ TEST(IniText, SectionsInFileOrderFirstDuplicateKeptLineEnds) {
 }
 
 TEST(IniText, KeyIsEverythingBeforeFirstEqualsBlanksKept) {
-  const auto ini = ini_of(
-      "[s]\nWEIGHT =2\nA= 5 \nB=x=y\n;C=1\nno equals here\n=empty name\nlowercase=ok\n");
+  const auto ini = ini_of("[s]\nWEIGHT =2\nA= 5 \nB=x=y\n;C=1\nno equals here\n=empty name\nlowercase=ok\n");
   EXPECT_FALSE(ini.ValueExists("s", "WEIGHT"));
   EXPECT_EQ(ini.ReadString("s", "WEIGHT "), "2");
   EXPECT_EQ(ini.ReadString("s", "A"), " 5 ");
@@ -87,11 +86,25 @@ TEST(IniText, Integer) {
     const char* text;
     std::int32_t expected;
   } cases[] = {
-      {"0x1", 1},        {"0X1f", 31},       {"$10", 16},       {"-$10", -16},
-      {"42", 42},        {"  -7", -7},       {"+3", 3},         {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN},            {"$FFFFFFFF", -1}, {"abc", -99},
-      {"", -99},         {"7 ", -99},        {"1.5", -99},      {"0x", -99},
-      {"$", -99},        {"2147483648", -99}, {"$100000000", -99}, {"--1", -99},
+      {"0x1", 1},
+      {"0X1f", 31},
+      {"$10", 16},
+      {"-$10", -16},
+      {"42", 42},
+      {"  -7", -7},
+      {"+3", 3},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"$FFFFFFFF", -1},
+      {"abc", -99},
+      {"", -99},
+      {"7 ", -99},
+      {"1.5", -99},
+      {"0x", -99},
+      {"$", -99},
+      {"2147483648", -99},
+      {"$100000000", -99},
+      {"--1", -99},
       {"12a", -99},
   };
   for (const Case& c : cases) {

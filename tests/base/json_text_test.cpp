@@ -22,7 +22,7 @@ TEST(JsonText, StringEscapesQuotesBackslashesAndControlCharacters) {
       {"del\x7f", "\"del\\u007f\""},
       {"Z\xc3\xbcrich", "\"Z\xc3\xbcrich\""},  // UTF-8 passes as it is
   };
-  for (const Case& c : cases) EXPECT_EQ(json_string(c.in), c.out) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(JsonString(c.in), c.out) << c.in;
 }
 
 TEST(JsonText, NumberReadsBackExactlyAndMissingIsNull) {

@@ -35,9 +35,9 @@ TEST(RealToShortText, DecimalsBySizeAndTrailingZerosRemoved) {
       {false, 1234.5, "1234.5"},
       {false, 0.00001, "0.00001"},
       {false, -0.5, "-0.5"},
-      {false, 0.1234567, "0.123457"},    // 6 decimals below 1
-      {false, 1.234567, "1.23457"},      // 5 decimals from 1
-      {false, 0.00000000001, "0.0"},     // 10 decimals below 0.0001
+      {false, 0.1234567, "0.123457"},  // 6 decimals below 1
+      {false, 1.234567, "1.23457"},    // 5 decimals from 1
+      {false, 0.00000000001, "0.0"},   // 10 decimals below 0.0001
       {true, 0.1234567890123, "0.12345678901"},
       {true, 1.5, "1.5"},
       {true, 0.00001234, "0.00001234"},
@@ -53,26 +53,12 @@ TEST(TextToReal, CommaRulesAndFailurePositions) {
     bool ok;
     double value;  // or the position of the first bad character
   } cases[] = {
-      {"1,5", true, 1.5},
-      {"1,5,0", false, 4},  // only the first comma becomes a point
-      {"1.5,0", false, 4},
-      {"-2.5e3", true, -2500},
-      {"+.5", true, 0.5},
-      {"5.", true, 5},
-      {"  7  ", true, 7},
-      {"1E-2", true, 0.01},
-      {"12x", false, 3},
-      {"abc", false, 1},
-      {"", false, 1},
-      {"-", false, 2},
-      {"1e", false, 3},
-      {"1e+", false, 4},
-      {".", false, 2},
-      {"1 2", false, 2},
-      {"1e999", false, 6},  // too large for a double
-      {"1e-999", true, 0},
-      {"nan", false, 1},
-      {"inf", false, 1},
+      {"1,5", true, 1.5},  {"1,5,0", false, 4},  // only the first comma becomes a point
+      {"1.5,0", false, 4}, {"-2.5e3", true, -2500}, {"+.5", true, 0.5},  {"5.", true, 5},
+      {"  7  ", true, 7},  {"1E-2", true, 0.01},    {"12x", false, 3},   {"abc", false, 1},
+      {"", false, 1},      {"-", false, 2},         {"1e", false, 3},    {"1e+", false, 4},
+      {".", false, 2},     {"1 2", false, 2},       {"1e999", false, 6},  // too large for a double
+      {"1e-999", true, 0}, {"nan", false, 1},       {"inf", false, 1},
   };
   for (const Case& c : cases) {
     const TextRealResult r = TextToReal(c.text);
@@ -89,12 +75,8 @@ TEST(TextToRealOr, RetriesWithTheOtherSeparatorThenGivesTheDefault) {
     bool ok;
     double value;
   } cases[] = {
-      {"2.5", true, 2.5},
-      {"2,5", true, 2.5},
-      {"abc", false, -1},
-      {"1.000,5", false, -1},
-      {"1,5,0", false, -1},
-      {"", false, -1},
+      {"2.5", true, 2.5},     {"2,5", true, 2.5},   {"abc", false, -1},
+      {"1.000,5", false, -1}, {"1,5,0", false, -1}, {"", false, -1},
   };
   for (const Case& c : cases) {
     const TextRealResult r = TextToRealOr(c.text, -1);

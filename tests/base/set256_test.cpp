@@ -32,10 +32,10 @@ TEST(Set256, IteratesInAscendingOrderAndErases) {
 }
 
 TEST(Set256, CharactersAreUnsignedBytes) {
-  const Set256 s = Set256::of_chars("\xE9,");
+  const Set256 s = Set256::OfChars("\xE9,");
   EXPECT_TRUE(s.contains(0xE9));
-  EXPECT_TRUE(s.contains_char('\xE9'));
-  EXPECT_TRUE(s.contains_char(','));
+  EXPECT_TRUE(s.ContainsChar('\xE9'));
+  EXPECT_TRUE(s.ContainsChar(','));
   EXPECT_EQ(s.count(), 2);
 }
 

@@ -7,8 +7,8 @@
 namespace zora {
 namespace {
 
-const CharSet kComma = CharSet::of_chars(",");
-const CharSet kBlanks = CharSet::of_chars(" ,\t");
+const CharSet kComma = CharSet::OfChars(",");
+const CharSet kBlanks = CharSet::OfChars(" ,\t");
 
 TEST(WordOf, NumbersWordsFromOneAndSkipsEmptyWords) {
   struct Case {
@@ -79,7 +79,8 @@ TEST(ReplaceAll, SameAsRepeatedReplaceFirst) {
     if (find.empty() || replacement.find(find) != std::string::npos) continue;
     std::string expected = text;
     while (expected.find(find) != std::string::npos) expected = ReplaceFirst(find, replacement, expected);
-    EXPECT_EQ(ReplaceAll(find, replacement, text), expected) << "'" << find << "' -> '" << replacement << "' in '" << text << "'";
+    EXPECT_EQ(ReplaceAll(find, replacement, text), expected)
+        << "'" << find << "' -> '" << replacement << "' in '" << text << "'";
   }
 }
 
@@ -113,7 +114,7 @@ TEST(ShortStrings, TrimPadRemoveAndBackslash) {
   EXPECT_EQ(PadLeft(std::string(255, 'x'), ' ', 300), std::string(255, 'x'));
 
   EXPECT_EQ(RemoveChar(" 1 2 ", ' '), "12");
-  EXPECT_EQ(RemoveChars("1,234.5$", CharSet::of_chars(",$")), "1234.5");
+  EXPECT_EQ(RemoveChars("1,234.5$", CharSet::OfChars(",$")), "1234.5");
 
   EXPECT_EQ(AddBackslash("C:"), "C:");
   EXPECT_EQ(AddBackslash(""), "");
@@ -132,9 +133,9 @@ TEST(IsEmailAddress, NeedsTwoAtWordsAndADottedDomain) {
       {"john@example", false},
       {"@example.com", false},
       {"john@", false},
-      {"john@.example.com", true},   // empty words between dots are skipped
-      {"john@@example.com", true},   // so are empty words between at signs
-      {"a@b@c.d", false},            // judged by the word between the first two "@"
+      {"john@.example.com", true},  // empty words between dots are skipped
+      {"john@@example.com", true},  // so are empty words between at signs
+      {"a@b@c.d", false},           // judged by the word between the first two "@"
       {"a@b.c@d", true},
       {"john.example.com", false},
       {"", false},

@@ -20,9 +20,9 @@ TEST(CaseFoldUtf8, TextsThatDifferInLetterCaseFoldAlike) {
       {"Visitor@Example.COM", "visitor@example.com"},
       {"ИВАН@ПРИМЕР.РФ", "иван@пример.рф"},
       {"Пётр", "пЁТР"},
-      {"Ѓорѓи", "ѓОРЃИ"},            // Cyrillic beyond the basic 32
-      {"ΣΟΦΊΑ", "σοφία"},            // tonos
-      {"ΟΔΥΣΣΕΥΣ", "οδυσσευς"},      // final sigma folds like sigma
+      {"Ѓорѓи", "ѓОРЃИ"},        // Cyrillic beyond the basic 32
+      {"ΣΟΦΊΑ", "σοφία"},        // tonos
+      {"ΟΔΥΣΣΕΥΣ", "οδυσσευς"},  // final sigma folds like sigma
       {"JOSÉ@ÉCOLE.FR", "josé@école.fr"},
       {"ŁÓDŹ ŒUVRE Ÿ", "łódź œuvre ÿ"},
       {"ẞ", "ß"},
@@ -79,7 +79,8 @@ TEST(CaseFoldUtf8, EveryScriptFolds) {
       {0x0061, 0x0061},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CaseFoldUtf8("x" + Utf8(c.from) + "@"), "x" + Utf8(c.to) + "@") << std::hex << static_cast<unsigned>(c.from);
+    EXPECT_EQ(CaseFoldUtf8("x" + Utf8(c.from) + "@"), "x" + Utf8(c.to) + "@")
+        << std::hex << static_cast<unsigned>(c.from);
 }
 
 // Every line of CaseFolding.txt: status C and S fold the code to the mapping; a code with only
@@ -107,14 +108,22 @@ TEST(CaseFoldUtf8, AgreesWithEveryLineOfTheFoldingFile) {
 }
 
 TEST(Utf8Text, ValidityPrefixAndControls) {
-  for (const char* ok : {"", "abc", "иван", "\xF0\x9F\x98\x80", "\xE2\x82\xAC"}) EXPECT_TRUE(IsValidUtf8(ok)) << ok;
+  for (const char* ok : {"", "abc", "иван", "\xF0\x9F\x98\x80", "\xE2\x82\xAC"})
+    EXPECT_TRUE(IsValidUtf8(ok)) << ok;
   for (const char* bad : {"\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\x80", "a\xFF"})
     EXPECT_FALSE(IsValidUtf8(bad));
   EXPECT_EQ(Utf8Prefix("иван@пример.рф", 4), "иван");
   EXPECT_EQ(Utf8Prefix("abc", 255), "abc");
   EXPECT_EQ(Utf8Prefix(std::string(300, 'a'), 255), std::string(255, 'a'));
-  for (const char* control : {"a\x7f" "b", "a\x01", "\t", "a\xC2\x85" "b"}) EXPECT_TRUE(HasControlCharacter(control));
-  for (const char* plain : {"visitor@example.com", "иван@пример.рф", "a\xC2\xA0" "b"})
+  for (const char* control : {"a\x7f"
+                              "b",
+                              "a\x01", "\t",
+                              "a\xC2\x85"
+                              "b"})
+    EXPECT_TRUE(HasControlCharacter(control));
+  for (const char* plain : {"visitor@example.com", "иван@пример.рф",
+                            "a\xC2\xA0"
+                            "b"})
     EXPECT_FALSE(HasControlCharacter(plain));
 }
 

@@ -9,22 +9,22 @@ namespace zora {
 namespace {
 
 TEST(Windows1252, UpperCaseFollowsTheCodePage) {
-  EXPECT_EQ(upper_case_1252("abc Index"), "ABC INDEX");
+  EXPECT_EQ(UpperCase1252("abc Index"), "ABC INDEX");
   // é è ü ÿ š œ ž -> É È Ü Ÿ Š Œ Ž; ß, µ and ÷ stay.
-  EXPECT_EQ(upper_case_1252("\xE9\xE8\xFC\xFF\x9A\x9C\x9E"), "\xC9\xC8\xDC\x9F\x8A\x8C\x8E");
-  EXPECT_EQ(upper_case_1252("\xDF\xB5\xF7"), "\xDF\xB5\xF7");
+  EXPECT_EQ(UpperCase1252("\xE9\xE8\xFC\xFF\x9A\x9C\x9E"), "\xC9\xC8\xDC\x9F\x8A\x8C\x8E");
+  EXPECT_EQ(UpperCase1252("\xDF\xB5\xF7"), "\xDF\xB5\xF7");
 }
 
 TEST(Windows1252, ConvertsToAndFromUtf8) {
-  EXPECT_EQ(utf8_from_1252("S\xE3o Paulo \x80"), "S\xC3\xA3o Paulo \xE2\x82\xAC");
-  EXPECT_EQ(windows1252_from_utf8("S\xC3\xA3o Paulo \xE2\x82\xAC"), "S\xE3o Paulo \x80");
-  EXPECT_EQ(windows1252_from_utf8("\xE6\x9D\xB1"), std::nullopt);  // a CJK character
-  EXPECT_EQ(windows1252_from_utf8("\xC3"), std::nullopt);          // cut sequence
-  EXPECT_EQ(windows1252_from_utf8_lossy("a\xE6\x9D\xB1z\xFF"), "a?z?");
+  EXPECT_EQ(Utf8From1252("S\xE3o Paulo \x80"), "S\xC3\xA3o Paulo \xE2\x82\xAC");
+  EXPECT_EQ(Windows1252FromUtf8("S\xC3\xA3o Paulo \xE2\x82\xAC"), "S\xE3o Paulo \x80");
+  EXPECT_EQ(Windows1252FromUtf8("\xE6\x9D\xB1"), std::nullopt);  // a CJK character
+  EXPECT_EQ(Windows1252FromUtf8("\xC3"), std::nullopt);          // cut sequence
+  EXPECT_EQ(Windows1252FromUtf8Lossy("a\xE6\x9D\xB1z\xFF"), "a?z?");
   // Every byte survives the way there and back.
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  EXPECT_EQ(windows1252_from_utf8(utf8_from_1252(all)), all);
+  EXPECT_EQ(Windows1252FromUtf8(Utf8From1252(all)), all);
 }
 
 }  // namespace

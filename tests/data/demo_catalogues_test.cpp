@@ -31,9 +31,9 @@ std::map<std::string, double> moments_of(const std::string& file) {
     CatalogueBuffer b;
     EXPECT_EQ(loader.Read(b), 0);
     // The birth block the page's Calculate makes of the record.
-    const std::string name = decode_catalogue_record(b).DisplayName;
+    const std::string name = DecodeCatalogueRecord(b).DisplayName;
     EXPECT_FALSE(out.count(name)) << name;
-    out[name] = birth_to_time(RecordToBirthBlock(b));
+    out[name] = BirthToTime(RecordToBirthBlock(b));
   }
   return out;
 }
@@ -47,7 +47,7 @@ void expect_moments(const std::string& file, const std::map<std::string, Moment>
       ADD_FAILURE() << name << " is not in " << file;
       continue;
     }
-    const double t = calendar_to_time(m.year, m.month, m.day, m.hour + m.minute / 60.0 + m.second / 3600.0);
+    const double t = CalendarToTime(m.year, m.month, m.day, m.hour + m.minute / 60.0 + m.second / 3600.0);
     EXPECT_NEAR((it->second - t) / kOneSecond, 0.0, 1.0) << name;
   }
 }
@@ -57,17 +57,17 @@ TEST(DemoCatalogues, MainIndicatorsInUniversalTime) {
                  {
                      // Local mean time: 74 deg 00' 34" W is 4 h 56 min 02 s behind Greenwich.
                      {"New York Stock Exchange (Buttonwood Agreement)", {1792, 5, 17, 16, 56, 2}},
-                     {"Chicago Board of Trade", {1848, 4, 3, 15, 50, 32}},        // 87 deg 37' 56" W
-                     {"Tokyo Stock Exchange", {1878, 5, 31, 23, 40, 53}},         // 139 deg 46' 43" E
-                     {"Federal Reserve Act signed", {1913, 12, 23, 23, 2, 0}},    // EST
-                     {"COMEX gold futures", {1974, 12, 31, 14, 30, 0}},           // EST
-                     {"NYMEX crude oil futures", {1983, 3, 30, 14, 30, 0}},       // EST
-                     {"CBOT Treasury bond futures", {1977, 8, 22, 13, 0, 0}},     // CDT
-                     {"CME S&P 500 futures", {1982, 4, 21, 15, 0, 0}},            // CST
-                     {"Euro introduced", {1998, 12, 31, 23, 0, 0}},               // CET
+                     {"Chicago Board of Trade", {1848, 4, 3, 15, 50, 32}},      // 87 deg 37' 56" W
+                     {"Tokyo Stock Exchange", {1878, 5, 31, 23, 40, 53}},       // 139 deg 46' 43" E
+                     {"Federal Reserve Act signed", {1913, 12, 23, 23, 2, 0}},  // EST
+                     {"COMEX gold futures", {1974, 12, 31, 14, 30, 0}},         // EST
+                     {"NYMEX crude oil futures", {1983, 3, 30, 14, 30, 0}},     // EST
+                     {"CBOT Treasury bond futures", {1977, 8, 22, 13, 0, 0}},   // CDT
+                     {"CME S&P 500 futures", {1982, 4, 21, 15, 0, 0}},          // CST
+                     {"Euro introduced", {1998, 12, 31, 23, 0, 0}},             // CET
                      {"Bitcoin genesis block", {2009, 1, 3, 18, 15, 5}},
                      {"Ethereum genesis block", {2015, 7, 30, 15, 26, 13}},
-                     {"Microsoft", {1986, 3, 13, 14, 30, 0}},                     // EST
+                     {"Microsoft", {1986, 3, 13, 14, 30, 0}},  // EST
                  });
 }
 

@@ -56,8 +56,7 @@ TEST(AspectKind2, StateTable) {
       {"type-out-of-range", 30, 6, 100, 100, 100, 100, 0, 0, 1, false, 0, 0},
   };
   for (const StateCase& c : cases) {
-    Moments m = Moments::Snaps(Snap({{0, c.a_prev}, {1, c.b_prev}}),
-                               Snap({{0, c.a_cur}, {1, c.b_cur}}),
+    Moments m = Moments::Snaps(Snap({{0, c.a_prev}, {1, c.b_prev}}), Snap({{0, c.a_cur}, {1, c.b_cur}}),
                                Snap({{0, c.a_cur}, {1, c.b_cur}}));
     TEventParams p = AspectEvent(c.type, c.orb);
     p.Aspect.ApplyFilter = static_cast<std::uint8_t>(c.apply_filter);
@@ -155,16 +154,13 @@ TEST(AspectKind2, CrossingOfTwoChartBodiesTimedByTheCharts) {
 
 TEST(AspectKind2, CrossingRejectedWhenTheBodiesPassEachOther) {
   // The square's orb changes sign only because B jumped to A's other side.
-  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 268}}), Snap({{0, 0}, {1, 268}}),
-                             Snap({{0, 0}, {1, 92}}));
+  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 268}}), Snap({{0, 0}, {1, 268}}), Snap({{0, 0}, {1, 92}}));
   EXPECT_FALSE(Eval(AspectEvent(3, 1, 1), m).hit);
   // A real square crossing.
-  m = Moments::Snaps(Snap({{0, 0}, {1, 88}}), Snap({{0, 0}, {1, 88}}),
-                     Snap({{0, 0}, {1, 91}}));
+  m = Moments::Snaps(Snap({{0, 0}, {1, 88}}), Snap({{0, 0}, {1, 88}}), Snap({{0, 0}, {1, 91}}));
   EXPECT_TRUE(Eval(AspectEvent(3, 1, 1), m).hit);
   // Harmonic 2 detects with 120 degrees.
-  m = Moments::Snaps(Snap({{0, 0}, {1, 0}}), Snap({{0, 0}, {1, 170}}),
-                     Snap({{0, 0}, {1, 185}}));
+  m = Moments::Snaps(Snap({{0, 0}, {1, 0}}), Snap({{0, 0}, {1, 170}}), Snap({{0, 0}, {1, 185}}));
   TEventParams p = AspectEvent(1, 1, 1);
   EXPECT_FALSE(Eval(p, m).hit);  // 20 degrees off at harmonic 1
   p.Aspect.Harmonic = 2;
@@ -293,8 +289,7 @@ TEST(AspectKind11And12, SideAndEnclosure) {
 
 TEST(AspectKind13, AngleShrinkingOrGrowing) {
   // B approaches the 60-degree point of A: 57 now, 59 next.
-  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 57}}),
-                             Snap({{0, 0}, {1, 59}}));
+  Moments m = Moments::Snaps(Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 59}}));
   TEventParams p;
   p.Kind = 13;
   p.CustomAngle = {0, 1, 0, 1, 1, 0, 60.0, 1};
@@ -304,8 +299,7 @@ TEST(AspectKind13, AngleShrinkingOrGrowing) {
   p.CustomAngle.Direction = 1;
   EXPECT_FALSE(Eval(p, m).hit);
   // 59 -> 20: growing, 40 off at the next moment: between 30 and 60.
-  m = Moments::Snaps(Snap({{0, 0}, {1, 59}}), Snap({{0, 0}, {1, 59}}),
-                     Snap({{0, 0}, {1, 20}}));
+  m = Moments::Snaps(Snap({{0, 0}, {1, 59}}), Snap({{0, 0}, {1, 59}}), Snap({{0, 0}, {1, 20}}));
   o = Eval(p, m);
   ASSERT_TRUE(o.hit);
   EXPECT_DOUBLE_EQ(o.strength, 0.5);

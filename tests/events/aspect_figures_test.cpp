@@ -57,8 +57,7 @@ TEST(PlanetaryPictures, FiguresOverPairsOfPairs) {
 }
 
 TEST(PlanetaryPictures, ReadsTheChartWithOptionZeroAndSkipsMissingBodies) {
-  Moments m = Moments::Same(Snap({{0, 0}, {1, 70}}), Chart({{0, 0}, {1, 30}, {2, 100},
-                                                             {3, 130.5}}));
+  Moments m = Moments::Same(Snap({{0, 0}, {1, 70}}), Chart({{0, 0}, {1, 30}, {2, 100}, {3, 130.5}}));
   EXPECT_TRUE(Eval(Pictures(0, 1, {0, 1, 2, 3}, 0), m).hit);
   EXPECT_FALSE(Eval(Pictures(0, 1, {0, 1, 2, 3}, 1), m).hit);  // one pair only
   // Body 7 has no position and takes no part.

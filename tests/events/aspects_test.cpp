@@ -12,24 +12,18 @@ TEST(AspectWithin, AnglesAndMarkers) {
     double a, b, orb, angle;
     bool within;
   } cases[] = {
-      {10, 12, 3, 0, true},
-      {10, 13, 3, 0, false},  // the orb is strict
-      {358, 2, 5, 0, true},
-      {0, 92, 3, 90, true},
-      {0, 268, 3, 90, true},  // the square on the other side
-      {0, 275, 3, 90, false},
-      {10, 170, 0.01, 1000, true},  // antiscion: 180 - 170 = 10
-      {10, 350, 0.01, 2000, true},  // contra-antiscion: -350 = 10
-      {10, 10.1, 0, 3000, true},    // parallel ignores the given orb
-      {10, 10.2, 0, 3000, false},
-      {10, -10.1, 0, 4000, true},
-      {1e10, 10, 5, 0, false},
-      {10, 1e10, 5, 0, false},
+      {10, 12, 3, 0, true},        {10, 13, 3, 0, false},  // the orb is strict
+      {358, 2, 5, 0, true},        {0, 92, 3, 90, true},
+      {0, 268, 3, 90, true},                                     // the square on the other side
+      {0, 275, 3, 90, false},      {10, 170, 0.01, 1000, true},  // antiscion: 180 - 170 = 10
+      {10, 350, 0.01, 2000, true},                               // contra-antiscion: -350 = 10
+      {10, 10.1, 0, 3000, true},                                 // parallel ignores the given orb
+      {10, 10.2, 0, 3000, false},  {10, -10.1, 0, 4000, true},
+      {1e10, 10, 5, 0, false},     {10, 1e10, 5, 0, false},
       {10, NAN, 5, 0, false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(AspectWithin(c.a, c.b, c.orb, c.angle), c.within)
-        << c.a << " " << c.b << " " << c.angle;
+    EXPECT_EQ(AspectWithin(c.a, c.b, c.orb, c.angle), c.within) << c.a << " " << c.b << " " << c.angle;
 }
 
 TEST(FindAspect, SkipsTheParallelsThatAnyAspectFinds) {

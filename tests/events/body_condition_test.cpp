@@ -14,8 +14,8 @@ namespace {
 TEST(CheckBodyCondition, TestsAndDefaults) {
   EventChart cur, next;
   for (int h = 0; h < 12; ++h) cur.Lon[18 + h] = next.Lon[18 + h] = 30.0 * h;  // equal houses from 0
-  cur.Lon[4] = 95.0;   // Mars in Cancer (sign 4), house 4
-  next.Lon[4] = 94.0;  // moving backward
+  cur.Lon[4] = 95.0;        // Mars in Cancer (sign 4), house 4
+  next.Lon[4] = 94.0;       // moving backward
   cur.HelioLon[4] = 200.0;  // Libra heliocentric
   const TPositionSnapshot snap;
   auto cond = [](Set256 signs, Set256 houses, Set256 ruled, int motion, int all, int invert = 0) {
@@ -66,10 +66,10 @@ TEST(CheckBodyCondition, FromTheSnapshots) {
   for (int h = 0; h < 12; ++h) cur.SnapLon[18 + h] = DoubleToReal48(30.0 * h + 15.0);
   const EventChart chart;
   TBodyCondition c{};
-  c.HouseSet.insert(7);      // 200 lies between the cusps at 195 and 225
+  c.HouseSet.insert(7);  // 200 lies between the cusps at 195 and 225
   c.HouseFromTransit = 1;
   EXPECT_TRUE(CheckBodyCondition(2, true, c, 0, next, cur, chart, chart));
-  c.HouseFromTransit = 0;    // the chart has no cusps: the test does not apply
+  c.HouseFromTransit = 0;  // the chart has no cusps: the test does not apply
   EXPECT_FALSE(CheckBodyCondition(2, true, c, 0, next, cur, chart, chart));
   TBodyCondition forward{};
   forward.MotionTest = 1;

@@ -35,9 +35,9 @@ TEST(EvaluateEvent, ExtraOutputsAreZeroed) {
   Moments m = Moments::Same(Snap({{0, 10}, {1, 11}}), Chart({}));
   long double s = 5, me = 5, e1 = 5, e2 = 5;
   TEventParams out;
-  bool hit = EvaluateEvent(test::AspectEvent(1, 5), m.snaps[0], m.snaps[1], m.snaps[2],
-                           m.snaps[3], m.charts[0], m.charts[1], m.charts[2], m.charts[3],
-                           out, s, me, e1, e2, 1, 0, 1, 0.5, 0, false, false, 0, 0, nullptr);
+  bool hit = EvaluateEvent(test::AspectEvent(1, 5), m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3],
+                           m.charts[0], m.charts[1], m.charts[2], m.charts[3], out, s, me, e1, e2, 1, 0, 1,
+                           0.5, 0, false, false, 0, 0, nullptr);
   EXPECT_TRUE(hit);
   EXPECT_EQ(e1, 0);
   EXPECT_EQ(e2, 0);
@@ -50,9 +50,9 @@ TEST(EvaluateEvent, OneRecordForInputAndOutputActsAsACopy) {
   TEventParams p = test::AspectEvent(3, 8);
   p.Aspect.ApplyFilter = 1;
   long double s = 0, me = 0, e1 = 0, e2 = 0;
-  bool hit = EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0],
-                           m.charts[1], m.charts[2], m.charts[3], p, s, me, e1, e2, 1, 0, 1,
-                           0.5, 0, false, false, 0, 0, nullptr);
+  bool hit = EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
+                           m.charts[2], m.charts[3], p, s, me, e1, e2, 1, 0, 1, 0.5, 0, false, false, 0, 0,
+                           nullptr);
   EXPECT_FALSE(hit);
   EXPECT_EQ(s, 0);
 }
@@ -147,14 +147,14 @@ TEST(EvaluateEvent, DamagedParameterBytesGiveSoundResults) {
   // Parameter blocks come from model files: records with some bytes
   // damaged must give a plain answer, with a strength in 0..1 and finite
   // numbers on a hit.
-  TPositionSnapshot prev = Snap({{0, 10}, {1, 100}, {2, 200}, {3, 300}, {4, 29}, {18, 5}},
-                                1.0, {{0, 0}, {1, 4}, {2, -1}, {3, 2}, {4, 0}});
-  TPositionSnapshot cur = Snap({{0, 11}, {1, 113}, {2, 201}, {3, 299}, {4, 30}, {18, 6}},
-                               1.0, {{0, 0}, {1, 4.5}, {2, -1}, {3, 2}, {4, 0}});
-  TPositionSnapshot next = Snap({{0, 12}, {1, 112}, {2, 202}, {3, 298}, {4, 31}, {18, 7}},
-                                1.0, {{0, 0}, {1, 4.6}, {2, -1}, {3, 2}, {4, 0}});
-  Moments m = Moments::Snaps(prev, cur, next, Chart({{0, 12}, {1, 250}, {2, 130}, {4, 30},
-                                                     {5, 170}, {30, 90}}));
+  TPositionSnapshot prev = Snap({{0, 10}, {1, 100}, {2, 200}, {3, 300}, {4, 29}, {18, 5}}, 1.0,
+                                {{0, 0}, {1, 4}, {2, -1}, {3, 2}, {4, 0}});
+  TPositionSnapshot cur = Snap({{0, 11}, {1, 113}, {2, 201}, {3, 299}, {4, 30}, {18, 6}}, 1.0,
+                               {{0, 0}, {1, 4.5}, {2, -1}, {3, 2}, {4, 0}});
+  TPositionSnapshot next = Snap({{0, 12}, {1, 112}, {2, 202}, {3, 298}, {4, 31}, {18, 7}}, 1.0,
+                                {{0, 0}, {1, 4.6}, {2, -1}, {3, 2}, {4, 0}});
+  Moments m = Moments::Snaps(prev, cur, next,
+                             Chart({{0, 12}, {1, 250}, {2, 130}, {4, 30}, {5, 170}, {30, 90}}));
   m.want_time = true;
   std::mt19937 rng(8);
   std::uniform_int_distribution<int> byte(0, 255), pos(0, 47), count(0, 3);
@@ -163,8 +163,7 @@ TEST(EvaluateEvent, DamagedParameterBytesGiveSoundResults) {
     for (int i = 0; i < 2000; ++i) {
       TEventParams p = start;
       p.Mode = static_cast<std::uint8_t>(i % 2);
-      for (int n = count(rng); n > 0; --n)
-        p.Raw[pos(rng)] = static_cast<std::uint8_t>(byte(rng));
+      for (int n = count(rng); n > 0; --n) p.Raw[pos(rng)] = static_cast<std::uint8_t>(byte(rng));
       test::Outcome o = Eval(p, m);
       if (!o.hit) {
         EXPECT_EQ(o.strength, 0) << int{p.Kind};

@@ -21,9 +21,9 @@ TEST(SnapshotQuantities, PhaseFromLongitudes) {
   s.SnapLon[0] = DoubleToReal48(350);
   s.SnapLon[1] = DoubleToReal48(80);
   s.SnapHelioLon[4] = 10.0f;
-  EXPECT_DOUBLE_EQ(Read(s, 1, 7), 90);   // Moon - Sun
-  EXPECT_DOUBLE_EQ(Read(s, 4, 7), 20);   // heliocentric Mars - Sun
-  EXPECT_EQ(Read(s, 5, 7), 1e10);        // Jupiter has no heliocentric value here
+  EXPECT_DOUBLE_EQ(Read(s, 1, 7), 90);  // Moon - Sun
+  EXPECT_DOUBLE_EQ(Read(s, 4, 7), 20);  // heliocentric Mars - Sun
+  EXPECT_EQ(Read(s, 5, 7), 1e10);       // Jupiter has no heliocentric value here
   EXPECT_EQ(Read(s, 10, 7), 1e10);
 }
 

@@ -73,18 +73,18 @@ struct Moments {
 inline Outcome Eval(const TEventParams& p, const Moments& m) {
   Outcome o;
   long double strength = -1, measure = -1, e1 = -1, e2 = -1;
-  o.hit = EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0],
-                        m.charts[1], m.charts[2], m.charts[3], o.out, strength, measure, e1,
-                        e2, m.step_days, m.chart_step_days, m.sample_time, m.chart_time, 0,
-                        m.want_time, m.chart_motion, 0, 0, nullptr);
+  o.hit = EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
+                        m.charts[2], m.charts[3], o.out, strength, measure, e1, e2, m.step_days,
+                        m.chart_step_days, m.sample_time, m.chart_time, 0, m.want_time, m.chart_motion, 0, 0,
+                        nullptr);
   o.strength = static_cast<double>(strength);
   o.measure = static_cast<double>(measure);
   return o;
 }
 
 // A kind-2 record: A and B from the snapshots unless told otherwise.
-inline TEventParams AspectEvent(int type, double orb, int mode = 0, int body_a = 0,
-                                int body_b = 1, int a_snap = 1, int b_snap = 1) {
+inline TEventParams AspectEvent(int type, double orb, int mode = 0, int body_a = 0, int body_b = 1,
+                                int a_snap = 1, int b_snap = 1) {
   TEventParams p;
   p.Kind = 2;
   p.Mode = static_cast<std::uint8_t>(mode);

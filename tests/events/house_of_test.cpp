@@ -11,10 +11,9 @@ TEST(HouseOf, ByCuspsIncludingTheArcAcrossZero) {
   struct Case {
     double lon;
     int house;
-  } cases[] = {{340, 1}, {359.9, 1}, {0, 1}, {9.99, 1}, {10, 2}, {64, 3},
-               {200, 8}, {309.9, 11}, {310, 12}, {339.99, 12}};
-  for (const Case& c : cases)
-    EXPECT_EQ(HouseOf(cusps, c.lon, HouseOfPoint::kByCusps), c.house) << c.lon;
+  } cases[] = {{340, 1}, {359.9, 1}, {0, 1},      {9.99, 1}, {10, 2},
+               {64, 3},  {200, 8},   {309.9, 11}, {310, 12}, {339.99, 12}};
+  for (const Case& c : cases) EXPECT_EQ(HouseOf(cusps, c.lon, HouseOfPoint::kByCusps), c.house) << c.lon;
 }
 
 TEST(HouseOf, BySignOfTheCusp) {

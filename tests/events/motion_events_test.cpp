@@ -34,8 +34,8 @@ TEventParams MotionEvent(int body, int mode, int speed_mask, int accel_mask, int
   p.Kind = 1;
   p.Mode = static_cast<std::uint8_t>(mode);
   p.MotionState = {static_cast<std::uint8_t>(from_transit), static_cast<std::uint8_t>(body),
-                   static_cast<std::uint8_t>(speed_mask), static_cast<std::uint8_t>(accel_mask),
-                   static_cast<std::uint8_t>(dir_mask), 0};
+                   static_cast<std::uint8_t>(speed_mask),   static_cast<std::uint8_t>(accel_mask),
+                   static_cast<std::uint8_t>(dir_mask),     0};
   return p;
 }
 
@@ -50,8 +50,7 @@ TEST(MotionKind1, SpeedClassLimits) {
       {0, 1.0, 2},  {0, 0.99, 1}, {0, 0.98, 0},                 // the Sun: 1.0 is fast
       {2, 0.05, 0}, {9, 0.02, 2}, {14, 0.1, 1},  {20, 0.0, 2},  // points from 15 up: fast
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SpeedClass(c.body, c.speed), c.cls) << c.body << " at " << c.speed;
+  for (const Case& c : cases) EXPECT_EQ(SpeedClass(c.body, c.speed), c.cls) << c.body << " at " << c.speed;
 }
 
 TEST(MotionKind1, StateTable) {
@@ -80,8 +79,8 @@ TEST(MotionKind1, StateTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const test::Outcome o =
-        Eval(MotionEvent(c.body, 0, c.speed_mask, c.accel_mask, c.dir_mask), Track(c.body, c.lon, c.step));
+    const test::Outcome o = Eval(MotionEvent(c.body, 0, c.speed_mask, c.accel_mask, c.dir_mask),
+                                 Track(c.body, c.lon, c.step));
     ASSERT_EQ(o.hit, c.hit);
     if (!c.hit) {
       EXPECT_EQ(o.strength, 0);
@@ -228,7 +227,7 @@ TEST(RelativeSpeedKind6, SeparationSpeedAndWidening) {
   p.RelativeSpeed = {1, 0, 1, 0, 11.0, 14.0, 2};
   Moments m;
   for (int i = 0; i < 4; ++i) m.snaps[i] = Snap({{0, 100.0 + i}, {1, 150.0 + 13.5 * i}});
-  EXPECT_TRUE(Eval(p, m).hit);  // the Moon leaves the Sun at 12.5 degrees a day
+  EXPECT_TRUE(Eval(p, m).hit);    // the Moon leaves the Sun at 12.5 degrees a day
   p.RelativeSpeed.Direction = 0;  // A - B = Sun - Moon (0..360) shrinking: not widening
   EXPECT_FALSE(Eval(p, m).hit);
   p.RelativeSpeed.Direction = 1;
@@ -252,7 +251,7 @@ TEST(PhaseOctantKind7, MoonAndPlanet) {
   };
   // The Sun at 10: the Moon 100 degrees ahead is in octant 3, third 1 (trunc(100/15) = 6).
   const Case cases[] = {
-      {110, 3, Set256{1}, true},     {110, 3, Set256{2, 3}, false}, {110, 2, Set256{1, 2, 3}, false},
+      {110, 3, Set256{1}, true},       {110, 3, Set256{2, 3}, false},    {110, 2, Set256{1, 2, 3}, false},
       {10 + 44.9, 1, Set256{3}, true}, {10 + 359.5, 8, Set256{3}, true}, {10, 1, Set256{1}, true},
   };
   for (const Case& c : cases) {
@@ -307,8 +306,15 @@ TEST(DiffMidpointKind8, Table) {
     SCOPED_TRACE(c.name);
     TEventParams p;
     p.Kind = 8;
-    p.DiffMidpoint = {1, 0, 1, 1, c.target, c.orb, static_cast<std::int8_t>(c.operation),
-                      static_cast<std::uint8_t>(c.quantity), 0};
+    p.DiffMidpoint = {1,
+                      0,
+                      1,
+                      1,
+                      c.target,
+                      c.orb,
+                      static_cast<std::int8_t>(c.operation),
+                      static_cast<std::uint8_t>(c.quantity),
+                      0};
     const Moments m = Moments::Same(Snap({{0, c.a}, {1, c.b}}, 1.0, {{0, c.a}, {1, c.b}}), Chart({}));
     const test::Outcome o = Eval(p, m);
     ASSERT_EQ(o.hit, c.hit);
@@ -400,8 +406,8 @@ TEST(LunationKind32, CodesTimesAndWindows) {
     bool hit;
   };
   const Case cases[] = {
-      {0, 2, 0, 0, true},  {0, 1, 0, 0, false}, {1, 2, 0, 0, true},
-      {1, 0, 1, 3, true},  // the eclipse falls within 1.2 steps
+      {0, 2, 0, 0, true},  {0, 1, 0, 0, false},
+      {1, 2, 0, 0, true},  {1, 0, 1, 3, true},   // the eclipse falls within 1.2 steps
       {1, 0, 1, 2, false}, {0, 0, 1, 3, false},  // the current snapshot knows no eclipse
       {0, 2, 2, 0, false},
   };
@@ -465,12 +471,12 @@ TEST(ParallaxKind50, ArcMinutesOfTheLongitudeShift) {
   // on the ecliptic: the longitude shifts by atan(sin P cos e) with P the horizontal parallax.
   // The Moon's distance is chosen for a shift of 0.95 degrees.
   const double t = 1.25;
-  const double eps = obliquity(t);
+  const double eps = Obliquity(t);
   const double sin_p = std::tan(0.95 * kDegToRad) / std::cos(eps * kDegToRad);
   const double dist = 0.00244277 / (std::asin(sin_p) / kDegToRad);
   TPositionSnapshot s = Snap({{1, 0.0}}, t, {{1, 0.0}});
   s.SnapDist[1] = static_cast<float>(dist);
-  const double lon = normalize_deg(270.0 - 15.0 * local_sidereal_time(0.0, t));
+  const double lon = NormalizeDeg(270.0 - 15.0 * LocalSiderealTime(0.0, t));
   TEventParams p;
   p.Kind = 50;
   p.Parallax = {1, 0};
@@ -478,9 +484,9 @@ TEST(ParallaxKind50, ArcMinutesOfTheLongitudeShift) {
   m.sample_time = t;
   long double strength = 0, measure = 0, e1 = 0, e2 = 0;
   TEventParams out;
-  ASSERT_TRUE(EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0],
-                            m.charts[1], m.charts[2], m.charts[3], out, strength, measure, e1, e2,
-                            1.0, 0.0, t, 0.5, 0.0, false, false, 0.0, lon, nullptr));
+  ASSERT_TRUE(EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
+                            m.charts[2], m.charts[3], out, strength, measure, e1, e2, 1.0, 0.0, t, 0.5, 0.0,
+                            false, false, 0.0, lon, nullptr));
   EXPECT_NEAR(static_cast<double>(strength), 57.0, 0.01);
   p.Parallax.Body = 20;  // no distance
   EXPECT_FALSE(Eval(p, m).hit);
@@ -490,7 +496,7 @@ TEST(ParallaxKind50, ArcMinutesOfTheLongitudeShift) {
 
 TEST(PhysicalKind30, SubKinds) {
   // The Earth at 1 AU and the planets 2..9 at their mean distances, all at longitude 0.
-  const double mean[10] = {1.00000261, 0, 0.38709927, 0.72333566, 1.52371034,
+  const double mean[10] = {1.00000261, 0,          0.38709927,  0.72333566,  1.52371034,
                            5.20288700, 9.53667594, 19.18916464, 30.06992276, 39.48211675};
   TPositionSnapshot s = Snap({{0, 180}}, 1.25);
   for (int b = 0; b < 10; ++b) {
@@ -524,7 +530,7 @@ TEST(PhysicalKind30, SubKinds) {
   // A quarter period after the epoch with phase 0: sin 90.
   EXPECT_NEAR(run(4, 0, 1.25 / kDay * 4, 0).strength, 1.0, 1e-6);
   EXPECT_NEAR(run(5, 0, 1.25 / kDay * 4, 0).strength, 0.0, 1e-6);
-  EXPECT_FALSE(run(4, 0, 0.0, 0).hit);  // no period
+  EXPECT_FALSE(run(4, 0, 0.0, 0).hit);         // no period
   EXPECT_NEAR(run(6, 5).strength, 0.0, 1e-6);  // Jupiter at its mean distance
   EXPECT_NEAR(run(7, 5).strength, 5.20288700 * 5.20288700 / (4.20288700 * 4.20288700) - 1, 1e-5);
   // Tides on the Sun: the Earth's 0.32 mm; Venus and Jupiter raise more than twice that.
@@ -569,12 +575,11 @@ TEST(PhysicalKind30, SpeedsNeedAStep) {
 TEST(DiurnalKind31, EquatorMeridianAndHorizon) {
   const double t = 1.25;
   // A place whose sidereal time puts 0 Aries (right ascension 0) on the meridian.
-  const double place_lon = normalize_deg(-15.0 * local_sidereal_time(0.0, t));
+  const double place_lon = NormalizeDeg(-15.0 * LocalSiderealTime(0.0, t));
   EventChart place = Chart({});
-  place.Birth.Longitude = pack_sexagesimal(place_lon > 180 ? place_lon - 360 : place_lon);
-  place.Birth.Latitude = pack_sexagesimal(45.0);
-  auto run = [&](int sub, double a_lon, double b_lon, int mode = 0, double orb = 1.0,
-                 double target = 0.0) {
+  place.Birth.Longitude = PackSexagesimal(place_lon > 180 ? place_lon - 360 : place_lon);
+  place.Birth.Latitude = PackSexagesimal(45.0);
+  auto run = [&](int sub, double a_lon, double b_lon, int mode = 0, double orb = 1.0, double target = 0.0) {
     Moments m = Moments::Same(Snap({{0, a_lon}, {1, b_lon}}, t, {{0, 0.0}, {1, 0.0}}), place);
     m.sample_time = t;
     TEventParams p;
@@ -588,10 +593,10 @@ TEST(DiurnalKind31, EquatorMeridianAndHorizon) {
   EXPECT_TRUE(run(0, 30, 150).hit);
   EXPECT_FALSE(run(0, 30, 210).hit);
   EXPECT_TRUE(run(1, 30, 210).hit);
-  EXPECT_TRUE(run(2, 0.5, 0).hit);   // on the equator
+  EXPECT_TRUE(run(2, 0.5, 0).hit);  // on the equator
   EXPECT_FALSE(run(2, 30, 0).hit);
   EXPECT_TRUE(run(2, 30, 0, 0, 1.0, 11.5).hit);  // declination 11.5 near 30 degrees
-  EXPECT_TRUE(run(3, 0.3, 0).hit);   // culminating
+  EXPECT_TRUE(run(3, 0.3, 0).hit);               // culminating
   EXPECT_FALSE(run(4, 0.3, 0).hit);
   EXPECT_TRUE(run(4, 180.3, 0).hit);  // on the lower meridian
   EXPECT_TRUE(run(8, 10, 10.5).hit);  // one hour circle

@@ -159,8 +159,8 @@ TEST(SignHouseKind0, CrossingTable) {
 TEST(SignHouseKind0, CrossingHouses) {
   // Chart cusps (held): the body from 28 to 31 enters house 2 at 30, two
   // thirds of the way.
-  Moments m = Moments::Snaps(Snap({{1, 27}}, 1.0 - kDay), Snap({{1, 28}}),
-                             Snap({{1, 31}}, 1.0 + kDay), ChartWithCusps({}, kSignCusps));
+  Moments m = Moments::Snaps(Snap({{1, 27}}, 1.0 - kDay), Snap({{1, 28}}), Snap({{1, 31}}, 1.0 + kDay),
+                             ChartWithCusps({}, kSignCusps));
   m.want_time = true;
   TEventParams p = SignHouse(1, {}, SetOf({2}), 0, 1, 1, 0);
   Outcome o = Eval(p, m);
@@ -183,8 +183,7 @@ TEST(SignHouseKind0, CrossingHouses) {
   EXPECT_NEAR(o.out.EventTime, 1.0 + kDay / 2, 1e-12);
 
   // Backward out of house 2 into house 1 crosses the cusp of house 2.
-  m = Moments::Snaps(Snap({}), Snap({{1, 31}}), Snap({{1, 28}}, 1.0 + kDay),
-                     ChartWithCusps({}, kSignCusps));
+  m = Moments::Snaps(Snap({}), Snap({{1, 31}}), Snap({{1, 28}}, 1.0 + kDay), ChartWithCusps({}, kSignCusps));
   m.want_time = true;
   p = SignHouse(1, {}, SetOf({1}), 0, 1, 1, 0);
   o = Eval(p, m);
@@ -206,8 +205,12 @@ TEventParams DegreeRange(double low, double high, int mode = 0, int base = 0, in
   TEventParams p;
   p.Kind = 4;
   p.Mode = static_cast<std::uint8_t>(mode);
-  p.DegreeRange = {1, static_cast<std::uint8_t>(body), static_cast<std::uint8_t>(base),
-                   static_cast<std::uint8_t>(quantity), low, high};
+  p.DegreeRange = {1,
+                   static_cast<std::uint8_t>(body),
+                   static_cast<std::uint8_t>(base),
+                   static_cast<std::uint8_t>(quantity),
+                   low,
+                   high};
   return p;
 }
 
@@ -418,12 +421,9 @@ TEST(CuspSignsKind18, InterceptedSigns) {
     double body;
     bool hit;
   } cases[] = {
-      {"body-in-intercepted-taurus", 0, {}, 45, true},
-      {"body-in-aries-part", 0, {}, 25, false},
-      {"body-on-cusp-sign", 0, {}, 65, false},
-      {"house-2-holds-one", 1, SetOf({2}), 0, true},
-      {"house-1-does-not", 1, SetOf({1, 3}), 0, false},
-      {"house-8-holds-scorpio", 1, SetOf({8}), 0, true},
+      {"body-in-intercepted-taurus", 0, {}, 45, true},  {"body-in-aries-part", 0, {}, 25, false},
+      {"body-on-cusp-sign", 0, {}, 65, false},          {"house-2-holds-one", 1, SetOf({2}), 0, true},
+      {"house-1-does-not", 1, SetOf({1, 3}), 0, false}, {"house-8-holds-scorpio", 1, SetOf({8}), 0, true},
       {"unknown-mode", 2, SetOf({2}), 45, false},
   };
   for (const Case& c : cases) {
@@ -517,8 +517,8 @@ TEST(DispositorKind21, SubModes) {
 TEventParams Cluster(Set256 bodies, int min_count, double width, double centre, int harmonic = 1) {
   TEventParams p;
   p.Kind = 23;
-  p.Cluster = {1, static_cast<std::uint8_t>(harmonic), bodies, static_cast<std::uint8_t>(min_count),
-               width, centre, 0};
+  p.Cluster = {
+      1, static_cast<std::uint8_t>(harmonic), bodies, static_cast<std::uint8_t>(min_count), width, centre, 0};
   return p;
 }
 
@@ -610,9 +610,8 @@ TEST(MoonNextAspectKind25, FirstExactAspectBeforeTheSignEnds) {
   // (still) is sextile when the Moon reaches 20 (0.83 steps); Mars at 105
   // square when it reaches 15 (0.42 steps); Venus at 230 moves 1 per step and
   // all its aspects (the opposition first, after 3.6 steps) fall past the sign.
-  const Moments m = Moments::Snaps(
-      Snap({}), Snap({{1, 10}, {0, 80}, {4, 105}, {3, 230}}),
-      Snap({{1, 22}, {0, 80}, {4, 105}, {3, 231}}, 1.0 + kDay));
+  const Moments m = Moments::Snaps(Snap({}), Snap({{1, 10}, {0, 80}, {4, 105}, {3, 230}}),
+                                   Snap({{1, 22}, {0, 80}, {4, 105}, {3, 231}}, 1.0 + kDay));
   struct Case {
     const char* name;
     Set256 bodies, types;

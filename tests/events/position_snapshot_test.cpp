@@ -39,11 +39,8 @@ TEST(PositionSnapshot, EquatorialCoordinatesFromEcliptic) {
   struct Case {
     double lon, lat, ra, decl;
   } cases[] = {
-      {0, 0, 0, 0},
-      {90, 0, 90, 23.44},
-      {180, 0, 180, 0},
-      {270, 0, 270, -23.44},
-      {0, 90, 270, 90 - 23.44},  // the north ecliptic pole lies at 18 h
+      {0, 0, 0, 0},          {90, 0, 90, 23.44},       {180, 0, 180, 0},
+      {270, 0, 270, -23.44}, {0, 90, 270, 90 - 23.44},  // the north ecliptic pole lies at 18 h
   };
   for (const Case& c : cases) {
     s.SnapLon[2] = DoubleToReal48(c.lon);

@@ -13,33 +13,22 @@ TEST(DegreeRuler, Table) {
     double lon;
     int ruler;
   } cases[] = {
-      {2, 6.0, Ve},     // ranges include their lower bound
-      {2, 5.999, Ju},
-      {2, 29.9, Sa},
-      {3, 185.0, Sa},   // Libra 0..6 Saturn in the Ptolemaic terms
-      {3, 200.0, Ve},   // Libra 19..24 Venus
-      {6, 75.0, kNoRuler},  // Gemini has no exaltation ruler
-      {6, 0.0, Su},
-      {0, 300.0, Sa},   // classical Aquarius
-      {8, 300.0, Ur},   // modern Aquarius
-      {8, 215.0, Pl},
-      {9, 40.0, Pl},
-      {4, 0.0, Ma},     // faces from 0 Aries: Mars, Sun, Venus, ...
-      {4, 15.0, Su},
-      {4, 355.0, Ma},   // Pisces Saturn-Jupiter-Mars
-      {5, 285.0, Ma},   // Capricorn decanates Jupiter, Mars, Sun
-      {7, 190.0, Su},
-      {10, 2.5, Ve},    // second twelfth-part of Aries is Taurus
-      {10, 0.0, Ma},
-      {10, 29.0, Ju},   // twelfth part of Aries is Pisces
-      {11, 29.0, Ne},
-      {11, 33.0, Me},   // second part of Taurus is Gemini
-      {11, 35.0, Mo},   // third part of Taurus is Cancer
-      {3, 186.0, Ve},
-      {12, 10.0, kNoRuler},
+      {2, 6.0, Ve},                                               // ranges include their lower bound
+      {2, 5.999, Ju},      {2, 29.9, Sa},        {3, 185.0, Sa},  // Libra 0..6 Saturn in the Ptolemaic terms
+      {3, 200.0, Ve},                                             // Libra 19..24 Venus
+      {6, 75.0, kNoRuler},                                        // Gemini has no exaltation ruler
+      {6, 0.0, Su},        {0, 300.0, Sa},                        // classical Aquarius
+      {8, 300.0, Ur},                                             // modern Aquarius
+      {8, 215.0, Pl},      {9, 40.0, Pl},        {4, 0.0, Ma},    // faces from 0 Aries: Mars, Sun, Venus, ...
+      {4, 15.0, Su},       {4, 355.0, Ma},                        // Pisces Saturn-Jupiter-Mars
+      {5, 285.0, Ma},                                             // Capricorn decanates Jupiter, Mars, Sun
+      {7, 190.0, Su},      {10, 2.5, Ve},                         // second twelfth-part of Aries is Taurus
+      {10, 0.0, Ma},       {10, 29.0, Ju},                        // twelfth part of Aries is Pisces
+      {11, 29.0, Ne},      {11, 33.0, Me},                        // second part of Taurus is Gemini
+      {11, 35.0, Mo},                                             // third part of Taurus is Cancer
+      {3, 186.0, Ve},      {12, 10.0, kNoRuler},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(DegreeRuler(c.system, c.lon), c.ruler) << c.system << " " << c.lon;
+  for (const Case& c : cases) EXPECT_EQ(DegreeRuler(c.system, c.lon), c.ruler) << c.system << " " << c.lon;
 }
 
 TEST(CrossedBoundary, Table) {
@@ -48,26 +37,19 @@ TEST(CrossedBoundary, Table) {
     double a, b, bound;
   } cases[] = {
       {4, 358.0, 3.0, 360.0},  // end of the last range, equal to 0 degrees
-      {4, 3.0, 358.0, 360.0},
-      {4, 8.0, 12.0, 10.0},
-      {4, 12.0, 13.0, 1e10},   // nothing crossed
-      {2, 5.0, 7.0, 6.0},
-      {0, 29.0, 31.0, 30.0},
-      {0, 31.0, 29.0, 30.0},
-      {2, 10.0, 10.0, 1e10},
-      {10, 2.0, 3.0, 2.5},     // A behind B: the bound of B's part
-      {10, 3.0, 2.0, 2.5},     // A ahead of B: the bound of A's part
-      {10, 359.0, 1.0, 0.0},
-      {10, 1.0, 5.0, 1e10},    // a step of more than 2.5 degrees
+      {4, 3.0, 358.0, 360.0}, {4, 8.0, 12.0, 10.0},  {4, 12.0, 13.0, 1e10},  // nothing crossed
+      {2, 5.0, 7.0, 6.0},     {0, 29.0, 31.0, 30.0}, {0, 31.0, 29.0, 30.0},
+      {2, 10.0, 10.0, 1e10},  {10, 2.0, 3.0, 2.5},   // A behind B: the bound of B's part
+      {10, 3.0, 2.0, 2.5},                           // A ahead of B: the bound of A's part
+      {10, 359.0, 1.0, 0.0},  {10, 1.0, 5.0, 1e10},  // a step of more than 2.5 degrees
       {11, 10.2, 10.4, 1e10},
   };
   for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(CrossedBoundary(c.system, c.a, c.b), c.bound)
-        << c.system << " " << c.a << " " << c.b;
+    EXPECT_DOUBLE_EQ(CrossedBoundary(c.system, c.a, c.b), c.bound) << c.system << " " << c.a << " " << c.b;
 }
 
 TEST(Dignity, BySignTakesTheHighestClass) {
-  EXPECT_EQ(DignityBySign(Ma, 10.0), kDignityRuler);      // Mars in Aries
+  EXPECT_EQ(DignityBySign(Ma, 10.0), kDignityRuler);  // Mars in Aries
   EXPECT_EQ(DignityBySign(Su, 10.0), kDignityExaltation);
   EXPECT_EQ(DignityBySign(Ve, 10.0), kDignityDetriment);
   EXPECT_EQ(DignityBySign(Sa, 10.0), kDignityFall);

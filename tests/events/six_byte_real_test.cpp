@@ -32,8 +32,8 @@ TEST(SixByteReal, KnownEncodings) {
 }
 
 TEST(SixByteReal, RoundTripsWithinThe39BitMantissa) {
-  const double values[] = {0.5, 1.0, 29.99, 30.0, 123.456789, 359.9999999, 1e-5,
-                           -45.25, -179.999, 23.4392911, 1e9, -2.5e-20};
+  const double values[] = {0.5,  1.0,    29.99,    30.0,       123.456789, 359.9999999,
+                           1e-5, -45.25, -179.999, 23.4392911, 1e9,        -2.5e-20};
   for (double v : values) {
     double back = Real48ToDouble(DoubleToReal48(v));
     EXPECT_NEAR(back, v, std::fabs(v) * std::ldexp(1.0, -39)) << v;

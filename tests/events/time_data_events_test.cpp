@@ -12,10 +12,10 @@
 
 #include "astro/planetary_time_series.h"
 #include "astro/time_scales.h"
+#include "event_fixture.h"
 #include "events/bar_series.h"
 #include "events/fundamental_lookups.h"
 #include "events/wave_curve.h"
-#include "event_fixture.h"
 
 namespace zora {
 namespace {
@@ -38,8 +38,17 @@ struct Call {
   Outcome Run(const TEventParams& p) const {
     const EventCall call{{&m.snaps[0], &m.snaps[1], &m.snaps[2], &m.snaps[3]},
                          {&m.charts[0], &m.charts[1], &m.charts[2], &m.charts[3]},
-                         m.step_days, m.chart_step_days, m.sample_time, m.chart_time, zone_hours,
-                         m.want_time, m.chart_motion, 0, 0, bars, fundamentals};
+                         m.step_days,
+                         m.chart_step_days,
+                         m.sample_time,
+                         m.chart_time,
+                         zone_hours,
+                         m.want_time,
+                         m.chart_motion,
+                         0,
+                         0,
+                         bars,
+                         fundamentals};
     Outcome o;
     o.out = p;
     EventResult r{o.out};
@@ -100,8 +109,14 @@ TEST(TimeDataEvents, CalendarStateTests) {
   const TEventParams friday = with(0, [](auto& q) { q.Weekday = 5; });
   const TEventParams day24 = with(1, [](auto& q) { q.DayOfMonth = 24; });
   const TEventParams december = with(2, [](auto& q) { q.MonthOfYear = 12; });
-  const TEventParams morning = with(3, [](auto& q) { q.FromMinute = 600; q.ToMinute = 660; });
-  const TEventParams last_minute = with(3, [](auto& q) { q.FromMinute = 1439; q.ToMinute = 1439; });
+  const TEventParams morning = with(3, [](auto& q) {
+    q.FromMinute = 600;
+    q.ToMinute = 660;
+  });
+  const TEventParams last_minute = with(3, [](auto& q) {
+    q.FromMinute = 1439;
+    q.ToMinute = 1439;
+  });
   const TEventParams digit6 = with(4, [](auto& q) { q.YearDigit = 6; });
   const TEventParams leap = CalendarEvent(5);
   struct Case {
@@ -112,7 +127,7 @@ TEST(TimeDataEvents, CalendarStateTests) {
   } cases[] = {
       {thursday, 2026, 12, 24, 10.5, 0, true},
       {friday, 2026, 12, 24, 10.5, 0, false},
-      {friday, 2026, 12, 24, 23.0, 2, true},  // 01:00 on Friday local
+      {friday, 2026, 12, 24, 23.0, 2, true},    // 01:00 on Friday local
       {thursday, 2026, 12, 25, 1.0, -3, true},  // 22:00 on Thursday local
       {day24, 2026, 12, 24, 0.01, 0, true},
       {day24, 2026, 12, 25, 0.01, 0, false},
@@ -132,9 +147,9 @@ TEST(TimeDataEvents, CalendarStateTests) {
   for (const Case& c : cases) {
     Call call;
     call.zone_hours = c.zone;
-    const Outcome o = call.At(calendar_to_time(c.year, c.month, c.day, c.hours)).Run(c.p);
-    EXPECT_EQ(o.hit, c.hit) << int(c.p.Calendar.CalendarTest) << " " << c.year << "-" << c.month
-                            << "-" << c.day << " " << c.hours << " zone " << c.zone;
+    const Outcome o = call.At(CalendarToTime(c.year, c.month, c.day, c.hours)).Run(c.p);
+    EXPECT_EQ(o.hit, c.hit) << int(c.p.Calendar.CalendarTest) << " " << c.year << "-" << c.month << "-"
+                            << c.day << " " << c.hours << " zone " << c.zone;
     EXPECT_EQ(o.strength, 0);
     EXPECT_EQ(o.measure, 0);
   }
@@ -147,10 +162,10 @@ TEST(TimeDataEvents, CalendarChangeFindsTheLocalMidnight) {
   call.zone_hours = 3;
   call.m.step_days = 0.5;
   // 02:00 local on the 15th; the previous sample, half a day earlier, on the 14th.
-  const double t = calendar_to_time(2026, 3, 14, 23.0);
+  const double t = CalendarToTime(2026, 3, 14, 23.0);
   const Outcome o = call.At(t).Run(p);
   ASSERT_TRUE(o.hit);
-  EXPECT_NEAR(o.out.EventTime, calendar_to_time(2026, 3, 15, 0.0) - 3 * kOneHour, 1e-12);
+  EXPECT_NEAR(o.out.EventTime, CalendarToTime(2026, 3, 15, 0.0) - 3 * kOneHour, 1e-12);
   EXPECT_FALSE(call.m.want_time);  // written all the same
   // The previous sample on the 15th too: no change.
   EXPECT_FALSE(call.At(t + 0.6 * kOneDay).Run(p).hit);
@@ -199,7 +214,8 @@ class WithPlanetaryStore : public ::testing::Test {
     fs::create_directories(dir_);
     std::ofstream out(dir_ / kPlanetaryFileName, std::ios::binary | std::ios::trunc);
     for (auto [a, b, family, value] : {std::tuple{2, 5, 0, 390.0}, std::tuple{3, 4, 1, 45.0}}) {
-      const auto bytes = PlanetaryRecordBytes(a, b, family, std::vector<double>(kPlanetarySampleCount, value));
+      const auto bytes = PlanetaryRecordBytes(a, b, family,
+                                              std::vector<double>(kPlanetarySampleCount, value));
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     out.close();
@@ -214,8 +230,11 @@ class WithPlanetaryStore : public ::testing::Test {
 
 TEventParams SeriesEvent(int function, int a, int b, int family, double factor, int modulo) {
   TEventParams p = Kind(33);
-  p.TimeSeries = {static_cast<std::uint8_t>(family), static_cast<std::uint8_t>(function),
-                  static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b), factor,
+  p.TimeSeries = {static_cast<std::uint8_t>(family),
+                  static_cast<std::uint8_t>(function),
+                  static_cast<std::uint8_t>(a),
+                  static_cast<std::uint8_t>(b),
+                  factor,
                   static_cast<std::uint8_t>(modulo)};
   return p;
 }
@@ -372,9 +391,8 @@ TEST(TimeDataEvents, SineCycleFunctions) {
     int function;
     double days, strength;
   } cases[] = {
-      {0, 2.5, 1.0},  {1, 2.5, 1.0},  {2, 2.5, 1.0},  {3, 2.5, -0.5},
-      {0, 7.5, -1.0}, {1, 7.5, -1.0}, {2, 7.5, -1.0}, {3, 7.5, 0.5},
-      {2, 1.25, 0.5}, {3, 0.0, -1.0},
+      {0, 2.5, 1.0},  {1, 2.5, 1.0},  {2, 2.5, 1.0}, {3, 2.5, -0.5}, {0, 7.5, -1.0},
+      {1, 7.5, -1.0}, {2, 7.5, -1.0}, {3, 7.5, 0.5}, {2, 1.25, 0.5}, {3, 0.0, -1.0},
   };
   Call call;
   for (const Case& c : cases) {
@@ -394,7 +412,8 @@ TEST(TimeDataEvents, SineCycleFunctions) {
 
 TEST(TimeDataEvents, BarKindsAreFalseWithOrWithoutBars) {
   const Bars bars(1);
-  for (const TBarSeries* b : {static_cast<const TBarSeries*>(nullptr), static_cast<const TBarSeries*>(&bars)}) {
+  for (const TBarSeries* b :
+       {static_cast<const TBarSeries*>(nullptr), static_cast<const TBarSeries*>(&bars)}) {
     Call call;
     call.bars = b;
     for (int kind : {34, 35, 37}) {
@@ -460,9 +479,9 @@ TEST(TimeDataEvents, FundamentalSeriesValueKindsAndRanges) {
       {lagged, true, 14.0},  // the series 0.1 centuries before the sample
       {FundamentalEvent("GDP", 1), true, std::log(15.0)},
       {FundamentalEvent("gdp", 0), false, 0},  // the lookups compare names
-      {ranged(gdp, 1, 0, 14), false, 0},        // outside [low, high]
+      {ranged(gdp, 1, 0, 14), false, 0},       // outside [low, high]
       {ranged(gdp, 1, 15, 15), true, 15.0},
-      {ranged(gdp, 2, 10, 20), false, 0},      // strictly inside
+      {ranged(gdp, 2, 10, 20), false, 0},  // strictly inside
       {ranged(gdp, 2, 15, 20), true, 15.0},
       {FundamentalEvent("RATE", 2), true, 0.25},  // the sample at 0.5 in [0.5, 0.5 + 2 days)
       {FundamentalEvent("GDP", 3), false, 0},

@@ -42,8 +42,7 @@ TEST(WaveCurve, TermValue) {
       {"sawtooth of 90", {1, 0, 1}, 3, 90, -0.5},
       {"no such function", {1, 1, 1}, 7, 30, 0},
   };
-  for (const Case& c : cases)
-    EXPECT_NEAR(TermValue(c.term, c.function, c.angle), c.expected, 1e-9) << c.what;
+  for (const Case& c : cases) EXPECT_NEAR(TermValue(c.term, c.function, c.angle), c.expected, 1e-9) << c.what;
 }
 
 TEST(WaveCurve, AtAngleAndOfValueSumTheTerms) {
@@ -74,8 +73,7 @@ TEST(WaveCurve, AtTime) {
       {"triangle, bar form", curve_of(2, {{0, 1, 1}}, 20, 2), 0, 0, 1},
       {"a period of 0 has no value", curve_of(0, {{1, 0, 1}}, 0, 2), 5, 0, 1e10},
   };
-  for (const Case& c : cases)
-    EXPECT_NEAR(CurveAtTime(c.curve, c.bar, c.t), c.expected, 1e-6) << c.what;
+  for (const Case& c : cases) EXPECT_NEAR(CurveAtTime(c.curve, c.bar, c.t), c.expected, 1e-6) << c.what;
 }
 
 TEST(WaveCurve, SeriesValueHasNoValueWithoutTheSeries) {

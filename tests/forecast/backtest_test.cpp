@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
-#include <unistd.h>
 #include <vector>
 
 #include <swephexp.h>
 
 #include "astro/time_scales.h"
-#include "fixtures/swiss_reference.h"
 #include "fixtures/catalogue_record.h"
+#include "fixtures/swiss_reference.h"
 #include "forecast/backtest.h"
 #include "forecast/forecast_run.h"
 #include "forecast/price_series.h"
@@ -67,10 +67,8 @@ TEST(DetrendedLogPrice, LogMinusTheCentredAverageAndNoValueAtTheEnds) {
   for (int i = 0; i < 30; ++i) p.push_back(std::exp(0.5 * i));  // log-linear: the average is the middle
   const std::vector<double> d = DetrendedLogPrice(p);
   for (int i = 0; i < 30; ++i) {
-    if (i < 10 || i >= 20)
-      EXPECT_EQ(d[i], 1e10) << i;
-    else
-      EXPECT_NEAR(d[i], 0.0, 1e-12) << i;
+    if (i < 10 || i >= 20) EXPECT_EQ(d[i], 1e10) << i;
+    else EXPECT_NEAR(d[i], 0.0, 1e-12) << i;
   }
   p[15] *= std::exp(2.1);  // one day up by 2.1 in log: its own average rises by 0.1
   EXPECT_NEAR(DetrendedLogPrice(p)[15], 2.0, 1e-12);
@@ -83,7 +81,7 @@ TEST(ScoreBacktest, AForecastEqualToThePriceAgreesAndItsNegationDisagrees) {
   const TSegmentScores& s = same.Segments[0];
   EXPECT_EQ(s.Direction.Value, 1.0);
   EXPECT_EQ(s.Turning.Value, 1.0);
-  EXPECT_GT(s.Correlation.Value, 0.95);  // ranks of P and of the detrended log P: equal but near-ties
+  EXPECT_GT(s.Correlation.Value, 0.95);   // ranks of P and of the detrended log P: equal but near-ties
   EXPECT_GT(s.Turning.Count, 30);         // two a wave
   EXPECT_EQ(s.Direction.Count, 400 - 5);  // every day with a move five days on
   EXPECT_EQ(s.Correlation.Count, 400 - 20);
@@ -95,9 +93,10 @@ TEST(ScoreBacktest, AForecastEqualToThePriceAgreesAndItsNegationDisagrees) {
 
   // Against the detrended price itself the ranks coincide exactly.
   const std::vector<double> w = RandomWalk(400, 3);
-  EXPECT_NEAR(ScoreBacktest(DetrendedForecast(w), w, -1, Options()).Segments[0].Correlation.Value, 1.0, 1e-12);
-  EXPECT_NEAR(ScoreBacktest(Negated(DetrendedForecast(w)), w, -1, Options()).Segments[0].Correlation.Value, -1.0,
+  EXPECT_NEAR(ScoreBacktest(DetrendedForecast(w), w, -1, Options()).Segments[0].Correlation.Value, 1.0,
               1e-12);
+  EXPECT_NEAR(ScoreBacktest(Negated(DetrendedForecast(w)), w, -1, Options()).Segments[0].Correlation.Value,
+              -1.0, 1e-12);
 }
 
 TEST(ScoreBacktest, TheTrueAlignmentOfACopyBeatsEveryShiftAndAShiftedCopyDoesNot) {
@@ -137,7 +136,8 @@ TEST(ScoreBacktest, ShiftedScoresEqualThoseOfTheRotatedForecast) {
     for (std::size_t k = 0; k < 3; ++k) {
       SCOPED_TRACE(std::to_string(s) + " " + shifted.Segments[k].Name);
       EXPECT_NEAR(shifted.Segments[k].Direction.BaselineMedian, by_hand.Segments[k].Direction.Value, 1e-12);
-      EXPECT_NEAR(shifted.Segments[k].Correlation.BaselineMedian, by_hand.Segments[k].Correlation.Value, 1e-12);
+      EXPECT_NEAR(shifted.Segments[k].Correlation.BaselineMedian, by_hand.Segments[k].Correlation.Value,
+                  1e-12);
       EXPECT_TRUE(std::isnan(by_hand.Segments[k].Direction.PValue));  // no baseline
     }
   }
@@ -221,13 +221,16 @@ TEST(SelectBacktestPeriod, KeepsTheDaysWithinFromAndToAndFindsTheSplit) {
   EXPECT_EQ(all.Days.size(), 7u);
   EXPECT_EQ(all.Split, -1);
   // The split on a Saturday: the second side starts on the Monday.
-  const TBacktestPeriod part = SelectBacktestPeriod(s, TDate{2001, 3, 2}, TDate{2001, 3, 8}, TDate{2001, 3, 3});
-  EXPECT_EQ(part.Days, (std::vector<TDate>{{2001, 3, 2}, {2001, 3, 5}, {2001, 3, 6}, {2001, 3, 7}, {2001, 3, 8}}));
+  const TBacktestPeriod part = SelectBacktestPeriod(s, TDate{2001, 3, 2}, TDate{2001, 3, 8},
+                                                    TDate{2001, 3, 3});
+  EXPECT_EQ(part.Days,
+            (std::vector<TDate>{{2001, 3, 2}, {2001, 3, 5}, {2001, 3, 6}, {2001, 3, 7}, {2001, 3, 8}}));
   EXPECT_EQ(part.Prices.front(), 12.0);
   EXPECT_EQ(part.Split, 1);
   EXPECT_THROW(SelectBacktestPeriod(s, TDate{2002, 1, 1}, std::nullopt, std::nullopt), std::invalid_argument);
   EXPECT_THROW(SelectBacktestPeriod(s, std::nullopt, std::nullopt, TDate{2001, 3, 1}), std::invalid_argument);
-  EXPECT_THROW(SelectBacktestPeriod(s, std::nullopt, std::nullopt, TDate{2001, 3, 10}), std::invalid_argument);
+  EXPECT_THROW(SelectBacktestPeriod(s, std::nullopt, std::nullopt, TDate{2001, 3, 10}),
+               std::invalid_argument);
 }
 
 // Longitude of a body from Debian's Swiss Ephemeris files at noon UT of a date.
@@ -249,7 +252,7 @@ TEST(BacktestForecast, TradingDaysSeeTheNeighbouringCalendarDays) {
                        << "[MercuryRetrograde]\n_H=Mercury retrograde\n_T=1\n_CM=0\nWEIGHT=10\n"
                        << "V0=1\nV1=2\nV2=\nV3=\nV4=1\nV5=0\n";
   TChartSlots slots;
-  ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "Test Index"})));
+  ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "Test Index"})));
   // The weekdays of February and March 2026 (Mercury retrograde from about 26 February to 20 March).
   std::vector<TDate> days;
   for (long n = DayNumber({2026, 2, 2}); n <= DayNumber({2026, 3, 31}); ++n)

@@ -12,12 +12,12 @@ TEST(ParseChartDate, TakesOnlyDaysTheCalendarHas) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"1990-06-15", true},  {"2000-02-29", true},  {"1900-02-28", true},
+      {"1990-06-15", true},  {"2000-02-29", true},   {"1900-02-28", true},
       {"1500-02-29", true},  // a Julian leap year
-      {"1582-10-04", true},  {"1582-10-15", true},  {"-100-03-01", true},
-      {"1990-02-30", false}, {"1900-02-29", false}, {"2001-04-31", false},
+      {"1582-10-04", true},  {"1582-10-15", true},   {"-100-03-01", true},
+      {"1990-02-30", false}, {"1900-02-29", false},  {"2001-04-31", false},
       {"1582-10-10", false},  // dropped at the change to the Gregorian calendar
-      {"1990-13-01", false}, {"1990-00-10", false}, {"1990-06-00", false},
+      {"1990-13-01", false}, {"1990-00-10", false},  {"1990-06-00", false},
       {"1990-06", false},    {"1990-06-15x", false},
   };
   for (const Case& c : cases) {

@@ -132,15 +132,14 @@ double aspect_distance(double a, double b, double angle) {
 
 struct HandValue {
   double value = 0;
-  double tolerance = 0;    // what the positions' allowed errors can move the value by
+  double tolerance = 0;      // what the positions' allowed errors can move the value by
   double edge_margin = 1e9;  // smallest distance of a pair from its orb's edge, less its error
   int hits = 0;
 };
 
 // The model value at one moment: sum over the objects of weight × strength of every pair in
 // aspect.
-HandValue hand_value(const DemoModel& model, const Sky& natal, const Sky& current,
-                     const Sky& previous) {
+HandValue hand_value(const DemoModel& model, const Sky& natal, const Sky& current, const Sky& previous) {
   HandValue h;
   for (const AspectObject& object : kObjects) {
     for (int a : model.transit_bodies) {
@@ -154,15 +153,15 @@ HandValue hand_value(const DemoModel& model, const Sky& natal, const Sky& curren
         // motion (A55=0), so the next moments and the step the engine divides motions by play
         // no part.
         const double x_previous = aspect_distance(previous.lon[a], natal.lon[b], object.angle);
-        h.edge_margin = std::min({h.edge_margin, std::fabs(x - model.orb) - error,
-                                  std::fabs(x_previous - model.orb) - error});
+        h.edge_margin = std::min(
+            {h.edge_margin, std::fabs(x - model.orb) - error, std::fabs(x_previous - model.orb) - error});
         if (!(x < model.orb && x_previous < model.orb)) continue;
         ++h.hits;
         h.value += object.weight * (1 + std::cos(kPi * x / model.orb)) / 2;
         // |d strength / dx| is (pi / 2 orb) |sin(pi x / orb)|, and its sine moves by at most
         // pi / orb per degree: a bound over [x - error, x + error].
-        const double slope =
-            kPi / (2 * model.orb) * (std::fabs(std::sin(kPi * x / model.orb)) + kPi * error / model.orb);
+        const double slope = kPi / (2 * model.orb) *
+                             (std::fabs(std::sin(kPi * x / model.orb)) + kPi * error / model.orb);
         h.tolerance += std::fabs(object.weight) * slope * error;
       }
     }
@@ -177,7 +176,7 @@ CatalogueBuffer dax_record() {
   CatalogueBuffer record{};
   EXPECT_TRUE(loader.Open(std::string(ZORA_BINARY_DIR) + "/data/Stock_Index.MIL"));
   for (int i = 0; i <= kDaxRecord; ++i) EXPECT_EQ(loader.Read(record), 0);
-  EXPECT_EQ(decode_catalogue_record(record).DisplayName, "DAX");
+  EXPECT_EQ(DecodeCatalogueRecord(record).DisplayName, "DAX");
   return record;
 }
 
@@ -234,8 +233,8 @@ TEST_F(ForecastGolden, BothDemoModelsGiveTheHandWorkedValues) {
     SCOPED_TRACE(model->file);
     TChartSlots slots;
     ComputeNatalChart(slots, dax_record());
-    const TForecastCurve curve =
-        ForecastValues(demo_model(*model), slots, ForecastHorizon(kToday, kTwoWeeks));
+    const TForecastCurve curve = ForecastValues(demo_model(*model), slots,
+                                                ForecastHorizon(kToday, kTwoWeeks));
     ASSERT_EQ(curve.Values.size(), 50u);
     for (int i : kSamples) {
       SCOPED_TRACE(i);

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
-
 
 #include "astro/time_scales.h"
-#include "plot/forecast_picture.h"
-#include "forecast/forecast_run.h"
 #include "fixtures/catalogue_record.h"
 #include "fixtures/swiss_reference.h"
+#include "forecast/forecast_run.h"
+#include "plot/forecast_picture.h"
 
 namespace zora::testing {
 namespace {
@@ -23,7 +22,7 @@ constexpr TDate kToday{2026, 12, 19};
 
 // The calendar moment to the nearest second, as (y, m, d, seconds of the day).
 std::array<long, 4> Moment(double t) {
-  const CalendarMoment m = time_to_calendar(t);
+  const CalendarMoment m = TimeToCalendar(t);
   return {m.year, m.month, m.day, std::lround(m.hours * 3600.0)};
 }
 
@@ -52,9 +51,14 @@ TEST(ForecastHorizon, FiftySamplesFromStartToEndEvenlySpaced) {
 
 TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
   const BirthData birth{.year = -50,  // 51 BC
-                        .month = 3, .day = 15, .local_time = 9.3015, .zone = -5.0,
-                        .latitude = 40.4251, .longitude = -73.5959, .name = std::string(78, 'N')};
-  CatalogueBuffer buffer = encode_catalogue_record(catalogue_record(birth, "Display only"));
+                        .month = 3,
+                        .day = 15,
+                        .local_time = 9.3015,
+                        .zone = -5.0,
+                        .latitude = 40.4251,
+                        .longitude = -73.5959,
+                        .name = std::string(78, 'N')};
+  CatalogueBuffer buffer = EncodeCatalogueRecord(catalogue_record(birth, "Display only"));
   const std::uint8_t reserved[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   std::memcpy(buffer.data() + catalogue_layout::kReserved1, reserved, 8);
 
@@ -74,7 +78,7 @@ TEST(RecordToBirthBlock, CopiesDateTimePlaceNameAndReservedBytes) {
 class ForecastFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "Test Index"})));
+    ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "Test Index"})));
   }
   ~ForecastFixture() override { fs::remove_all(folder); }
   static std::string DemoModel(const char* name) { return std::string(ZORA_SOURCE_DIR) + "/data/" + name; }

@@ -113,9 +113,9 @@ TEST(PriceSeries, ShippedDemoFilesRead) {
 TEST(PriceSeries, DayNumbersAndWeekdays) {
   EXPECT_EQ(DayNumber({1970, 1, 1}), 0);
   EXPECT_EQ(DateOfDayNumber(DayNumber({2000, 2, 29}) + 1), (TDate{2000, 3, 1}));
-  EXPECT_EQ(Weekday({1970, 1, 1}), 3);   // Thursday
-  EXPECT_EQ(Weekday({1986, 3, 13}), 3);  // Thursday
-  EXPECT_EQ(Weekday({1969, 12, 28}), 6); // Sunday, before the epoch
+  EXPECT_EQ(Weekday({1970, 1, 1}), 3);    // Thursday
+  EXPECT_EQ(Weekday({1986, 3, 13}), 3);   // Thursday
+  EXPECT_EQ(Weekday({1969, 12, 28}), 6);  // Sunday, before the epoch
   EXPECT_EQ(IsoDate({987, 6, 5}), "0987-06-05");
 }
 

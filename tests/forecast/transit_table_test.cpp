@@ -14,10 +14,15 @@ namespace {
 constexpr TDate kToday{2026, 12, 19};
 
 CatalogueBuffer Record(double latitude, double longitude, double zone) {
-  return encode_catalogue_record(catalogue_record(
-      BirthData{.year = 1990, .month = 5, .day = 17, .local_time = 9.3, .zone = zone, .latitude = latitude,
-                .longitude = longitude, .name = "test"},
-      "test"));
+  return EncodeCatalogueRecord(catalogue_record(BirthData{.year = 1990,
+                                                          .month = 5,
+                                                          .day = 17,
+                                                          .local_time = 9.3,
+                                                          .zone = zone,
+                                                          .latitude = latitude,
+                                                          .longitude = longitude,
+                                                          .name = "test"},
+                                                "test"));
 }
 
 bool SameBytes(const std::vector<TPositionSnapshot>& a, const std::vector<TPositionSnapshot>& b) {

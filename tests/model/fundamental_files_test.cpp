@@ -34,15 +34,15 @@ TEST(FundamentalFiles, DiscreteTextExamples) {
       "3/18/2006 x\n"
       "aa/bb/2006\n");
   ASSERT_EQ(s.size(), 5u);
-  EXPECT_DOUBLE_EQ(s[0].x, calendar_to_time(2006, 3, 15, 9.5));
+  EXPECT_DOUBLE_EQ(s[0].x, CalendarToTime(2006, 3, 15, 9.5));
   EXPECT_DOUBLE_EQ(s[0].y, 2.5);
-  EXPECT_DOUBLE_EQ(s[1].x, calendar_to_time(2006, 3, 16, 14.5));
+  EXPECT_DOUBLE_EQ(s[1].x, CalendarToTime(2006, 3, 16, 14.5));
   EXPECT_DOUBLE_EQ(s[1].y, 7.0);
-  EXPECT_DOUBLE_EQ(s[2].x, calendar_to_time(2006, 3, 17, 14.5));  // the clock time carried on
+  EXPECT_DOUBLE_EQ(s[2].x, CalendarToTime(2006, 3, 17, 14.5));  // the clock time carried on
   EXPECT_DOUBLE_EQ(s[2].y, 8.0);
-  EXPECT_DOUBLE_EQ(s[3].x, calendar_to_time(2006, 3, 18, 12.0));  // TIME= not a number: 12.0
+  EXPECT_DOUBLE_EQ(s[3].x, CalendarToTime(2006, 3, 18, 12.0));   // TIME= not a number: 12.0
   EXPECT_DOUBLE_EQ(s[3].y, 1.0);                                 // value not a number: 1.0
-  EXPECT_DOUBLE_EQ(s[4].x, calendar_to_time(2006, -1, -1, 12.0));  // date parts default to -1
+  EXPECT_DOUBLE_EQ(s[4].x, CalendarToTime(2006, -1, -1, 12.0));  // date parts default to -1
   EXPECT_DOUBLE_EQ(s[4].y, 1.0);
 }
 

@@ -25,9 +25,8 @@ TEST(FundamentalSeries, ContinuousLookupsAtAndBetweenSamples) {
   struct Case {
     double t, value, step;
   } cases[] = {
-      {0.0, 10.0, 10.0}, {0.5, 15.0, 10.0}, {1.0, 20.0, 10.0},  // the first interval holds 1.0
-      {2.0, 10.0, -20.0}, {3.0, 0.0, -20.0},
-      {-0.1, kNone, kNone}, {3.1, kNone, kNone},
+      {0.0, 10.0, 10.0},  {0.5, 15.0, 10.0}, {1.0, 20.0, 10.0},  // the first interval holds 1.0
+      {2.0, 10.0, -20.0}, {3.0, 0.0, -20.0}, {-0.1, kNone, kNone}, {3.1, kNone, kNone},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(s.ValueAt(c.t), c.value) << c.t;
@@ -97,13 +96,17 @@ TEST(FundamentalSeries, LookupsAgreeWithTheSampleBySampleRules) {
     c.SetItems(items);
     d.SetItems(items);
     for (int q = 0; q < 200; ++q) {
-      const double T = q % 3 == 0 ? items[static_cast<std::size_t>(q) % items.size()].x : unit(random) * (x + 2) - 1;
+      const double T = q % 3 == 0 ? items[static_cast<std::size_t>(q) % items.size()].x
+                                  : unit(random) * (x + 2) - 1;
       ASSERT_EQ(c.Bracket(T), ReferenceBracket(items, T)) << round << " " << T;
       const double w = unit(random) * 3;
       double at = 0;
       double want = kNone;
       for (const auto& s : items)
-        if (T <= s.x && s.x < T + w) { want = s.y; break; }
+        if (T <= s.x && s.x < T + w) {
+          want = s.y;
+          break;
+        }
       ASSERT_EQ(d.ValueIn(at, w, T), want) << round << " " << T;
       for (int direction : {1, 2})
         ASSERT_EQ(d.ChangeIn(direction, at, w, T), ReferenceChange(items, direction, w, T)) << round;
@@ -126,7 +129,7 @@ TEST(FundamentalSeries, DiscreteLookups) {
       {1, 1.5, 1.0, 2.0, 2.0},     {2, 1.5, 1.0, kNone, kNone},  // a rise at 2.0
       {2, 2.5, 1.0, 3.0, 3.0},     {1, 2.5, 1.0, kNone, kNone},  // a fall at 3.0
       {1, 3.5, 1.0, kNone, kNone}, {2, 3.5, 1.0, kNone, kNone},  // no change
-      {1, 0.5, 1.0, kNone, kNone},                             // only the first sample
+      {1, 0.5, 1.0, kNone, kNone},                               // only the first sample
       {1, 0.5, 3.0, 2.0, 2.0},      // the first sample is passed over, the next one decides
       {2, 0.5, 3.0, kNone, kNone},  // ... even when a fall follows it in the window
   };

@@ -49,7 +49,7 @@ TEST(FundamentalsFolder, FolderLoadOrderNamesAndBadFiles) {
   EXPECT_DOUBLE_EQ(list->FundamentalStep("GdP", 0.5), 1.0);
   EXPECT_EQ(list->FundamentalValue("Rate", 0.5), kNone);  // a discrete series is not continuous
   double at = 0;
-  EXPECT_EQ(list->DiscreteValueIn("RATE", at, 1.0, calendar_to_time(2000, 1, 1, 0)), 3.0);
+  EXPECT_EQ(list->DiscreteValueIn("RATE", at, 1.0, CalendarToTime(2000, 1, 1, 0)), 3.0);
   EXPECT_EQ(list->DiscreteValueIn("GDP", at, 1.0, 0.0), kNone);
   EXPECT_EQ(list->DiscreteChangeIn("none", 1, at, 1.0, 0.0), kNone);
   EXPECT_EQ(at, kNone);

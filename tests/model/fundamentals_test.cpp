@@ -61,9 +61,10 @@ TEST(Fundamentals, ModelObjectLoadsTheModuleListOnFirstEvaluation) {
   const fs::path dir = TestFolder();
   Write(dir / kFundamentalsFolder / "GDP.fnd", ContinuousSeriesBytes({{0.0, 10.0}, {1.0, 30.0}}));
   TEvList model;
-  model.LoadModelText("[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
-                                "[r]\n_H=ranged\n_T=48\nWEIGHT=1\nF_1=GDP\nF_3=0\nF_4=15\nF_5=1\n",
-                                "m.HYP");
+  model.LoadModelText(
+      "[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
+      "[r]\n_H=ranged\n_T=48\nWEIGHT=1\nF_1=GDP\nF_3=0\nF_4=15\nF_5=1\n",
+      "m.HYP");
   ASSERT_EQ(model.Count(), 2);
   EventChart natal;
   TPositionSnapshot snap;

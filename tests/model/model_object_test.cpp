@@ -47,7 +47,7 @@ TEST(ModelObject, CommonKeys) {
   ASSERT_TRUE(r.accepted);
   EXPECT_EQ(r.caption, "Caption");
   EXPECT_EQ(r.def.Lag, 7);
-  EXPECT_EQ(r.def.Mode, 1);   // low 8 bits of 257
+  EXPECT_EQ(r.def.Mode, 1);  // low 8 bits of 257
   EXPECT_EQ(r.def.CValue, -3);
   EXPECT_EQ(r.def.Kind, 44);  // 300 mod 256
   EXPECT_EQ(r.def.Coefficient, 5);
@@ -80,8 +80,8 @@ TEST(ModelObject, RenumberBody) {
   struct Case {
     int body, mode, expected;
   } cases[] = {
-      {14, 1, 14}, {15, 1, 255}, {34, 1, 255}, {35, 1, 15}, {59, 1, 39}, {60, 1, 255},
-      {-1, 1, 255}, {14, 2, 14}, {15, 2, 255}, {54, 2, 255}, {55, 2, 15}, {79, 2, 39},
+      {14, 1, 14},  {15, 1, 255}, {34, 1, 255},  {35, 1, 15},  {59, 1, 39}, {60, 1, 255},
+      {-1, 1, 255}, {14, 2, 14},  {15, 2, 255},  {54, 2, 255}, {55, 2, 15}, {79, 2, 39},
       {80, 2, 255}, {77, 0, 77},  {200, 0, 200}, {40, 7, 40},
   };
   for (const Case& c : cases)
@@ -114,8 +114,10 @@ TEST(ModelObject, Kind2ValuesAndMasks) {
     const char* key;
     Set256 set;
   } sets[] = {
-      {"A2=1 2,3", "A2", Set256{1, 2, 3}}, {"A2=300", "A2", Set256{44}},
-      {"A2=255", "A2", Set256{}},          {"A2=", "A2", Set256{}},
+      {"A2=1 2,3", "A2", Set256{1, 2, 3}},
+      {"A2=300", "A2", Set256{44}},
+      {"A2=255", "A2", Set256{}},
+      {"A2=", "A2", Set256{}},
   };
   for (const Case& c : sets)
     EXPECT_EQ(SetParamOf(read_one(std::string("_H=x\n_T=2\n") + c.line + "\n").def, c.key), c.set) << c.line;
@@ -224,7 +226,9 @@ TEST(ModelObject, WaveCurveText) {
 }
 
 TEST(ModelObject, Kind41DefaultIsTheCurrentCurve) {
-  const std::string first = "[a]\n_H=a\n_T=41\nUWAVE=2\x01" "7\n";
+  const std::string first =
+      "[a]\n_H=a\n_T=41\nUWAVE=2\x01"
+      "7\n";
   const auto reads = read_all(first + "[b]\n_H=b\n_T=41\n[c]\n_H=c\n_T=41\nUWAVE=\n");
   const auto wave = [&](int i) { return ParamOf<TWaveCurve>(reads[i].def, "UWAVE"); };
   EXPECT_EQ(wave(1).WaveMode, 2);
@@ -235,8 +239,11 @@ TEST(ModelObject, Kind41DefaultIsTheCurrentCurve) {
 
 TEST(ModelObject, UnchangedRealsNeverInheritNonNumbers) {
   // Kind 29's reals sit where a kind-2 section left set bytes; a non-number pattern becomes 0.
-  const auto reads = read_all("[a]\n_H=a\n_T=2\nA1=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63\n"
-                              "[b]\n_H=b\n_T=29\n");
+  const auto reads = read_all(
+      "[a]\n_H=a\n_T=2\nA1=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,"
+      "30,31,32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,"
+      "63\n"
+      "[b]\n_H=b\n_T=29\n");
   ASSERT_TRUE(reads[1].accepted);
   EXPECT_EQ(ParamOf<double>(reads[1].def, "TST2"), 0.0);
 }
@@ -281,8 +288,9 @@ const char* const kKindKeys[kKindCount] = {
     /* 33 */ "METR1 METR11 METR2 METR3 METR4=1 METR5=1",
     /* 34 */ "PRICE0~ PRICE2~ PRICE5~ PRICE3",  // stored in this order, PRICE3 read before PRICE5
     /* 35 */ "PRICE1~ PRICE3 PRICE5 PRICE7 PRICE8=-1 PRICE9=-1 PRICE10",
-    /* 36 */ "PRICE1~ PRICE2~ PRICE3~ PRICE4~ PRICE5~ PRICE6~ PRICE7~ PRICE8~ PRICE_1_1~ PRICE_1_2~ "
-             "PRICE_1_3~ PRICE_1_4~ PRICE_1_5~ PRICE_1_6~ PRICE_1_7~ PRICE_1_8~ PRICE_1_9~ PRICE_1_10~",
+    /* 36 */
+    "PRICE1~ PRICE2~ PRICE3~ PRICE4~ PRICE5~ PRICE6~ PRICE7~ PRICE8~ PRICE_1_1~ PRICE_1_2~ "
+    "PRICE_1_3~ PRICE_1_4~ PRICE_1_5~ PRICE_1_6~ PRICE_1_7~ PRICE_1_8~ PRICE_1_9~ PRICE_1_10~",
     /* 37 */ "PR_M0 PR_M1~ PR_M2",
     /* 38 */ "",
     /* 39 */ "IMPORTANT_T1~ IMPORTANT_T2~",
@@ -344,7 +352,11 @@ std::string value_for(FieldType type) {
     case FieldType::Text: return "abc";
     case FieldType::Condition: return "*5,*210,";
     case FieldType::IntList70: return "9,8,7";
-    case FieldType::Wave: return "2\x01" "7\x01" "0\x01" "1";
+    case FieldType::Wave:
+      return "2\x01"
+             "7\x01"
+             "0\x01"
+             "1";
   }
   return {};
 }

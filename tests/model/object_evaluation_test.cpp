@@ -104,7 +104,16 @@ Result Walk(const TModelObjectDef& d, const World& w, EventEngine engine = &Reco
   Result r{};
   const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
                        {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
-                       w.step_days, 0, w.sample_time, chart_time, 0, false, false, 0, 0, nullptr};
+                       w.step_days,
+                       0,
+                       w.sample_time,
+                       chart_time,
+                       0,
+                       false,
+                       false,
+                       0,
+                       0,
+                       nullptr};
   r.hits = EvaluateObjectWith(engine, d, call, found, r.strength, r.measure, r.value);
   return r;
 }
@@ -162,15 +171,15 @@ TEST(EvaluateObject, AspectTypesInnermostAndOnlyTypes1To24) {
 TEST(EvaluateObject, UnavailableBodiesNeverReachTheEngine) {
   World w;
   for (auto& c : w.charts) c.PointOn[5] = 0;  // natal point 5 off
-  w.SetSnapLon(3, 1e10);                       // transit body 3 without a position
+  w.SetSnapLon(3, 1e10);                      // transit body 3 without a position
   Walk(Aspect({2, 3}, {4, 5}, {1}), w);
   EXPECT_EQ(AspectPairs(), (std::vector<Pair>{{2, 4}}));
 }
 
 TEST(EvaluateObject, BodyConditionsFilterTheWalk) {
   World w;
-  w.SetSnapLon(0, 15.0);   // Aries
-  w.SetSnapLon(2, 45.0);   // Taurus
+  w.SetSnapLon(0, 15.0);  // Aries
+  w.SetSnapLon(2, 45.0);  // Taurus
   TModelObjectDef d = Aspect({0, 2}, {4}, {1});
   TBodyCondition aries{};
   aries.SignSet.insert(1);
@@ -279,9 +288,9 @@ struct ModelFixture : ::testing::Test {
   void Add(const TModelObjectDef& d, double weight) { model.AddObject(d, "", weight, 1e10, 1e10, 2.7); }
   double Eval(std::uint8_t mode, std::vector<TEvInfoElementAbout>* info = nullptr) {
     g_calls.clear();
-    return EvaluateModelWith(&RecordingEngine, model, w.snaps[0], w.snaps[1], w.snaps[2],
-                             w.snaps[3], w.charts[1], w.charts[1], w.step_days, w.sample_time, 0,
-                             false, 0, 0, mode, info, true);
+    return EvaluateModelWith(&RecordingEngine, model, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3],
+                             w.charts[1], w.charts[1], w.step_days, w.sample_time, 0, false, 0, 0, mode, info,
+                             true);
   }
   void TearDown() override { g_hit = nullptr; }
 };
@@ -303,9 +312,9 @@ TEST_F(ModelFixture, WeightZeroNeverCallsTheEngine) {
 TEST_F(ModelFixture, ValueModesAndSummaries) {
   g_hit = [](const TEventParams& p) { return p.Aspect.BodyB != 3; };
   g_strength = 0.25;
-  Add(Aspect({0}, {2, 3, 4}, {1}), 2.0);    // two hits, one measure that means nothing
-  Add(Aspect({5}, {6}, {1}), -4.0);         // one hit, single bodies: its measure counts
-  Add(Aspect({7}, {3}, {1}), 1.0);          // never hits
+  Add(Aspect({0}, {2, 3, 4}, {1}), 2.0);  // two hits, one measure that means nothing
+  Add(Aspect({5}, {6}, {1}), -4.0);       // one hit, single bodies: its measure counts
+  Add(Aspect({7}, {3}, {1}), 1.0);        // never hits
   EXPECT_DOUBLE_EQ(Eval(1), 2.0 * 0.5 - 4.0 * 0.25);
   EXPECT_DOUBLE_EQ(Eval(0), 2.0 * 2 - 4.0 * 1);
   EXPECT_DOUBLE_EQ(Eval(9), Eval(1));  // other modes count as the value mode
@@ -478,7 +487,8 @@ TEST(EvaluateObject, OtherWalks) {
     Put(d, "ATA2", objects);
     Walk(d, w);
     std::vector<std::pair<int, int>> got;
-    for (const auto& p : g_calls) got.emplace_back(p.ExternalAspect.AspectType, p.ExternalAspect.ObjectNumber);
+    for (const auto& p : g_calls)
+      got.emplace_back(p.ExternalAspect.AspectType, p.ExternalAspect.ObjectNumber);
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{1, 1001}, {1, 2002}, {2, 1001}, {2, 2002}}));
   }
   {
@@ -520,10 +530,9 @@ TEST(CanEvaluate, QuantityTest) {
     int q, body;
     bool defined;
   };
-  const Case cases[] = {{0, 39, true}, {0, 40, false}, {1, 14, true}, {1, 15, false},
-                        {2, 1, false}, {2, 0, true},   {7, 0, false}, {7, 9, true},
-                        {9, 1, false}, {12, 1, false}, {12, 9, true}, {13, 10, false},
-                        {10, 30, true}, {14, 0, false}};
+  const Case cases[] = {{0, 39, true}, {0, 40, false},  {1, 14, true},  {1, 15, false}, {2, 1, false},
+                        {2, 0, true},  {7, 0, false},   {7, 9, true},   {9, 1, false},  {12, 1, false},
+                        {12, 9, true}, {13, 10, false}, {10, 30, true}, {14, 0, false}};
   for (const auto& c : cases) EXPECT_EQ(QuantityDefined(c.q, c.body), c.defined) << c.q << " " << c.body;
 }
 
@@ -598,58 +607,305 @@ TEST(CanEvaluate, EveryKindAgainstFullAndEmptyMoments) {
   };
   // Sources: 0 chart, 1 snapshot; 7 skips the availability test. Body 4 has every quantity.
   const Case cases[] = {
-      {0, "body", [](TEventParams& p) { p.SignHouse.FromTransit = 0; p.SignHouse.Body = 4; }, true, false},
-      {0, "latitude of point 20", [](TEventParams& p) { p.SignHouse.Body = 20; p.SignHouse.Quantity = 4; }, false, false},
-      {0, "source 7 skips", [](TEventParams& p) { p.SignHouse.FromTransit = 7; p.SignHouse.Body = 4; }, true, true},
-      {1, "body", [](TEventParams& p) { p.MotionState.FromTransit = 1; p.MotionState.Body = 4; }, true, false},
-      {1, "RA of point 20", [](TEventParams& p) { p.MotionState.FromTransit = 7; p.MotionState.Body = 20; p.MotionState.Quantity = 1; }, false, false},
-      {2, "bodies", [](TEventParams& p) { p.Aspect.FromTransitA = 1; p.Aspect.BodyA = 4; p.Aspect.BodyB = 5; }, true, false},
-      {2, "sources 7 skip", [](TEventParams& p) { p.Aspect.FromTransitA = 7; p.Aspect.FromTransitB = 7; p.Aspect.BodyA = 4; }, true, true},
-      {3, "bodies", [](TEventParams& p) { p.Midpoint.FromTransitAB = 1; p.Midpoint.BodyA = 4; p.Midpoint.BodyB = 5; p.Midpoint.FromTransitC = 7; }, true, false},
-      {3, "C from the chart", [](TEventParams& p) { p.Midpoint.FromTransitAB = 7; p.Midpoint.FromTransitC = 0; p.Midpoint.BodyC = 6; }, true, false},
-      {3, "latitude of C = 20", [](TEventParams& p) { p.Midpoint.FromTransitAB = 7; p.Midpoint.FromTransitC = 7; p.Midpoint.BodyC = 20; p.Midpoint.Quantity = 4; }, false, false},
+      {0, "body",
+       [](TEventParams& p) {
+         p.SignHouse.FromTransit = 0;
+         p.SignHouse.Body = 4;
+       },
+       true, false},
+      {0, "latitude of point 20",
+       [](TEventParams& p) {
+         p.SignHouse.Body = 20;
+         p.SignHouse.Quantity = 4;
+       },
+       false, false},
+      {0, "source 7 skips",
+       [](TEventParams& p) {
+         p.SignHouse.FromTransit = 7;
+         p.SignHouse.Body = 4;
+       },
+       true, true},
+      {1, "body",
+       [](TEventParams& p) {
+         p.MotionState.FromTransit = 1;
+         p.MotionState.Body = 4;
+       },
+       true, false},
+      {1, "RA of point 20",
+       [](TEventParams& p) {
+         p.MotionState.FromTransit = 7;
+         p.MotionState.Body = 20;
+         p.MotionState.Quantity = 1;
+       },
+       false, false},
+      {2, "bodies",
+       [](TEventParams& p) {
+         p.Aspect.FromTransitA = 1;
+         p.Aspect.BodyA = 4;
+         p.Aspect.BodyB = 5;
+       },
+       true, false},
+      {2, "sources 7 skip",
+       [](TEventParams& p) {
+         p.Aspect.FromTransitA = 7;
+         p.Aspect.FromTransitB = 7;
+         p.Aspect.BodyA = 4;
+       },
+       true, true},
+      {3, "bodies",
+       [](TEventParams& p) {
+         p.Midpoint.FromTransitAB = 1;
+         p.Midpoint.BodyA = 4;
+         p.Midpoint.BodyB = 5;
+         p.Midpoint.FromTransitC = 7;
+       },
+       true, false},
+      {3, "C from the chart",
+       [](TEventParams& p) {
+         p.Midpoint.FromTransitAB = 7;
+         p.Midpoint.FromTransitC = 0;
+         p.Midpoint.BodyC = 6;
+       },
+       true, false},
+      {3, "latitude of C = 20",
+       [](TEventParams& p) {
+         p.Midpoint.FromTransitAB = 7;
+         p.Midpoint.FromTransitC = 7;
+         p.Midpoint.BodyC = 20;
+         p.Midpoint.Quantity = 4;
+       },
+       false, false},
       {4, "body", [](TEventParams& p) { p.DegreeRange.Body = 4; }, true, false},
-      {4, "heliocentric Moon", [](TEventParams& p) { p.DegreeRange.FromTransit = 7; p.DegreeRange.Body = 1; p.DegreeRange.Quantity = 2; }, false, false},
-      {5, "body", [](TEventParams& p) { p.SpeedRange.FromTransit = 1; p.SpeedRange.Body = 4; }, true, false},
-      {6, "bodies", [](TEventParams& p) { p.RelativeSpeed.BodyA = 4; p.RelativeSpeed.BodyB = 5; }, true, false},
-      {6, "latitude of B = 20", [](TEventParams& p) { p.RelativeSpeed.FromTransit = 7; p.RelativeSpeed.BodyB = 20; p.RelativeSpeed.Quantity = 4; }, false, false},
-      {7, "Sun, Moon and body", [](TEventParams& p) { p.PhaseOctant.FromTransit = 1; p.PhaseOctant.Body = 4; }, true, false},
-      {7, "source 7 skips", [](TEventParams& p) { p.PhaseOctant.FromTransit = 7; p.PhaseOctant.Body = 4; }, true, true},
-      {8, "bodies", [](TEventParams& p) { p.DiffMidpoint.BodyA = 4; p.DiffMidpoint.FromTransitB = 1; p.DiffMidpoint.BodyB = 5; }, true, false},
-      {8, "phase of the Sun", [](TEventParams& p) { p.DiffMidpoint.FromTransitA = 7; p.DiffMidpoint.FromTransitB = 7; p.DiffMidpoint.Quantity = 7; }, false, false},
+      {4, "heliocentric Moon",
+       [](TEventParams& p) {
+         p.DegreeRange.FromTransit = 7;
+         p.DegreeRange.Body = 1;
+         p.DegreeRange.Quantity = 2;
+       },
+       false, false},
+      {5, "body",
+       [](TEventParams& p) {
+         p.SpeedRange.FromTransit = 1;
+         p.SpeedRange.Body = 4;
+       },
+       true, false},
+      {6, "bodies",
+       [](TEventParams& p) {
+         p.RelativeSpeed.BodyA = 4;
+         p.RelativeSpeed.BodyB = 5;
+       },
+       true, false},
+      {6, "latitude of B = 20",
+       [](TEventParams& p) {
+         p.RelativeSpeed.FromTransit = 7;
+         p.RelativeSpeed.BodyB = 20;
+         p.RelativeSpeed.Quantity = 4;
+       },
+       false, false},
+      {7, "Sun, Moon and body",
+       [](TEventParams& p) {
+         p.PhaseOctant.FromTransit = 1;
+         p.PhaseOctant.Body = 4;
+       },
+       true, false},
+      {7, "source 7 skips",
+       [](TEventParams& p) {
+         p.PhaseOctant.FromTransit = 7;
+         p.PhaseOctant.Body = 4;
+       },
+       true, true},
+      {8, "bodies",
+       [](TEventParams& p) {
+         p.DiffMidpoint.BodyA = 4;
+         p.DiffMidpoint.FromTransitB = 1;
+         p.DiffMidpoint.BodyB = 5;
+       },
+       true, false},
+      {8, "phase of the Sun",
+       [](TEventParams& p) {
+         p.DiffMidpoint.FromTransitA = 7;
+         p.DiffMidpoint.FromTransitB = 7;
+         p.DiffMidpoint.Quantity = 7;
+       },
+       false, false},
       {9, "Mars", [](TEventParams& p) { p.OrbitPoint.Body = 4; }, true, false},
-      {9, "not the Sun", [](TEventParams& p) { p.OrbitPoint.FromTransit = 7; p.OrbitPoint.Body = 0; }, false, false},
-      {10, "point and set", [](TEventParams& p) { p.FigureTemplate.Body = 4; p.FigureTemplate.SetSource = 1; p.FigureTemplate.BodySet = {5, 6}; }, true, false},
-      {10, "set from the chart", [](TEventParams& p) { p.FigureTemplate.FromTransit = 7; p.FigureTemplate.SetSource = 0; p.FigureTemplate.BodySet = {5}; }, true, false},
-      {10, "heliocentric Moon in the set", [](TEventParams& p) { p.FigureTemplate.FromTransit = 7; p.FigureTemplate.SetSource = 7; p.FigureTemplate.BodySet = {1}; p.FigureTemplate.Quantity = 1; }, false, false},
-      {11, "bodies", [](TEventParams& p) { p.ConjunctionSide.BodyA = 4; p.ConjunctionSide.FromTransitB = 1; p.ConjunctionSide.BodyB = 5; }, true, false},
-      {12, "bodies", [](TEventParams& p) { p.Enclosure.FromTransitA = 7; p.Enclosure.BodyB = 4; p.Enclosure.BodyC = 5; }, true, false},
-      {12, "source 7 skips", [](TEventParams& p) { p.Enclosure.FromTransitA = 7; p.Enclosure.FromTransitBC = 7; }, true, true},
-      {13, "bodies", [](TEventParams& p) { p.CustomAngle.BodyA = 4; p.CustomAngle.FromTransitB = 1; p.CustomAngle.BodyB = 5; }, true, false},
-      {13, "code 2 without the Sun", [](TEventParams& p) { p.CustomAngle.FromTransitA = 7; p.CustomAngle.FromTransitB = 7; p.CustomAngle.BodyA = 0; p.CustomAngle.BodyB = 4; p.CustomAngle.Quantity = 2; }, false, false},
+      {9, "not the Sun",
+       [](TEventParams& p) {
+         p.OrbitPoint.FromTransit = 7;
+         p.OrbitPoint.Body = 0;
+       },
+       false, false},
+      {10, "point and set",
+       [](TEventParams& p) {
+         p.FigureTemplate.Body = 4;
+         p.FigureTemplate.SetSource = 1;
+         p.FigureTemplate.BodySet = {5, 6};
+       },
+       true, false},
+      {10, "set from the chart",
+       [](TEventParams& p) {
+         p.FigureTemplate.FromTransit = 7;
+         p.FigureTemplate.SetSource = 0;
+         p.FigureTemplate.BodySet = {5};
+       },
+       true, false},
+      {10, "heliocentric Moon in the set",
+       [](TEventParams& p) {
+         p.FigureTemplate.FromTransit = 7;
+         p.FigureTemplate.SetSource = 7;
+         p.FigureTemplate.BodySet = {1};
+         p.FigureTemplate.Quantity = 1;
+       },
+       false, false},
+      {11, "bodies",
+       [](TEventParams& p) {
+         p.ConjunctionSide.BodyA = 4;
+         p.ConjunctionSide.FromTransitB = 1;
+         p.ConjunctionSide.BodyB = 5;
+       },
+       true, false},
+      {12, "bodies",
+       [](TEventParams& p) {
+         p.Enclosure.FromTransitA = 7;
+         p.Enclosure.BodyB = 4;
+         p.Enclosure.BodyC = 5;
+       },
+       true, false},
+      {12, "source 7 skips",
+       [](TEventParams& p) {
+         p.Enclosure.FromTransitA = 7;
+         p.Enclosure.FromTransitBC = 7;
+       },
+       true, true},
+      {13, "bodies",
+       [](TEventParams& p) {
+         p.CustomAngle.BodyA = 4;
+         p.CustomAngle.FromTransitB = 1;
+         p.CustomAngle.BodyB = 5;
+       },
+       true, false},
+      {13, "code 2 without the Sun",
+       [](TEventParams& p) {
+         p.CustomAngle.FromTransitA = 7;
+         p.CustomAngle.FromTransitB = 7;
+         p.CustomAngle.BodyA = 0;
+         p.CustomAngle.BodyB = 4;
+         p.CustomAngle.Quantity = 2;
+       },
+       false, false},
       {14, "no checks", [](TEventParams&) {}, true, true},
-      {15, "Moon and set", [](TEventParams& p) { p.VoidMoon.FromTransit = 1; p.VoidMoon.BodySet = {0, 4}; }, true, false},
-      {16, "point from the snapshots, B from the chart", [](TEventParams& p) { p.FormulaPoint.Source = 0; p.FormulaPoint.BodyB = 4; }, true, false},
+      {15, "Moon and set",
+       [](TEventParams& p) {
+         p.VoidMoon.FromTransit = 1;
+         p.VoidMoon.BodySet = {0, 4};
+       },
+       true, false},
+      {16, "point from the snapshots, B from the chart",
+       [](TEventParams& p) {
+         p.FormulaPoint.Source = 0;
+         p.FormulaPoint.BodyB = 4;
+       },
+       true, false},
       {16, "source code 4 skips", [](TEventParams& p) { p.FormulaPoint.Source = 4; }, true, true},
-      {16, "latitude of B = 20", [](TEventParams& p) { p.FormulaPoint.Source = 4; p.FormulaPoint.BodyB = 20; p.FormulaPoint.Quantity = 4; }, false, false},
-      {17, "bodies", [](TEventParams& p) { p.BodyPair.FromTransit = 1; p.BodyPair.BodyA = 4; p.BodyPair.BodyB = 5; }, true, false},
-      {18, "cusps", [](TEventParams& p) { p.CuspSign.TestMode = 1; p.CuspSign.BodySource = 0; p.CuspSign.CuspSource = 0; }, true, false},
-      {18, "the body in test mode 0", [](TEventParams& p) { p.CuspSign.TestMode = 0; p.CuspSign.BodySource = 1; p.CuspSign.Body = 4; p.CuspSign.CuspSource = 7; }, true, false},
-      {18, "no body in test mode 1", [](TEventParams& p) { p.CuspSign.TestMode = 1; p.CuspSign.BodySource = 1; p.CuspSign.CuspSource = 7; }, true, true},
-      {19, "bodies", [](TEventParams& p) { p.BodyPair.BodyA = 4; p.BodyPair.BodyB = 5; }, true, false},
+      {16, "latitude of B = 20",
+       [](TEventParams& p) {
+         p.FormulaPoint.Source = 4;
+         p.FormulaPoint.BodyB = 20;
+         p.FormulaPoint.Quantity = 4;
+       },
+       false, false},
+      {17, "bodies",
+       [](TEventParams& p) {
+         p.BodyPair.FromTransit = 1;
+         p.BodyPair.BodyA = 4;
+         p.BodyPair.BodyB = 5;
+       },
+       true, false},
+      {18, "cusps",
+       [](TEventParams& p) {
+         p.CuspSign.TestMode = 1;
+         p.CuspSign.BodySource = 0;
+         p.CuspSign.CuspSource = 0;
+       },
+       true, false},
+      {18, "the body in test mode 0",
+       [](TEventParams& p) {
+         p.CuspSign.TestMode = 0;
+         p.CuspSign.BodySource = 1;
+         p.CuspSign.Body = 4;
+         p.CuspSign.CuspSource = 7;
+       },
+       true, false},
+      {18, "no body in test mode 1",
+       [](TEventParams& p) {
+         p.CuspSign.TestMode = 1;
+         p.CuspSign.BodySource = 1;
+         p.CuspSign.CuspSource = 7;
+       },
+       true, true},
+      {19, "bodies",
+       [](TEventParams& p) {
+         p.BodyPair.BodyA = 4;
+         p.BodyPair.BodyB = 5;
+       },
+       true, false},
       {20, "cusps", [](TEventParams& p) { p.HouseReception.FromTransit = 1; }, true, false},
-      {21, "cusps", [](TEventParams& p) { p.Dispositor.FromTransit = 7; p.Dispositor.CuspSource = 0; }, true, false},
+      {21, "cusps",
+       [](TEventParams& p) {
+         p.Dispositor.FromTransit = 7;
+         p.Dispositor.CuspSource = 0;
+       },
+       true, false},
       {22, "never", [](TEventParams&) {}, false, false},
       {23, "no checks", [](TEventParams&) {}, true, true},
-      {24, "body", [](TEventParams& p) { p.Dignity.FromTransit = 1; p.Dignity.Body = 4; }, true, false},
+      {24, "body",
+       [](TEventParams& p) {
+         p.Dignity.FromTransit = 1;
+         p.Dignity.Body = 4;
+       },
+       true, false},
       {25, "Moon", [](TEventParams& p) { p.MoonNextAspect.FromTransit = 0; }, true, false},
-      {26, "body B", [](TEventParams& p) { p.ExternalAspect.FromTransit = 7; p.ExternalAspect.FromTransitB = 1; p.ExternalAspect.BodyB = 4; }, true, false},
-      {27, "bodies", [](TEventParams& p) { p.TwelfthDistance.FromTransitA = 7; p.TwelfthDistance.FromTransitB = 0; p.TwelfthDistance.BodyB = 4; }, true, false},
+      {26, "body B",
+       [](TEventParams& p) {
+         p.ExternalAspect.FromTransit = 7;
+         p.ExternalAspect.FromTransitB = 1;
+         p.ExternalAspect.BodyB = 4;
+       },
+       true, false},
+      {27, "bodies",
+       [](TEventParams& p) {
+         p.TwelfthDistance.FromTransitA = 7;
+         p.TwelfthDistance.FromTransitB = 0;
+         p.TwelfthDistance.BodyB = 4;
+       },
+       true, false},
       {29, "no checks", [](TEventParams&) {}, true, true},
-      {30, "Sun and planets for sub-kind 1", [](TEventParams& p) { p.Physical.SubKind = 1; p.Physical.Source = 0; }, true, false},
-      {30, "no bodies for sub-kind 5", [](TEventParams& p) { p.Physical.SubKind = 5; p.Physical.Source = 0; }, true, true},
-      {31, "bodies", [](TEventParams& p) { p.Diurnal.FromTransit = 1; p.Diurnal.BodyA = 4; p.Diurnal.BodyB = 5; }, true, false},
-      {31, "declination of point 20", [](TEventParams& p) { p.Diurnal.FromTransit = 7; p.Diurnal.BodyA = 20; p.Diurnal.Quantity = 5; }, false, false},
+      {30, "Sun and planets for sub-kind 1",
+       [](TEventParams& p) {
+         p.Physical.SubKind = 1;
+         p.Physical.Source = 0;
+       },
+       true, false},
+      {30, "no bodies for sub-kind 5",
+       [](TEventParams& p) {
+         p.Physical.SubKind = 5;
+         p.Physical.Source = 0;
+       },
+       true, true},
+      {31, "bodies",
+       [](TEventParams& p) {
+         p.Diurnal.FromTransit = 1;
+         p.Diurnal.BodyA = 4;
+         p.Diurnal.BodyB = 5;
+       },
+       true, false},
+      {31, "declination of point 20",
+       [](TEventParams& p) {
+         p.Diurnal.FromTransit = 7;
+         p.Diurnal.BodyA = 20;
+         p.Diurnal.Quantity = 5;
+       },
+       false, false},
   };
   std::array<bool, kEventKindCount> seen{};
   for (const auto& c : cases) {
@@ -679,13 +935,19 @@ TEST(ExtrapolateChart, ThreePointLine) {
   EventChart cur, next;
   cur.ChartTime = 1.0;
   next.ChartTime = 1.01;
-  cur.Lon[0] = 350.0;  next.Lon[0] = 10.0;   // across 0 degrees
-  cur.Lon[1] = 100.0;  next.Lon[1] = 1e10;   // no value next: none extrapolated
-  next.Lon[2] = 50.0;                        // no value now: stays without value
-  cur.Lat[3] = 1.0;    next.Lat[3] = 2.0;
-  cur.RA[4] = 20.0;    next.RA[4] = 25.0;
-  cur.HelioLon[5] = 5.0; next.HelioLon[5] = 355.0;
-  cur.Dist[0] = 1.5;   next.Dist[0] = 9.0;   // other fields: copies of the current chart
+  cur.Lon[0] = 350.0;
+  next.Lon[0] = 10.0;  // across 0 degrees
+  cur.Lon[1] = 100.0;
+  next.Lon[1] = 1e10;  // no value next: none extrapolated
+  next.Lon[2] = 50.0;  // no value now: stays without value
+  cur.Lat[3] = 1.0;
+  next.Lat[3] = 2.0;
+  cur.RA[4] = 20.0;
+  next.RA[4] = 25.0;
+  cur.HelioLon[5] = 5.0;
+  next.HelioLon[5] = 355.0;
+  cur.Dist[0] = 1.5;
+  next.Dist[0] = 9.0;  // other fields: copies of the current chart
 
   const EventChart prev = ExtrapolateChart(cur, next, 1);
   const EventChart after = ExtrapolateChart(cur, next, 4);
@@ -745,7 +1007,7 @@ TEST(ModelValue, ShippedModelAspectsOfOneBody) {
     double transit_sun;
     double value;  // weights: conjunction 1, sextile 0.5, square -1, trine 1, opposition -1
   };
-  const Case cases[] = {{10.0, 1.0}, {70.0, 0.5}, {100.0, -1.0}, {250.0, 1.0},
+  const Case cases[] = {{10.0, 1.0},   {70.0, 0.5}, {100.0, -1.0}, {250.0, 1.0},
                         {190.0, -1.0}, {45.0, 0.0}, {-1, 0.0}};
   for (const auto& c : cases) {
     TPositionSnapshot snap;

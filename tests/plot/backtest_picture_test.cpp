@@ -18,7 +18,7 @@ TEST(BacktestPicture, PriceAboveForecastUnderItSplitMarkedAtItsTime) {
   std::vector<double> times, prices, forecast;
   for (int i = 0; i <= 100; ++i) {
     times.push_back(0.9 + i * 2.737850787e-05);  // 100 days of 1990
-    prices.push_back(100 + i);                    // rising: bottom left to top right
+    prices.push_back(100 + i);                   // rising: bottom left to top right
     forecast.push_back(i % 2 ? 1.0 : -1.0);
   }
   const double split = times[50];

@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr int kBase = 208;  // the axis's base line
 
-const double kStart = calendar_to_time(2026, 12, 12, 12);
+const double kStart = CalendarToTime(2026, 12, 12, 12);
 const double kEnd = kStart + 15 * kOneDay;
 
 int ColumnOf(double m) { return static_cast<int>(std::ceil((m - kStart) / (kEnd - kStart) * 599 - 1e-9)); }
@@ -68,11 +68,11 @@ TEST(ForecastPicture, AxisOnWhiteWithBaseLineTicksAndWeekendMarks) {
     }
 
   // Minor tick at midnight of an even day (Monday 14 December): 5 black pixels.
-  const int minor = ColumnOf(calendar_to_time(2026, 12, 14, 0));
+  const int minor = ColumnOf(CalendarToTime(2026, 12, 14, 0));
   for (int y = kBase; y < kBase + 5; ++y) EXPECT_EQ(b.Pixel(minor, y), kColorBlack) << y;
   EXPECT_EQ(b.Pixel(minor, kBase + 5), kColorWhite);
   // Major tick of an odd day (Tuesday 15 December): 13 red pixels, its label to its left.
-  const int major = ColumnOf(calendar_to_time(2026, 12, 15, 0));
+  const int major = ColumnOf(CalendarToTime(2026, 12, 15, 0));
   for (int y = kBase; y < kBase + 13; ++y) EXPECT_EQ(b.Pixel(major, y), kColorRed) << y;
   EXPECT_NE(b.Pixel(major, kBase + 13), kColorRed);
   int label_pixels = 0;
@@ -81,14 +81,14 @@ TEST(ForecastPicture, AxisOnWhiteWithBaseLineTicksAndWeekendMarks) {
   EXPECT_GT(label_pixels, 40);
   // Weekend: a column inside Saturday 19 December is yellow for 7 pixels below the base line; at
   // Sunday 20 December's midnight the minor tick covers the top of the mark.
-  const int saturday = ColumnOf(calendar_to_time(2026, 12, 19, 12));
+  const int saturday = ColumnOf(CalendarToTime(2026, 12, 19, 12));
   EXPECT_EQ(b.Pixel(saturday, kBase), kColorBlack);
   for (int y = kBase + 1; y <= kBase + 7; ++y) EXPECT_EQ(b.Pixel(saturday, y), kColorYellow) << y;
   EXPECT_EQ(b.Pixel(saturday, kBase + 8), kColorWhite);
-  const int sunday_minor = ColumnOf(calendar_to_time(2026, 12, 20, 0));
+  const int sunday_minor = ColumnOf(CalendarToTime(2026, 12, 20, 0));
   for (int y = kBase; y < kBase + 5; ++y) EXPECT_EQ(b.Pixel(sunday_minor, y), kColorBlack) << y;
   for (int y = kBase + 5; y <= kBase + 7; ++y) EXPECT_EQ(b.Pixel(sunday_minor, y), kColorYellow) << y;
-  EXPECT_EQ(b.Pixel(ColumnOf(calendar_to_time(2026, 12, 21, 12)), kBase + 3), kColorWhite);  // Monday
+  EXPECT_EQ(b.Pixel(ColumnOf(CalendarToTime(2026, 12, 21, 12)), kBase + 3), kColorWhite);  // Monday
   // The title "2026" in blue, centred at the bottom.
   int blue = 0, min_x = 600, max_x = -1, max_y = -1;
   for (int y = 0; y < 300; ++y)
@@ -112,21 +112,23 @@ TEST(ForecastPicture, TickLengthsAndColoursAtTheirBoundaries) {
     TColor colour;
     int length;
   };
-  const double oct = calendar_to_time(2026, 10, 1, 12);
-  const double hours = calendar_to_time(2026, 3, 2, 9);
+  const double oct = CalendarToTime(2026, 10, 1, 12);
+  const double hours = CalendarToTime(2026, 3, 2, 9);
   const Case cases[] = {
-      {"level 4 middle tick at day 10 (a Saturday)", oct, 100, calendar_to_time(2026, 10, 10, 0), kColorBlack, 10},
-      {"level 4 middle tick at day 20", oct, 100, calendar_to_time(2026, 10, 20, 0), kColorBlack, 10},
-      {"level 4 minor tick", oct, 100, calendar_to_time(2026, 10, 14, 0), kColorBlack, 5},
-      {"level 4 month", oct, 100, calendar_to_time(2026, 11, 1, 0), kColorRed, 13},
-      {"level 7 hour", hours, 0.25, calendar_to_time(2026, 3, 2, 12), kColorRed, 13},
-      {"level 7 ten minutes", hours, 0.25, calendar_to_time(2026, 3, 2, 12 + 1.0 / 6), kColorBlack, 10},
+      {"level 4 middle tick at day 10 (a Saturday)", oct, 100, CalendarToTime(2026, 10, 10, 0), kColorBlack,
+       10},
+      {"level 4 middle tick at day 20", oct, 100, CalendarToTime(2026, 10, 20, 0), kColorBlack, 10},
+      {"level 4 minor tick", oct, 100, CalendarToTime(2026, 10, 14, 0), kColorBlack, 5},
+      {"level 4 month", oct, 100, CalendarToTime(2026, 11, 1, 0), kColorRed, 13},
+      {"level 7 hour", hours, 0.25, CalendarToTime(2026, 3, 2, 12), kColorRed, 13},
+      {"level 7 ten minutes", hours, 0.25, CalendarToTime(2026, 3, 2, 12 + 1.0 / 6), kColorBlack, 10},
   };
   for (const Case& c : cases) {
     const double end = c.start + c.days * kOneDay;
     const TBitmap b = DrawForecastPicture(TZoraDoubleList(), c.start, end);
     const int col = static_cast<int>(std::ceil((c.moment - c.start) / (end - c.start) * 599 - 1e-9));
-    for (int y = kBase; y < kBase + c.length; ++y) EXPECT_EQ(b.Pixel(col, y), c.colour) << c.what << " y " << y;
+    for (int y = kBase; y < kBase + c.length; ++y)
+      EXPECT_EQ(b.Pixel(col, y), c.colour) << c.what << " y " << y;
     EXPECT_NE(b.Pixel(col, kBase + c.length), c.colour) << c.what;
     // The neighbouring columns carry no tick.
     EXPECT_NE(b.Pixel(col - 1, kBase + 3), c.colour) << c.what;
@@ -144,7 +146,8 @@ TEST(ForecastPicture, EmptyIntervalDrawsTheBaseLineAndTheDate) {
         ASSERT_EQ(y, kBase) << x;
       }
   // A picture one column wide has an axis rectangle with Right = Left: nothing is drawn.
-  EXPECT_EQ(test::ColoursOf(DrawForecastPicture(TZoraDoubleList(), kStart, kEnd, 1, 300)), std::set<TColor>{kColorWhite});
+  EXPECT_EQ(test::ColoursOf(DrawForecastPicture(TZoraDoubleList(), kStart, kEnd, 1, 300)),
+            std::set<TColor>{kColorWhite});
 }
 
 TEST(ForecastPicture, CurveIsGreenAboveZeroRedBelowAndSpansTheCurveRectangle) {
@@ -173,7 +176,8 @@ TEST(ForecastPicture, CurveIsGreenAboveZeroRedBelowAndSpansTheCurveRectangle) {
 TEST(ForecastPicture, AConstantCurveLeavesTheAxisPictureUnchanged) {
   TZoraDoubleList empty, constant;
   for (int i = 0; i < 50; ++i) constant.Add(3.25);
-  EXPECT_EQ(DrawForecastPicture(empty, kStart, kEnd).Pixels(), DrawForecastPicture(constant, kStart, kEnd).Pixels());
+  EXPECT_EQ(DrawForecastPicture(empty, kStart, kEnd).Pixels(),
+            DrawForecastPicture(constant, kStart, kEnd).Pixels());
 }
 
 TEST(ForecastPicture, SessionsDrawingAtOnceGetTheSamePictures) {

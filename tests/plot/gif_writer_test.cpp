@@ -34,7 +34,8 @@ std::vector<std::uint8_t> GiflibEncode(const TBitmap& bitmap) {
   while ((1u << bits) < palette.size()) ++bits;
   std::array<GifColorType, 256> colours{};
   for (std::size_t k = 0; k < palette.size(); ++k)
-    colours[k] = {static_cast<GifByteType>(palette[k] & 0xFF), static_cast<GifByteType>((palette[k] >> 8) & 0xFF),
+    colours[k] = {static_cast<GifByteType>(palette[k] & 0xFF),
+                  static_cast<GifByteType>((palette[k] >> 8) & 0xFF),
                   static_cast<GifByteType>((palette[k] >> 16) & 0xFF)};
   ColorMapObject* map = GifMakeMapObject(1 << bits, colours.data());
   std::vector<std::uint8_t> out;
@@ -45,7 +46,8 @@ std::vector<std::uint8_t> GiflibEncode(const TBitmap& bitmap) {
   std::vector<GifByteType> line(static_cast<std::size_t>(bitmap.Width()));
   for (int y = 0; y < bitmap.Height(); ++y) {
     for (int x = 0; x < bitmap.Width(); ++x)
-      line[x] = static_cast<GifByteType>(remap[bitmap.Indices()[static_cast<std::size_t>(y) * bitmap.Width() + x]]);
+      line[x] =
+          static_cast<GifByteType>(remap[bitmap.Indices()[static_cast<std::size_t>(y) * bitmap.Width() + x]]);
     EGifPutLine(gif, line.data(), bitmap.Width());
   }
   EGifCloseFile(gif, &error);
@@ -55,8 +57,8 @@ std::vector<std::uint8_t> GiflibEncode(const TBitmap& bitmap) {
 
 TEST(EncodeGif, WritesWhatGiflibWritesByteForByte) {
   std::mt19937 random(7);
-  const TColor colours[] = {kColorWhite, kColorBlack, kColorRed, kColorGreen, kColorBlue, 0x00FFFF, 0x123456,
-                            0x808080, 0x00FF80};
+  const TColor colours[] = {kColorWhite, kColorBlack, kColorRed, kColorGreen, kColorBlue,
+                            0x00FFFF,    0x123456,    0x808080,  0x00FF80};
   int cases = 0;
   // Sizes around the code-width steps and the table's clear, few and many colours, noise and runs.
   for (const auto& [w, h] : {std::pair{1, 1}, {3, 1}, {17, 5}, {64, 64}, {255, 3}, {600, 300}, {1000, 17}}) {
@@ -70,7 +72,8 @@ TEST(EncodeGif, WritesWhatGiflibWritesByteForByte) {
             if (random() % runs == 0) c = colours[pick(random)];
             b.SetPixel(x, y, c);
           }
-        ASSERT_EQ(EncodeGif(b), GiflibEncode(b)) << w << "x" << h << " colours " << ncolours << " runs " << runs;
+        ASSERT_EQ(EncodeGif(b), GiflibEncode(b))
+            << w << "x" << h << " colours " << ncolours << " runs " << runs;
         ++cases;
       }
     }

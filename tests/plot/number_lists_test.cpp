@@ -92,15 +92,10 @@ TEST(TZoraDoubleListDraw, SegmentColourFollowsTheEndFartherFromZero) {
     std::set<TColor> colours;
   };
   const Case cases[] = {
-      {{1, -3}, {kColorRed}},
-      {{-1, 3}, {kColorGreen}},
-      {{1, 3}, {kColorGreen}},
-      {{-1, -3}, {kColorRed}},
-      {{0, -2}, {kColorRed}},
-      {{0, 0, 1}, {kColorGreen}},  // 0 to 0 is positive
-      {{2, -2}, {kColorRed}},      // equal sizes: the second end decides
-      {{-2, 2}, {kColorGreen}},
-      {{2, -2.5}, {kColorRed}},
+      {{1, -3}, {kColorRed}},   {{-1, 3}, {kColorGreen}}, {{1, 3}, {kColorGreen}},
+      {{-1, -3}, {kColorRed}},  {{0, -2}, {kColorRed}},   {{0, 0, 1}, {kColorGreen}},  // 0 to 0 is positive
+      {{2, -2}, {kColorRed}},  // equal sizes: the second end decides
+      {{-2, 2}, {kColorGreen}}, {{2, -2.5}, {kColorRed}},
   };
   for (const Case& c : cases) EXPECT_EQ(DrawnColours(DrawCurve(c.values)), c.colours);
 }

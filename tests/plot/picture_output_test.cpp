@@ -24,9 +24,8 @@ namespace fs = std::filesystem;
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("zora_plot_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("zora_plot_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -102,7 +101,7 @@ TEST_F(TempFolder, FailedSavesLeaveNoFileBehind) {
 
 TEST_F(TempFolder, AWriteThatFailsHalfWayLeavesNoFile) {
   // Files may grow to 16 bytes only: the exclusive create succeeds, the write fails.
-  struct rlimit old{};
+  struct rlimit old {};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   struct rlimit tiny = old;
@@ -119,7 +118,8 @@ TEST_F(TempFolder, AWriteThatFailsHalfWayLeavesNoFile) {
 TEST_F(TempFolder, WhenTheDaysFourDigitNamesAreTakenTheNumberGrows) {
   // Every four-digit name of the day is taken by another visitor's picture.
   const std::string prefix = TodayPrefix() + "trade_1_";
-  for (int n = 0; n < kPictureNumbers; ++n) std::ofstream(Folder() + prefix + std::to_string(n) + ".gif") << "old";
+  for (int n = 0; n < kPictureNumbers; ++n)
+    std::ofstream(Folder() + prefix + std::to_string(n) + ".gif") << "old";
   std::set<std::string> fresh;
   for (int i = 0; i < 20; ++i) {
     const TSavedPicture p = SaveNewPicture(Picture(), Folder(), "trade_1_", ".gif");
@@ -155,10 +155,18 @@ TEST(IsPictureFileName, TheFormOfTheDaysPictures) {
     bool ok;
   };
   const Case cases[] = {
-      {"12_19_trade_1_4711.gif", true}, {"3_5_trade_1_0.gif", true},     {"3_5_trade_1_123456789.gif", true},
-      {"3_5_trade_1_.gif", false},      {"3_5_trade_1_07.gif", false},   {"03_5_trade_1_7.gif", false},
-      {"3_5_trade_2_7.gif", false},     {"3_5_trade_1_7.gif.x", false},  {"3_5_trade_1_7", false},
-      {"x_5_trade_1_7.gif", false},     {".picture-abc", false},         {"3_5_trade_1_1234567890123.gif", false},
+      {"12_19_trade_1_4711.gif", true},
+      {"3_5_trade_1_0.gif", true},
+      {"3_5_trade_1_123456789.gif", true},
+      {"3_5_trade_1_.gif", false},
+      {"3_5_trade_1_07.gif", false},
+      {"03_5_trade_1_7.gif", false},
+      {"3_5_trade_2_7.gif", false},
+      {"3_5_trade_1_7.gif.x", false},
+      {"3_5_trade_1_7", false},
+      {"x_5_trade_1_7.gif", false},
+      {".picture-abc", false},
+      {"3_5_trade_1_1234567890123.gif", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsPictureFileName(c.name, "trade_1_", ".gif"), c.ok) << c.name;
 }

@@ -163,7 +163,7 @@ TEST(TBitmap, AFullColourTableDrawsNewColoursAsTheNearestListedOne) {
   TBitmap b(16, 17);
   for (int k = 0; k < 255; ++k) b.SetPixel(k % 16, k / 16, static_cast<TColor>(k) << 8);  // greens
   ASSERT_EQ(b.Palette().size(), TBitmap::kMaxColours);  // white and 255 shades
-  b.SetPixel(0, 16, 0x0000F0);  // red-ish: nearest is black (0x000000), not white
+  b.SetPixel(0, 16, 0x0000F0);                          // red-ish: nearest is black (0x000000), not white
   EXPECT_EQ(b.Pixel(0, 16), kColorBlack);
   b.SetPixel(1, 16, 0x107F10);
   EXPECT_EQ(b.Pixel(1, 16), 0x007F00);

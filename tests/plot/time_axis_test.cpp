@@ -10,7 +10,7 @@
 namespace zora {
 namespace {
 
-double At(int y, int m, int d, double hours = 0) { return calendar_to_time(y, m, d, hours); }
+double At(int y, int m, int d, double hours = 0) { return CalendarToTime(y, m, d, hours); }
 
 // Time per column that makes three pixels cover `days`.
 double PerColumn(double days) { return days * kOneDay / 3; }
@@ -113,7 +113,8 @@ TEST(TickLabel, LabelsOfEveryLevelAtTheirBoundaries) {
   };
   for (const LabelCase& c : cases) {
     std::uint8_t flags = 0;
-    EXPECT_EQ(TickLabel(c.level, c.t, c.delta, flags).Label, c.label) << "level " << c.level << " " << c.label;
+    EXPECT_EQ(TickLabel(c.level, c.t, c.delta, flags).Label, c.label)
+        << "level " << c.level << " " << c.label;
   }
 }
 
@@ -144,12 +145,11 @@ TEST(TickLabel, TitleStateOfEveryLevel) {
   };
   constexpr std::uint8_t Y = kFlagYear, B1 = kFlagBit1, B = kFlagBit1 | kFlagBit2;
   const Case cases[] = {
-      {0, {Y, Y, Y, Y}},          {1, {Y, Y, Y, Y}},      {2, {Y, Y, Y, Y}},
-      {3, {B1, B1, B1, Y}},       {31, {0, 0, B, Y | B}}, {4, {0, B, B, Y | B}},
-      {5, {0, B, B, Y | B}},      {51, {0, B, B, Y | B}}, {6, {0, B, B, Y | B}},
-      {7, {0, B, B, Y | B}},      {71, {0, B, B, Y | B}}, {72, {0, B, B, Y | B}},
-      {93, {0, B, B, Y | B}},     {92, {0, B, B, Y | B}}, {91, {0, B, B, Y | B}},
-      {100, {0, B, B, Y | B}},    {110, {0, B, B, Y | B}}, {8, {0, 0, 0, Y}},
+      {0, {Y, Y, Y, Y}},       {1, {Y, Y, Y, Y}},      {2, {Y, Y, Y, Y}},      {3, {B1, B1, B1, Y}},
+      {31, {0, 0, B, Y | B}},  {4, {0, B, B, Y | B}},  {5, {0, B, B, Y | B}},  {51, {0, B, B, Y | B}},
+      {6, {0, B, B, Y | B}},   {7, {0, B, B, Y | B}},  {71, {0, B, B, Y | B}}, {72, {0, B, B, Y | B}},
+      {93, {0, B, B, Y | B}},  {92, {0, B, B, Y | B}}, {91, {0, B, B, Y | B}}, {100, {0, B, B, Y | B}},
+      {110, {0, B, B, Y | B}}, {8, {0, 0, 0, Y}},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < 4; ++i) {
@@ -207,8 +207,8 @@ TEST(AxisTicks, TwoWeekForecastAxisAcrossNewYear) {
     ASSERT_FALSE(ticks.count(col - 1) && !ticks.at(col - 1).Label.empty()) << d;
   }
   const std::vector<std::string> expected = {
-      "Dec.13", "*", "Dec.15", "*", "Dec.17", "*", "Dec.19", "*", "Dec.21", "*", "Dec.23", "*",
-      "Dec.25", "*", "Dec.27", "*", "Dec.29", "*", "Dec.31", "2027", "*", "Jan.03", "*"};
+      "Dec.13", "*", "Dec.15", "*", "Dec.17", "*", "Dec.19", "*",    "Dec.21", "*",      "Dec.23", "*",
+      "Dec.25", "*", "Dec.27", "*", "Dec.29", "*", "Dec.31", "2027", "*",      "Jan.03", "*"};
   EXPECT_EQ(labels, expected);
   int labelled = 0;
   for (const auto& [col, t] : ticks) labelled += !t.Label.empty();
@@ -237,9 +237,9 @@ TEST(AxisTicks, TitleIsTheYearInsideOneMonthAndTheDateInsideOneDay) {
     std::vector<std::string> majors;
     for (const auto& [col, t] : Ticks(day_start, day_end, f, s))
       if (t.Label.size() > 2) majors.push_back(t.Label);
-    const std::vector<std::string> expected =
-        twelve ? std::vector<std::string>{"06:00 AM", "12:00 PM", "06:00 PM"}
-               : std::vector<std::string>{"06:00", "12:00", "18:00"};
+    const std::vector<std::string> expected = twelve ? std::vector<std::string>{"06:00 AM", "12:00 PM",
+                                                                                "06:00 PM"}
+                                                     : std::vector<std::string>{"06:00", "12:00", "18:00"};
     EXPECT_EQ(majors, expected);
     EXPECT_EQ(AxisTitle(f, 2026, 3, 2), "2 Mar. 2026");
   }

@@ -25,10 +25,11 @@ TEST_F(ApiFixture, ChartIsWhatTheChartCommandPrints) {
   ASSERT_EQ(r->status, 200) << r->body;
   ExpectApiHeaders(*r);
   std::string printed;
-  FILE* out = popen((std::string(ZORA_BINARY_DIR) +
-                     "/tools/zora chart --date 1990-06-15 --time 14:30 --zone 2 --lat 52.31 --lon 13.24 --swiss none")
-                        .c_str(),
-                    "r");
+  FILE* out = popen(
+      (std::string(ZORA_BINARY_DIR) +
+       "/tools/zora chart --date 1990-06-15 --time 14:30 --zone 2 --lat 52.31 --lon 13.24 --swiss none")
+          .c_str(),
+      "r");
   ASSERT_TRUE(out);
   char buf[4096];
   while (std::size_t n = std::fread(buf, 1, sizeof buf, out)) printed.append(buf, n);
@@ -87,7 +88,8 @@ TEST_F(ApiFixture, BadParametersAre400NamingTheParameter) {
   ASSERT_TRUE(unknown);
   EXPECT_EQ(unknown->status, 404);
   ExpectApiHeaders(*unknown);
-  const TestResult post = client->Send("POST", "/api/v1/catalogues", "", "", {{"Authorization", "Bearer " + key}});
+  const TestResult post = client->Send("POST", "/api/v1/catalogues", "", "",
+                                       {{"Authorization", "Bearer " + key}});
   ASSERT_TRUE(post);
   EXPECT_EQ(post->status, 405);
   EXPECT_EQ(post->get_header_value("Allow"), "GET, HEAD");
@@ -102,9 +104,10 @@ TEST_F(ApiFixture, CataloguesListTheirInstruments) {
   EXPECT_TRUE(Has(b, "{\"index\": 0, \"name\": \"Main indicators\", \"file\": \"First_Trade.MIL\""));
   EXPECT_TRUE(Has(b, "{\"index\": 1, \"name\": \"Stock Index\", \"file\": \"Stock_Index.MIL\""));
   // The fixture's records: 17 May 1990, 0h at 0/0, each under its name.
-  EXPECT_TRUE(Has(b, "{\"index\": 4, \"display_name\": \"NoSpace\", \"name\": \"NoSpace\", \"first_trade\": "
-                     "{\"date\": \"1990-05-17\", \"time\": \"00:00:00\", \"zone_hours\": 0, \"utc\": "
-                     "\"1990-05-17T00:00:00Z\"}, \"place\": {\"latitude\": 0, \"longitude\": 0}}"))
+  EXPECT_TRUE(Has(b,
+                  "{\"index\": 4, \"display_name\": \"NoSpace\", \"name\": \"NoSpace\", \"first_trade\": "
+                  "{\"date\": \"1990-05-17\", \"time\": \"00:00:00\", \"zone_hours\": 0, \"utc\": "
+                  "\"1990-05-17T00:00:00Z\"}, \"place\": {\"latitude\": 0, \"longitude\": 0}}"))
       << b;
   EXPECT_TRUE(Has(b, "{\"index\": 1, \"display_name\": \"CAC 40\""));
   EXPECT_FALSE(Has(b, "\"index\": 5, \"display_name\""));
@@ -121,17 +124,19 @@ TEST_F(ApiFixture, AScrambledRecordIsListedWithoutItsMomentAndPlace) {
   plain.Name = "Hidden chart";
   plain.DisplayName = "Hidden";
   plain.Qualifier = "research";
-  CatalogueBuffer scrambled = encode_catalogue_record(plain);
-  scramble_record(scrambled, 12345);
+  CatalogueBuffer scrambled = EncodeCatalogueRecord(plain);
+  ScrambleRecord(scrambled, 12345);
   {
     std::ofstream out(dir.path() / "base" / "Stock_Index.MIL", std::ios::binary | std::ios::app);
-    out.write(reinterpret_cast<const char*>(scrambled.data()), static_cast<std::streamsize>(scrambled.size()));
+    out.write(reinterpret_cast<const char*>(scrambled.data()),
+              static_cast<std::streamsize>(scrambled.size()));
   }
   const TestResult r = Get("/api/v1/catalogues");
   ASSERT_TRUE(r);
   ASSERT_EQ(r->status, 200);
-  EXPECT_TRUE(Has(r->body, "{\"index\": 2, \"display_name\": \"Hidden@research\", \"name\": \"Hidden chart\", "
-                           "\"first_trade\": null, \"place\": null}"))
+  EXPECT_TRUE(Has(r->body,
+                  "{\"index\": 2, \"display_name\": \"Hidden@research\", \"name\": \"Hidden chart\", "
+                  "\"first_trade\": null, \"place\": null}"))
       << r->body;
   EXPECT_FALSE(Has(r->body, "1971")) << "the scrambled moment leaked";
   // Its forecast is still served.
@@ -158,20 +163,24 @@ TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
   ExpectApiHeaders(*r);
   const std::string& b = r->body;
   EXPECT_TRUE(Has(b, "\"instrument\": \"CAC 40\""));
-  EXPECT_TRUE(Has(b, "\"today\": \"2026-12-19\", \"start\": \"2026-12-12T12:00:00Z\", \"end\": \"2027-01-04T12:00:00Z\""));
+  EXPECT_TRUE(Has(
+      b,
+      "\"today\": \"2026-12-19\", \"start\": \"2026-12-12T12:00:00Z\", \"end\": \"2027-01-04T12:00:00Z\""));
   EXPECT_EQ(Fields(b, "model"), (std::vector<std::string>{"\"short\"", "\"long\""}));
-  EXPECT_EQ(Fields(b, "file"), (std::vector<std::string>{"\"ZR_TN05varByAsp_nohs.HYP\"", "\"ZR_TN10varByAsp_nohs.HYP\""}));
+  EXPECT_EQ(Fields(b, "file"),
+            (std::vector<std::string>{"\"ZR_TN05varByAsp_nohs.HYP\"", "\"ZR_TN10varByAsp_nohs.HYP\""}));
 
   // The same run as the page's, in the test: the record, the models from the base directory.
   TChartSlots slots;
-  ComputeNatalChart(slots, encode_catalogue_record(catalogue_record(BirthData{.name = "CAC 40"})));
+  ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "CAC 40"})));
   const TForecastHorizon h = ForecastHorizon(TDate{2026, 12, 19}, 1);
   std::vector<double> expected;
   for (const char* model : {kShortTermModel, kLongTermModel})
     for (double v : ForecastValues(config.Page.BaseDirectory + model, slots, h).Values) expected.push_back(v);
   const std::vector<std::string> values = Fields(b, "value");
   ASSERT_EQ(values.size(), 100u);
-  for (std::size_t i = 0; i < values.size(); ++i) EXPECT_EQ(std::strtod(values[i].c_str(), nullptr), expected[i]) << i;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(std::strtod(values[i].c_str(), nullptr), expected[i]) << i;
   const std::vector<std::string> times = Fields(b, "time");
   ASSERT_EQ(times.size(), 100u);
   EXPECT_EQ(times[49], "\"2027-01-04T12:00:00Z\"");

@@ -22,7 +22,8 @@ class ApiFixture : public PageFixture {
   void SetUp() override {
     PageFixture::SetUp();
     for (const char* model : {kShortTermModel, kLongTermModel})
-      std::filesystem::copy_file(std::filesystem::path(ZORA_SOURCE_DIR) / "data" / model, dir.path() / "base" / model);
+      std::filesystem::copy_file(std::filesystem::path(ZORA_SOURCE_DIR) / "data" / model,
+                                 dir.path() / "base" / model);
     config.Listen = "127.0.0.1";
     config.Port = 0;
     config.Page = *Settings();

@@ -14,7 +14,7 @@ TEST(ApiJsonText, DatesAndClockTimes) {
   EXPECT_EQ(ClockText(0), "00:00:00");
   EXPECT_EQ(ClockText(14.5), "14:30:00");
   EXPECT_EQ(ClockText(1.0 / 3600 * 0.6), "00:00:01");  // rounded to the second
-  EXPECT_EQ(ClockText(23.9999), "23:59:59");              // never the next day
+  EXPECT_EQ(ClockText(23.9999), "23:59:59");           // never the next day
   EXPECT_EQ(ClockText(-0.1), "00:00:00");
 }
 

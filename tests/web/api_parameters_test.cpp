@@ -20,13 +20,12 @@ TEST(ReadParameters, EachAllowedNameAtMostOnce) {
   struct Case {
     const char *query, *refused;
   } cases[] = {
-      {"a=1", "ok"}, {"a=1&b=2", "ok"}, {"b=2&a=", "ok"}, {"a=%41", "ok"},
-      {"", "a"},        // missing
-      {"b=2", "a"},     // missing
-      {"a=1&c=3", "c"}, // unknown
-      {"a=1&A=1", "A"}, // names are case-sensitive
-      {"a=1&a=1", "a"}, // repeated
-      {"a=%zz", ""},    // malformed
+      {"a=1", "ok"},    {"a=1&b=2", "ok"}, {"b=2&a=", "ok"}, {"a=%41", "ok"}, {"", "a"},  // missing
+      {"b=2", "a"},                                                                       // missing
+      {"a=1&c=3", "c"},                                                                   // unknown
+      {"a=1&A=1", "A"},  // names are case-sensitive
+      {"a=1&a=1", "a"},  // repeated
+      {"a=%zz", ""},     // malformed
   };
   for (const Case& c : cases) EXPECT_EQ(RefusedFor(c.query), c.refused) << c.query;
   const TApiParameters p = ReadParameters("a=x+y&b=%2F", {"a", "b"});

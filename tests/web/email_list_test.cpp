@@ -45,7 +45,8 @@ TEST(EmailList, ConcurrentLoginsOfOneAddressStoreItOnce) {
   std::ofstream(file, std::ios::binary) << "first@example.com";  // last line without its end
   std::vector<std::thread> threads;
   for (int i = 0; i < 16; ++i)
-    threads.emplace_back([&, i] { RecordEmailAddress(file, i % 2 ? "same@example.com" : "SAME@example.com"); });
+    threads.emplace_back(
+        [&, i] { RecordEmailAddress(file, i % 2 ? "same@example.com" : "SAME@example.com"); });
   for (auto& t : threads) t.join();
   std::string content = Content(file);
   EXPECT_TRUE(content == "first@example.com\r\nsame@example.com\r\n" ||
@@ -69,10 +70,13 @@ TEST(EmailList, OnlyWhatOthersAppendedSinceIsRead) {
   Append(file, "theirs@example.com\r\nhalf@example.com");  // another process, its last line unfinished
   list.Record("THEIRS@example.com");
   list.Record("Half@Example.com");
-  EXPECT_EQ(Content(file), listed + "old@example.com\r\nmine@example.com\r\ntheirs@example.com\r\nhalf@example.com");
+  EXPECT_EQ(Content(file),
+            listed + "old@example.com\r\nmine@example.com\r\ntheirs@example.com\r\nhalf@example.com");
   list.Record("new@example.com");
-  EXPECT_EQ(Content(file), listed + "old@example.com\r\nmine@example.com\r\ntheirs@example.com\r\nhalf@example.com\r\n"
-                                    "new@example.com\r\n");
+  EXPECT_EQ(Content(file),
+            listed +
+                "old@example.com\r\nmine@example.com\r\ntheirs@example.com\r\nhalf@example.com\r\n"
+                "new@example.com\r\n");
   // A line far into the file changed in place, behind the list's back: what was read is not
   // read again.
   {
@@ -89,10 +93,12 @@ TEST(EmailList, OnlyWhatOthersAppendedSinceIsRead) {
   EXPECT_EQ(Content(file), "mine@example.com\r\nnew@example.com\r\n");
   // Replaced by another file, longer than the one read.
   std::filesystem::remove(file);
-  std::ofstream(file, std::ios::binary) << "a@example.com\r\nb@example.com\r\nc@example.com\r\nd@example.com\r\n";
+  std::ofstream(file, std::ios::binary)
+      << "a@example.com\r\nb@example.com\r\nc@example.com\r\nd@example.com\r\n";
   list.Record("new@example.com");
   list.Record("C@example.com");
-  EXPECT_EQ(Content(file), "a@example.com\r\nb@example.com\r\nc@example.com\r\nd@example.com\r\nnew@example.com\r\n");
+  EXPECT_EQ(Content(file),
+            "a@example.com\r\nb@example.com\r\nc@example.com\r\nd@example.com\r\nnew@example.com\r\n");
 }
 
 // A server program of its own on a free port, stopped (SIGTERM) when done.
@@ -150,8 +156,10 @@ TEST(EmailList, ThreeServersOnOneListStoreEveryAddressOnceAtOnce) {
                        << "log_file = server" << s << ".err\npassword_check_queue = 200\n"
                        << "[page]\nbase_directory = base\nemail_list_file = e_mails.lst\n"
                        << "access_password_hash = " << PasswordHash() << "\n";
-    servers.push_back(std::make_unique<ServerProcess>(ini, (dir.path() / ("server" + std::to_string(s) + ".log")).string()));
-    ASSERT_NE(servers.back()->Port(), 0) << Content((dir.path() / ("server" + std::to_string(s) + ".log")).string());
+    servers.push_back(std::make_unique<ServerProcess>(
+        ini, (dir.path() / ("server" + std::to_string(s) + ".log")).string()));
+    ASSERT_NE(servers.back()->Port(), 0)
+        << Content((dir.path() / ("server" + std::to_string(s) + ".log")).string());
   }
 
   // Every address on every server, all at once, each a new session (a login told to wait tries again).

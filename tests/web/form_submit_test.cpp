@@ -29,19 +29,20 @@ TEST_F(FormFixture, LoginFormWritesTheEditsAndRunsTheLogin) {
 
 TEST_F(FormFixture, TextArrivesAsUtf8AndIsKeptInTheCodePage) {
   LogIn(*page);
-  ASSERT_TRUE(ApplyFormSubmission(*page, {{"IWEdit1", "Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80"}}).Accepted);
+  ASSERT_TRUE(
+      ApplyFormSubmission(*page, {{"IWEdit1", "Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80"}}).Accepted);
   EXPECT_EQ(page->IWEdit1.Text, "Z\xFCrich \x80 ?");
 }
 
 // Anything the page does not offer leaves it unchanged and runs nothing.
 TEST_F(FormFixture, FieldsTheLoggedOutPageDoesNotOfferAreRefused) {
   const Fields forged[] = {
-      {{"IWEdit1", "DAX"}},                                  // hidden edit
-      {{"IWComboBox1", "1"}, {"IWEvent", "IWComboBox1"}},     // hidden drop-down and its change
-      {{"IWEvent", "IWButton17"}},                            // hidden Search button
-      {{"IWEvent", "IWButton2"}},                             // hidden Calculate button
+      {{"IWEdit1", "DAX"}},                                // hidden edit
+      {{"IWComboBox1", "1"}, {"IWEvent", "IWComboBox1"}},  // hidden drop-down and its change
+      {{"IWEvent", "IWButton17"}},                         // hidden Search button
+      {{"IWEvent", "IWButton2"}},                          // hidden Calculate button
       {{"IWListbox1", "0"}, {"IWEvent", "IWButton2"}},
-      {{"IWEdit2", "a@b.cd"}, {"IWLabel1", "x"}},             // a label carries no value
+      {{"IWEdit2", "a@b.cd"}, {"IWLabel1", "x"}},  // a label carries no value
       {{"NoSuchControl", "1"}},
   };
   for (const Fields& f : forged) {
@@ -70,8 +71,8 @@ TEST_F(FormFixture, IndicesAndValuesAreCheckedAgainstWhatThePageShows) {
       {{"IWEdit1", "a"}, {"IWEdit1", "b"}},
       {{"IWEvent", "IWButton17"}, {"IWEvent", "IWButton2"}},
       {{"IWEvent", "IWLabel4"}},
-      {{"IWEvent", "IWButton10"}},  // the login button is hidden now
-      {{"IWEvent", "IWComboBox2"}},  // no change event
+      {{"IWEvent", "IWButton10"}},                     // the login button is hidden now
+      {{"IWEvent", "IWComboBox2"}},                    // no change event
       {{"IWEdit1", "changed"}, {"IWComboBox2", "7"}},  // one bad field spoils the whole form
   };
   page->IWListbox1.ItemIndex = 1;
@@ -89,12 +90,12 @@ TEST_F(FormFixture, IndicesAndValuesAreCheckedAgainstWhatThePageShows) {
 TEST_F(FormFixture, LoggedInFormSetsListsAndCheckBoxes) {
   LogIn(*page);
   TFormResult r = ApplyFormSubmission(*page, {{"IWComboBox1", "1"},
-                                             {"IWListbox1", "2"},
-                                             {"IWCheckBox3", "off"},
-                                             {"IWCheckBox1", "off"},
-                                             {"IWCheckBox1", "on"},
-                                             {"IWComboBox2", "0"},
-                                             {"IWEvent", "IWComboBox1"}});
+                                              {"IWListbox1", "2"},
+                                              {"IWCheckBox3", "off"},
+                                              {"IWCheckBox1", "off"},
+                                              {"IWCheckBox1", "on"},
+                                              {"IWComboBox2", "0"},
+                                              {"IWEvent", "IWComboBox1"}});
   ASSERT_TRUE(r.Accepted);
   EXPECT_EQ(page->IWListbox1.ItemIndex, 2);
   EXPECT_FALSE(page->IWCheckBox3.Checked);
@@ -123,7 +124,11 @@ TEST(DecodeFormBody, DecodesInOrderAndEnforcesTheLimits) {
 
   std::string many;
   for (std::size_t i = 0; i <= kMaxFormFields; ++i) many += "a=1&";
-  const std::string bad[] = {"a=%4", "a=%zz", "a=%", many, "a=" + std::string(kMaxFieldBytes + 1, 'x'),
+  const std::string bad[] = {"a=%4",
+                             "a=%zz",
+                             "a=%",
+                             many,
+                             "a=" + std::string(kMaxFieldBytes + 1, 'x'),
                              std::string(kMaxFormBodyBytes + 1, 'x')};
   for (const std::string& body : bad) EXPECT_FALSE(DecodeFormBody(body, f)) << body.substr(0, 20);
 }

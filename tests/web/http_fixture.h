@@ -74,9 +74,13 @@ class HttpFixture : public PageFixture {
   int port = 0;
 };
 
-inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
-inline std::string LogInBody() { return "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10"; }
+inline std::string LogInBody() {
+  return "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10";
+}
 
 // A visitor's whole road: a session, its page and a login, each answered
 // within the bound (a client that gives up after it).

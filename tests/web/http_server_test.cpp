@@ -93,7 +93,8 @@ TEST_F(HttpFixture, ASlowRequestIsClosedAtItsDeadline) {
   const auto start = std::chrono::steady_clock::now();
   bool closed = false;
   for (int i = 0; i < 12 && !closed; ++i) {
-    closed = slow.WaitClosed(std::chrono::milliseconds(500)) || !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
+    closed = slow.WaitClosed(std::chrono::milliseconds(500)) ||
+             !slow.Send("X-Line-" + std::to_string(i) + ": 1\r\n");
   }
   EXPECT_TRUE(closed) << "still open after 6 s";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
@@ -196,7 +197,8 @@ TEST_F(HttpFixture, BehindATrustedProxyTheVisitorsAddressCounts) {
   EXPECT_EQ(status(proxy, "X-Real-IP", "not an address"), 303);  // the proxy's own then
 
   TestClient other(port, "127.0.0.2");
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(status(other, "X-Real-IP", "192.0.2." + std::to_string(10 + i)), 303) << i;
   EXPECT_EQ(status(other, "X-Real-IP", "192.0.2.99"), 429);  // counted as 127.0.0.2
 
   // The proxy's connections are not limited per address.

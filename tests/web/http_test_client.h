@@ -71,7 +71,8 @@ class RawConnection {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (fd_ >= 0) {
       if (!until.empty() && got.find(until) != std::string::npos) break;
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{fd_, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
@@ -120,8 +121,9 @@ struct TestResponse {
 
   const std::string* Find(const std::string& name) const {
     for (const auto& [n, v] : headers)
-      if (n.size() == name.size() &&
-          std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+      if (n.size() == name.size() && std::equal(n.begin(), n.end(), name.begin(), [](char a, char b) {
+            return std::tolower(a) == std::tolower(b);
+          }))
         return &v;
     return nullptr;
   }
@@ -169,7 +171,8 @@ class TestClient {
 
   void set_timeout(std::chrono::milliseconds t) { timeout_ = t; }
 
-  TestResult Get(const std::string& path, const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+  TestResult Get(const std::string& path,
+                 const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     return Send("GET", path, "", "", headers);
   }
   TestResult Post(const std::string& path, const std::string& body, const std::string& content_type) {
@@ -177,11 +180,13 @@ class TestClient {
   }
 
   TestResult Send(const std::string& method, const std::string& path, const std::string& body,
-                  const std::string& content_type, const std::vector<std::pair<std::string, std::string>>& headers) {
+                  const std::string& content_type,
+                  const std::vector<std::pair<std::string, std::string>>& headers) {
     std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
     for (const auto& [n, v] : headers) request += n + ": " + v + "\r\n";
     if (!content_type.empty()) request += "Content-Type: " + content_type + "\r\n";
-    if (method == "POST" || !body.empty()) request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    if (method == "POST" || !body.empty())
+      request += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     request += "\r\n" + body;
     // A kept connection the server has closed meanwhile is opened again, once.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -23,7 +23,8 @@ TEST_F(ApiFixture, EveryCallNeedsAValidKey) {
       {{{"Authorization", "Basic " + key}}, "an API key is needed"},
       {{{"Authorization", "Bearer " + key + "0"}}, "the API key is not valid"},
       {{{"Authorization", "Bearer " + key.substr(0, 20)}}, "the API key is not valid"},
-      {{{"Authorization", "Bearer sha256:" + ApiKeyHash(key).substr(7)}}, "the API key is not valid"},  // the hash is no key
+      {{{"Authorization", "Bearer sha256:" + ApiKeyHash(key).substr(7)}},
+       "the API key is not valid"},  // the hash is no key
   };
   for (const char* path : {"/api/v1/catalogues", kBerlin, "/api/v1/nothing"}) {
     for (const Case& c : cases) {
@@ -48,11 +49,11 @@ TEST_F(ApiFixture, EveryCallNeedsAValidKey) {
 // external ephemeris library takes), a second call of the same key is refused with 429; another
 // key's call is served.
 TEST_F(ApiFixture, CallsOfOneKeyBeyondTheLimitAre429) {
-  if (!load_swiss_ephemeris(SwissSettings{})) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
+  if (!LoadSwissEphemeris(SwissSettings{})) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
   struct Unload {
-    ~Unload() { unload_swiss_ephemeris(); }
+    ~Unload() { UnloadSwissEphemeris(); }
   } unload;
-  std::unique_lock<std::mutex> hold(chart_busy_lock());
+  std::unique_lock<std::mutex> hold(ChartBusyLock());
   RawConnection first(port), second(port);
   ASSERT_TRUE(first.Connected() && second.Connected());
   ASSERT_TRUE(first.Send(RawGet(kBerlin, key)));

@@ -58,7 +58,8 @@ TEST_F(ThrottleFixture, AnEmailUnderAttackIsSlowedOnlyForAddressesThatFailed) {
 // the fourth that starts the back-off; a reservation given back or turned out right frees its place.
 TEST_F(ThrottleFixture, ReservedChecksAtOnceCountAsTheyWouldOneAfterTheOther) {
   int let_through = 0;
-  for (int i = 0; i < 40; ++i) let_through += throttle.Reserve("192.0.2.1", "a@b.cd") == Clock::duration::zero();
+  for (int i = 0; i < 40; ++i)
+    let_through += throttle.Reserve("192.0.2.1", "a@b.cd") == Clock::duration::zero();
   EXPECT_EQ(let_through, 4);
   for (int i = 0; i < 4; ++i) throttle.Failed("192.0.2.1", "a@b.cd");
   EXPECT_EQ(throttle.Failures("192.0.2.1"), 4);
@@ -88,7 +89,8 @@ TEST_F(ThrottleFixture, ReservesFromManyThreadsAtOnceLetFourThrough) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 16; ++t)
     threads.emplace_back([&] {
-      for (int i = 0; i < 10; ++i) let_through += throttle.Reserve("192.0.2.1", "a@b.cd") == Clock::duration::zero();
+      for (int i = 0; i < 10; ++i)
+        let_through += throttle.Reserve("192.0.2.1", "a@b.cd") == Clock::duration::zero();
     });
   for (auto& t : threads) t.join();
   EXPECT_EQ(let_through.load(), 4);

@@ -66,9 +66,9 @@ TEST_F(PageFixture, Login) {
       {"@example.com", "secret word", false},
       {"visitor@example.com\r\nforged@example.com", "secret word", false},  // control characters
       {"visitor@exa\tmple.com", "secret word", false},
-      {"visitor\x7f@example.com", "secret word", false},  // DEL is a control character too
+      {"visitor\x7f@example.com", "secret word", false},      // DEL is a control character too
       {"visitor\xC2\x85@example.com", "secret word", false},  // and so is a C1 control
-      {"visitor\xFF@example.com", "secret word", false},  // not UTF-8
+      {"visitor\xFF@example.com", "secret word", false},      // not UTF-8
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.email + " / " + c.password);
@@ -95,7 +95,8 @@ TEST_F(PageFixture, EmailIsStoredAsTypedOncePerAddressIgnoringCase) {
 }
 
 TEST_F(PageFixture, EmailInAnyScriptIsStoredAsTypedOnceIgnoringCase) {
-  const std::string stored = "иван@пример.рф\r\nпётр@пример.рф\r\nΣοφία@παράδειγμα.ελ\r\nJosé@example.com\r\n";
+  const std::string stored =
+      "иван@пример.рф\r\nпётр@пример.рф\r\nΣοφία@παράδειγμα.ελ\r\nJosé@example.com\r\n";
   for (const char* email : {"иван@пример.рф", "пётр@пример.рф", "ИВАН@ПРИМЕР.РФ", "Σοφία@παράδειγμα.ελ",
                             "ΣΟΦΊΑ@ΠΑΡΆΔΕΙΓΜΑ.ΕΛ", "José@example.com", "JOSÉ@EXAMPLE.COM"}) {
     auto page = NewPage();
@@ -133,7 +134,7 @@ TEST_F(PageFixture, Search) {
       {"abc", false, {"ABC Index", "abc corp"}},
       {"ABC", false, {"ABC Index", "abc corp"}},
       {"   ", true, {"ABC Index", "Dow Jones  Industrial", "abc corp", "Index ab"}},  // one space
-      {"  ab", false, {"Index ab"}},                    // " ab": a name that starts with ab does not match
+      {"  ab", false, {"Index ab"}},  // " ab": a name that starts with ab does not match
       {"Jones Industrial", true, {"Dow Jones  Industrial"}},  // the name's spaces collapse too
       {"Jones    Industrial", true, {"Dow Jones  Industrial"}},
   };
@@ -222,7 +223,9 @@ std::pair<int, int> GifSize(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string head(10, '\0');
   if (!in.read(head.data(), 10) || head.compare(0, 3, "GIF") != 0) return {0, 0};
-  auto u16 = [&](int at) { return static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1]) << 8; };
+  auto u16 = [&](int at) {
+    return static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1]) << 8;
+  };
   return {u16(6), u16(8)};
 }
 
@@ -315,8 +318,10 @@ TEST_F(CalculateFixture, APictureThatCannotBeWrittenIsMissingNeverAnotherVisitor
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const std::string prefix = std::to_string(local.tm_mon + 1) + "_" + std::to_string(local.tm_mday) + "_trade_1_";
-  for (int n = 0; n < 9000; ++n) std::ofstream(temp / (prefix + std::to_string(n) + ".gif")) << "someone else's";
+  const std::string prefix = std::to_string(local.tm_mon + 1) + "_" + std::to_string(local.tm_mday) +
+                             "_trade_1_";
+  for (int n = 0; n < 9000; ++n)
+    std::ofstream(temp / (prefix + std::to_string(n) + ".gif")) << "someone else's";
   auto page = LoggedInPage();
   page->IWButton2Click();
   ExpectPicture(page->IWImageFile1);  // a fresh name with more digits, holding this page's picture
@@ -337,7 +342,8 @@ TEST_F(CalculateFixture, ThePicturesOfAPageGoToTheKeeperWhenItIsDestroyed) {
   auto s = Settings();
   s->Today = kToday;
   TPictureKeeper::Clock::time_point now{};
-  s->Pictures = std::make_shared<TPictureKeeper>(s->TempFolder(), std::chrono::seconds(60), [&] { return now; });
+  s->Pictures = std::make_shared<TPictureKeeper>(s->TempFolder(), std::chrono::seconds(60),
+                                                 [&] { return now; });
   auto page = std::make_unique<TformMain>(s);
   page->IWAppFormCreate();
   LogIn(*page);

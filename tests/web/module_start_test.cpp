@@ -61,16 +61,16 @@ TEST(ModuleLifetime, FindsTheSystemLibraryAndSetsTheEphemerisMode) {
   mode2.EphemerisMode = 2;
   {
     TModuleLifetime module(folder, SwissSettings{}, mode2);
-    EXPECT_EQ(process_chart_settings().EphemerisMode, 2);
+    EXPECT_EQ(ProcessChartSettings().EphemerisMode, 2);
     bool installed = false;
     for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"})
       installed = installed || std::filesystem::exists(std::string(dir) + "libswe.so.2.0");
     if (!installed) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
     EXPECT_TRUE(swiss_ephemeris().loaded());
-    EXPECT_NE(swiss_ephemeris().library_path().find("libswe.so.2.0"), std::string::npos);
+    EXPECT_NE(swiss_ephemeris().LibraryPath().find("libswe.so.2.0"), std::string::npos);
   }
   EXPECT_FALSE(swiss_ephemeris().loaded());
-  EXPECT_EQ(process_chart_settings().EphemerisMode, kChartSettings.EphemerisMode);
+  EXPECT_EQ(ProcessChartSettings().EphemerisMode, kChartSettings.EphemerisMode);
 }
 
 TEST(ModuleLifetime, KeepsThePortfolioAndTheModelContainer) {

@@ -13,15 +13,16 @@ TEST_F(PageFixture, LoggedOutPageSendsOnlyTheLoginForm) {
   auto page = NewPage();
   page->IWEdit3.Text = "typed secret";
   const std::string html = RenderPage(*page, "/EXEC/abc", {});
-  EXPECT_TRUE(Has(html, "id=\"IWLabel1\" class=\"iw\" style=\"left:64px;top:77px;width:114px;height:16px;"
-                        "font-size:10pt;font-weight:bold"));
+  EXPECT_TRUE(Has(html,
+                  "id=\"IWLabel1\" class=\"iw\" style=\"left:64px;top:77px;width:114px;height:16px;"
+                  "font-size:10pt;font-weight:bold"));
   EXPECT_TRUE(Has(html, ">e-Mail address<"));
   EXPECT_TRUE(Has(html, "name=\"IWEdit3\" type=\"password\" value=\"\""));
   EXPECT_TRUE(Has(html, "action=\"/EXEC/abc\""));
   EXPECT_TRUE(Has(html, "width:750px;height:777px"));
   // Hidden controls and the catalogue they would list never reach the browser.
-  for (const char* absent : {"IWEdit1", "IWListbox1", "IWButton2", "IWURL1", "Financial instruments", "ABC Index",
-                             "typed secret", "iw-alert"})
+  for (const char* absent : {"IWEdit1", "IWListbox1", "IWButton2", "IWURL1", "Financial instruments",
+                             "ABC Index", "typed secret", "iw-alert"})
     EXPECT_FALSE(Has(html, absent)) << absent;
 }
 

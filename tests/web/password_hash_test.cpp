@@ -12,7 +12,8 @@ namespace {
 TEST(PasswordHash, NormalisesLikeTheLoginAndVerifies) {
   EXPECT_EQ(NormaliseAccessPassword("\t secret w\xE9rd \r\n"), "SECRET W\xC9RD");
   EXPECT_EQ(NormaliseAccessPassword(std::string(300, 'a')), std::string(255, 'A'));
-  EXPECT_EQ(NormaliseAccessPassword(std::string(254, 'a') + "  b"), std::string(254, 'A'));  // cut, then trimmed
+  EXPECT_EQ(NormaliseAccessPassword(std::string(254, 'a') + "  b"),
+            std::string(254, 'A'));  // cut, then trimmed
   EXPECT_TRUE(IsAccessPasswordHash(PasswordHash()));
   EXPECT_TRUE(VerifyAccessPassword("SECRET WORD", PasswordHash()));
   EXPECT_FALSE(VerifyAccessPassword("SECRET WORD ", PasswordHash()));

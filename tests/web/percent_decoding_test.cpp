@@ -28,7 +28,7 @@ TEST(PercentDecoding, DecodesEscapesAndPlusByMode) {
   };
   for (const Case& c : cases) {
     std::string out = "left over";
-    EXPECT_EQ(percent_decode(c.in, c.plus_is_space, out), c.ok) << c.in;
+    EXPECT_EQ(PercentDecode(c.in, c.plus_is_space, out), c.ok) << c.in;
     if (c.ok) {
       EXPECT_EQ(out, c.out) << c.in;
     }

@@ -30,8 +30,10 @@ TEST(MethodFits, GetAnswersHeadToo) {
   EXPECT_TRUE(MethodFits(TRouteMethod::Get, "GET"));
   EXPECT_TRUE(MethodFits(TRouteMethod::Get, "HEAD"));
   EXPECT_TRUE(MethodFits(TRouteMethod::Post, "POST"));
-  for (const char* other : {"POST", "get", "PUT", "DELETE", "OPTIONS", ""}) EXPECT_FALSE(MethodFits(TRouteMethod::Get, other)) << other;
-  for (const char* other : {"GET", "HEAD", "post", "PATCH", ""}) EXPECT_FALSE(MethodFits(TRouteMethod::Post, other)) << other;
+  for (const char* other : {"POST", "get", "PUT", "DELETE", "OPTIONS", ""})
+    EXPECT_FALSE(MethodFits(TRouteMethod::Get, other)) << other;
+  for (const char* other : {"GET", "HEAD", "post", "PATCH", ""})
+    EXPECT_FALSE(MethodFits(TRouteMethod::Post, other)) << other;
 }
 
 // A handler that answers with its name.
@@ -57,15 +59,21 @@ std::string AllowOf(const THttpResponse& r) {
 
 TEST(TRouteTable, TheFirstFittingRouteOfTheFirstScopeAnswers) {
   const TRouteTable table({
-      {PathSubtree("/a"), Named("a: not found"), Named("a: method"), {
-          {TRouteMethod::Get, PathPrefix("/a/"), Named("a prefix")},
-      }},
-      {AnyPath(), Named("not found"), Named("method"), {
-          {TRouteMethod::Get, ExactPath("/x"), Named("get x")},
-          {TRouteMethod::Get, PathPrefix("/x"), Named("get x prefix")},  // after the exact one
-          {TRouteMethod::Post, PathPrefix("/x"), Named("post x")},
-          {TRouteMethod::Get, PathPrefix("/a/"), Named("unreachable")},  // the first scope takes /a/
-      }},
+      {PathSubtree("/a"),
+       Named("a: not found"),
+       Named("a: method"),
+       {
+           {TRouteMethod::Get, PathPrefix("/a/"), Named("a prefix")},
+       }},
+      {AnyPath(),
+       Named("not found"),
+       Named("method"),
+       {
+           {TRouteMethod::Get, ExactPath("/x"), Named("get x")},
+           {TRouteMethod::Get, PathPrefix("/x"), Named("get x prefix")},  // after the exact one
+           {TRouteMethod::Post, PathPrefix("/x"), Named("post x")},
+           {TRouteMethod::Get, PathPrefix("/a/"), Named("unreachable")},  // the first scope takes /a/
+       }},
   });
   struct Case {
     const char *method, *path, *handler, *allow;
@@ -89,7 +97,8 @@ TEST(TRouteTable, TheFirstFittingRouteOfTheFirstScopeAnswers) {
 }
 
 TEST(TRouteTable, APathNoScopeTakesIsNotFound) {
-  const TRouteTable table({{PathSubtree("/a"), Named("nf"), Named("m"), {{TRouteMethod::Get, ExactPath("/a"), Named("a")}}}});
+  const TRouteTable table(
+      {{PathSubtree("/a"), Named("nf"), Named("m"), {{TRouteMethod::Get, ExactPath("/a"), Named("a")}}}});
   const THttpResponse r = Dispatched(table, "GET", "/b");
   EXPECT_EQ(r.Status, 404);
   EXPECT_EQ(Dispatched(table, "GET", "/a").Body, "a\n");

@@ -16,8 +16,9 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
   EXPECT_EQ(pic->status, 200);
   EXPECT_EQ(pic->body, "GIF89a-picture");
   EXPECT_EQ(pic->get_header_value("Content-Type"), "image/gif");
-  for (const char* path : {"/Temp/", "/Temp", "/Temp/..%2Fsecret.txt", "/Temp/../secret.txt", "/Temp/%2e%2e/secret.txt",
-                           "/Temp/link.gif", "/Temp/missing.gif", "/Temp/.hidden", "/Temp//12_19_trade_1_7.gif"}) {
+  for (const char* path :
+       {"/Temp/", "/Temp", "/Temp/..%2Fsecret.txt", "/Temp/../secret.txt", "/Temp/%2e%2e/secret.txt",
+        "/Temp/link.gif", "/Temp/missing.gif", "/Temp/.hidden", "/Temp//12_19_trade_1_7.gif"}) {
     auto res = client->Get(path);
     ASSERT_TRUE(res) << path;
     EXPECT_EQ(res->status, 404) << path;
@@ -54,7 +55,8 @@ TEST_F(HttpFixture, AFifoInTheTempFolderIsNotServed) {
 }
 
 TEST(IsServableTempName, AcceptsPlainFileNamesOnly) {
-  for (const char* ok : {"12_19_trade_1_4711.gif", "a", "Picture.bmp"}) EXPECT_TRUE(IsServableTempName(ok)) << ok;
+  for (const char* ok : {"12_19_trade_1_4711.gif", "a", "Picture.bmp"})
+    EXPECT_TRUE(IsServableTempName(ok)) << ok;
   for (const char* bad : {"", ".", "..", ".x.gif", "a/b.gif", "..\\x", "a b.gif", "a%2f.gif"})
     EXPECT_FALSE(IsServableTempName(bad)) << bad;
   EXPECT_FALSE(IsServableTempName(std::string(256, 'a')));

@@ -31,7 +31,7 @@ TEST(ServerConfig, ReadsTheFileWithPathsRelativeToIt) {
   EXPECT_EQ(c.Page.HelpDocumentURL, "/help");
   EXPECT_EQ(c.Page.AccessPasswordHash, "$argon2id$v=19$m=65536,t=2,p=1$abc$def");
   EXPECT_EQ(c.StartFolder, ProgramFolder());
-  EXPECT_EQ(c.LogFile, default_log_file());
+  EXPECT_EQ(c.LogFile, DefaultLogFile());
   EXPECT_EQ(c.Swiss.library, (dir.path() / "conf" / "lib" / "libswe.so").string());
   EXPECT_EQ(c.Swiss.ephemeris_folder, (dir.path() / "conf" / "ephe").string());
   EXPECT_EQ(c.Swiss.alt_ephemeris_folder, "/srv/ephe");
@@ -70,7 +70,8 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.NewSessionsPerMinute, 0);
   EXPECT_DOUBLE_EQ(c.LoginBackoffSeconds, 2);
   EXPECT_DOUBLE_EQ(c.LoginBackoffMaxSeconds, 60);
-  std::ofstream(file) << "[server]\nmax_header_bytes = 10\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+  std::ofstream(file)
+      << "[server]\nmax_header_bytes = 10\n[page]\nbase_directory = base\naccess_password_hash = x\n";
   EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
 }
 
@@ -85,13 +86,14 @@ TEST(ServerConfig, StartFolderAndLogFileAreSettings) {
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.StartFolder, (dir.path() / "state").string() + "/");
   EXPECT_EQ(c.LogFile, (dir.path() / "log" / "server.err").string());
-  EXPECT_EQ(log_file_of(file.string()), c.LogFile);
+  EXPECT_EQ(LogFileOf(file.string()), c.LogFile);
 
   std::ofstream(file) << "[server]\nport = bad\nlog_file = /var/log/z.err\n";
   EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
-  EXPECT_EQ(log_file_of(file.string()), "/var/log/z.err");
-  EXPECT_EQ(log_file_of((dir.path() / "missing.ini").string()), default_log_file());
-  EXPECT_EQ(default_log_file(), std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
+  EXPECT_EQ(LogFileOf(file.string()), "/var/log/z.err");
+  EXPECT_EQ(LogFileOf((dir.path() / "missing.ini").string()), DefaultLogFile());
+  EXPECT_EQ(DefaultLogFile(),
+            std::filesystem::read_symlink("/proc/self/exe").replace_extension(".err").string());
 }
 
 // The API's keys: any number of key_hash lines, each kept in order; none by default.
@@ -101,7 +103,8 @@ TEST(ServerConfig, ApiKeyHashLinesAndTheConcurrencyLimit) {
   const auto file = dir.path() / "z.ini";
   const std::string a = "sha256:" + std::string(64, 'a'), b = "sha256:" + std::string(64, '0');
   std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n"
-                         "[api]\nkey_hash = " << a << "\nmax_concurrent_per_key = 5\nKEY_HASH=" << b << "\n";
+                         "[api]\nkey_hash = "
+                      << a << "\nmax_concurrent_per_key = 5\nKEY_HASH=" << b << "\n";
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.Api.KeyHashes, (std::vector<std::string>{a, b}));
   EXPECT_EQ(c.Api.MaxConcurrentPerKey, 5);
@@ -125,10 +128,12 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[page]\nbase_directory = base\n", "access_password_hash"},
       {"[server]\nephemeris_mode = 3\n[page]\nbase_directory = base\n" + hash, "ephemeris_mode"},
       {"[server]\nsession_id_prefix = A1\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
-      {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash, "session_id_prefix"},
+      {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash,
+       "session_id_prefix"},
       {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nkey_hash = zk_0123\n", "key_hash"},
-      {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n", "max_concurrent_per_key"},
+      {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n",
+       "max_concurrent_per_key"},
   };
   for (const Case& c : cases) {
     std::ofstream(dir.path() / "z.ini") << c.text;

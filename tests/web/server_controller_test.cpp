@@ -114,18 +114,19 @@ TEST_F(SessionFixture, SessionsNotLoggedInEndSoonerAndMakeRoom) {
   now += std::chrono::seconds(61);
   EXPECT_EQ(store.Find(id_new), nullptr);  // 61 s idle, not logged in
   EXPECT_NE(store.Find(id_in), nullptr);
-  EXPECT_EQ(store.RemoveExpired(), 1u);    // the third one
+  EXPECT_EQ(store.RemoveExpired(), 1u);  // the third one
   EXPECT_EQ(store.Count(), 1u);
 }
 
 TEST_F(SessionFixture, NewSessionsPerAddressAreLimitedPerMinute) {
-  TSessionStore limited{controller, Settings(), 1000, [this] { return now; }, TSessionPolicy{std::chrono::seconds(60), 5, nullptr, ""}};
+  TSessionStore limited{controller, Settings(), 1000, [this] { return now; },
+                        TSessionPolicy{std::chrono::seconds(60), 5, nullptr, ""}};
   TSessionRefusal why = TSessionRefusal::None;
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(limited.Create("192.0.2.1", &why)) << i;
   EXPECT_EQ(limited.Create("192.0.2.1", &why), nullptr);
   EXPECT_EQ(why, TSessionRefusal::TooManyNew);
   EXPECT_TRUE(limited.Create("192.0.2.2"));  // another address
-  now += std::chrono::seconds(12);             // a fifth of a minute: one more
+  now += std::chrono::seconds(12);           // a fifth of a minute: one more
   EXPECT_TRUE(limited.Create("192.0.2.1"));
   EXPECT_EQ(limited.Create("192.0.2.1"), nullptr);
   now += std::chrono::minutes(2);
@@ -153,7 +154,8 @@ TEST_F(SessionFixture, NewSessionsPerPrefixAreLimitedPerMinuteAsWell) {
 // not shown the login form within the anonymous timeout, of the prefix holding the most
 // sessions, the one idle longest.
 TEST_F(SessionFixture, AtTheCapTheFloodingPrefixMakesRoomAndTheLoginFormIsSparedLongest) {
-  TSessionStore small{controller, Settings(), 4, [this] { return now; }, TSessionPolicy{std::chrono::seconds(60), 0, nullptr, ""}};
+  TSessionStore small{controller, Settings(), 4, [this] { return now; },
+                      TSessionPolicy{std::chrono::seconds(60), 0, nullptr, ""}};
   auto typist = small.Create("192.0.2.1");
   typist->LoginFormShown(now);
   auto member = small.Create("192.0.2.2");

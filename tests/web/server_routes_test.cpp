@@ -91,7 +91,8 @@ TEST(ServerRoutes, EveryUrlAndMethodGoesToItsHandler) {
       {"DELETE", "/api/v1/horoscope", "ApiMethodNotAllowed [GET, HEAD]"},
       {"PUT", "/api", "ApiMethodNotAllowed [GET, HEAD]"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Route(table, c.method, c.path), c.handler) << c.method << " " << c.path;
+  for (const Case& c : cases)
+    EXPECT_EQ(Route(table, c.method, c.path), c.handler) << c.method << " " << c.path;
 }
 
 // The help document only at a path of this server; the pictures only under a path; the API's

@@ -64,7 +64,8 @@ TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
 
 TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
   const std::string path = NewSession();
-  for (const std::string& body : {"IWEdit2=" + std::string(2000, 'a'), "IWEdit2=" + std::string(100000, 'a')}) {
+  for (const std::string& body :
+       {"IWEdit2=" + std::string(2000, 'a'), "IWEdit2=" + std::string(100000, 'a')}) {
     auto res = Post(path, body);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 413) << body.size();
@@ -96,8 +97,10 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
     std::string fragment;
     std::vector<std::string> expected;
   };
-  const std::vector<Search> searches = {
-      {"abc", {"abc corp"}}, {"Index", {"ABC Index", "Index ab"}}, {"NoSpace", {"NoSpace"}}, {"Jones", {"Dow Jones  Industrial"}}};
+  const std::vector<Search> searches = {{"abc", {"abc corp"}},
+                                        {"Index", {"ABC Index", "Index ab"}},
+                                        {"NoSpace", {"NoSpace"}},
+                                        {"Jones", {"Dow Jones  Industrial"}}};
   std::vector<std::string> failures(8);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < failures.size(); ++t) {
@@ -105,10 +108,12 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
       TestClient own(port);
       for (int i = 0; i < 25 && failures[t].empty(); ++i) {
         const Search& s = searches[(t + i) % searches.size()];
-        auto res = own.Post(path.c_str(), "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
+        auto res = own.Post(path.c_str(),
+                            "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
                             "application/x-www-form-urlencoded");
         if (!res || res->status != 200) failures[t] = "no answer to " + s.fragment;
-        else if (Listed(res->body) != s.expected) failures[t] = "the answer to " + s.fragment + " lists another search";
+        else if (Listed(res->body) != s.expected)
+          failures[t] = "the answer to " + s.fragment + " lists another search";
       }
     });
   }
@@ -157,8 +162,9 @@ TEST_F(HttpFixture, EmailAddressesAreStoredAsTyped) {
   EXPECT_EQ(EmailList(), "иван@пример.рф\r\nпётр@пример.рф\r\n");
   // A refused address is shown again as typed.
   const std::string path = NewSession();
-  auto wrong = Post(path, "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
-                          "&IWEdit3=wrong&IWEvent=IWButton10");
+  auto wrong = Post(path,
+                    "IWEdit2=%D0%B8%D0%B2%D0%B0%D0%BD%40%D0%BF%D1%80%D0%B8%D0%BC%D0%B5%D1%80.%D1%80%D1%84"
+                    "&IWEdit3=wrong&IWEvent=IWButton10");
   ASSERT_TRUE(wrong);
   EXPECT_TRUE(Has(wrong->body, "value=\"иван@пример.рф\"")) << wrong->body.substr(0, 200);
 }
@@ -172,7 +178,8 @@ TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
   const std::string path = NewSession();
   auto login = Post(path, LogInBody());
   ASSERT_TRUE(login);
-  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot")) << login->body.substr(0, 300);
+  EXPECT_TRUE(Has(login->body, "<div class=\"iw-alert\" hidden>I/O error: cannot"))
+      << login->body.substr(0, 300);
   EXPECT_TRUE(Has(login->body, "e_mails.lst"));
   EXPECT_FALSE(Has(login->body, folder)) << "the alert shows the server's folders";
   std::filesystem::remove(dir.path() / "e_mails.lst");
@@ -201,7 +208,8 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   Restart();
   TestClient member(port, "127.0.0.9");
   const std::string member_page = member.Get("/")->get_header_value("Location");
-  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body, "name=\"IWEdit1\""));
+  ASSERT_TRUE(Has(member.Post(member_page, LogInBody(), "application/x-www-form-urlencoded")->body,
+                  "name=\"IWEdit1\""));
 
   TestClient flood(port, "127.0.0.5");
   int created = 0, refused = 0;
@@ -220,7 +228,8 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   }
   EXPECT_LE(server->Sessions().Count(), 300u);
   ExpectAVisitorIsServed(port, "127.0.0.6", std::chrono::milliseconds(5000));
-  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\"")) << "the logged-in visitor lost the session";
+  EXPECT_TRUE(Has(member.Get(member_page)->body, "name=\"IWEdit1\""))
+      << "the logged-in visitor lost the session";
 }
 
 // Guessing the password from several connections at once: the checks slow
@@ -238,8 +247,9 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
       TestClient guesser(port, "127.0.0.7");
       const std::string page = guesser.Get("/")->get_header_value("Location");
       for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-        auto res = guesser.Post(page, "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
-                                          "&IWEvent=IWButton10",
+        auto res = guesser.Post(page,
+                                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(t * 1000 + i) +
+                                    "&IWEvent=IWButton10",
                                 "application/x-www-form-urlencoded");
         if (!res) return;
         if (Has(res->body, "Incorrect e-mail address or password!")) ++checked;
@@ -288,7 +298,9 @@ std::string WrongLogin(int n, const std::string& victim = "victim") {
   return "IWEdit2=" + victim + "%40example.com&IWEdit3=guess" + std::to_string(n) + "&IWEvent=IWButton10";
 }
 
-bool IsWrongLoginAnswer(const std::string& body) { return Has(body, "Incorrect e-mail address or password!"); }
+bool IsWrongLoginAnswer(const std::string& body) {
+  return Has(body, "Incorrect e-mail address or password!");
+}
 bool IsBackOffAnswer(const std::string& body) { return Has(body, "Too many failed logins; please wait"); }
 
 double P99(std::vector<Clock::duration> d) {
@@ -310,7 +322,8 @@ class SearchingVisitors {
   }
   // Every visitor searches, at least rounds times and on while busy() says so; the time of
   // each search (a search not answered fails the test).
-  std::vector<Clock::duration> Run(int rounds, const std::function<bool()>& busy = [] { return false; }) {
+  std::vector<Clock::duration> Run(
+      int rounds, const std::function<bool()>& busy = [] { return false; }) {
     std::vector<Clock::duration> all;
     std::mutex lock;
     std::vector<std::thread> threads;
@@ -368,7 +381,10 @@ TEST_F(HttpFixture, VisitorsAreServedWhileManyAddressesGuessPasswordsAtOnce) {
       const std::string page = guesser.Get("/")->get_header_value("Location");
       for (int i = 0; i < 3; ++i) {
         auto res = guesser.Post(page, WrongLogin(a * 10 + i), "application/x-www-form-urlencoded");
-        ++(!res ? other : IsWrongLoginAnswer(res->body) ? checked : IsBackOffAnswer(res->body) ? told_to_wait : other);
+        ++(!res                            ? other
+           : IsWrongLoginAnswer(res->body) ? checked
+           : IsBackOffAnswer(res->body)    ? told_to_wait
+                                           : other);
       }
       --attackers_left;
     });
@@ -376,9 +392,10 @@ TEST_F(HttpFixture, VisitorsAreServedWhileManyAddressesGuessPasswordsAtOnce) {
   for (auto& t : attackers) t.join();
 
   const double ratio = P99(attacked) / P99(quiet);
-  std::printf("visitors' search p99: quiet %.2f ms, during 60 x 3 wrong logins %.2f ms (%.2f x); logins checked %d, "
-              "told to wait %d\n",
-              P99(quiet), P99(attacked), ratio, checked.load(), told_to_wait.load());
+  std::printf(
+      "visitors' search p99: quiet %.2f ms, during 60 x 3 wrong logins %.2f ms (%.2f x); logins checked %d, "
+      "told to wait %d\n",
+      P99(quiet), P99(attacked), ratio, checked.load(), told_to_wait.load());
   EXPECT_LE(ratio, kVisitorsSlowdownBound);
   EXPECT_EQ(other.load(), 0);
   EXPECT_EQ(checked + told_to_wait, 180);
@@ -400,7 +417,8 @@ TEST_F(HttpFixture, WrongLoginsAtOnceAreCheckedAsOftenAsOneAfterTheOther) {
     }
     std::atomic<int> checked{0}, told_to_wait{0};
     auto guess = [&](int i) {
-      auto res = clients[i]->Post(pages[i], WrongLogin(i, "victim" + source), "application/x-www-form-urlencoded");
+      auto res = clients[i]->Post(pages[i], WrongLogin(i, "victim" + source),
+                                  "application/x-www-form-urlencoded");
       if (res && IsWrongLoginAnswer(res->body)) ++checked;
       if (res && IsBackOffAnswer(res->body)) ++told_to_wait;
     };
@@ -417,7 +435,8 @@ TEST_F(HttpFixture, WrongLoginsAtOnceAreCheckedAsOftenAsOneAfterTheOther) {
   };
   const int one_after_the_other = count_checked("127.0.7.1", false);
   const int at_once = count_checked("127.0.7.2", true);
-  std::printf("wrong logins checked of 40: one after the other %d, at once %d\n", one_after_the_other, at_once);
+  std::printf("wrong logins checked of 40: one after the other %d, at once %d\n", one_after_the_other,
+              at_once);
   EXPECT_EQ(one_after_the_other, 4);
   EXPECT_EQ(at_once, one_after_the_other);
 }

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,7 +33,8 @@ inline const std::string& PasswordHash() {
 // which is also its chart name.
 inline void WriteCatalogue(const std::filesystem::path& path, const std::vector<std::string>& names) {
   std::vector<CatalogueBuffer> records;
-  for (const auto& n : names) records.push_back(encode_catalogue_record(catalogue_record(BirthData{.name = n})));
+  for (const auto& n : names)
+    records.push_back(EncodeCatalogueRecord(catalogue_record(BirthData{.name = n})));
   write_catalogue(path, records);
 }
 
@@ -41,7 +42,8 @@ class TempDir {
  public:
   TempDir() {
     std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("zora_web_test_" + std::to_string(rd()) + std::to_string(rd()));
+    path_ = std::filesystem::temp_directory_path() /
+            ("zora_web_test_" + std::to_string(rd()) + std::to_string(rd()));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() { std::filesystem::remove_all(path_); }
@@ -89,7 +91,8 @@ class PageFixture : public ::testing::Test {
   }
 
   TempDir dir;
-  std::vector<std::string> first_names = {"ABC Index", "Dow Jones  Industrial", "abc corp", "Index ab", "NoSpace"};
+  std::vector<std::string> first_names = {"ABC Index", "Dow Jones  Industrial", "abc corp", "Index ab",
+                                          "NoSpace"};
 };
 
 }  // namespace zora::testing

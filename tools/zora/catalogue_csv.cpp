@@ -50,7 +50,8 @@ double parse_unsigned_decimal(std::string_view s, const char* what) {
     bad(std::string("bad ") + what + " '" + std::string(s) + "'");
   double v = 0;
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) bad(std::string("bad ") + what + " '" + std::string(s) + "'");
+  if (ec != std::errc() || p != s.data() + s.size())
+    bad(std::string("bad ") + what + " '" + std::string(s) + "'");
   return v;
 }
 
@@ -91,9 +92,9 @@ Sexagesimal negated(Sexagesimal v) {
 // Whole seconds as a packed value composed digit by digit.
 Sexagesimal sexagesimal_of_seconds(long long signed_total) {
   const long long total = signed_total < 0 ? -signed_total : signed_total;
-  Sexagesimal v{static_cast<double>(total) / 3600,
-                static_cast<double>(total / 3600) + static_cast<double>(total / 60 % 60) / 100 +
-                    static_cast<double>(total % 60) / 10000};
+  Sexagesimal v{static_cast<double>(total) / 3600, static_cast<double>(total / 3600) +
+                                                       static_cast<double>(total / 60 % 60) / 100 +
+                                                       static_cast<double>(total % 60) / 10000};
   return signed_total < 0 ? negated(v) : v;
 }
 
@@ -119,7 +120,9 @@ Sexagesimal sexagesimal(std::string_view s, const char* what, bool need_minutes)
   return v;
 }
 
-double packed_of(const Sexagesimal& v) { return v.packed != kNoValue ? v.packed : pack_sexagesimal(v.decimal); }
+double packed_of(const Sexagesimal& v) {
+  return v.packed != kNoValue ? v.packed : PackSexagesimal(v.decimal);
+}
 
 bool is_leap(int year, bool gregorian) {
   if (!gregorian) return year % 4 == 0;
@@ -136,26 +139,42 @@ void check_date(int year, int month, int day) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   const int days = month == 2 && is_leap(y, gregorian) ? 29 : kDays[month - 1];
   if (day < 1 || day > days) bad("day " + std::to_string(day) + " does not exist in that month");
-  if (y == 1582 && month == 10 && day > 4 && day < 15) bad("1582-10-05 to 1582-10-14 do not exist (calendar reform)");
+  if (y == 1582 && month == 10 && day > 4 && day < 15)
+    bad("1582-10-05 to 1582-10-14 do not exist (calendar reform)");
 }
 
 std::string text_field(const std::string& utf8, std::size_t max, const char* what, bool required) {
-  const std::optional<std::string> text = windows1252_from_utf8(utf8);
+  const std::optional<std::string> text = Windows1252FromUtf8(utf8);
   if (!text) bad(std::string(what) + " is not UTF-8 text that Windows-1252 can hold");
   for (char c : *text)
-    if (static_cast<unsigned char>(c) < 32 || c == 0x7F) bad(std::string(what) + " holds a control character");
+    if (static_cast<unsigned char>(c) < 32 || c == 0x7F)
+      bad(std::string(what) + " holds a control character");
   if (required && text->empty()) bad(std::string(what) + " is empty");
   if (text->size() > max)
-    bad(std::string(what) + " has " + std::to_string(text->size()) + " characters, at most " + std::to_string(max) + " fit");
+    bad(std::string(what) + " has " + std::to_string(text->size()) + " characters, at most " +
+        std::to_string(max) + " fit");
   return *text;
 }
 
-enum Column { kYear, kMonth, kDay, kTime, kZone, kLatitude, kLongitude, kName, kDisplayName, kQualifier, kColumns };
+enum Column {
+  kYear,
+  kMonth,
+  kDay,
+  kTime,
+  kZone,
+  kLatitude,
+  kLongitude,
+  kName,
+  kDisplayName,
+  kQualifier,
+  kColumns
+};
 constexpr const char* kColumnNames[kColumns] = {"year",     "month",     "day",  "time",         "zone",
                                                 "latitude", "longitude", "name", "display_name", "qualifier"};
 
 bool is_tz_name(std::string_view zone) {
-  return std::any_of(zone.begin(), zone.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+  return std::any_of(zone.begin(), zone.end(),
+                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace
@@ -198,13 +217,15 @@ Sexagesimal angle_degrees(std::string_view text, bool latitude) {
   }
   bool negative = false;
   if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-    if (sign != 0) bad(std::string(what) + " '" + std::string(text) + "' has both a sign and a hemisphere letter");
+    if (sign != 0)
+      bad(std::string(what) + " '" + std::string(text) + "' has both a sign and a hemisphere letter");
     negative = s.front() == '-';
     s.remove_prefix(1);
   }
   const Sexagesimal deg = sexagesimal(s, what, false);
   if (deg.decimal > (latitude ? 90 : 180))
-    bad(std::string(what) + " '" + std::string(text) + "' is beyond " + (latitude ? "90" : "180") + " degrees");
+    bad(std::string(what) + " '" + std::string(text) + "' is beyond " + (latitude ? "90" : "180") +
+        " degrees");
   return negative || sign < 0 ? negated(deg) : deg;
 }
 
@@ -212,7 +233,9 @@ Sexagesimal angle_degrees(std::string_view text, bool latitude) {
 
 double parse_clock_hours(std::string_view text) { return clock_time(text).decimal; }
 double parse_zone_hours(std::string_view text) { return zone_hours(text).decimal; }
-double parse_angle_degrees(std::string_view text, bool latitude) { return angle_degrees(text, latitude).decimal; }
+double parse_angle_degrees(std::string_view text, bool latitude) {
+  return angle_degrees(text, latitude).decimal;
+}
 
 double zone_offset_hours(const std::string& zone_name, int year, int month, int day, double local_hours,
                          double longitude_deg) {
@@ -306,7 +329,8 @@ std::vector<CatalogueRecord> parse_catalogue_csv(std::string_view text) {
       r.Latitude = packed_of(lat);
       r.Longitude = packed_of(lon);
       r.Name = text_field(field(kName), catalogue_layout::kNameMax, "name", true);
-      r.DisplayName = text_field(field(kDisplayName), catalogue_layout::kDisplayNameMax, "display name", true);
+      r.DisplayName = text_field(field(kDisplayName), catalogue_layout::kDisplayNameMax, "display name",
+                                 true);
       r.Qualifier = text_field(field(kQualifier), catalogue_layout::kQualifierMax, "qualifier", false);
       records.push_back(std::move(r));
     } catch (const std::invalid_argument& e) {
@@ -326,7 +350,8 @@ std::set<int> parse_record_list(std::string_view list, int record_count) {
   std::size_t from = 0;
   while (true) {
     const std::size_t comma = list.find(',', from);
-    const std::string_view item = trim(list.substr(from, comma == std::string_view::npos ? list.npos : comma - from));
+    const std::string_view item =
+        trim(list.substr(from, comma == std::string_view::npos ? list.npos : comma - from));
     const std::size_t dash = item.find('-');
     const int lo = parse_int(item.substr(0, dash), "record number");
     const int hi = dash == std::string_view::npos ? lo : parse_int(item.substr(dash + 1), "record number");

@@ -35,7 +35,7 @@ std::optional<double> ParseMoment(const std::string& text) {
   auto part = [&](int k) { return m[k].matched ? std::stoi(m[k].str()) : 0; };
   const int y = part(1), mo = part(2), d = part(3), h = part(4), mi = part(5), s = part(6);
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return std::nullopt;
-  return calendar_to_time(y, mo, d, h + mi / 60.0 + s / 3600.0);
+  return CalendarToTime(y, mo, d, h + mi / 60.0 + s / 3600.0);
 }
 
 std::optional<double> ParseNumber(const std::string& text) {
@@ -66,7 +66,7 @@ double TodayNoon() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return calendar_to_time(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 12);
+  return CalendarToTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, 12);
 }
 
 }  // namespace
@@ -150,7 +150,7 @@ int cmd_axis(const Args& args) {
   int labelled = 0;
   for (const TAxisTick& t : AxisTicks(axis.Left, axis.Right, start, end, 0, level, flags, settings))
     labelled += !t.Tick.Label.empty();
-  const CalendarMoment first = time_to_calendar(start);
+  const CalendarMoment first = TimeToCalendar(start);
   const std::string title = AxisTitle(flags, first.year, first.month, first.day);
 
   if (!SaveAsGif(picture, out_path)) {

@@ -70,7 +70,8 @@ class Progress {
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200)) return;
     last_ = now;
     shown_ = true;
-    std::fprintf(stderr, "\rzora backtest: %.*s %zu/%zu   ", static_cast<int>(stage.size()), stage.data(), done, total);
+    std::fprintf(stderr, "\rzora backtest: %.*s %zu/%zu   ", static_cast<int>(stage.size()), stage.data(),
+                 done, total);
     std::fflush(stderr);
   }
   ~Progress() {
@@ -117,16 +118,19 @@ const TScore& ScoreOf(const TSegmentScores& s, int k) {
 
 std::string BusinessTimeNote(const Report& r) {
   return r.prices + " carries no calendar dates: business day 0 is taken as " + IsoDate(*r.business_day_0) +
-         " and the days as consecutive weekdays (holidays are not known), so late dates may be off by a few days";
+         " and the days as consecutive weekdays (holidays are not known), so late dates may be off by a few "
+         "days";
 }
 
 void PrintTable(const Report& r) {
-  std::printf("%s (record %d of %s), model %s\n", r.instrument.c_str(), r.index, r.catalogue.c_str(), r.model.c_str());
+  std::printf("%s (record %d of %s), model %s\n", r.instrument.c_str(), r.index, r.catalogue.c_str(),
+              r.model.c_str());
   std::printf("prices %s, column %s: %s .. %s, %zu trading days\n", r.prices.c_str(), r.column.c_str(),
               IsoDate(r.days.front()).c_str(), IsoDate(r.days.back()).c_str(), r.days.size());
   if (r.business_day_0) std::printf("note: %s\n", BusinessTimeNote(r).c_str());
   std::printf("lead %d trading days; baseline: %d circular shifts of at least %d trading days, seed %llu\n\n",
-              r.options.Lead, r.options.Shifts, kMinimumShift, static_cast<unsigned long long>(r.options.Seed));
+              r.options.Lead, r.options.Shifts, kMinimumShift,
+              static_cast<unsigned long long>(r.options.Seed));
   std::printf("%-36s %-20s %7s %6s %9s %8s\n", "period", "score", "value", "count", "baseline", "p-value");
   for (const TSegmentScores& s : r.scores.Segments) {
     const std::string period = s.Name + " " + IsoDate(r.days[s.First]) + ".." + IsoDate(r.days[s.End - 1]);
@@ -137,24 +141,26 @@ void PrintTable(const Report& r) {
                   Fixed(score.PValue).c_str());
     }
   }
-  std::printf("\nbaseline: the median score of the shifted curves; p-value: the share of shifts that\n"
-              "score at least as well (small: the alignment beats chance; about 0.5: it does not)\n");
+  std::printf(
+      "\nbaseline: the median score of the shifted curves; p-value: the share of shifts that\n"
+      "score at least as well (small: the alignment beats chance; about 0.5: it does not)\n");
 }
 
 void PrintJson(const Report& r) {
   std::string out = "{\n";
-  out += "  \"instrument\": " + json_string(r.instrument) + ",\n";
-  out += "  \"catalogue\": " + json_string(r.catalogue) + ",\n";
+  out += "  \"instrument\": " + JsonString(r.instrument) + ",\n";
+  out += "  \"catalogue\": " + JsonString(r.catalogue) + ",\n";
   out += "  \"index\": " + std::to_string(r.index) + ",\n";
-  out += "  \"model\": " + json_string(r.model) + ",\n";
-  out += "  \"prices\": " + json_string(r.prices) + ",\n";
-  out += "  \"column\": " + json_string(r.column) + ",\n";
-  out += "  \"business_day_0\": " + (r.business_day_0 ? json_string(IsoDate(*r.business_day_0)) : "null") + ",\n";
-  out += "  \"note\": " + (r.business_day_0 ? json_string(BusinessTimeNote(r)) : "null") + ",\n";
-  out += "  \"from\": " + json_string(IsoDate(r.days.front())) + ",\n";
-  out += "  \"to\": " + json_string(IsoDate(r.days.back())) + ",\n";
+  out += "  \"model\": " + JsonString(r.model) + ",\n";
+  out += "  \"prices\": " + JsonString(r.prices) + ",\n";
+  out += "  \"column\": " + JsonString(r.column) + ",\n";
+  out += "  \"business_day_0\": " + (r.business_day_0 ? JsonString(IsoDate(*r.business_day_0)) : "null") +
+         ",\n";
+  out += "  \"note\": " + (r.business_day_0 ? JsonString(BusinessTimeNote(r)) : "null") + ",\n";
+  out += "  \"from\": " + JsonString(IsoDate(r.days.front())) + ",\n";
+  out += "  \"to\": " + JsonString(IsoDate(r.days.back())) + ",\n";
   out += "  \"trading_days\": " + std::to_string(r.days.size()) + ",\n";
-  out += "  \"split\": " + (r.split ? json_string(IsoDate(*r.split)) : "null") + ",\n";
+  out += "  \"split\": " + (r.split ? JsonString(IsoDate(*r.split)) : "null") + ",\n";
   out += "  \"lead\": " + std::to_string(r.options.Lead) + ",\n";
   out += "  \"shifts\": " + std::to_string(r.options.Shifts) + ",\n";
   out += "  \"minimum_shift\": " + std::to_string(kMinimumShift) + ",\n";
@@ -163,13 +169,13 @@ void PrintJson(const Report& r) {
   for (std::size_t i = 0; i < r.scores.Segments.size(); ++i) {
     const TSegmentScores& s = r.scores.Segments[i];
     out += i ? ",\n" : "\n";
-    out += "    {\"name\": " + json_string(s.Name) + ", \"from\": " + json_string(IsoDate(r.days[s.First])) +
-           ", \"to\": " + json_string(IsoDate(r.days[s.End - 1])) +
+    out += "    {\"name\": " + JsonString(s.Name) + ", \"from\": " + JsonString(IsoDate(r.days[s.First])) +
+           ", \"to\": " + JsonString(IsoDate(r.days[s.End - 1])) +
            ", \"trading_days\": " + std::to_string(s.End - s.First) + ",\n     \"scores\": {";
     for (int k = 0; k < 3; ++k) {
       const TScore& score = ScoreOf(s, k);
       out += k ? ",\n                " : "";
-      out += json_string(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
+      out += JsonString(kScoreKeys[k]) + ": {\"value\": " + JsonNumber(score.Value) +
              ", \"count\": " + std::to_string(score.Count) +
              ", \"baseline_median\": " + JsonNumber(score.BaselineMedian) +
              ", \"p_value\": " + JsonNumber(score.PValue) + "}";
@@ -214,9 +220,11 @@ int cmd_backtest(const Args& args) {
     } else if (a == "--index") {
       if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
     } else if (a == "--lead") {
-      if (!ParseInt(args[++i], lead) || lead < 1 || lead > 10000) return fail("--lead needs a number of trading days from 1");
+      if (!ParseInt(args[++i], lead) || lead < 1 || lead > 10000)
+        return fail("--lead needs a number of trading days from 1");
     } else if (a == "--shuffles") {
-      if (!ParseInt(args[++i], shifts) || shifts < 0 || shifts > 1000000) return fail("--shuffles needs a number 0..1000000");
+      if (!ParseInt(args[++i], shifts) || shifts < 0 || shifts > 1000000)
+        return fail("--shuffles needs a number 0..1000000");
     } else if (a == "--seed") {
       if (!ParseInt(args[++i], seed) || seed < 0) return fail("--seed needs a number from 0");
     } else if (a == "--start") {
@@ -265,22 +273,24 @@ int cmd_backtest(const Args& args) {
   report.days = period.Days;
 
   if (!std::filesystem::exists(model))
-    std::fprintf(stderr, "zora backtest: %s does not exist: a model without objects (every value 0)\n", model.c_str());
+    std::fprintf(stderr, "zora backtest: %s does not exist: a model without objects (every value 0)\n",
+                 model.c_str());
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();
   if (index >= count)
-    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) +
+                ")");
   CatalogueBuffer record{};
   for (int i = 0; i <= index; ++i)
     if (loader.Read(record) != 0) return fail(catalogue + ": cannot read record " + std::to_string(i));
-  report.instrument = utf8_from_1252(display_name_of(record));
+  report.instrument = Utf8From1252(DisplayNameOf(record));
   report.catalogue = catalogue;
   report.index = static_cast<int>(index);
   report.model = model;
 
-  set_process_chart_settings(chart_settings);
-  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+  SetProcessChartSettings(chart_settings);
+  if (!LoadSwissEphemeris(swiss_settings) && !swiss_settings.library.empty())
     std::fprintf(stderr, "zora backtest: Swiss Ephemeris '%s' not loaded; using the series alone\n",
                  swiss_settings.library.c_str());
 
@@ -296,18 +306,17 @@ int cmd_backtest(const Args& args) {
     report.scores = ScoreBacktest(forecast, period.Prices, period.Split, report.options, show);
   }
 
-  if (json)
-    PrintJson(report);
-  else
-    PrintTable(report);
+  if (json) PrintJson(report);
+  else PrintTable(report);
   std::fflush(stdout);
 
   if (!gif.empty()) {
     std::vector<double> times;
-    for (const TDate& d : report.days) times.push_back(calendar_to_time(d.Year, d.Month, d.Day, 12.0));
-    const double split_time = split ? calendar_to_time(split->Year, split->Month, split->Day, 0.0) : 1e10;
+    for (const TDate& d : report.days) times.push_back(CalendarToTime(d.Year, d.Month, d.Day, 12.0));
+    const double split_time = split ? CalendarToTime(split->Year, split->Month, split->Day, 0.0) : 1e10;
     const std::string note = report.business_day_0
-                                 ? "dates approximate: business days counted as weekdays from " + IsoDate(*report.business_day_0)
+                                 ? "dates approximate: business days counted as weekdays from " +
+                                       IsoDate(*report.business_day_0)
                                  : std::string();
     if (!SaveAsGif(DrawBacktestPicture(times, period.Prices, forecast, split_time, note), gif))
       return fail("cannot write " + gif);

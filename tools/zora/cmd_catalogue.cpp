@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
+#include "base/windows1252.h"
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/catalogue_record.h"
-#include "base/windows1252.h"
 #include "catalogue_csv.h"
 #include "commands.h"
 
@@ -38,7 +38,8 @@ int fail(const std::string& message) {
 
 // Writes next to the target and renames, so that a failed build leaves no file behind and an
 // existing catalogue is replaced whole or not at all.
-bool write_file_atomically(const fs::path& target, const std::vector<CatalogueBuffer>& records, std::string& error) {
+bool write_file_atomically(const fs::path& target, const std::vector<CatalogueBuffer>& records,
+                           std::string& error) {
   const fs::path tmp = target.string() + ".tmp" + std::to_string(::getpid());
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -98,13 +99,13 @@ int build(const Args& args) {
   }
   std::vector<CatalogueBuffer> buffers;
   for (std::size_t i = 0; i < records.size(); ++i) {
-    buffers.push_back(encode_catalogue_record(records[i]));
-    if (scrambled.count(static_cast<int>(i))) scramble_record(buffers.back(), static_cast<std::uint32_t>(i));
+    buffers.push_back(EncodeCatalogueRecord(records[i]));
+    if (scrambled.count(static_cast<int>(i))) ScrambleRecord(buffers.back(), static_cast<std::uint32_t>(i));
   }
   std::string error;
   if (!write_file_atomically(output, buffers, error)) return fail(error);
-  std::fprintf(stderr, "zora catalogue: %zu records written to %s (%zu scrambled)\n", records.size(), output.c_str(),
-               scrambled.size());
+  std::fprintf(stderr, "zora catalogue: %zu records written to %s (%zu scrambled)\n", records.size(),
+               output.c_str(), scrambled.size());
   return 0;
 }
 
@@ -112,10 +113,10 @@ int build(const Args& args) {
 std::string packed_text(double x) {
   char buf[64];
   const double scaled = x * 1e4;
-  if (std::isfinite(x) && std::fabs(scaled - std::nearbyint(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled)))
+  if (std::isfinite(x) &&
+      std::fabs(scaled - std::nearbyint(scaled)) < 1e-6 * std::max(1.0, std::fabs(scaled)))
     std::snprintf(buf, sizeof buf, "%.4f", x);
-  else
-    std::snprintf(buf, sizeof buf, "%.12g", x);
+  else std::snprintf(buf, sizeof buf, "%.12g", x);
   return buf;
 }
 
@@ -124,13 +125,14 @@ std::string field_text(const std::string& cp1252) {
   std::string s = cp1252;
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
-  return utf8_from_1252(s);
+  return Utf8From1252(s);
 }
 
 // What in a record tells that the file is not a catalogue.
 std::string implausible(const CatalogueBuffer& b, const CatalogueRecord& r) {
   namespace L = catalogue_layout;
-  if (b[L::kName] > L::kNameMax || b[L::kDisplayName] > L::kDisplayNameMax || b[L::kQualifier] > L::kQualifierMax)
+  if (b[L::kName] > L::kNameMax || b[L::kDisplayName] > L::kDisplayNameMax ||
+      b[L::kQualifier] > L::kQualifierMax)
     return "a string is longer than its field";
   if (r.Month < 1 || r.Month > 12 || r.Day < 1 || r.Day > 31) return "the date is not a date";
   for (double v : {r.LocalTime, r.Zone, r.Latitude, r.Longitude})
@@ -151,14 +153,15 @@ int list(const Args& args) {
       loader.Close();
       return fail(file + ": cannot read record " + std::to_string(i));
     }
-    const CatalogueRecord r = decode_catalogue_record(b);
-    std::printf("%d\t%s\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\n", i, field_text(r.DisplayName).c_str(), r.Year, r.Month,
-                r.Day, packed_text(r.LocalTime).c_str(), packed_text(r.Zone).c_str(), packed_text(r.Latitude).c_str(),
-                packed_text(r.Longitude).c_str(), field_text(r.Name).c_str());
+    const CatalogueRecord r = DecodeCatalogueRecord(b);
+    std::printf("%d\t%s\t%d\t%d\t%d\t%s\t%s\t%s\t%s\t%s\n", i, field_text(r.DisplayName).c_str(), r.Year,
+                r.Month, r.Day, packed_text(r.LocalTime).c_str(), packed_text(r.Zone).c_str(),
+                packed_text(r.Latitude).c_str(), packed_text(r.Longitude).c_str(),
+                field_text(r.Name).c_str());
     const std::string why = implausible(b, r);
     if (!why.empty()) {
-      std::fprintf(stderr, "zora catalogue: %s: record %d does not look like a catalogue record: %s\n", file.c_str(), i,
-                   why.c_str());
+      std::fprintf(stderr, "zora catalogue: %s: record %d does not look like a catalogue record: %s\n",
+                   file.c_str(), i, why.c_str());
       status = 1;
     }
   }
@@ -166,10 +169,11 @@ int list(const Args& args) {
   std::error_code ec;
   const auto size = fs::file_size(file, ec);
   if (!ec && size % kCatalogueRecordSize != 0) {
-    std::fprintf(stderr,
-                 "zora catalogue: %s: the last %ju bytes are not a whole %zu-byte record (truncated, or not a "
-                 "catalogue)\n",
-                 file.c_str(), static_cast<std::uintmax_t>(size % kCatalogueRecordSize), kCatalogueRecordSize);
+    std::fprintf(
+        stderr,
+        "zora catalogue: %s: the last %ju bytes are not a whole %zu-byte record (truncated, or not a "
+        "catalogue)\n",
+        file.c_str(), static_cast<std::uintmax_t>(size % kCatalogueRecordSize), kCatalogueRecordSize);
     status = 1;
   }
   std::fflush(stdout);

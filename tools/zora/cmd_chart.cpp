@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "astro/swiss_ephemeris.h"
 #include "astro/chart_compute.h"
 #include "astro/chart_record.h"
+#include "astro/swiss_ephemeris.h"
 #include "commands.h"
 #include "forecast/chart_json.h"
 
@@ -39,7 +39,7 @@ int usage_error(const std::string& message) {
 int cmd_chart(const Args& args) {
   TChartRecord chart;
   bool have_date = false, have_time = false, have_zone = false, have_lat = false, have_lon = false;
-  if (!parse_chart_points("0-9,18,27,30", chart.PointOn)) return 1;
+  if (!ParseChartPoints("0-9,18,27,30", chart.PointOn)) return 1;
   ChartSettings settings;
   SwissSettings swiss_settings;
   bool swiss_named = false;
@@ -56,10 +56,10 @@ int cmd_chart(const Args& args) {
       if (!parse_chart_date(v, chart.Birth)) return usage_error("bad date '" + v + "' (YYYY-MM-DD)");
       have_date = true;
     } else if (a == "--time") {
-      if (!parse_chart_clock(v, chart.Birth.LocalTime)) return usage_error("bad time '" + v + "' (HH:MM[:SS])");
+      if (!ParseChartClock(v, chart.Birth.LocalTime)) return usage_error("bad time '" + v + "' (HH:MM[:SS])");
       have_time = true;
     } else if (a == "--zone" || a == "--lat" || a == "--lon") {
-      const auto x = parse_chart_real(v);
+      const auto x = ParseChartReal(v);
       const double limit = a == "--zone" ? 24.0 : a == "--lat" ? 90.0 : 180.0;
       if (!x || std::fabs(*x) > limit) return usage_error("bad value '" + v + "' for " + a);
       if (a == "--zone") {
@@ -73,13 +73,13 @@ int cmd_chart(const Args& args) {
         have_lon = true;
       }
     } else if (a == "--points") {
-      if (!parse_chart_points(v, chart.PointOn)) return usage_error("bad point list '" + v + "'");
+      if (!ParseChartPoints(v, chart.PointOn)) return usage_error("bad point list '" + v + "'");
     } else if (a == "--house-system") {
-      const auto n = parse_chart_int(v);
+      const auto n = ParseChartInt(v);
       if (!n || *n < 0 || *n >= kHouseSystemCount) return usage_error("house system must be 0..12");
       settings.HouseSystem = int(*n);
     } else if (a == "--ephemeris-mode") {
-      const auto n = parse_chart_int(v);
+      const auto n = ParseChartInt(v);
       if (!n || *n < 0 || *n > 2) return usage_error("ephemeris mode must be 0, 1 or 2");
       settings.EphemerisMode = int(*n);
     } else if (a == "--swiss") {
@@ -103,7 +103,7 @@ int cmd_chart(const Args& args) {
   context.swiss = &swiss;
   context.sources = &sources;
   ComputeChart(chart, 0, 0.0, context);
-  std::fputs(chart_json(chart, swiss, settings.EphemerisMode, sources).c_str(), stdout);
+  std::fputs(ChartJson(chart, swiss, settings.EphemerisMode, sources).c_str(), stdout);
   return 0;
 }
 

@@ -17,9 +17,9 @@
 #include "astro/time_scales.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
-#include "plot/picture_output.h"
 #include "forecast/forecast_run.h"
 #include "model/fundamentals.h"
+#include "plot/picture_output.h"
 
 namespace zora::tool {
 namespace {
@@ -63,7 +63,7 @@ struct DataStores {
 
 // ISO 8601 in universal time, to the second.
 std::string IsoTime(double century_time) {
-  const CalendarMoment m = time_to_calendar(century_time);
+  const CalendarMoment m = TimeToCalendar(century_time);
   double seconds = std::round(m.hours * 3600.0);
   const int h = static_cast<int>(seconds / 3600);
   seconds -= h * 3600.0;
@@ -136,11 +136,12 @@ int cmd_forecast(const Args& args) {
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();
   if (!all && index >= count)
-    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) + ")");
+    return fail(catalogue + " has " + std::to_string(count) + " records (0.." + std::to_string(count - 1) +
+                ")");
 
   // The process's ephemeris, as the server sets it up at its start.
-  set_process_chart_settings(chart_settings);
-  if (!load_swiss_ephemeris(swiss_settings) && !swiss_settings.library.empty())
+  SetProcessChartSettings(chart_settings);
+  if (!LoadSwissEphemeris(swiss_settings) && !swiss_settings.library.empty())
     std::fprintf(stderr, "zora forecast: Swiss Ephemeris '%s' not loaded; using the series alone\n",
                  swiss_settings.library.c_str());
 
@@ -153,11 +154,12 @@ int cmd_forecast(const Args& args) {
     if (!all && i != index) continue;
     ComputeNatalChart(slots, record);
     const TForecastCurve curve = ForecastValues(model, slots, h);
-    if (all) std::printf("# %d %s\n", i, display_name_of(record).c_str());
+    if (all) std::printf("# %d %s\n", i, DisplayNameOf(record).c_str());
     for (std::size_t k = 0; k < curve.Times.size(); ++k)
       std::printf("%s %.9g\n", IsoTime(curve.Times[k]).c_str(), curve.Values[k]);
     if (!gif.empty()) {
-      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string() : gif;
+      const std::string out = all ? (std::filesystem::path(gif) / (std::to_string(i) + ".gif")).string()
+                                  : gif;
       if (all) std::filesystem::create_directories(gif);
       if (!SaveAsGif(ForecastPicture(curve, h), out)) return fail("cannot write " + out);
     }

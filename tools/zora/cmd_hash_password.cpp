@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/windows1252.h"
 #include "commands.h"
 #include "web/password_hash.h"
-#include "base/windows1252.h"
 
 namespace zora::tool {
 
@@ -19,7 +19,7 @@ int cmd_hash_password(const Args& args) {
   std::string typed((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
   // The same normalisation as the login: the page's code page, upper case,
   // 255 characters, no blanks or line ends around it.
-  const std::string password = NormaliseAccessPassword(windows1252_from_utf8_lossy(typed));
+  const std::string password = NormaliseAccessPassword(Windows1252FromUtf8Lossy(typed));
   if (password.empty()) {
     std::fprintf(stderr, "zora hash-password: the password is empty\n");
     return 1;

@@ -26,7 +26,7 @@ int usage() {
 std::string real(double v) { return IsMissing(v) ? "none" : WaveRealText(v); }
 
 // Model texts are Windows-1252; the terminal speaks UTF-8.
-std::string shown(const std::string& s) { return utf8_from_1252(s); }
+std::string shown(const std::string& s) { return Utf8From1252(s); }
 
 int dump(const std::string& file) {
   if (!std::filesystem::is_regular_file(file)) {
@@ -39,24 +39,28 @@ int dump(const std::string& file) {
   std::printf("header: %s\n", shown(list.Header).c_str());
   std::printf("protected: %s\n", list.ProtectedModel ? "yes" : "no");
   std::printf("sections: %d\n", sections + 1);
-  std::printf("options: STYLE=%d CycType=%d MinRange=%s MaxRange=%s UserI1=%d UserI2=%d\n",
-              list.Style, list.CycType, real(list.MinRange).c_str(), real(list.MaxRange).c_str(),
-              list.UserI1, list.UserI2);
-  std::printf("groups: Brad_CountGroups=%d Brad_Headers=\"%s\" Brad_Weights=\"%s\" "
-              "Brad_UseWeights=\"%s\" Brad_WeightsMin=\"%s\" Brad_WeightsMax=\"%s\"\n",
-              list.BradCountGroups, shown(list.BradHeaders).c_str(), shown(list.BradWeights).c_str(),
-              shown(list.BradUseWeights).c_str(), shown(list.BradWeightsMin).c_str(),
-              shown(list.BradWeightsMax).c_str());
+  std::printf("options: STYLE=%d CycType=%d MinRange=%s MaxRange=%s UserI1=%d UserI2=%d\n", list.Style,
+              list.CycType, real(list.MinRange).c_str(), real(list.MaxRange).c_str(), list.UserI1,
+              list.UserI2);
+  std::printf(
+      "groups: Brad_CountGroups=%d Brad_Headers=\"%s\" Brad_Weights=\"%s\" "
+      "Brad_UseWeights=\"%s\" Brad_WeightsMin=\"%s\" Brad_WeightsMax=\"%s\"\n",
+      list.BradCountGroups, shown(list.BradHeaders).c_str(), shown(list.BradWeights).c_str(),
+      shown(list.BradUseWeights).c_str(), shown(list.BradWeightsMin).c_str(),
+      shown(list.BradWeightsMax).c_str());
   std::printf("objects: %d\n", list.Count());
   for (int i = 0; i < list.Count(); ++i) {
     const TModelObject& o = list.Items(i);
     const TModelObjectDef& d = o.Def;
     std::printf("\nobject %d: \"%s\"\n", i, shown(o.Caption.value_or("")).c_str());
     std::printf("  kind %d (%s), mode %d (%s), weight %s\n", d.Kind, KindName(d.Kind), d.Mode,
-                d.Mode == 0 ? "state" : d.Mode == 1 ? "crossing" : "other", real(o.Weight).c_str());
-    std::printf("  _Lag=%d _C=%d _COF=%d GrInd=%d Probab=%s Orb_Prop=%s Orb_Shift=%s VVal=", d.Lag,
-                d.CValue, d.Coefficient, d.GroupIndex, real(d.Probability).c_str(),
-                real(o.OrbFactor).c_str(), real(o.OrbShift).c_str());
+                d.Mode == 0   ? "state"
+                : d.Mode == 1 ? "crossing"
+                              : "other",
+                real(o.Weight).c_str());
+    std::printf("  _Lag=%d _C=%d _COF=%d GrInd=%d Probab=%s Orb_Prop=%s Orb_Shift=%s VVal=", d.Lag, d.CValue,
+                d.Coefficient, d.GroupIndex, real(d.Probability).c_str(), real(o.OrbFactor).c_str(),
+                real(o.OrbShift).c_str());
     for (int v = 0; v < 7; ++v) std::printf("%s%d", v ? "," : "", d.UserValues[v]);
     std::printf("\n");
     const KindLayout layout = LayoutOfKind(d.Kind);
@@ -80,8 +84,7 @@ int protect(const std::string& in_file, const std::string& out_file) {
   text << in.rdbuf();
   // The model as the loader reads it: a protected input is unscrambled first, so that
   // protecting a protected file copies it instead of undoing the protection.
-  const std::string plain =
-      TEvList::IsProtectedFile(in_file) ? ScrambleModelText(text.str()) : text.str();
+  const std::string plain = TEvList::IsProtectedFile(in_file) ? ScrambleModelText(text.str()) : text.str();
   std::ofstream out(out_file, std::ios::binary | std::ios::trunc);
   out << ScrambleModelText(plain);
   out.close();

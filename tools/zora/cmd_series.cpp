@@ -82,7 +82,7 @@ bool ParseMoment(const std::string& text, double& century_time) {
   if (*p != '\0') return false;
   if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
     return false;
-  century_time = calendar_to_time(y, mo, d, h + mi / 60.0 + s / 3600.0);
+  century_time = CalendarToTime(y, mo, d, h + mi / 60.0 + s / 3600.0);
   return true;
 }
 
@@ -175,7 +175,8 @@ int series_write(const Args& args) {
       if (!ParseNumbers(v, 2, n)) return fail("series", "--line needs V0,RATE");
       fill([v0 = n[0], rate = n[1]](double days) { return v0 + rate * days; });
     } else if (a == "--sine") {
-      if (!ParseNumbers(v, 3, n) || n[1] == 0) return fail("series", "--sine needs AMP,PERIOD,PHASE with a period");
+      if (!ParseNumbers(v, 3, n) || n[1] == 0)
+        return fail("series", "--sine needs AMP,PERIOD,PHASE with a period");
       fill([amp = n[0], period = n[1], phase = n[2]](double days) {
         return amp * std::sin((360.0 * days / period + phase) * 3.14159265358979323846 / 180.0);
       });
@@ -197,8 +198,8 @@ int series_write(const Args& args) {
   if (plans.empty()) return fail("series", "no --record given");
   for (const RecordPlan& plan : plans)
     if (!plan.has_values)
-      return fail("series", "--record " + std::to_string(plan.family) + "," + std::to_string(plan.a) +
-                                "," + std::to_string(plan.b) + " has no values");
+      return fail("series", "--record " + std::to_string(plan.family) + "," + std::to_string(plan.a) + "," +
+                                std::to_string(plan.b) + " has no values");
   std::vector<std::uint8_t> bytes;
   bytes.reserve(plans.size() * kPlanetaryRecordBytes);
   for (const RecordPlan& plan : plans) {
@@ -227,7 +228,8 @@ int series_list(const Args& args) {
     };
     const std::int32_t first = int32(0), second = int32(4), family = int32(8);
     const bool in_index = family >= 0 && family <= 2 && first >= 0 && first <= 9 && second >= 0 &&
-                          second <= 9 && store.SeriesIndex(family, first, second) == static_cast<std::int32_t>(i);
+                          second <= 9 &&
+                          store.SeriesIndex(family, first, second) == static_cast<std::int32_t>(i);
     std::printf("%zu family %d indices %d %d%s\n", i, family, first, second,
                 in_index ? "" : " (not used: replaced by a later record or out of range)");
   }
@@ -255,7 +257,8 @@ int cmd_fundamentals(const Args& args) {
     samples.emplace_back(v.time, v.value);
   }
   const std::string bytes = ContinuousSeriesBytes(samples);
-  if (!WriteWhole(args[2], bytes.data(), bytes.size())) return fail("fundamentals", "cannot write " + args[2]);
+  if (!WriteWhole(args[2], bytes.data(), bytes.size()))
+    return fail("fundamentals", "cannot write " + args[2]);
   std::printf("%s: series %s, %zu samples\n", args[2].c_str(), SeriesNameOfFile(args[2]).c_str(),
               samples.size());
   return 0;

@@ -15,10 +15,13 @@ struct Command {
 
 const Command kCommands[] = {
     {"catalogue", zora::tool::cmd_catalogue, "build CSV -o FILE | list FILE"},
-    {"chart", zora::tool::cmd_chart, "--date YYYY-MM-DD --time HH:MM[:SS] --zone H.MMSS --lat D.MMSS --lon D.MMSS ..."},
+    {"chart", zora::tool::cmd_chart,
+     "--date YYYY-MM-DD --time HH:MM[:SS] --zone H.MMSS --lat D.MMSS --lon D.MMSS ..."},
     {"model", zora::tool::cmd_model, "dump FILE | protect IN OUT"},
-    {"forecast", zora::tool::cmd_forecast, "--catalogue FILE --index N --model FILE [--today YYYY-MM-DD] ..."},
-    {"backtest", zora::tool::cmd_backtest, "--catalogue FILE --index N --model FILE --prices CSV [--split DATE] ..."},
+    {"forecast", zora::tool::cmd_forecast,
+     "--catalogue FILE --index N --model FILE [--today YYYY-MM-DD] ..."},
+    {"backtest", zora::tool::cmd_backtest,
+     "--catalogue FILE --index N --model FILE --prices CSV [--split DATE] ..."},
     {"axis", zora::tool::cmd_axis, "draw a time axis and a curve into a GIF"},
     {"series", zora::tool::cmd_series, "write OUT --record F,A,B VALUES ... | list FILE (Metrics_ts_v7.dat)"},
     {"fundamentals", zora::tool::cmd_fundamentals, "convert IN.csv OUT.fnd"},

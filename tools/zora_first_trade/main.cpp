@@ -1,25 +1,25 @@
 // zora_first_trade: the web server of the forecast page.
 //   zora_first_trade --config FILE [--today YYYY-MM-DD]
 #include <pthread.h>
-#include <sys/resource.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
-#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "web/server_controller.h"
 #include "web/http_server.h"
 #include "web/module_start.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
+#include "web/server_controller.h"
 
 namespace {
 
@@ -142,17 +142,19 @@ int main(int argc, char** argv) {
 
   zora::TServerConfig config;
   // Where a failure is logged: beside the program until the configuration names a log file.
-  std::string log_file = zora::default_log_file();
+  std::string log_file = zora::DefaultLogFile();
   try {
     Options options = ParseArgs(argc, argv);
-    log_file = zora::log_file_of(options.config);
+    log_file = zora::LogFileOf(options.config);
     config = zora::LoadServerConfig(options.config);
     if (!options.today.empty()) {
       config.Page.Today = zora::ParseIsoDate(options.today);
-      if (!config.Page.Today) throw std::runtime_error("--today needs a date YYYY-MM-DD, not " + options.today);
+      if (!config.Page.Today)
+        throw std::runtime_error("--today needs a date YYYY-MM-DD, not " + options.today);
     }
     if (!zora::IsAccessPasswordHash(config.Page.AccessPasswordHash))
-      throw std::runtime_error(options.config + ": [page] access_password_hash: not a hash made by zora hash-password");
+      throw std::runtime_error(options.config +
+                               ": [page] access_password_hash: not a hash made by zora hash-password");
   } catch (const std::exception& e) {
     if (watcher.Signalled()) return Stopped();
     std::fputs(kUsage, stderr);
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
-                zora::ephemeris_summary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
+                zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     zora::TIWServerController controller;
     controller.SessionTimeout = config.SessionTimeoutMinutes;
     zora::TWebServer server(config, controller);

@@ -54,7 +54,7 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
   q.Orb = k.real("A6");
   q.Quantity = k.u8("V7");
   q.SideFilter = k.u8("A8");
-  q.Harmonic = k.i32("A9");
+  q.Harmonic = k.I32("A9");
   const bool synthesis = k.u8("A55") == 1;
   const Set256 set_a = k.set("A1"), set_b = k.set("A4");
   const TBodyCondition cond_a = k.cond("A11"), cond_b = k.cond("A44");
@@ -72,9 +72,8 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
   const ObjectInputs& in = run.in();
   const bool empty_a = IsEmptyCondition(cond_a), empty_b = IsEmptyCondition(cond_b);
   auto condition_holds = [&](int body, std::uint8_t from, const TBodyCondition& c, bool empty) {
-    return empty ||
-           CheckBodyCondition(body, from == 1, c, q.Quantity, *in.call.snaps[kNext], *in.call.snaps[kCur],
-                              *in.call.charts[kNext], *in.call.charts[kCur]);
+    return empty || CheckBodyCondition(body, from == 1, c, q.Quantity, *in.call.snaps[kNext],
+                                       *in.call.snaps[kCur], *in.call.charts[kNext], *in.call.charts[kCur]);
   };
 
   if (!AspectConditionsAllowed(q.Quantity, empty_a && empty_b)) return;
@@ -107,8 +106,8 @@ void WalkAspect(const Keys& k, TEventParams p, Runner& run) {
     if (!condition_holds(a, q.FromTransitA, cond_a, empty_a)) continue;
     if (!AspectBodyAvailable(q.FromTransitA, a, q.Quantity, snap, chart)) continue;
     q.BodyA = U8(a);
-    const double a_cur =
-        prefilter ? AspectCurrentValue(run.call(), q.FromTransitA, a, q.Quantity, q.Harmonic) : 0;
+    const double a_cur = prefilter ? AspectCurrentValue(run.call(), q.FromTransitA, a, q.Quantity, q.Harmonic)
+                                   : 0;
     for (int b : bodies_b) {
       if (ordered_pairs_only && a_in_both && set_a.contains(b) && a >= b) continue;
       if (!b_ok[b]) continue;
@@ -147,13 +146,10 @@ void WalkMidpointAspect(const Keys& k, TEventParams p, Runner& run) {
       if (set_b.contains(a) && set_a.contains(b) && a >= b) continue;
       q.BodyB = U8(b);
       const double mid_cur =
-          prefilter
-              ? MidpointCurrentValue(run.call(), q.FromTransitAB, a, b, q.Quantity, q.Harmonic)
-              : 0;
+          prefilter ? MidpointCurrentValue(run.call(), q.FromTransitAB, a, b, q.Quantity, q.Harmonic) : 0;
       for (int c : bodies_c) {
         if (same_sources && (c == a || c == b)) continue;
-        if (ranking && (CycleLengthOf(c) > CycleLengthOf(a) || CycleLengthOf(c) > CycleLengthOf(b)))
-          continue;
+        if (ranking && (CycleLengthOf(c) > CycleLengthOf(a) || CycleLengthOf(c) > CycleLengthOf(b))) continue;
         q.BodyC = U8(c);
         for (int t : types) {
           q.AspectType = U8(t);
@@ -187,7 +183,7 @@ void WalkEnclosure(const Keys& k, TEventParams p, Runner& run) {
   q.BodyB = k.u8("BT4");
   q.BodyC = k.u8("BT5");
   q.Orb = k.real("BT6");
-  q.ApproachMode = k.i32("BT7");
+  q.ApproachMode = k.I32("BT7");
   const bool same_sources = q.FromTransitA == q.FromTransitBC;
   for (int a : BodiesOf(k.set("BT2"))) {
     if (same_sources && (a == q.BodyB || a == q.BodyC)) continue;
@@ -204,7 +200,7 @@ void WalkCustomAngle(const Keys& k, TEventParams p, Runner& run) {
   q.BodyB = k.u8("CT4");
   q.Direction = k.u8("CT5");
   q.Angle = k.real("CT6");
-  q.Harmonic = k.i32("CT7");
+  q.Harmonic = k.I32("CT7");
   for (int a : BodiesOf(k.set("CT2"))) {
     q.BodyA = U8(a);
     run.Try(p);
@@ -242,8 +238,7 @@ void WalkExternalAspect(const Keys& k, TEventParams p, Runner& run) {
   q.FromTransitB = k.u8("ATA4");
   q.Orb = k.real("ATA6");
   std::int32_t objects[70] = {};
-  if (const std::uint8_t* list = k.block("ATA2", sizeof objects))
-    std::memcpy(objects, list, sizeof objects);
+  if (const std::uint8_t* list = k.block("ATA2", sizeof objects)) std::memcpy(objects, list, sizeof objects);
   const Members types = AspectTypesOf(k.set("ATA3"));
   for (int b : BodiesOf(k.set("ATA5"))) {
     q.BodyB = U8(b);
@@ -260,21 +255,21 @@ void WalkExternalAspect(const Keys& k, TEventParams p, Runner& run) {
 
 void WalkPlanetaryPictures(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.Pictures;
-  q.Figure = k.i32("I_1");
+  q.Figure = k.I32("I_1");
   q.Orb = k.real("I_2");
   q.BodySet = k.set("I_3");
-  q.Option = k.i32("I_4");
+  q.Option = k.I32("I_4");
   run.Try(p);
 }
 
 void WalkAspectFigure(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.AspectFigure;
-  q.FigureSize = k.i32("C_2");
+  q.FigureSize = k.I32("C_2");
   q.FigureSet = k.set("C_3");
-  q.FromTransit = k.i32("C_4");
+  q.FromTransit = k.I32("C_4");
   q.OrbFactor = k.real("C_5");
-  q.Option6 = k.i32("C_6");
-  q.Option7 = k.i32("C_7");
+  q.Option6 = k.I32("C_6");
+  q.Option7 = k.I32("C_7");
   const Members m = BodiesOf(k.set("C_1"));
   if (q.FigureSize == 3) {
     q.Bodies[3] = kNoBody;

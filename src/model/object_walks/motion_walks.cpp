@@ -61,7 +61,7 @@ void WalkDiffMidpoint(const Keys& k, TEventParams p, Runner& run) {
   q.FromTransitB = k.u8("AN3");
   q.Target = k.real("AN5");
   q.Orb = k.real("AN6");
-  q.Operation = k.s8("AN61");
+  q.Operation = k.S8("AN61");
   q.Quantity = k.u8("AN7");
   q.PassMask = k.u8("AN8");
   const bool same_sources = q.FromTransitA == q.FromTransitB;
@@ -135,7 +135,7 @@ void WalkPhaseSector(const Keys& k, TEventParams p, Runner& run) {
   q.SectorTable = k.u8("U_R_3");
   q.Sector = k.u8("U_R_4");
   q.Quantity = k.u8("U_R_6");
-  q.Harmonic = k.i32("U_R_7");
+  q.Harmonic = k.I32("U_R_7");
   for (int b : BodiesOf(k.set("U_R_5"))) {
     q.BodyB = U8(b);
     run.Try(p);
@@ -144,8 +144,8 @@ void WalkPhaseSector(const Keys& k, TEventParams p, Runner& run) {
 
 void WalkParallax(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.Parallax;
-  q.Body = k.i32("PAR_1");
-  q.Unit = k.i32("PAR_2");
+  q.Body = k.I32("PAR_1");
+  q.Unit = k.I32("PAR_2");
   run.Try(p);
 }
 

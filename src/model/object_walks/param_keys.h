@@ -68,15 +68,11 @@ class Keys {
       : def_(def), index_(IndexOfKind(def.Kind)), reads_(reads) {}
 
   std::uint8_t u8(std::string_view key) const { return get<std::uint8_t>(key, KeyUse::Byte); }
-  std::int8_t s8(std::string_view key) const { return get<std::int8_t>(key, KeyUse::Byte); }
-  std::int32_t i32(std::string_view key) const { return get<std::int32_t>(key, KeyUse::Int); }
+  std::int8_t S8(std::string_view key) const { return get<std::int8_t>(key, KeyUse::Byte); }
+  std::int32_t I32(std::string_view key) const { return get<std::int32_t>(key, KeyUse::Int); }
   double real(std::string_view key) const { return get<double>(key, KeyUse::Real); }
-  Set256 set(std::string_view key) const {
-    return Set256::from_bytes(get<Set256::Bytes>(key, KeyUse::Set));
-  }
-  TBodyCondition cond(std::string_view key) const {
-    return get<TBodyCondition>(key, KeyUse::Condition);
-  }
+  Set256 set(std::string_view key) const { return Set256::from_bytes(get<Set256::Bytes>(key, KeyUse::Set)); }
+  TBodyCondition cond(std::string_view key) const { return get<TBodyCondition>(key, KeyUse::Condition); }
   // Start of a field of at least `bytes` bytes that the caller copies as it is (nullptr when
   // the kind has no such key).
   const std::uint8_t* block(std::string_view key, std::size_t bytes) const {

@@ -19,8 +19,8 @@ Set256 LimitToHelioBodies(Set256 s) {
 }
 
 // The one-call record of a body pair (kinds 17 and 19, keys differing by kind).
-void WalkBodyPair(const Keys& k, TEventParams p, Runner& run, const char* from_key,
-                  const char* a_key, const char* b_key) {
+void WalkBodyPair(const Keys& k, TEventParams p, Runner& run, const char* from_key, const char* a_key,
+                  const char* b_key) {
   auto& q = p.BodyPair;
   q.FromTransit = k.u8(from_key);
   q.BodyA = k.u8(a_key);
@@ -33,11 +33,14 @@ void WalkBodyPair(const Keys& k, TEventParams p, Runner& run, const char* from_k
 bool MarkPairTest(int a, int b, int q) {
   const int lo = std::min(a, b), hi = std::max(a, b);
   switch (QuantityOf(q)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::MundanePosition:
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::MundanePosition:
     case Quantity::SiderealLongitude:
       return !((lo == 0 && hi == 2) || (lo == 0 && hi == 3) || (lo == 2 && hi == 3));
-    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
-      return false;
+    case Quantity::Latitude:
+    case Quantity::Declination:
+    case Quantity::HelioLatitude: return false;
     case Quantity::HelioLongitude: return !(lo == 5 && hi == 30);
     case Quantity::EqualDeclinationLongitude: return lo <= 9 && hi <= 9;
     default: return true;
@@ -75,13 +78,13 @@ void WalkDegreeRange(const Keys& k, TEventParams p, Runner& run) {
   const Members bodies = BodiesOf(k.set("C1"));
   Set256 bases;
   switch (QuantityOf(q.Quantity)) {
-    case Quantity::Longitude: case Quantity::RightAscension: case Quantity::HelioLongitude:
-    case Quantity::SynodicPhase:
-      bases = sign_set;
-      break;
-    case Quantity::Latitude: case Quantity::Declination: case Quantity::HelioLatitude:
-      bases = Set256{1};
-      break;
+    case Quantity::Longitude:
+    case Quantity::RightAscension:
+    case Quantity::HelioLongitude:
+    case Quantity::SynodicPhase: bases = sign_set; break;
+    case Quantity::Latitude:
+    case Quantity::Declination:
+    case Quantity::HelioLatitude: bases = Set256{1}; break;
     default: return;  // no sign bases are defined for the other quantities
   }
   const Members sign_bases(bases, 1, 12);
@@ -232,8 +235,8 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {
   q.FromTransit = 1;
   q.Quantity = k.u8("ST_2");
   const double first = k.real("ST_3"), spacing = k.real("ST_4");
-  const std::int64_t from = std::max<std::int64_t>(-std::int64_t{k.i32("ST_6")}, -kMarkLimit);
-  const std::int64_t to = std::min<std::int64_t>(k.i32("ST_5"), kMarkLimit);
+  const std::int64_t from = std::max<std::int64_t>(-std::int64_t{k.I32("ST_6")}, -kMarkLimit);
+  const std::int64_t to = std::min<std::int64_t>(k.I32("ST_5"), kMarkLimit);
   for (int b : BodiesOf(k.set("ST_1"))) {
     q.Body = U8(b);
     for (std::int64_t mark = from; mark <= to; ++mark) {
@@ -241,9 +244,9 @@ void WalkDegreeMarks(const Keys& k, TEventParams p, Runner& run) {
       q.SignBase = 1;
       const int mark_byte = static_cast<int>(static_cast<std::uint8_t>(mark & 0xFF));
       if (MarkPairTest(b, mark_byte, q.Quantity)) {
-        x = normalize_deg(x);
+        x = NormalizeDeg(x);
         if (IsMissing(x)) continue;
-        q.SignBase = U8(sign_number(x));
+        q.SignBase = U8(SignNumber(x));
         x = std::fmod(x, 30.0);
       }
       q.Low = q.High = x;

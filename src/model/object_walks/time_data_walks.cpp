@@ -10,29 +10,37 @@ namespace zora::walk {
 void WalkCalendar(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.Calendar;
   q.CalendarTest = k.u8("DAY1");
-  q.FromMinute = k.i32("DAY5");
-  q.ToMinute = k.i32("DAY6");
-  const Set256 weekdays = k.set("DAY2"), days = k.set("DAY3"), months = k.set("DAY4"),
-               digits = k.set("DAY7");
+  q.FromMinute = k.I32("DAY5");
+  q.ToMinute = k.I32("DAY6");
+  const Set256 weekdays = k.set("DAY2"), days = k.set("DAY3"), months = k.set("DAY4"), digits = k.set("DAY7");
   switch (q.CalendarTest) {
     case 0:
-      for (int d : Members(weekdays, 0, 7)) { q.Weekday = U8(d); run.Try(p); }
+      for (int d : Members(weekdays, 0, 7)) {
+        q.Weekday = U8(d);
+        run.Try(p);
+      }
       break;
     case 1:
-      for (int d : Members(days, 0, 31)) { q.DayOfMonth = U8(d); run.Try(p); }
+      for (int d : Members(days, 0, 31)) {
+        q.DayOfMonth = U8(d);
+        run.Try(p);
+      }
       break;
     case 2:
-      for (int m : Members(months, 0, 12)) { q.MonthOfYear = U8(m); run.Try(p); }
+      for (int m : Members(months, 0, 12)) {
+        q.MonthOfYear = U8(m);
+        run.Try(p);
+      }
       break;
     case 4:
-      for (int y : Members(digits, 0, 9)) { q.YearDigit = U8(y); run.Try(p); }
+      for (int y : Members(digits, 0, 9)) {
+        q.YearDigit = U8(y);
+        run.Try(p);
+      }
       break;
     case 3:
-    case 5:
-      run.Try(p);
-      break;
-    default:
-      break;
+    case 5: run.Try(p); break;
+    default: break;
   }
 }
 
@@ -78,15 +86,15 @@ void WalkTimeSeries(const Keys& k, TEventParams p, Runner& run) {
 
 void WalkBarCycle(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.BarCycle;
-  q.CycleLength = k.i32("PR_M0");
-  q.Offset = k.i32("PR_M1");
+  q.CycleLength = k.I32("PR_M0");
+  q.Offset = k.I32("PR_M1");
   q.Positions = k.set("PR_M2");
   run.Try(p);
 }
 
 void WalkDateThreshold(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.DateThreshold;
-  q.Direction = k.i32("IMPORTANT_T1");
+  q.Direction = k.I32("IMPORTANT_T1");
   q.Moment = k.real("IMPORTANT_T2");
   run.Try(p);
 }
@@ -102,12 +110,12 @@ void WalkCyclePhase(const Keys& k, TEventParams p, Runner& run) {
 
 void WalkSineCycle(const Keys& k, TEventParams p, Runner& run) {
   auto& q = p.SineCycle;
-  q.Function = k.i32("W_1");
-  q.Source = k.i32("W_2");
+  q.Function = k.I32("W_1");
+  q.Source = k.I32("W_2");
   q.PeriodDays = k.real("W_3");
   q.PhaseDeg = k.real("W_4");
   q.Window = k.real("W_5");
-  q.WindowOption = k.i32("W_6");
+  q.WindowOption = k.I32("W_6");
   run.Try(p);
 }
 
@@ -116,14 +124,13 @@ void WalkFundamental(const Keys& k, TEventParams p, Runner& run) {
   // The stored name: a length byte and up to 50 characters.
   constexpr std::size_t kNameBytes = 51;
   std::memset(q.SeriesName, 0, sizeof q.SeriesName);
-  if (const std::uint8_t* name = k.block("F_1", kNameBytes))
-    std::memcpy(q.SeriesName, name, kNameBytes);
-  q.ValueKind = k.i32("F_6");
+  if (const std::uint8_t* name = k.block("F_1", kNameBytes)) std::memcpy(q.SeriesName, name, kNameBytes);
+  q.ValueKind = k.I32("F_6");
   q.LagDays = k.real("F_2");
   q.Low = k.real("F_3");
   q.High = k.real("F_4");
-  q.RangeTest = k.i32("F_5");
-  q.CrossingKind = k.i32("F_7");
+  q.RangeTest = k.I32("F_5");
+  q.CrossingKind = k.I32("F_7");
   // The module's series, built by the first object that needs them.
   LoadFundamentals();
   run.UseFundamentals(ModuleFundamentals());

@@ -102,8 +102,8 @@ class Runner {
   const ObjectInputs& in_;
   ObjectTally& tally_;
   bool by_strength_;
-  bool direct_;     // the engine is DispatchEvent: called directly
-  EventCall call_;  // the positions the engine reads (synthesised ones for motion synthesis)
+  bool direct_;       // the engine is DispatchEvent: called directly
+  EventCall call_;    // the positions the engine reads (synthesised ones for motion synthesis)
   TEventParams out_;  // the engine's output record, reused across calls
 };
 

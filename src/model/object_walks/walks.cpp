@@ -16,12 +16,15 @@ using walk::KindWalk;
 // Kinds whose hit adds its strength to the object value (the others add 1.0).
 bool ValueIsStrength(int kind) {
   switch (KindOf(static_cast<std::uint8_t>(kind))) {
-    case EventKind::Aspect: case EventKind::MidpointAspect: case EventKind::DiffMidpoint:
-    case EventKind::FigureTemplate: case EventKind::CustomAngle: case EventKind::FormulaPoint:
-    case EventKind::ExternalAspect: case EventKind::Parallax:
-      return true;
-    default:
-      return kind >= KindNumber(EventKind::Physical) && kind <= KindNumber(EventKind::Fundamental);
+    case EventKind::Aspect:
+    case EventKind::MidpointAspect:
+    case EventKind::DiffMidpoint:
+    case EventKind::FigureTemplate:
+    case EventKind::CustomAngle:
+    case EventKind::FormulaPoint:
+    case EventKind::ExternalAspect:
+    case EventKind::Parallax: return true;
+    default: return kind >= KindNumber(EventKind::Physical) && kind <= KindNumber(EventKind::Fundamental);
   }
 }
 

@@ -6,8 +6,8 @@
 
 #include "events/evaluate_event.h"
 #include "events/event_call.h"
-#include "model/object_evaluation.h"
 #include "model/model_object.h"
+#include "model/object_evaluation.h"
 #include "model/object_walks/param_keys.h"
 
 namespace zora {

@@ -21,9 +21,9 @@ bool FieldAnswers(const FieldDef& f, const walk::KeyRead& r) {
   const std::size_t size = FieldSize(f);
   switch (r.use) {
     case walk::KeyUse::Byte:
-      return size == r.bytes && (f.type == FieldType::Byte || f.type == FieldType::Bool ||
-                                 f.type == FieldType::Body || f.type == FieldType::Mask3 ||
-                                 f.type == FieldType::Mask2);
+      return size == r.bytes &&
+             (f.type == FieldType::Byte || f.type == FieldType::Bool || f.type == FieldType::Body ||
+              f.type == FieldType::Mask3 || f.type == FieldType::Mask2);
     case walk::KeyUse::Int: return size == r.bytes && f.type == FieldType::Int;
     case walk::KeyUse::Real: return size == r.bytes && f.type == FieldType::Real;
     case walk::KeyUse::Set:
@@ -39,8 +39,18 @@ bool FieldAnswers(const FieldDef& f, const walk::KeyRead& r) {
 std::set<std::pair<std::string, walk::KeyUse>> ReadsOf(const TModelObjectDef& d) {
   const TPositionSnapshot snap;
   const EventChart chart;
-  const ObjectInputs in{{{&snap, &snap, &snap, &snap}, {&chart, &chart, &chart, &chart},
-                         1.0, 0, 0.2, -0.3, 0, false, false, 0, 0, nullptr}};
+  const ObjectInputs in{{{&snap, &snap, &snap, &snap},
+                         {&chart, &chart, &chart, &chart},
+                         1.0,
+                         0,
+                         0.2,
+                         -0.3,
+                         0,
+                         false,
+                         false,
+                         0,
+                         0,
+                         nullptr}};
   ObjectTally tally;
   walk::KeyReads reads;
   WalkObject(d, in, tally, &reads);
@@ -76,8 +86,8 @@ TEST(WalkKeys, EveryReadMatchesTheKindsLayout) {
       continue;
     }
     for (const FieldDef& f : LayoutOfKind(kind).fields)
-      EXPECT_TRUE(std::any_of(zero_block.begin(), zero_block.end(),
-                              [&](const auto& r) { return r.first == f.key; }))
+      EXPECT_TRUE(
+          std::any_of(zero_block.begin(), zero_block.end(), [&](const auto& r) { return r.first == f.key; }))
           << "kind " << kind << " never reads " << f.key;
   }
 }

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "model/object_evaluation.h"
 #include "model/object_def_builder.h"
+#include "model/object_evaluation.h"
 
 namespace zora {
 namespace {
@@ -21,12 +21,11 @@ using testing::PutSet;
 // calls it for every combination.
 bool ThroughArguments(const TEventParams& p, const EventCall& c, EventResult& r) {
   long double strength = -1, measure = -1, e1 = -1, e2 = -1;
-  const bool hit =
-      EvaluateEvent(p, *c.snaps[kPrev], *c.snaps[kCur], *c.snaps[kNext], *c.snaps[kNext2],
-                    *c.charts[kPrev], *c.charts[kCur], *c.charts[kNext], *c.charts[kNext2], r.out,
-                    strength, measure, e1, e2, c.step_days, c.chart_step_days, c.sample_time,
-                    c.chart_time, c.zone_hours, c.want_time, c.chart_motion, c.observer_lat,
-                    c.observer_lon, c.bars);
+  const bool hit = EvaluateEvent(p, *c.snaps[kPrev], *c.snaps[kCur], *c.snaps[kNext], *c.snaps[kNext2],
+                                 *c.charts[kPrev], *c.charts[kCur], *c.charts[kNext], *c.charts[kNext2],
+                                 r.out, strength, measure, e1, e2, c.step_days, c.chart_step_days,
+                                 c.sample_time, c.chart_time, c.zone_hours, c.want_time, c.chart_motion,
+                                 c.observer_lat, c.observer_lon, c.bars);
   EXPECT_EQ(e1, 0);
   EXPECT_EQ(e2, 0);
   r.strength = static_cast<double>(strength);
@@ -78,18 +77,26 @@ Outcome WalkWith(EventEngine engine, const TModelObjectDef& d, const Moving& w, 
   const double step = 7.3, chart_step = 0.365;
   if (engine == nullptr) {
     long double e1 = -1, e2 = -1;
-    o.hits = EvaluateObject(d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3], w.charts[0],
-                            w.charts[1], w.charts[2], w.charts[3], found, o.strength, o.measure,
-                            e1, e2, step, chart_step, w.snaps[1].SnapTime, w.charts[1].ChartTime,
-                            0, want_time, false, o.value, 0, 0, nullptr);
+    o.hits = EvaluateObject(d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3], w.charts[0], w.charts[1],
+                            w.charts[2], w.charts[3], found, o.strength, o.measure, e1, e2, step, chart_step,
+                            w.snaps[1].SnapTime, w.charts[1].ChartTime, 0, want_time, false, o.value, 0, 0,
+                            nullptr);
     EXPECT_EQ(e1, 0);
     EXPECT_EQ(e2, 0);
     return o;
   }
   const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
                        {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
-                       step, chart_step, w.snaps[1].SnapTime, w.charts[1].ChartTime, 0,
-                       want_time, false, 0, 0, nullptr};
+                       step,
+                       chart_step,
+                       w.snaps[1].SnapTime,
+                       w.charts[1].ChartTime,
+                       0,
+                       want_time,
+                       false,
+                       0,
+                       0,
+                       nullptr};
   o.hits = EvaluateObjectWith(engine, d, call, found, o.strength, o.measure, o.value);
   return o;
 }
@@ -164,8 +171,7 @@ TEST(WalkEngine, DirectCallsGiveWhatTheArgumentListGives) {
       {"aspect, wide orb", AspectObject(0, 0, 0, 2, 9.0), false},
       {"aspect at harmonic 3", AspectObject(0, 0, 0, 0, 4.0, 3), false},
       {"aspect crossing at harmonic 2", AspectObject(1, 0, 0, 0, 4.0, 2), true},
-      {"aspect, mirror and parallel types", AspectObject(0, 0, 0, 0, 4.0, 1, {19, 20, 22, 23, 24}),
-       false},
+      {"aspect, mirror and parallel types", AspectObject(0, 0, 0, 0, 4.0, 1, {19, 20, 22, 23, 24}), false},
       {"aspect crossing, mirror types", AspectObject(1, 0, 0, 0, 4.0, 1, {19, 20, 24}), true},
       {"aspect, orb not a number", AspectObject(0, 0, 0, 0, std::nan("")), false},
       {"aspect on the sphere", AspectObject(0, 3, 0, 0), false},
@@ -179,7 +185,13 @@ TEST(WalkEngine, DirectCallsGiveWhatTheArgumentListGives) {
       {"midpoint, all from the snapshots", MidpointObject(0, 1, 1, 6.0), false},
       {"midpoint, orb not a number", MidpointObject(0, 1, 0, std::nan("")), false},
       {"custom angle", CustomAngleObject(33.0), false},
-      {"kind without a computation", [] { TModelObjectDef d; d.Kind = 22; return d; }(), false},
+      {"kind without a computation",
+       [] {
+         TModelObjectDef d;
+         d.Kind = 22;
+         return d;
+       }(),
+       false},
   };
   const Moving w;
   int cases_with_hits = 0;

@@ -20,9 +20,10 @@ TEST(CatalogueCsvFields, TimesZonesAndAngles) {
   EXPECT_DOUBLE_EQ(parse_angle_degrees("151.2093e", false), 151.2093);
   for (const char* bad : {"24:00", "9", "9:60", "9:5", "x", "", "9:00:60", "-1:00"})
     EXPECT_THROW(parse_clock_hours(bad), std::invalid_argument) << bad;
-  for (const char* bad : {"5.5", "+16:00", "5:75", "+"}) EXPECT_THROW(parse_zone_hours(bad), std::invalid_argument) << bad;
-  EXPECT_THROW(parse_angle_degrees("40N", false), std::invalid_argument);   // wrong axis
-  EXPECT_THROW(parse_angle_degrees("-40N", true), std::invalid_argument);   // sign and letter
+  for (const char* bad : {"5.5", "+16:00", "5:75", "+"})
+    EXPECT_THROW(parse_zone_hours(bad), std::invalid_argument) << bad;
+  EXPECT_THROW(parse_angle_degrees("40N", false), std::invalid_argument);  // wrong axis
+  EXPECT_THROW(parse_angle_degrees("-40N", true), std::invalid_argument);  // sign and letter
   EXPECT_THROW(parse_angle_degrees("91", true), std::invalid_argument);
   EXPECT_THROW(parse_angle_degrees("180:00:01", false), std::invalid_argument);
   EXPECT_THROW(parse_angle_degrees("1e2", false), std::invalid_argument);
@@ -38,7 +39,7 @@ TEST(CatalogueCsvZones, OffsetInForceAtThePlaceAndDate) {
       {"America/New_York", 1957, 7, 1, 10, -74, -4},  // daylight saving time
       {"America/New_York", 1974, 3, 1, 10, -74, -4},  // the year-round DST of 1974
       {"America/New_York", 1974, 12, 31, 10, -74, -5},
-      {"Asia/Tokyo", 1950, 9, 7, 9, 139.78, 10},      // Japan's DST of 1948-1951
+      {"Asia/Tokyo", 1950, 9, 7, 9, 139.78, 10},       // Japan's DST of 1948-1951
       {"Asia/Shanghai", 1991, 7, 15, 9.5, 121.49, 9},  // China's DST of 1986-1991
       {"America/Sao_Paulo", 1968, 1, 2, 10, -46.63, -2},
       {"Europe/London", 1984, 1, 3, 9.5, -0.1, 0},
@@ -79,12 +80,13 @@ TEST(CatalogueCsv, ReadsRecordsInLineOrder) {
   EXPECT_EQ(r[0].DisplayName, "Federal Reserve Act, signed");
   EXPECT_EQ(r[0].Qualifier, "");
   EXPECT_DOUBLE_EQ(r[1].Zone, 1.0);
-  EXPECT_DOUBLE_EQ(r[1].Latitude, 50.0639);   // 50.1109 degrees = 50 deg 06' 39"
+  EXPECT_DOUBLE_EQ(r[1].Latitude, 50.0639);     // 50.1109 degrees = 50 deg 06' 39"
   EXPECT_EQ(r[1].DisplayName, "S\xE3o \"x\"");  // Windows-1252
   EXPECT_EQ(r[1].Qualifier, "EUR");
 
   // Without a header the columns come in the fixed order and the qualifier may be left out.
-  const auto plain = parse_catalogue_csv("2000,4,3,10:00,Australia/Sydney,33:51:49S,151:12:36E,ASX 200,S&P/ASX 200\n");
+  const auto plain =
+      parse_catalogue_csv("2000,4,3,10:00,Australia/Sydney,33:51:49S,151:12:36E,ASX 200,S&P/ASX 200\n");
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_DOUBLE_EQ(plain[0].Zone, 10.0);
   EXPECT_DOUBLE_EQ(plain[0].Latitude, -33.5149);
@@ -128,7 +130,8 @@ TEST(CatalogueCsv, RecordLists) {
   EXPECT_EQ(parse_record_list("0,2,5-7", 8), (std::set<int>{0, 2, 5, 6, 7}));
   EXPECT_EQ(parse_record_list("all", 3), (std::set<int>{0, 1, 2}));
   EXPECT_EQ(parse_record_list("all", 0), std::set<int>{});
-  for (const char* bad : {"8", "3-1", "x", "1,", "-1"}) EXPECT_THROW(parse_record_list(bad, 8), std::invalid_argument) << bad;
+  for (const char* bad : {"8", "3-1", "x", "1,", "-1"})
+    EXPECT_THROW(parse_record_list(bad, 8), std::invalid_argument) << bad;
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ std::string ModelText() {
       << "\nP0=1\nP1=1\nP2=\nP3=" << sign << "\nP4=0\nP5=0\nP6=0\n\n";
   for (int count = 0; count < 12; ++count)
     m << "[MoonFromSun" << count << "]\n_H=Moon " << count << " signs from the Sun\n_T=27\n_CM=0\n"
-      << "WEIGHT=" << 100 * count << "\nZA1=1\nZA2=1\nZA3=\nZA4=1\nZA5=0\nZA6=\nZA7=0\nZA8=0\nZA9="
-      << count << "\n\n";
+      << "WEIGHT=" << 100 * count << "\nZA1=1\nZA2=1\nZA3=\nZA4=1\nZA5=0\nZA6=\nZA7=0\nZA8=0\nZA9=" << count
+      << "\n\n";
   m << "[MoonEarlyInSign]\n_H=Moon in the first half of its sign\n_T=4\n_CM=0\nWEIGHT=10000\n"
     << "C0=1\nC1=1\nC2=1,2,3,4,5,6,7,8,9,10,11,12\nC3=0\nC4=0\nC5=15\n";
   return m.str();
