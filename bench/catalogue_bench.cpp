@@ -18,10 +18,9 @@
 namespace {
 
 std::string make_catalogue(int records, bool scrambled) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() /
-       ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
-          .string();
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("zora_bench_" + std::to_string(::getpid()) + "_" + std::to_string(records) + ".MIL"))
+                         .string();
   std::ofstream out(path, std::ios::binary);
   for (int i = 0; i < records; ++i) {
     zora::CatalogueRecord r;

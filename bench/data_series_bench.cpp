@@ -24,7 +24,7 @@ const std::string& FullSizeFile() {
   static const std::string name = [] {
     const fs::path dir = fs::temp_directory_path() / ("zora_bench_series_" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::string file = (dir / zora::kPlanetaryFileName).string();
+    std::string file = (dir / zora::kPlanetaryFileName).string();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     std::vector<double> samples(zora::kPlanetarySampleCount);
     for (int f = 0; f < 3; ++f)

@@ -63,12 +63,21 @@ struct Setup {
 
 constexpr double kStepDays = 365.25 / 50;
 
+// The model's call record: the snapshot for all four moments, the natal chart fixed.
+ModelCall CallOf(const Setup& s) {
+  return ModelCall{.snaps = {&s.snap, &s.snap, &s.snap, &s.snap},
+                   .chart_cur = &s.natal,
+                   .chart_next = &s.natal,
+                   .step_days = kStepDays,
+                   .sample_century_time_ut = kSampleTime};
+}
+
 void BM_ModelValueKind2(benchmark::State& state) {
   Setup s;
+  const ModelCall call = CallOf(s);
   double v = 0;
   for (auto _ : state) {
-    v = s.model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0, false,
-                         0, 0, 1);
+    v = s.model.Evaluate(call, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -95,10 +104,10 @@ void BM_ModelValueManyObjects(benchmark::State& state) {
         Put<std::int32_t>(d, "A9", 1);
         model.AddObject(d, "aspect", 1.0, 1e10, 1e10, 2.7);
       }
+  const ModelCall call = CallOf(s);
   double v = 0;
   for (auto _ : state) {
-    v = model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0, false, 0,
-                       0, 1);
+    v = model.Evaluate(call, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -124,10 +133,10 @@ void BM_ModelValueMidpoints(benchmark::State& state) {
   Put(d, "M6", 1.5);
   Put<std::uint8_t>(d, "M8", 1);
   model.AddObject(d, "midpoints", 1.0, 1e10, 1e10, 2.7);
+  const ModelCall call = CallOf(s);
   double v = 0;
   for (auto _ : state) {
-    v = model.Evaluate(s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, kStepDays, kSampleTime, 0, false, 0,
-                       0, 1);
+    v = model.Evaluate(call, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;
@@ -141,9 +150,9 @@ bool NoEvent(const TEventParams&, const EventCall&, EventResult&) { return false
 // first test itself, so this is no part of the figure above.
 void BM_ModelWalkOnly(benchmark::State& state) {
   Setup s;
+  const ModelCall call = CallOf(s);
   for (auto _ : state) {
-    double v = EvaluateModelWith(&NoEvent, s.model, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal,
-                                 kStepDays, kSampleTime, 0, false, 0, 0, 1, nullptr, true);
+    double v = EvaluateModelWith(&NoEvent, s.model, call, 1, nullptr, true);
     benchmark::DoNotOptimize(v);
   }
 }
@@ -159,11 +168,14 @@ void BM_EngineCallKind2(benchmark::State& state) {
   p.Aspect.BodyB = 5;
   p.Aspect.Orb = 5;
   p.Aspect.Harmonic = 1;
-  long double strength, measure, e1, e2;
+  const EventCall call{.snaps = {&s.snap, &s.snap, &s.snap, &s.snap},
+                       .charts = {&s.natal, &s.natal, &s.natal, &s.natal},
+                       .step_days = kStepDays,
+                       .sample_time = kSampleTime,
+                       .chart_time = s.natal.ChartTime};
+  long double strength, measure;
   for (auto _ : state) {
-    bool hit = EvaluateEvent(p, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, s.natal, s.natal, out,
-                             strength, measure, e1, e2, kStepDays, 0, kSampleTime, s.natal.ChartTime, 0,
-                             false, false, 0, 0, nullptr);
+    bool hit = EvaluateEvent(p, call, out, strength, measure);
     benchmark::DoNotOptimize(hit);
   }
 }

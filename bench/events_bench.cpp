@@ -32,6 +32,14 @@ struct Setup {
     }
     FillSnapshot(snap, transit, 1.26);
   }
+  // The engine's call record: the snapshot and the natal chart for all four moments.
+  EventCall EngineCall() const {
+    return EventCall{.snaps = {&snap, &snap, &snap, &snap},
+                     .charts = {&natal, &natal, &natal, &natal},
+                     .step_days = 0.3,
+                     .sample_time = 1.26,
+                     .chart_time = 0.5};
+  }
 };
 
 TEventParams Kind2(int type, int a, int b) {
@@ -47,26 +55,21 @@ TEventParams Kind2(int type, int a, int b) {
   return p;
 }
 
-bool Call(const Setup& s, const TEventParams& p, TEventParams& out, long double& strength,
-          long double& measure) {
-  long double e1, e2;
-  return EvaluateEvent(p, s.snap, s.snap, s.snap, s.snap, s.natal, s.natal, s.natal, s.natal, out, strength,
-                       measure, e1, e2, 0.3, 0, 1.26, 0.5, 0, false, false, 0, 0, nullptr);
-}
-
 void BM_EvaluateEventKind2(benchmark::State& state) {
-  Setup s;
+  const Setup s;
+  const EventCall call = s.EngineCall();
   TEventParams p = Kind2(3, 0, 5), out;
   long double strength, measure;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Call(s, p, out, strength, measure));
+    benchmark::DoNotOptimize(EvaluateEvent(p, call, out, strength, measure));
     benchmark::DoNotOptimize(out);
   }
 }
 BENCHMARK(BM_EvaluateEventKind2);
 
 void BM_AspectModelOneMoment(benchmark::State& state) {
-  Setup s;
+  const Setup s;
+  const EventCall call = s.EngineCall();
   TEventParams out;
   long double strength, measure;
   // One record whose walked fields change per combination, as the model's
@@ -80,7 +83,7 @@ void BM_AspectModelOneMoment(benchmark::State& state) {
         p.Aspect.BodyA = static_cast<std::uint8_t>(a);
         for (int b : kNatalPoints) {
           p.Aspect.BodyB = static_cast<std::uint8_t>(b);
-          if (Call(s, p, out, strength, measure)) total += static_cast<double>(strength);
+          if (EvaluateEvent(p, call, out, strength, measure)) total += static_cast<double>(strength);
         }
       }
     }

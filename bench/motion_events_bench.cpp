@@ -41,6 +41,14 @@ struct Moments {
       FillSnapshot(snaps[i], transit, t);
     }
   }
+  // The model's call record: the four snapshots, the natal chart fixed.
+  ModelCall Call() const {
+    return ModelCall{.snaps = {&snaps[0], &snaps[1], &snaps[2], &snaps[3]},
+                     .chart_cur = &natal,
+                     .chart_next = &natal,
+                     .step_days = kStepDays,
+                     .sample_century_time_ut = kSampleTime};
+  }
 };
 
 const Moments& Shared() {
@@ -80,10 +88,10 @@ void BM_MotionObject(benchmark::State& state) {
   TEvList model;
   model.LoadModel(file.string(), {}, 0);
   fs::remove(file);
+  const ModelCall call = m.Call();
   double v = 0;
   for (auto _ : state) {
-    v = model.Evaluate(m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.natal, m.natal, kStepDays,
-                       kSampleTime, 0, false, 0, 0, 1);
+    v = model.Evaluate(call, 1);
     benchmark::DoNotOptimize(v);
   }
   state.counters["value"] = v;

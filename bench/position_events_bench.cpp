@@ -40,6 +40,16 @@ struct Setup {
     }
     for (int h = 0; h < 12; ++h) natal.Lon[18 + h] = std::fmod(100.0 + 29.0 * h, 360.0);
   }
+  // The engine's call record: the previous, current and next snapshot (the next one also as the
+  // after-next) and the natal chart for all four moments, with crossing times asked for.
+  EventCall EngineCall() const {
+    return EventCall{.snaps = {&snaps[0], &snaps[1], &snaps[2], &snaps[2]},
+                     .charts = {&natal, &natal, &natal, &natal},
+                     .step_days = kStepDays,
+                     .sample_time = kTime,
+                     .chart_time = 0.5,
+                     .want_time = true};
+  }
 };
 
 // A typical record of each kind (the bodies from the snapshots, houses of the natal chart).
@@ -87,13 +97,12 @@ TEventParams Record(int kind) {
 
 void BM_PositionKind(benchmark::State& state) {
   const Setup s;
+  const EventCall call = s.EngineCall();
   const TEventParams p = Record(static_cast<int>(state.range(0)));
   TEventParams out;
-  long double strength, measure, e1, e2;
+  long double strength, measure;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateEvent(p, s.snaps[0], s.snaps[1], s.snaps[2], s.snaps[2], s.natal,
-                                           s.natal, s.natal, s.natal, out, strength, measure, e1, e2,
-                                           kStepDays, 0, kTime, 0.5, 0, true, false, 0, 0, nullptr));
+    benchmark::DoNotOptimize(EvaluateEvent(p, call, out, strength, measure));
     benchmark::DoNotOptimize(out);
   }
 }

@@ -1,5 +1,6 @@
 // Fuzzes the model file readers: the INI text, every value reader, the object reader of every
-// kind (through the loader), the condition and wave-curve texts and the listing of what was read.
+// kind (through the loader), the condition and wave-curve texts, the listing of what was read and
+// the model checker (with its text and JSON output) on the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <string_view>
 
 #include "base/ini_values.h"
+#include "model/model_check.h"
 #include "model/model_container.h"
 #include "model/wave_curve_text.h"
 
@@ -25,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KindLayout layout = LayoutOfKind(o.Def.Kind);
     for (std::size_t f = 0; f < layout.fields.size(); ++f) (void)FieldText(o.Def, f);
   }
+
+  // The checker reads the file as the loader does (no prefix, no limit): it keeps the objects
+  // that such a load keeps.
+  const ModelCheckReport report = CheckModelText(text, "fuzz.HYP");
+  for (const ModelFinding& f : report.findings) (void)FindingText(f);
+  (void)ModelCheckJson({report});
+  if (prefix.empty() && limit == 0 && report.objects != list.Count()) __builtin_trap();
 
   // The value readers on the first key of the first section, whatever it is.
   TSpecIniFile ini;

@@ -35,7 +35,7 @@ constexpr ElementRow kElements[] = {
 };
 
 constexpr int kEpochsPerBody = 600;
-static_assert(std::size(kElements) == 5 * kEpochsPerBody,
+static_assert(std::size(kElements) == std::size_t{5} * kEpochsPerBody,
               "minor-planet elements: five bodies, 600 yearly epochs each");
 
 // Rows of one point, sorted by epoch: the table lists each body's 600 epochs

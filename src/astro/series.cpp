@@ -31,8 +31,9 @@ double frac(double x) {
 double cs(double deg) { return std::cos(deg * kRad); }
 double sn(double deg) { return std::sin(deg * kRad); }
 
-double MeanArg(const MeanArgument& a, double t, double two_pi = kP2) {
-  return two_pi * frac(a.c0_rev + a.c1_rev_per_century * t + a.c2_rev_per_century2 * (t * t));
+double MeanArg(const MeanArgument& a, double t_j2000_et, double two_pi = kP2) {
+  return two_pi * frac(a.c0_rev + a.c1_rev_per_century * t_j2000_et +
+                       a.c2_rev_per_century2 * (t_j2000_et * t_j2000_et));
 }
 
 struct CosSin {
@@ -86,14 +87,14 @@ struct Accumulators {
   CosSin uv;  // the current term's cos and sin
 };
 
-void RunTerms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harmonics& pert, double t,
-              Accumulators& a) {
+void RunTerms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harmonics& pert,
+              double t_j2000_et, Accumulators& a) {
   for (const SeriesTerm& r : rows) {
     if (r.it == 0) {
       a.uv = Addthe(own[r.i1], pert[r.i]);
     } else {
-      a.uv.c *= t;
-      a.uv.s *= t;
+      a.uv.c *= t_j2000_et;
+      a.uv.s *= t_j2000_et;
     }
     a.dl += r.dlc * a.uv.c + r.dls * a.uv.s;
     a.dr += r.drc * a.uv.c + r.drs * a.uv.s;
@@ -104,7 +105,7 @@ void RunTerms(std::span<const SeriesTerm> rows, const Harmonics& own, const Harm
 // Arguments available to the explicit terms of one routine (radians), and
 // the cos/sin of a three-body argument and its rotations.
 struct ExplicitArgs {
-  double t = 0;
+  double t_j2000_et = 0;
   double two_pi = kP2;
   double d = 0, a = 0, m3 = 0, uu = 0;  // SUN200's lunar arguments
   double nut_ls = 0, nut_d = 0, nut_f = 0, nut_n = 0;
@@ -119,8 +120,8 @@ double ExplicitAngle(const ExplicitTerm& e, const ExplicitArgs& x) {
     case Arg::kDMinusM3: return x.d - x.m3;
     case Arg::kDPlusM3: return x.d + x.m3;
     case Arg::kUU: return x.uu;
-    case Arg::kLongPeriod: return kP2 * (e.phase_rev + e.rate_rev_per_century * x.t);
-    case Arg::kFracPeriodic: return x.two_pi * frac(e.phase_rev + e.rate_rev_per_century * x.t);
+    case Arg::kLongPeriod: return kP2 * (e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
+    case Arg::kFracPeriodic: return x.two_pi * frac(e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
     case Arg::kNutN: return x.nut_n;
     case Arg::kNut2FMinusDPlusN: return 2.0 * (x.nut_f - x.nut_d + x.nut_n);
     case Arg::kNut2FPlusN: return 2.0 * (x.nut_f + x.nut_n);
@@ -136,7 +137,7 @@ void RunExplicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, doub
   CosSin memo[kArgs];
   bool have[kArgs] = {};
   for (const ExplicitTerm& e : rows) {
-    double coeff = e.c0 + e.c1 * x.t + e.c2 * (x.t * x.t);
+    double coeff = e.c0 + e.c1 * x.t_j2000_et + e.c2 * (x.t_j2000_et * x.t_j2000_et);
     double f;
     if (e.func == Func::kPoly) {
       f = 1.0;
@@ -170,201 +171,210 @@ void RunExplicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, Accu
 }
 
 // L in degrees from the own mean anomaly, the constant, the secular rates and DL.
-double FinalLongitude(double l0_rev, double m, double s1, double s2, double t, double dl) {
-  return 360.0 * frac(l0_rev + m / kP2 + ((s1 + s2 * t) * t + dl) / 1296000.0);
+double FinalLongitude(double l0_rev, double m, double s1, double s2, double t_j2000_et, double dl) {
+  return 360.0 * frac(l0_rev + m / kP2 + ((s1 + s2 * t_j2000_et) * t_j2000_et + dl) / 1296000.0);
 }
 
 }  // namespace
 
-Spherical Sun200(double t) {
-  const double m2 = MeanArg(kMeanSun200M2, t), m3 = MeanArg(kMeanSun200M3, t), m4 = MeanArg(kMeanSun200M4, t),
-               m5 = MeanArg(kMeanSun200M5, t), m6 = MeanArg(kMeanSun200M6, t);
+Spherical Sun200(double t_j2000_et) {
+  const double m2 = MeanArg(kMeanSun200M2, t_j2000_et), m3 = MeanArg(kMeanSun200M3, t_j2000_et),
+               m4 = MeanArg(kMeanSun200M4, t_j2000_et), m5 = MeanArg(kMeanSun200M5, t_j2000_et),
+               m6 = MeanArg(kMeanSun200M6, t_j2000_et);
   const Harmonics own = OwnHarmonics(m3, 7, 1);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m2, 6, true);
-  RunTerms(kSun200PertVen, own, p, t, a);
+  RunTerms(kSun200PertVen, own, p, t_j2000_et, a);
   FillPerturber(p, m4, 8, false);
-  RunTerms(kSun200PertMar, own, p, t, a);
+  RunTerms(kSun200PertMar, own, p, t_j2000_et, a);
   FillPerturber(p, m5, 4, false);
-  RunTerms(kSun200PertJup, own, p, t, a);
+  RunTerms(kSun200PertJup, own, p, t_j2000_et, a);
   FillPerturber(p, m6, 2, false);
-  RunTerms(kSun200PertSat, own, p, t, a);
+  RunTerms(kSun200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
-  x.d = MeanArg(kMeanSun200D, t);
-  x.a = MeanArg(kMeanSun200A, t);
-  x.uu = MeanArg(kMeanSun200Uu, t);
+  x.t_j2000_et = t_j2000_et;
+  x.d = MeanArg(kMeanSun200D, t_j2000_et);
+  x.a = MeanArg(kMeanSun200A, t_j2000_et);
+  x.uu = MeanArg(kMeanSun200Uu, t_j2000_et);
   x.m3 = m3;
   RunExplicit(kSun200ExplicitPertMoo, x, a);
   RunExplicit(kSun200ExplicitLongPeriod, x, a);
-  return {FinalLongitude(0.7859453, m3, 6191.2, 1.1, t, a.dl), a.db / 3600.0,
-          1.0001398 - 0.0000007 * t + a.dr * 1e-6};
+  return {FinalLongitude(0.7859453, m3, 6191.2, 1.1, t_j2000_et, a.dl), a.db / 3600.0,
+          1.0001398 - 0.0000007 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical Mer200(double t) {
-  const double m1 = MeanArg(kMeanMer200M1, t), m2 = MeanArg(kMeanMer200M2, t), m3 = MeanArg(kMeanMer200M3, t),
-               m5 = MeanArg(kMeanMer200M5, t), m6 = MeanArg(kMeanMer200M6, t);
+Spherical Mer200(double t_j2000_et) {
+  const double m1 = MeanArg(kMeanMer200M1, t_j2000_et), m2 = MeanArg(kMeanMer200M2, t_j2000_et),
+               m3 = MeanArg(kMeanMer200M3, t_j2000_et), m5 = MeanArg(kMeanMer200M5, t_j2000_et),
+               m6 = MeanArg(kMeanMer200M6, t_j2000_et);
   const Harmonics own = OwnHarmonics(m1, 9, 1);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m2, 5, true);
-  RunTerms(kMer200PertVen, own, p, t, a);
+  RunTerms(kMer200PertVen, own, p, t_j2000_et, a);
   FillPerturber(p, m3, 4, false);
-  RunTerms(kMer200PertEar, own, p, t, a);
+  RunTerms(kMer200PertEar, own, p, t_j2000_et, a);
   FillPerturber(p, m5, 3, false);
-  RunTerms(kMer200PertJup, own, p, t, a);
+  RunTerms(kMer200PertJup, own, p, t_j2000_et, a);
   p[-2] = {std::cos(2.0 * m6), -std::sin(2.0 * m6)};
-  RunTerms(kMer200PertSat, own, p, t, a);
+  RunTerms(kMer200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   RunExplicit(kMer200ExplicitSecular, x, a);
-  return {FinalLongitude(0.2151379, m1, 5601.7, 1.1, t, a.dl),
-          (-2522.15 + (-30.18 + 0.04 * t) * t + a.db) / 3600.0, 0.3952829 + 0.0000016 * t + a.dr * 1e-6};
+  return {FinalLongitude(0.2151379, m1, 5601.7, 1.1, t_j2000_et, a.dl),
+          (-2522.15 + (-30.18 + 0.04 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          0.3952829 + 0.0000016 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical Ven200(double t) {
-  const double m1 = MeanArg(kMeanVen200M1, t), m2 = MeanArg(kMeanVen200M2, t), m3 = MeanArg(kMeanVen200M3, t),
-               m4 = MeanArg(kMeanVen200M4, t), m5 = MeanArg(kMeanVen200M5, t), m6 = MeanArg(kMeanVen200M6, t);
+Spherical Ven200(double t_j2000_et) {
+  const double m1 = MeanArg(kMeanVen200M1, t_j2000_et), m2 = MeanArg(kMeanVen200M2, t_j2000_et),
+               m3 = MeanArg(kMeanVen200M3, t_j2000_et), m4 = MeanArg(kMeanVen200M4, t_j2000_et),
+               m5 = MeanArg(kMeanVen200M5, t_j2000_et), m6 = MeanArg(kMeanVen200M6, t_j2000_et);
   const Harmonics own = OwnHarmonics(m2, 8, 0);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m1, 2, true);
-  RunTerms(kVen200PertMer, own, p, t, a);
+  RunTerms(kVen200PertMer, own, p, t_j2000_et, a);
   FillPerturber(p, m3, 8, false);
-  RunTerms(kVen200PertEar, own, p, t, a);
+  RunTerms(kVen200PertEar, own, p, t_j2000_et, a);
   FillPerturber(p, m4, 3, false);
-  RunTerms(kVen200PertMar, own, p, t, a);
+  RunTerms(kVen200PertMar, own, p, t_j2000_et, a);
   FillPerturber(p, m5, 3, false);
-  RunTerms(kVen200PertJup, own, p, t, a);
+  RunTerms(kVen200PertJup, own, p, t_j2000_et, a);
   FillPerturber(p, m6, 1, false);
-  RunTerms(kVen200PertSat, own, p, t, a);
+  RunTerms(kVen200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   RunExplicit(kVen200ExplicitLongPeriod, x, a);
   RunExplicit(kVen200ExplicitSecular, x, a);
-  return {FinalLongitude(0.3654783, m2, 5071.2, 1.1, t, a.dl),
-          (-67.70 + (0.04 + 0.01 * t) * t + a.db) / 3600.0, 0.7233482 - 0.0000002 * t + a.dr * 1e-6};
+  return {FinalLongitude(0.3654783, m2, 5071.2, 1.1, t_j2000_et, a.dl),
+          (-67.70 + (0.04 + 0.01 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          0.7233482 - 0.0000002 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical Mar200(double t) {
-  const double m2 = MeanArg(kMeanMar200M2, t), m3 = MeanArg(kMeanMar200M3, t), m4 = MeanArg(kMeanMar200M4, t),
-               m5 = MeanArg(kMeanMar200M5, t), m6 = MeanArg(kMeanMar200M6, t);
+Spherical Mar200(double t_j2000_et) {
+  const double m2 = MeanArg(kMeanMar200M2, t_j2000_et), m3 = MeanArg(kMeanMar200M3, t_j2000_et),
+               m4 = MeanArg(kMeanMar200M4, t_j2000_et), m5 = MeanArg(kMeanMar200M5, t_j2000_et),
+               m6 = MeanArg(kMeanMar200M6, t_j2000_et);
   const Harmonics own = OwnHarmonics(m4, 16, 2);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m2, 2, true);
-  RunTerms(kMar200PertVen, own, p, t, a);
+  RunTerms(kMar200PertVen, own, p, t_j2000_et, a);
   FillPerturber(p, m3, 9, false);
-  RunTerms(kMar200PertEar, own, p, t, a);
+  RunTerms(kMar200PertEar, own, p, t_j2000_et, a);
   FillPerturber(p, m5, 5, false);
-  RunTerms(kMar200PertJup, own, p, t, a);
+  RunTerms(kMar200PertJup, own, p, t_j2000_et, a);
   FillPerturber(p, m6, 4, false);
-  RunTerms(kMar200PertSat, own, p, t, a);
+  RunTerms(kMar200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   RunExplicit(kMar200ExplicitLongPeriod, x, a);
   RunExplicit(kMar200ExplicitSecular, x, a);
-  return {FinalLongitude(0.9334591, m4, 6615.5, 1.1, t, a.dl),
-          (596.32 + (-2.92 - 0.10 * t) * t + a.db) / 3600.0, 1.5303352 + 0.0000131 * t + a.dr * 1e-6};
+  return {FinalLongitude(0.9334591, m4, 6615.5, 1.1, t_j2000_et, a.dl),
+          (596.32 + (-2.92 - 0.10 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          1.5303352 + 0.0000131 * t_j2000_et + a.dr * 1e-6};
 }
 
-Spherical Jup200(double t) {
-  const double m5 = MeanArg(kMeanJup200M5, t), m6 = MeanArg(kMeanJup200M6, t), m7 = MeanArg(kMeanJup200M7, t);
+Spherical Jup200(double t_j2000_et) {
+  const double m5 = MeanArg(kMeanJup200M5, t_j2000_et), m6 = MeanArg(kMeanJup200M6, t_j2000_et),
+               m7 = MeanArg(kMeanJup200M7, t_j2000_et);
   const Harmonics own = OwnHarmonics(m5, 5, 1);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m6, 10, true);
-  RunTerms(kJup200PertSat, own, p, t, a);
+  RunTerms(kJup200PertSat, own, p, t_j2000_et, a);
   FillPerturber(p, m7, 2, false);
-  RunTerms(kJup200PertUra, own, p, t, a);
+  RunTerms(kJup200PertUra, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   const double phi = 2.0 * m5 - 6.0 * m6 + 3.0 * m7;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
   x.three_body[1] = Addthe(x.three_body[0], own[1]);
   RunExplicit(kJup200ExplicitPertSur, x, a);
-  return {FinalLongitude(0.0388910, m5, 5025.2, 0.8, t, a.dl), (227.3 - 0.3 * t + a.db) / 3600.0,
-          5.208873 + 0.000041 * t + a.dr * 1e-5};
+  return {FinalLongitude(0.0388910, m5, 5025.2, 0.8, t_j2000_et, a.dl),
+          (227.3 - 0.3 * t_j2000_et + a.db) / 3600.0, 5.208873 + 0.000041 * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical Sat200(double t) {
-  const double m5 = MeanArg(kMeanSat200M5, t), m6 = MeanArg(kMeanSat200M6, t), m7 = MeanArg(kMeanSat200M7, t),
-               m8 = MeanArg(kMeanSat200M8, t);
+Spherical Sat200(double t_j2000_et) {
+  const double m5 = MeanArg(kMeanSat200M5, t_j2000_et), m6 = MeanArg(kMeanSat200M6, t_j2000_et),
+               m7 = MeanArg(kMeanSat200M7, t_j2000_et), m8 = MeanArg(kMeanSat200M8, t_j2000_et);
   const Harmonics own = OwnHarmonics(m6, 11, 0);
   Harmonics p;
   Accumulators a;
   p[0] = {1.0, 0.0};
   FillPerturberFromPlus(p, m5, 6);
-  RunTerms(kSat200PertJup, own, p, t, a);
+  RunTerms(kSat200PertJup, own, p, t_j2000_et, a);
   FillPerturber(p, m7, 5, false);
-  RunTerms(kSat200PertUra, own, p, t, a);
+  RunTerms(kSat200PertUra, own, p, t_j2000_et, a);
   FillPerturber(p, m8, 2, false);
-  RunTerms(kSat200PertNep, own, p, t, a);
+  RunTerms(kSat200PertNep, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   const double phi = -2.0 * m5 + 5.0 * m6 - 3.0 * m7;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
   x.three_body[1] = Addthe(x.three_body[0], own[1]);
   x.three_body[2] = Addthe(x.three_body[1], own[1]);
   RunExplicit(kSat200ExplicitPertJur, x, a);
-  return {FinalLongitude(0.2561136, m6, 5018.6, 1.9, t, a.dl), (175.1 - 10.2 * t + a.db) / 3600.0,
-          9.557584 - 0.000186 * t + a.dr * 1e-5};
+  return {FinalLongitude(0.2561136, m6, 5018.6, 1.9, t_j2000_et, a.dl),
+          (175.1 - 10.2 * t_j2000_et + a.db) / 3600.0, 9.557584 - 0.000186 * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical Ura200(double t) {
-  const double m5 = MeanArg(kMeanUra200M5, t), m6 = MeanArg(kMeanUra200M6, t), m7 = MeanArg(kMeanUra200M7, t),
-               m8 = MeanArg(kMeanUra200M8, t);
+Spherical Ura200(double t_j2000_et) {
+  const double m5 = MeanArg(kMeanUra200M5, t_j2000_et), m6 = MeanArg(kMeanUra200M6, t_j2000_et),
+               m7 = MeanArg(kMeanUra200M7, t_j2000_et), m8 = MeanArg(kMeanUra200M8, t_j2000_et);
   const Harmonics own = OwnHarmonics(m7, 7, 2);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m5, 2, true);
-  RunTerms(kUra200PertJup, own, p, t, a);
+  RunTerms(kUra200PertJup, own, p, t_j2000_et, a);
   FillPerturber(p, m6, 4, false);
-  RunTerms(kUra200PertSat, own, p, t, a);
+  RunTerms(kUra200PertSat, own, p, t_j2000_et, a);
   FillPerturber(p, m8, 8, false);
-  RunTerms(kUra200PertNep, own, p, t, a);
+  RunTerms(kUra200PertNep, own, p, t_j2000_et, a);
   // Jupiter and Saturn together: arguments 2 M5 - k M6 for k = 4, 5, 6.
   p[-1] = {std::cos(m6), -std::sin(m6)};
   p[-4] = {std::cos(2.0 * m5 - 4.0 * m6), std::sin(2.0 * m5 - 4.0 * m6)};
   p[-5] = Addthe(p[-4], p[-1]);
   p[-6] = Addthe(p[-5], p[-1]);
-  RunTerms(kUra200PertJsu, own, p, t, a);
-  return {FinalLongitude(0.4734843, m7, 5082.3, 34.2, t, a.dl),
-          (-130.61 + (-0.54 + 0.04 * t) * t + a.db) / 3600.0,
-          19.211991 + (-0.000333 - 0.000005 * t) * t + a.dr * 1e-5};
+  RunTerms(kUra200PertJsu, own, p, t_j2000_et, a);
+  return {FinalLongitude(0.4734843, m7, 5082.3, 34.2, t_j2000_et, a.dl),
+          (-130.61 + (-0.54 + 0.04 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          19.211991 + (-0.000333 - 0.000005 * t_j2000_et) * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical Nep200(double t) {
-  const double m5 = MeanArg(kMeanNep200M5, t), m6 = MeanArg(kMeanNep200M6, t), m7 = MeanArg(kMeanNep200M7, t),
-               m8 = MeanArg(kMeanNep200M8, t);
+Spherical Nep200(double t_j2000_et) {
+  const double m5 = MeanArg(kMeanNep200M5, t_j2000_et), m6 = MeanArg(kMeanNep200M6, t_j2000_et),
+               m7 = MeanArg(kMeanNep200M7, t_j2000_et), m8 = MeanArg(kMeanNep200M8, t_j2000_et);
   const Harmonics own = OwnHarmonics(m8, 6, 0);
   Harmonics p;
   Accumulators a;
   FillPerturber(p, m5, 2, true);
-  RunTerms(kNep200PertJup, own, p, t, a);
+  RunTerms(kNep200PertJup, own, p, t_j2000_et, a);
   FillPerturber(p, m6, 2, true);
-  RunTerms(kNep200PertSat, own, p, t, a);
+  RunTerms(kNep200PertSat, own, p, t_j2000_et, a);
   FillPerturber(p, m7, 6, true);
-  RunTerms(kNep200PertUra, own, p, t, a);
-  return {FinalLongitude(0.1254046, m8, 4982.8, -21.3, t, a.dl),
-          (54.77 + (0.26 + 0.06 * t) * t + a.db) / 3600.0,
-          30.072984 + (0.001234 + 0.000003 * t) * t + a.dr * 1e-5};
+  RunTerms(kNep200PertUra, own, p, t_j2000_et, a);
+  return {FinalLongitude(0.1254046, m8, 4982.8, -21.3, t_j2000_et, a.dl),
+          (54.77 + (0.26 + 0.06 * t_j2000_et) * t_j2000_et + a.db) / 3600.0,
+          30.072984 + (0.001234 + 0.000003 * t_j2000_et) * t_j2000_et + a.dr * 1e-5};
 }
 
-Spherical Plu200(double t) {
-  const double m5 = MeanArg(kMeanPlu200M5, t), m6 = MeanArg(kMeanPlu200M6, t), m9 = MeanArg(kMeanPlu200M9, t);
+Spherical Plu200(double t_j2000_et) {
+  const double m5 = MeanArg(kMeanPlu200M5, t_j2000_et), m6 = MeanArg(kMeanPlu200M6, t_j2000_et),
+               m9 = MeanArg(kMeanPlu200M9, t_j2000_et);
   const Harmonics own = OwnHarmonics(m9, 6, 0);
   Harmonics p;
   Accumulators a;
   p[0] = {1.0, 0.0};
   FillPerturberFromPlus(p, m5, 2);
   p[2] = Addthe(p[1], p[1]);
-  RunTerms(kPlu200PertJup, own, p, t, a);
+  RunTerms(kPlu200PertJup, own, p, t_j2000_et, a);
   FillPerturberFromPlus(p, m6, 2);
-  RunTerms(kPlu200PertSat, own, p, t, a);
+  RunTerms(kPlu200PertSat, own, p, t_j2000_et, a);
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   const double phi = m5 - m6;
   x.three_body[0] = {std::cos(phi), std::sin(phi)};
   x.three_body[1] = Addthe(x.three_body[0], own[1]);
@@ -375,7 +385,7 @@ Spherical Plu200(double t) {
   const double b = -3.909434 + a.db / 3600.0;
   const double r = 40.7247248 + a.dr * 1e-5;
   constexpr double kDeg = 57.2957795;
-  const double d = t + 0.5;
+  const double d = t_j2000_et + 0.5;
   const double node = 3.044;
   const double incl = 2.28e-4 * d;
   const double prec = (0.0243764 + 5.39e-6 * d) * d;
@@ -392,16 +402,16 @@ Spherical Plu200(double t) {
   return {360.0 * frac(rev), lat, r};
 }
 
-Spherical PlanetSeries(int planet_number, double t) {
+Spherical PlanetSeries(int planet_number, double t_j2000_et) {
   switch (planet_number) {
-    case 1: return Mer200(t);
-    case 2: return Ven200(t);
-    case 4: return Mar200(t);
-    case 5: return Jup200(t);
-    case 6: return Sat200(t);
-    case 7: return Ura200(t);
-    case 8: return Nep200(t);
-    case 9: return Plu200(t);
+    case 1: return Mer200(t_j2000_et);
+    case 2: return Ven200(t_j2000_et);
+    case 4: return Mar200(t_j2000_et);
+    case 5: return Jup200(t_j2000_et);
+    case 6: return Sat200(t_j2000_et);
+    case 7: return Ura200(t_j2000_et);
+    case 8: return Nep200(t_j2000_et);
+    case 9: return Plu200(t_j2000_et);
     default: return {};
   }
 }
@@ -430,12 +440,12 @@ double MoonSine(double phi_rev) { return std::sin(kMoonPi2 * frac(phi_rev)); }
 
 }  // namespace
 
-Spherical MoonSeries(double t) {
+Spherical MoonSeries(double t_j2000_et) {
   // Long-period corrections of the mean elements (arc seconds).
   double s[7];
   for (int k = 0; k < 7; ++k) {
     const MoonLongPeriodicArg& g = kMoonLongPeriodicArgs[k];
-    s[k] = MoonSine(g.phase_rev + g.rate_rev_per_century * t);
+    s[k] = MoonSine(g.phase_rev + g.rate_rev_per_century * t_j2000_et);
   }
   double dl0 = 0, dl = 0, dls = 0, df = 0;
   for (int k = 0; k < 7; ++k) {
@@ -446,22 +456,23 @@ Spherical MoonSeries(double t) {
   }
   const double dd = dl0 - dls;
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   x.two_pi = kMoonPi2;
   double acc[6] = {0, 0, 0, 0, 0, 0};
   RunExplicit(kMoonExplicitLongPeriodic, x, acc);
   const double dgam = acc[static_cast<int>(Target::kDGam)];
 
-  const double l0 = MeanArg(kMeanMoonL0, t, kMoonPi2) + dl0 / kMoonArc;
-  const double l = MeanArg(kMeanMoonL, t, kMoonPi2) + dl / kMoonArc;
-  const double ls = MeanArg(kMeanMoonLs, t, kMoonPi2) + dls / kMoonArc;
-  const double f = MeanArg(kMeanMoonF, t, kMoonPi2) + df / kMoonArc;
-  const double d = MeanArg(kMeanMoonD, t, kMoonPi2) + dd / kMoonArc;
+  const double l0 = MeanArg(kMeanMoonL0, t_j2000_et, kMoonPi2) + dl0 / kMoonArc;
+  const double l = MeanArg(kMeanMoonL, t_j2000_et, kMoonPi2) + dl / kMoonArc;
+  const double ls = MeanArg(kMeanMoonLs, t_j2000_et, kMoonPi2) + dls / kMoonArc;
+  const double f = MeanArg(kMeanMoonF, t_j2000_et, kMoonPi2) + df / kMoonArc;
+  const double d = MeanArg(kMeanMoonD, t_j2000_et, kMoonPi2) + dd / kMoonArc;
 
   MoonTable tab;
   const double args[4] = {l, ls, f, d};
   const int maxes[4] = {4, 3, 4, 6};
-  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t, 1.000002708 + 139.978 * dgam, 1.0};
+  const double facs[4] = {1.000002208, 0.997504612 - 0.002495388 * t_j2000_et, 1.000002708 + 139.978 * dgam,
+                          1.0};
   for (int col = 0; col < 4; ++col) {
     tab.at(col, 0) = {1.0, 0.0};
     tab.at(col, 1) = {std::cos(args[col]) * facs[col], std::sin(args[col]) * facs[col]};
@@ -483,7 +494,7 @@ Spherical MoonSeries(double t) {
   double n = 0;
   for (const MoonSolarNTerm& r : kMoonSolarN) n += r.coeff_n * MoonTerm(tab, r.p, r.q, r.r, r.s).s;
   for (const MoonPlanetaryTerm& r : kMoonPlanetary)
-    dlam += r.coeff_arcsec * MoonSine(r.phase_rev + r.rate_rev_per_century * t);
+    dlam += r.coeff_arcsec * MoonSine(r.phase_rev + r.rate_rev_per_century * t_j2000_et);
 
   const double sarg = f + ds / kMoonArc;
   const double fac = 1.000002708 + 139.978 * dgam;
@@ -503,8 +514,8 @@ struct Rates {
   double db = 0;  // 1e-4 rad/day
 };
 
-Rates BodyRates(std::span<const VelocityTerm> rows, const MeanArgument& arg, double t) {
-  const double m = MeanArg(arg, t);
+Rates BodyRates(std::span<const VelocityTerm> rows, const MeanArgument& arg, double t_j2000_et) {
+  const double m = MeanArg(arg, t_j2000_et);
   CosSin h[5];
   h[0] = {1.0, 0.0};
   h[1] = {std::cos(m), std::sin(m)};
@@ -522,16 +533,16 @@ Rates BodyRates(std::span<const VelocityTerm> rows, const MeanArgument& arg, dou
   return r;
 }
 
-Rates PlanetRates(int planet_number, double t) {
+Rates PlanetRates(int planet_number, double t_j2000_et) {
   switch (planet_number) {
-    case 1: return BodyRates(kVelocityMercury, kMeanGeocenMercury, t);
-    case 2: return BodyRates(kVelocityVenus, kMeanGeocenVenus, t);
-    case 4: return BodyRates(kVelocityMars, kMeanGeocenMars, t);
-    case 5: return BodyRates(kVelocityJupiter, kMeanGeocenJupiter, t);
-    case 6: return BodyRates(kVelocitySaturn, kMeanGeocenSaturn, t);
-    case 7: return BodyRates(kVelocityUranus, kMeanGeocenUranus, t);
-    case 8: return BodyRates(kVelocityNeptune, kMeanGeocenNeptune, t);
-    case 9: return BodyRates(kVelocityPluto, kMeanGeocenPluto, t);
+    case 1: return BodyRates(kVelocityMercury, kMeanGeocenMercury, t_j2000_et);
+    case 2: return BodyRates(kVelocityVenus, kMeanGeocenVenus, t_j2000_et);
+    case 4: return BodyRates(kVelocityMars, kMeanGeocenMars, t_j2000_et);
+    case 5: return BodyRates(kVelocityJupiter, kMeanGeocenJupiter, t_j2000_et);
+    case 6: return BodyRates(kVelocitySaturn, kMeanGeocenSaturn, t_j2000_et);
+    case 7: return BodyRates(kVelocityUranus, kMeanGeocenUranus, t_j2000_et);
+    case 8: return BodyRates(kVelocityNeptune, kMeanGeocenNeptune, t_j2000_et);
+    case 9: return BodyRates(kVelocityPluto, kMeanGeocenPluto, t_j2000_et);
     default: return {};
   }
 }
@@ -548,7 +559,7 @@ void Posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
 
 }  // namespace
 
-GeocentricVectors Geocen(double t, const Spherical& planet, const Spherical& sun, int planet_number,
+GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spherical& sun, int planet_number,
                          Reduction mode) {
   // The Sun's rates are the book's: 172.00 + 5.75 sin M and 2.87 cos M. For
   // elliptic motion the periodic parts would go with cos M and sin M the other
@@ -556,11 +567,11 @@ GeocentricVectors Geocen(double t, const Spherical& planet, const Spherical& sun
   // so that the results stay the book's.
   Rates sun_r, planet_r;
   if (mode != Reduction::kGeometric) {
-    sun_r = BodyRates(kVelocitySun, kMeanGeocenSun, t);
+    sun_r = BodyRates(kVelocitySun, kMeanGeocenSun, t_j2000_et);
     if (planet_number == 3) {
       planet_r = {sun_r.dl, sun_r.dr, -sun_r.db};
     } else if (planet_number != 0) {
-      planet_r = PlanetRates(planet_number, t);
+      planet_r = PlanetRates(planet_number, t_j2000_et);
     }
   }
   GeocentricVectors g;
@@ -586,20 +597,21 @@ GeocentricVectors Geocen(double t, const Spherical& planet, const Spherical& sun
   return g;
 }
 
-Vec3 EclEqu(double t, const Vec3& v) {
-  const double eps = 23.43929111 - (46.8150 + (0.00059 - 0.001813 * t) * t) * t / 3600.0;
+Vec3 EclEqu(double t_j2000_et, const Vec3& v) {
+  const double eps = 23.43929111 -
+                     (46.8150 + (0.00059 - 0.001813 * t_j2000_et) * t_j2000_et) * t_j2000_et / 3600.0;
   const double c = cs(eps), s = sn(eps);
   return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
 }
 
-Vec3 NutEqu(double t, const Vec3& v) {
+Vec3 NutEqu(double t_j2000_et, const Vec3& v) {
   // The nutation arguments are reduced without the shift into [0, 1).
-  auto arg = [t](const MeanArgument& a) {
-    const double x = a.c0_rev + a.c1_rev_per_century * t;
+  auto arg = [t_j2000_et](const MeanArgument& a) {
+    const double x = a.c0_rev + a.c1_rev_per_century * t_j2000_et;
     return kP2 * (x - std::trunc(x));
   };
   ExplicitArgs x;
-  x.t = t;
+  x.t_j2000_et = t_j2000_et;
   x.nut_ls = arg(kMeanNutequLs);
   x.nut_d = arg(kMeanNutequD);
   x.nut_f = arg(kMeanNutequF);
@@ -608,7 +620,7 @@ Vec3 NutEqu(double t, const Vec3& v) {
   RunExplicit(kNutequExplicitNutation, x, acc);
   const double dpsi = acc[static_cast<int>(Target::kDPsi)] / kNutArc;
   const double deps = acc[static_cast<int>(Target::kDEps)] / kNutArc;
-  const double eps = 0.4090928 - 2.2696e-4 * t;
+  const double eps = 0.4090928 - 2.2696e-4 * t_j2000_et;
   const double c = dpsi * std::cos(eps), s = dpsi * std::sin(eps);
   const double dx = -(c * v.y + s * v.z);
   const double dy = c * v.x - deps * v.z;

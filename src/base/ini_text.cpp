@@ -20,6 +20,7 @@ TBigIniFile::TBigIniFile(const std::string& file_name) { LoadFromFile(file_name)
 bool TBigIniFile::LoadFromFile(const std::string& file_name) {
   file_name_ = file_name;
   sections_.clear();
+  dropped_.clear();
   last_section_ = 0;
   loaded_ = false;
   std::ifstream in(file_name, std::ios::binary);
@@ -36,6 +37,7 @@ bool TBigIniFile::LoadFromFile(const std::string& file_name) {
 void TBigIniFile::LoadFromText(std::string_view text) {
   file_name_.clear();
   sections_.clear();
+  dropped_.clear();
   last_section_ = 0;
   loaded_ = true;
 
@@ -47,7 +49,9 @@ void TBigIniFile::LoadFromText(std::string_view text) {
   Section* current = nullptr;
 
   std::size_t pos = 0;
+  std::size_t number = 0;
   while (pos < text.size()) {
+    ++number;
     std::size_t end = text.find_first_of("\r\n", pos);
     std::string_view line = text.substr(pos, end == std::string_view::npos ? text.size() - pos : end - pos);
     if (end == std::string_view::npos) {
@@ -62,12 +66,13 @@ void TBigIniFile::LoadFromText(std::string_view text) {
       std::string name(line.substr(1, line.size() - 2));
       std::string upper = UpperCase1252(name);
       if (!seen.insert(upper).second) {
+        dropped_.push_back({std::move(name), number});
         in_dropped_section = true;
         current = nullptr;
         continue;
       }
       in_dropped_section = false;
-      sections_.push_back(Section{std::move(name), std::move(upper), {}});
+      sections_.push_back(Section{std::move(name), std::move(upper), {}, number});
       current = &sections_.back();
       continue;
     }
@@ -75,6 +80,7 @@ void TBigIniFile::LoadFromText(std::string_view text) {
     Line l;
     l.text.assign(line);
     l.eq = l.text.find('=');
+    l.number = number;
     if (l.eq != std::string::npos) l.upper_name = UpperCase1252(std::string_view(l.text).substr(0, l.eq));
     current->lines.push_back(std::move(l));
   }
@@ -110,6 +116,20 @@ std::vector<std::string> TBigIniFile::ReadSectionLines(std::string_view section)
   if (const Section* s = FindSection(section))
     for (const Line& l : s->lines) lines.push_back(l.text);
   return lines;
+}
+
+std::vector<TBigIniFile::KeyLine> TBigIniFile::ReadSectionKeys(std::string_view section) const {
+  std::vector<KeyLine> keys;
+  if (const Section* s = FindSection(section))
+    for (const Line& l : s->lines)
+      if (l.eq != std::string::npos)
+        keys.push_back({l.text.substr(0, l.eq), l.text.substr(l.eq + 1), l.number});
+  return keys;
+}
+
+std::size_t TBigIniFile::SectionLine(std::string_view section) const {
+  const Section* s = FindSection(section);
+  return s ? s->number : 0;
 }
 
 std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section, std::string_view key) const {

@@ -50,6 +50,24 @@ class TBigIniFile {
   // The lines of a section as they stand (empty when absent).
   std::vector<std::string> ReadSectionLines(std::string_view section) const;
 
+  // Where things stand in the text, for messages: line numbers count from 1, every line end
+  // (CR LF, LF or a lone CR) ending one line.
+  struct KeyLine {
+    std::string name;  // as written
+    std::string value;
+    std::size_t line;
+  };
+  // The key lines (lines with "=") of a section in file order, duplicates included.
+  std::vector<KeyLine> ReadSectionKeys(std::string_view section) const;
+  // The line of the section's header; 0 when the section is absent.
+  std::size_t SectionLine(std::string_view section) const;
+  // Sections dropped because their name occurred before: the name as written and its line.
+  struct DroppedSection {
+    std::string name;
+    std::size_t line;
+  };
+  const std::vector<DroppedSection>& DroppedSections() const { return dropped_; }
+
   // The value of a key, or nullopt when the section or the key is absent. The view stays valid
   // until the reader is reloaded or destroyed.
   std::optional<std::string_view> FindValue(std::string_view section, std::string_view key) const;
@@ -71,11 +89,13 @@ class TBigIniFile {
     std::string text;
     std::size_t eq;          // position of the first "=", or npos
     std::string upper_name;  // upper-cased key name (text before eq); empty without "="
+    std::size_t number = 0;  // line number
   };
   struct Section {
     std::string name;
     std::string upper_name;
     std::vector<Line> lines;
+    std::size_t number = 0;  // line number of the header
   };
 
   const Section* FindSection(std::string_view section) const;
@@ -83,6 +103,7 @@ class TBigIniFile {
   std::string file_name_;
   bool loaded_ = false;
   std::vector<Section> sections_;
+  std::vector<DroppedSection> dropped_;
   mutable std::size_t last_section_ = 0;
 };
 

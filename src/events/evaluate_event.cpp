@@ -1,7 +1,6 @@
 #include "events/evaluate_event.h"
 
 #include <array>
-#include <cstring>
 
 #include "events/event_call.h"
 #include "events/event_kinds.h"
@@ -87,34 +86,17 @@ bool DispatchEvent(const TEventParams& Params, const EventCall& call, EventResul
   return true;
 }
 
-bool EvaluateEvent(const TEventParams& Params, const TPositionSnapshot& SnapPrev,
-                   const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
-                   const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
-                   TEventParams& OutParams, long double& Strength, long double& Measure, long double& Extra1,
-                   long double& Extra2, double StepDays, double ChartStepDays, double SampleTime,
-                   double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion, double ObserverLat,
-                   double ObserverLon, const TBarSeries* BarSeries) {
+bool EvaluateEvent(const TEventParams& Params, const EventCall& Call, TEventParams& OutParams,
+                   long double& Strength, long double& Measure) {
   if (&Params == &OutParams) {
     // The record is an input by value: a caller that reuses it for the
     // output must not see the kind read its own outputs back.
     const TEventParams copy = Params;
-    return EvaluateEvent(copy, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
-                         ChartNext2, OutParams, Strength, Measure, Extra1, Extra2, StepDays, ChartStepDays,
-                         SampleTime, ChartTime, ZoneHours, WantTime, ChartMotion, ObserverLat, ObserverLon,
-                         BarSeries);
+    return EvaluateEvent(copy, Call, OutParams, Strength, Measure);
   }
-  // The zeros are copied in as bytes: stored and read back as extended reals
-  // they cost a stall on every call.
-  static constexpr long double kZero = 0;
-  std::memcpy(&Extra1, &kZero, sizeof kZero);
-  std::memcpy(&Extra2, &kZero, sizeof kZero);
   OutParams = Params;
-  const EventCall call = GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
-                                    ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours,
-                                    WantTime, ChartMotion, ObserverLat, ObserverLon, BarSeries);
   EventResult result{OutParams};
-  const bool hit = DispatchEvent(Params, call, result);
+  const bool hit = DispatchEvent(Params, Call, result);
   Strength = result.strength;
   Measure = result.measure;
   return hit;

@@ -18,19 +18,25 @@ class TFundamentalLookups;
 
 enum Moment : int { kPrev = 0, kCur = 1, kNext = 2, kNext2 = 3 };
 
+// The positions, moments and options of one engine call. Built with designated initializers;
+// a field left out is 0, false or none.
 struct EventCall {
-  const TPositionSnapshot* snaps[4];
-  const EventChart* charts[4];
-  double step_days;
-  double chart_step_days;
-  double sample_time;
-  double chart_time;
-  double zone_hours;
-  bool want_time;
-  bool chart_motion;
-  double observer_lat;
-  double observer_lon;
-  const TBarSeries* bars;
+  // Indexed by Moment: the previous, current, next and after-next moment of each source.
+  const TPositionSnapshot* snaps[4] = {};
+  const EventChart* charts[4] = {};
+  double step_days = 0;        // days between the snapshots
+  double chart_step_days = 0;  // days between the charts
+  double sample_time = 0;      // century time (UT) of the current snapshot
+  double chart_time = 0;       // century time (UT) of the current chart
+  double zone_hours = 0;       // hours added to universal time for the local clock (calendar kinds)
+  bool want_time = false;      // the crossing kinds write the moment found into EventTime
+  // A body read from the charts moves with the charts even when paired with one from the
+  // snapshots (see SourceOf).
+  bool chart_motion = false;
+  double observer_lat = 0;  // the observer's geographic latitude, degrees (kind 50)
+  double observer_lon = 0;  // the observer's geographic longitude, degrees east (kind 50)
+  // Price bars for the bar kinds; this system never supplies them.
+  const TBarSeries* bars = nullptr;
   // The loaded fundamentals series, for the fundamental-series kind; none unless the caller
   // gathered them (the model's evaluation does).
   const TFundamentalLookups* fundamentals = nullptr;
@@ -51,29 +57,6 @@ using EventKindFn = bool (*)(const TEventParams& params, const EventCall& call, 
 // their outputs into it and never read it, so a caller that keeps the output record copies Params
 // into it beforehand and one that does not keep it can skip the copy.
 bool DispatchEvent(const TEventParams& Params, const EventCall& call, EventResult& result);
-
-// The positions and options of the engine's argument list (EvaluateEvent's, which the object
-// evaluation passes on) gathered into one call record.
-inline EventCall GatherCall(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                            const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                            const EventChart& ChartPrev, const EventChart& ChartCur,
-                            const EventChart& ChartNext, const EventChart& ChartNext2, double StepDays,
-                            double ChartStepDays, double SampleTime, double ChartTime, double ZoneHours,
-                            bool WantTime, bool ChartMotion, double ObserverLat, double ObserverLon,
-                            const TBarSeries* BarSeries) {
-  return EventCall{{&SnapPrev, &SnapCur, &SnapNext, &SnapNext2},
-                   {&ChartPrev, &ChartCur, &ChartNext, &ChartNext2},
-                   StepDays,
-                   ChartStepDays,
-                   SampleTime,
-                   ChartTime,
-                   ZoneHours,
-                   WantTime,
-                   ChartMotion,
-                   ObserverLat,
-                   ObserverLon,
-                   BarSeries};
-}
 
 // Where one body of an event is read from. A body read from the charts is
 // held at the current chart when the other body of its pair comes from the

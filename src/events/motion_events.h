@@ -5,9 +5,9 @@
 // eclipses, harmonic phase sectors), the observer's parallax, and the groups of physical
 // (kind 30) and equatorial and diurnal (kind 31) quantities.
 //
-// Speeds are degrees per day over the step between two moments: StepDays for positions read
-// from the snapshots, ChartStepDays for positions read from the charts. A step of zero days (the
-// natal chart held fixed for every moment) gives no speed, and a kind that needs one is false.
+// Speeds are degrees per day over the step between two moments: the call's step_days for
+// positions read from the snapshots, its chart_step_days for positions read from the charts. A step of zero
+// days (the natal chart held fixed for every moment) gives no speed, and a kind that needs one is false.
 
 #include "events/event_call.h"
 

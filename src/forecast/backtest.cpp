@@ -10,6 +10,7 @@
 #include "astro/time_scales.h"
 #include "events/position_snapshot.h"
 #include "forecast/forecast_run.h"
+#include "forecast/model_file_load.h"
 #include "forecast/price_series.h"
 #include "model/model_container.h"
 
@@ -256,7 +257,7 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
   std::vector<double> values;
   if (days.empty()) return values;
   TEvList model;
-  model.LoadModel(model_file, {}, 0);
+  LoadForecastModel(model, model_file);
 
   // One snapshot per calendar day from the day before the first trading day to two days after
   // the last; only the days some trading day needs are computed.
@@ -358,7 +359,7 @@ TBacktestScores ScoreBacktest(const std::vector<double>& forecast, const std::ve
 
   // Offsets uniform in [30, N - 30]: at least 30 trading days either way round the circle.
   std::mt19937_64 random(options.Seed);
-  const std::uint64_t choices = static_cast<std::uint64_t>(n - 2 * kMinimumShift + 1);
+  const std::uint64_t choices = static_cast<std::uint64_t>(n) - std::uint64_t{2} * kMinimumShift + 1;
   for (int k = 0; k < options.Shifts; ++k)
     result.ShiftOffsets.push_back(kMinimumShift + static_cast<int>(random() % choices));
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <type_traits>
 
+#include "astro/point_names.h"
 #include "astro/time_scales.h"
 #include "base/json_text.h"
 
@@ -170,6 +171,13 @@ std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mo
   PutNumber(out, b.Reserved);
   out += "},\n";
   PutArray(out, "PointOn", c.PointOn);
+  // The names of the 40 points the arrays below are indexed by.
+  out += "  \"PointNames\": [";
+  for (int i = 0; i < kPointCount; ++i) {
+    if (i) out += ", ";
+    PutString(out, PointName(i));
+  }
+  out += "],\n";
   PutEphemeris(out, swiss, mode);
   PutSources(out, sources);
   PutArray(out, "Lon", c.Lon);

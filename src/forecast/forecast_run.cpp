@@ -6,6 +6,7 @@
 #include "astro/time_scales.h"
 #include "events/position_snapshot.h"
 #include "events/snapshot_fill.h"
+#include "forecast/model_file_load.h"
 #include "forecast/transit_table.h"
 #include "model/model_container.h"
 #include "plot/forecast_picture.h"
@@ -64,9 +65,14 @@ void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
 double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPositionSnapshot& prev,
                       const TPositionSnapshot& cur, const TPositionSnapshot& next,
                       const TPositionSnapshot& after_next, double sample_time, double step_days) {
-  return model.Evaluate(prev, cur, next, after_next, natal, natal, step_days, sample_time,
-                        /*ZoneHours=*/0.0, /*ChartMotion=*/false, 0.0, 0.0, /*ValueMode=*/1, nullptr,
-                        /*ClearInfo=*/true);
+  // The natal chart stands for all four chart moments; no local clock, no observer, the
+  // charts' bodies held where they are.
+  const ModelCall call{.snaps = {&prev, &cur, &next, &after_next},
+                       .chart_cur = &natal,
+                       .chart_next = &natal,
+                       .step_days = step_days,
+                       .sample_century_time_ut = sample_time};
+  return model.Evaluate(call, /*ValueMode=*/1, /*InfoList=*/nullptr, /*ClearInfo=*/true);
 }
 
 std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
@@ -96,7 +102,7 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps) {
   TEvList model;
-  model.LoadModel(model_file, {}, 0);
+  LoadForecastModel(model, model_file);
 
   TForecastCurve curve;
   curve.Times.reserve(kForecastSamples);

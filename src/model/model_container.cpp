@@ -116,16 +116,21 @@ std::string ScrambleModelText(std::string_view text) {
   return out;
 }
 
-int TEvList::LoadModel(const std::string& file_name, std::string_view prefix, std::uint8_t limit) {
+std::optional<std::string> ReadModelFileText(const std::string& file_name) {
   std::error_code ec;
   // Only regular files are models: a folder or a device (an endless stream) is not one.
-  if (!std::filesystem::is_regular_file(file_name, ec)) return 0;
-  const bool unscrambled = IsProtectedFile(file_name);
+  if (!std::filesystem::is_regular_file(file_name, ec)) return std::nullopt;
   // A protected model is unscrambled in memory: no clear copy of it ever reaches the disk, and
   // loads of protected models in different sessions do not meet.
   std::string text = read_whole_file(file_name);
-  if (unscrambled) text = ScrambleModelText(text);
-  return LoadModelText(text, file_name, prefix, limit, unscrambled);
+  if (TEvList::IsProtectedFile(file_name)) text = ScrambleModelText(text);
+  return text;
+}
+
+int TEvList::LoadModel(const std::string& file_name, std::string_view prefix, std::uint8_t limit) {
+  const std::optional<std::string> text = ReadModelFileText(file_name);
+  if (!text) return 0;
+  return LoadModelText(*text, file_name, prefix, limit, IsProtectedFile(file_name));
 }
 
 int TEvList::LoadModelText(std::string_view text, const std::string& file_name, std::string_view prefix,

@@ -9,12 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "model/model_call.h"
 #include "model/model_object.h"
 
 namespace zora {
-
-struct TPositionSnapshot;
-struct TChartRecord;
 
 // One stored model object.
 struct TModelObject {
@@ -101,23 +99,21 @@ class TEvList {
   int LoadModelText(std::string_view text, const std::string& file_name, std::string_view prefix = {},
                     std::uint8_t limit = 0, bool unscrambled = false);
 
-  // The model value at one moment: the weighted sum over the objects of weight x object value
-  // (ValueMode 1) or weight x hit count (ValueMode 0). The four snapshots stand for the
-  // previous, current, next and after-next sample moments (StepDays apart, the current one at
-  // century time SampleTime); ChartCur is the chart at T0 and ChartNext the chart at T0 + dT
-  // (the previous and after-next charts are extrapolated from them; ChartNext = ChartCur means
-  // a fixed chart). Objects of weight 0 are skipped unless InfoList is given; InfoList (emptied
-  // first when ClearInfo) receives one summary per object with at least one hit.
-  double Evaluate(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                  const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                  const TChartRecord& ChartCur, const TChartRecord& ChartNext, double StepDays,
-                  double SampleTime, double ZoneHours, bool ChartMotion, double ObserverLat,
-                  double ObserverLon, std::uint8_t ValueMode,
+  // The model value at the moment Call stands for (model_call.h: its four snapshots, chart and
+  // chart one step on, and options): the weighted sum over the objects of weight x object value
+  // (ValueMode 1) or weight x hit count (ValueMode 0). Objects of weight 0 are skipped unless
+  // InfoList is given; InfoList (emptied first when ClearInfo) receives one summary per object
+  // with at least one hit.
+  double Evaluate(const ModelCall& Call, std::uint8_t ValueMode,
                   std::vector<TEvInfoElementAbout>* InfoList = nullptr, bool ClearInfo = true) const;
 
   // True when the second "."-separated word of the file name (folder removed) is "HPP" in any case.
   static bool IsProtectedFile(std::string_view file_name);
 };
+
+// The text of a model file as the loader reads it (a protected file unscrambled); nullopt when
+// the name is not a regular file. Throws std::runtime_error when an existing file cannot be read.
+std::optional<std::string> ReadModelFileText(const std::string& file_name);
 
 // Protected model files: byte number i (counted from 1) of the file is combined by exclusive-or
 // with ProtectMask(i mod 256). Applying it twice gives the original text back.

@@ -173,7 +173,7 @@ constexpr std::size_t field_size(const FieldDef& f) {
     case FieldType::BodySet: return Set256::kBytes;
     case FieldType::Text: return f.text_size;
     case FieldType::Condition: return sizeof(TBodyCondition);
-    case FieldType::IntList70: return 70 * 4;
+    case FieldType::IntList70: return 70 * sizeof(std::int32_t);
     case FieldType::Wave: return sizeof(TWaveCurve);
   }
   return 0;

@@ -78,25 +78,6 @@ bool MeasureIsMeaningful(const TModelObjectDef& def) {
   }
 }
 
-int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev,
-                   const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
-                   const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
-                   std::vector<TEventParams>* FoundEvents, long double& SumStrength, long double& SumMeasure,
-                   long double& Extra1, long double& Extra2, double StepDays, double ChartStepDays,
-                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
-                   long double& ObjectValue, double ObserverLat, double ObserverLon,
-                   const TBarSeries* BarSeries) {
-  // No kind writes the engine's two further outputs: they stay 0.
-  Extra1 = 0;
-  Extra2 = 0;
-  return EvaluateObjectWith(&DispatchEvent, Def,
-                            GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, ChartPrev, ChartCur, ChartNext,
-                                       ChartNext2, StepDays, ChartStepDays, SampleTime, ChartTime, ZoneHours,
-                                       WantTime, ChartMotion, ObserverLat, ObserverLon, BarSeries),
-                            FoundEvents, SumStrength, SumMeasure, ObjectValue);
-}
-
 int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
                        std::vector<TEventParams>* FoundEvents, long double& SumStrength,
                        long double& SumMeasure, long double& ObjectValue) {
@@ -109,44 +90,48 @@ int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const Eve
   return tally.hits;
 }
 
-double TEvList::Evaluate(const TPositionSnapshot& SnapPrev, const TPositionSnapshot& SnapCur,
-                         const TPositionSnapshot& SnapNext, const TPositionSnapshot& SnapNext2,
-                         const TChartRecord& ChartCur, const TChartRecord& ChartNext, double StepDays,
-                         double SampleTime, double ZoneHours, bool ChartMotion, double ObserverLat,
-                         double ObserverLon, std::uint8_t ValueMode,
-                         std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) const {
-  return EvaluateModelWith(&DispatchEvent, *this, SnapPrev, SnapCur, SnapNext, SnapNext2, ChartCur, ChartNext,
-                           StepDays, SampleTime, ZoneHours, ChartMotion, ObserverLat, ObserverLon, ValueMode,
-                           InfoList, ClearInfo);
+int EvaluateObject(const TModelObjectDef& Def, const EventCall& Call, std::vector<TEventParams>* FoundEvents,
+                   long double& SumStrength, long double& SumMeasure, long double& ObjectValue) {
+  return EvaluateObjectWith(&DispatchEvent, Def, Call, FoundEvents, SumStrength, SumMeasure, ObjectValue);
 }
 
-double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const TPositionSnapshot& SnapPrev,
-                         const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
-                         const TPositionSnapshot& SnapNext2, const EventChart& ChartCur,
-                         const EventChart& ChartNext, double StepDays, double SampleTime, double ZoneHours,
-                         bool ChartMotion, double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
-                         std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) {
+double TEvList::Evaluate(const ModelCall& Call, std::uint8_t ValueMode,
+                         std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) const {
+  return EvaluateModelWith(&DispatchEvent, *this, Call, ValueMode, InfoList, ClearInfo);
+}
+
+double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCall& Call,
+                         std::uint8_t ValueMode, std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo) {
   if (InfoList && ClearInfo) InfoList->clear();
 
-  const double t0 = ChartCur.ChartTime;
+  const EventChart& chart_cur = *Call.chart_cur;
+  const EventChart& chart_next = *Call.chart_next;
   // One chart given for both moments (the forecast run) is its own extrapolation: the previous
   // and after-next charts are then the chart itself, without copies.
-  const bool fixed_chart = &ChartCur == &ChartNext;
+  const bool fixed_chart = &chart_cur == &chart_next;
   std::unique_ptr<TChartRecord> made_prev, made_next2;
   if (!fixed_chart) {
-    made_prev = std::make_unique<TChartRecord>(ExtrapolateChart(ChartCur, ChartNext, 1));
-    made_next2 = std::make_unique<TChartRecord>(ExtrapolateChart(ChartCur, ChartNext, 4));
+    made_prev = std::make_unique<TChartRecord>(ExtrapolateChart(chart_cur, chart_next, 1));
+    made_next2 = std::make_unique<TChartRecord>(ExtrapolateChart(chart_cur, chart_next, 4));
   }
-  const TChartRecord& chart_prev = fixed_chart ? ChartCur : *made_prev;
-  const TChartRecord& chart_next2 = fixed_chart ? ChartCur : *made_next2;
-  const double chart_step_days = ChartInterval(ChartCur, ChartNext) / kOneDay;
+  const TChartRecord& chart_prev = fixed_chart ? chart_cur : *made_prev;
+  const TChartRecord& chart_next2 = fixed_chart ? chart_cur : *made_next2;
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).
   const ObjectInputs in{
-      GatherCall(SnapPrev, SnapCur, SnapNext, SnapNext2, chart_prev, ChartCur, ChartNext, chart_next2,
-                 StepDays, chart_step_days, SampleTime, t0, ZoneHours, /*WantTime=*/false, ChartMotion,
-                 ObserverLat, ObserverLon, /*BarSeries=*/nullptr),
+      EventCall{.snaps = {Call.snaps[kPrev], Call.snaps[kCur], Call.snaps[kNext], Call.snaps[kNext2]},
+                .charts = {&chart_prev, &chart_cur, &chart_next, &chart_next2},
+                .step_days = Call.step_days,
+                .chart_step_days = ChartInterval(chart_cur, chart_next) / kOneDay,
+                .sample_time = Call.sample_century_time_ut,
+                .chart_time = chart_cur.ChartTime,
+                .zone_hours = Call.zone_hours,
+                .want_time = false,
+                .chart_motion = Call.chart_motion,
+                .observer_lat = Call.observer_lat_deg,
+                .observer_lon = Call.observer_lon_deg,
+                .bars = nullptr},
       /*found=*/nullptr, Engine};
   long double total = 0;
   for (std::int32_t i = 0; i < Model.Count(); ++i) {

@@ -9,6 +9,7 @@
 #include "events/body_condition.h"
 #include "events/evaluate_event.h"
 #include "events/event_call.h"
+#include "model/model_call.h"
 #include "model/model_object.h"
 
 namespace zora {
@@ -47,42 +48,31 @@ EventChart ExtrapolateChart(const EventChart& ChartCur, const EventChart& ChartN
 // of kinds 2, 3, 8 and 26 with single members in the sets that make the measure one number.
 bool MeasureIsMeaningful(const TModelObjectDef& def);
 
-// Evaluates one object at the current moment: walks its combinations, checks each, calls the
-// engine and sums the hits. Returns the hit count; SumStrength and SumMeasure sum the strength
-// and measure of state hits, ObjectValue sums 1.0 or the strength per hit depending on the
-// kind. Every hit's output record (with HitMark 1) is appended to FoundEvents when given.
-int EvaluateObject(const TModelObjectDef& Def, const TPositionSnapshot& SnapPrev,
-                   const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
-                   const TPositionSnapshot& SnapNext2, const EventChart& ChartPrev,
-                   const EventChart& ChartCur, const EventChart& ChartNext, const EventChart& ChartNext2,
-                   std::vector<TEventParams>* FoundEvents, long double& SumStrength, long double& SumMeasure,
-                   long double& Extra1, long double& Extra2, double StepDays, double ChartStepDays,
-                   double SampleTime, double ChartTime, double ZoneHours, bool WantTime, bool ChartMotion,
-                   long double& ObjectValue, double ObserverLat, double ObserverLon,
-                   const TBarSeries* BarSeries);
-
 // The engine as the evaluation calls it, with the positions and options gathered (DispatchEvent,
 // whose contract another engine keeps: the strength and measure 0 unless the event is present,
 // only the kind's outputs written into the output record). The evaluation can be given another
 // engine in its place, to test or measure the walks.
 using EventEngine = decltype(&DispatchEvent);
 
-// EvaluateObject with the positions and options gathered, and another engine; the two further
-// outputs, always 0, are left out.
+// Evaluates one object at the moment Call stands for, with Engine: walks its combinations,
+// checks each, calls the engine and sums the hits. Returns the hit count; SumStrength and
+// SumMeasure sum the strength and measure of state hits, ObjectValue sums 1.0 or the strength per
+// hit depending on the kind. Every hit's output record (with HitMark 1) is appended to
+// FoundEvents when given.
 int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
                        std::vector<TEventParams>* FoundEvents, long double& SumStrength,
                        long double& SumMeasure, long double& ObjectValue);
+
+// EvaluateObjectWith with the event engine itself.
+int EvaluateObject(const TModelObjectDef& Def, const EventCall& Call, std::vector<TEventParams>* FoundEvents,
+                   long double& SumStrength, long double& SumMeasure, long double& ObjectValue);
 
 class TEvList;
 struct TEvInfoElementAbout;
 
 // TEvList::Evaluate with another engine.
-double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const TPositionSnapshot& SnapPrev,
-                         const TPositionSnapshot& SnapCur, const TPositionSnapshot& SnapNext,
-                         const TPositionSnapshot& SnapNext2, const EventChart& ChartCur,
-                         const EventChart& ChartNext, double StepDays, double SampleTime, double ZoneHours,
-                         bool ChartMotion, double ObserverLat, double ObserverLon, std::uint8_t ValueMode,
-                         std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo);
+double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCall& Call,
+                         std::uint8_t ValueMode, std::vector<TEvInfoElementAbout>* InfoList, bool ClearInfo);
 
 // The value written into HitMark of every hit's record.
 inline constexpr std::uint8_t kHitMark = 1;

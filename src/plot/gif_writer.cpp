@@ -84,7 +84,7 @@ class LzwWriter {
         if (have < longest) {
           const std::size_t limit = std::min(count, i + static_cast<std::size_t>(longest - have));
           const std::size_t j = RunEnd(pixels, i, limit);
-          code = run_code_[pixel][static_cast<std::size_t>(have + static_cast<int>(j - i))];
+          code = run_code_[pixel][static_cast<std::size_t>(have) + (j - i)];
           i = j;
           continue;
         }

@@ -72,7 +72,7 @@ std::string CenturyLabel(const Moment& now, const Moment& before, double t, doub
   if (now.year >= 1) {
     const int y = now.year, yp = before.year;
     if (y == yp) return "";
-    if (y % 100 == 0 || (yp % 100 > 50 && y % 100 < 50)) return IntToText(y / 100 * 100);
+    if (y % 100 == 0 || (yp % 100 > 50 && y % 100 < 50)) return IntToText(std::int64_t{y} / 100 * 100);
     if (y % 50 == 0 || (yp % 50 > 25 && y % 50 < 25)) return "**";
     return "";
   }
@@ -82,7 +82,7 @@ std::string CenturyLabel(const Moment& now, const Moment& before, double t, doub
   const Moment after = MomentOf(t + delta);
   const int y = std::abs(now.year), yn = std::abs(after.year);
   if (now.year == after.year) return "";
-  if (y % 100 == 0 || (yn % 100 > 50 && y % 100 < 50)) return IntToText(y / 100 * 100) + " BC";
+  if (y % 100 == 0 || (yn % 100 > 50 && y % 100 < 50)) return IntToText(std::int64_t{y} / 100 * 100) + " BC";
   if (y % 50 == 0 || (yn % 50 > 25 && y % 50 < 25)) return "**";
   return "";
 }

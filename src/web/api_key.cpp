@@ -57,7 +57,7 @@ std::string ApiKeyHash(std::string_view key) {
 }
 
 bool IsApiKeyHash(std::string_view line) {
-  if (line.size() != kHashPrefix.size() + 2 * crypto_hash_sha256_BYTES ||
+  if (line.size() != kHashPrefix.size() + std::size_t{2} * crypto_hash_sha256_BYTES ||
       line.substr(0, kHashPrefix.size()) != kHashPrefix)
     return false;
   for (char c : line.substr(kHashPrefix.size()))

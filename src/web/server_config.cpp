@@ -1,6 +1,7 @@
 #include "web/server_config.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -188,7 +189,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_body_bytes", 1024, 16 << 20, static_cast<long>(h.MaxBodyBytes)));
   auto seconds = [&](const char* key, std::chrono::milliseconds def) {
     const double s = ini.Real("server", key, 0.1, 3600, def.count() / 1000.0);
-    return std::chrono::milliseconds(static_cast<long long>(s * 1000 + 0.5));
+    return std::chrono::milliseconds(std::llround(s * 1000));
   };
   h.RequestDeadline = seconds("request_deadline", h.RequestDeadline);
   h.KeepAliveTimeout = seconds("keep_alive_timeout", h.KeepAliveTimeout);

@@ -66,7 +66,7 @@ TEST(PlanetaryTimeSeries, RecordLayoutIsTheFileFormat) {
   for (int i = 12; i < 37; ++i) EXPECT_EQ(r[i], 0) << i;
   double first, last;
   std::memcpy(&first, r.data() + 37, 8);
-  std::memcpy(&last, r.data() + 37 + 8 * 108000, 8);
+  std::memcpy(&last, r.data() + 37 + std::ptrdiff_t{8} * 108000, 8);
   EXPECT_EQ(first, -1.25);
   EXPECT_EQ(last, 2.5);
   // The grid: JD 2409176.0 at the origin, half a day a step.

@@ -23,7 +23,7 @@ namespace {
 // The library the set-up installs, found in the multiarch folders.
 std::string debian_library() {
   for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"}) {
-    const std::string path = std::string(dir) + "libswe.so.2.0";
+    std::string path = std::string(dir) + "libswe.so.2.0";
     if (std::filesystem::exists(path)) return path;
   }
   return {};

@@ -42,7 +42,7 @@ class CatalogueFile : public ::testing::Test {
 
   std::string write(const std::string& name, const std::vector<CatalogueBuffer>& records,
                     std::size_t extra = 0) {
-    const std::string path = (dir_ / name).string();
+    std::string path = (dir_ / name).string();
     testing::write_catalogue(path, records);
     std::ofstream(path, std::ios::binary | std::ios::app) << std::string(extra, 'x');
     return path;

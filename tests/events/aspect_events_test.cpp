@@ -287,6 +287,73 @@ TEST(AspectKind11And12, SideAndEnclosure) {
   EXPECT_FALSE(Eval(q, m).hit);
 }
 
+// Side 0 takes B behind A or on it, side 1 B ahead of it, however little; B and C together
+// enclose a body on them at full strength.
+TEST(AspectKind11And12, SidesAtTheConjunctionAndAClosedArc) {
+  TEventParams p;
+  p.Kind = 11;
+  struct Case {
+    double b;
+    int side;
+    bool hit;
+  };
+  const Case cases[] = {{100, 0, true},   {100, 1, false}, {100.5, 0, false},
+                        {100.5, 1, true}, {99.5, 0, true}, {99.5, 1, false}};
+  for (const Case& c : cases) {
+    const TPositionSnapshot s = Snap({{0, 100}, {1, c.b}});
+    p.ConjunctionSide = {1, 0, 1, 1, static_cast<std::uint8_t>(c.side), 5.0};
+    EXPECT_EQ(Eval(p, Moments::Snaps(s, s, s)).hit, c.hit) << c.b << " side " << c.side;
+  }
+  const TPositionSnapshot together = Snap({{0, 100}, {1, 100}, {2, 100}});
+  TEventParams q;
+  q.Kind = 12;
+  q.Enclosure = {1, 1, 1, 0, 2, 1.0, 0};
+  const test::Outcome o = Eval(q, Moments::Snaps(together, together, together));
+  ASSERT_TRUE(o.hit);
+  EXPECT_EQ(o.strength, 1.0);
+}
+
+// Aspects of the mundane positions (8) and of the longitudes of equal declination (13) are
+// read like the longitudes; 9 to 12 are no quantities of this kind.
+TEST(AspectKind2, MundaneAndEqualDeclinationQuantities) {
+  TPositionSnapshot s = Snap({{0, 10}, {1, 10.5}}, 1.0, {{0, 0}, {1, 0}});
+  s.SnapMundanePos[0] = 200.0f;
+  s.SnapMundanePos[1] = 200.5f;
+  const Moments m = Moments::Snaps(s, s, s);
+  for (int q : {8, 13, 9, 12}) {
+    TEventParams p = AspectEvent(1, 2.0);
+    p.Aspect.Quantity = static_cast<std::uint8_t>(q);
+    EXPECT_EQ(Eval(p, m).hit, q == 8 || q == 13) << q;
+  }
+}
+
+// The arc from B to C includes its ends (A on B: half way from the midpoint), and a body whose
+// distance has not changed approaches neither B nor C.
+TEST(AspectKind12, EnclosureAtTheEndsAndWithoutMotion) {
+  const TPositionSnapshot s = Snap({{0, 100}, {1, 100}, {2, 110}, {3, 110.5}, {4, 110}});
+  const Moments m = Moments::Snaps(s, s, s);
+  TEventParams q;
+  q.Kind = 12;
+  struct Case {
+    int body_a, approach;
+    bool hit;
+    double strength;
+  };
+  const Case cases[] = {
+      {1, 0, true, 0.5},  // A = Moon on B = Sun
+      {4, 0, true, 0.5},  // on C
+      {3, 0, false, 0},   // half a degree beyond C
+      {1, 1, false, 0},   // nothing moved: approaching neither
+      {1, 2, true, 0.5}, {1, 3, false, 0}, {1, 4, false, 0},
+  };
+  for (const Case& c : cases) {
+    q.Enclosure = {1, static_cast<std::uint8_t>(c.body_a), 1, 0, 2, 11.0, c.approach};
+    const test::Outcome o = Eval(q, m);
+    EXPECT_EQ(o.hit, c.hit) << c.body_a << " mode " << c.approach;
+    if (c.hit && o.hit) EXPECT_NEAR(o.strength, c.strength, 1e-12) << c.body_a << " mode " << c.approach;
+  }
+}
+
 TEST(AspectKind13, AngleShrinkingOrGrowing) {
   // B approaches the 60-degree point of A: 57 now, 59 next.
   Moments m = Moments::Snaps(Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 57}}), Snap({{0, 0}, {1, 59}}));
@@ -322,6 +389,29 @@ TEST(AspectKind13, AngleShrinkingOrGrowing) {
   // The same body twice is no pair.
   p.CustomAngle = {0, 1, 1, 1, 1, 0, 60.0, 1};
   EXPECT_FALSE(Eval(p, m).hit);
+}
+
+// The strength ramps by the orb at the next moment: full below half the largest orb the angle
+// allows (the angle itself inside it, 180 - angle beyond it), half up to that orb. At 60
+// degrees: the half is 30 inside, 60 beyond; the boundary itself is already the half step.
+TEST(AspectKind13, StrengthStepsAtHalfTheLargestOrb) {
+  struct Case {
+    double cur, next, strength;
+  };
+  const Case cases[] = {
+      {20, 31, 1.0},   {20, 30, 0.5},   {10, 29, 0.5},    // separation below 60: half is 30
+      {179, 119, 1.0}, {179, 120, 0.5}, {179, 121, 0.5},  // beyond 60: half is 60
+  };
+  TEventParams p;
+  p.Kind = 13;
+  p.CustomAngle = {0, 1, 0, 1, 1, 0, 60.0, 1};
+  for (const Case& c : cases) {
+    const Moments m = Moments::Snaps(Snap({{0, 0}, {1, c.cur}}), Snap({{0, 0}, {1, c.cur}}),
+                                     Snap({{0, 0}, {1, c.next}}));
+    const test::Outcome o = Eval(p, m);
+    ASSERT_TRUE(o.hit) << c.cur << " -> " << c.next;
+    EXPECT_EQ(o.strength, c.strength) << c.cur << " -> " << c.next;
+  }
 }
 
 TEST(AspectKind26And46, WithoutCollaboratorsFalse) {

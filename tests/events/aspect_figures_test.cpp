@@ -109,6 +109,42 @@ TEST(AspectFigures, GradedByTheWorstAspect) {
   }
 }
 
+// Each figure asked for alone: found exact at strength 1, graded by its worst aspect when one
+// body is off (orbs: 6 for a sextile, 3 for a quincunx, 8 for the rest), and not found in
+// another figure's arrangement.
+TEST(AspectFigures, EachFigureByItsOwnAspects) {
+  struct Case {
+    const char* name;
+    int figure;
+    Positions lons;
+    int size;
+    double strength;  // 0: not found
+  } cases[] = {
+      {"grand-trine", 1, {{0, 0}, {1, 120}, {2, 240}}, 3, 1.0},
+      {"t-square", 2, {{0, 0}, {1, 180}, {2, 90}}, 3, 1.0},
+      {"t-square-off", 2, {{0, 0}, {1, 180}, {2, 92}}, 3, 0.75},  // both squares 2 off
+      {"yod", 3, {{0, 0}, {1, 60}, {2, 210}}, 3, 1.0},
+      {"yod-off", 3, {{0, 0}, {1, 60}, {2, 211}}, 3, 2.0 / 3},  // both quincunxes 1 off
+      {"small-talent", 4, {{0, 0}, {1, 60}, {2, 120}}, 3, 1.0},
+      {"small-talent-off", 4, {{0, 0}, {1, 61}, {2, 120}}, 3, 5.0 / 6},  // sextiles 1 off
+      {"yod-is-no-small-talent", 4, {{0, 0}, {1, 60}, {2, 210}}, 3, 0},
+      {"grand-cross", 5, {{0, 0}, {1, 90}, {2, 180}, {3, 270}}, 4, 1.0},
+      {"grand-cross-off", 5, {{0, 0}, {1, 90}, {2, 180}, {3, 272}}, 4, 0.75},
+      {"kite", 6, {{0, 0}, {1, 120}, {2, 240}, {3, 180}}, 4, 1.0},
+      {"kite-off", 6, {{0, 0}, {1, 120}, {2, 240}, {3, 181}}, 4, 5.0 / 6},
+      {"mystic-rectangle", 7, {{0, 0}, {1, 60}, {2, 180}, {3, 240}}, 4, 1.0},
+      {"mystic-rectangle-off", 7, {{0, 0}, {1, 60}, {2, 180}, {3, 241}}, 4, 5.0 / 6},
+      {"rectangle-is-no-cross", 5, {{0, 0}, {1, 60}, {2, 180}, {3, 240}}, 4, 0},
+      {"cross-is-no-kite", 6, {{0, 0}, {1, 90}, {2, 180}, {3, 270}}, 4, 0},
+  };
+  for (const Case& c : cases) {
+    Moments m = Moments::Same(Snap(c.lons), Chart({}));
+    test::Outcome o = Eval(Figure(c.size, {c.figure}), m);
+    EXPECT_EQ(o.hit, c.strength > 0) << c.name;
+    if (c.strength > 0 && o.hit) EXPECT_NEAR(o.strength, c.strength, 1e-9) << c.name;
+  }
+}
+
 TEST(PairFigure, MidpointReturningToTheChartMidpoint) {
   TEventParams p;
   p.Kind = 47;

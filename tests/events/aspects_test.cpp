@@ -1,6 +1,9 @@
 #include "events/aspects.h"
+#include "events/event_settings.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include <cmath>
 
@@ -56,6 +59,35 @@ TEST(AspectPointAndSignedOrb, Table) {
   EXPECT_DOUBLE_EQ(AngleOrb(0, 100, 96), 4);
   EXPECT_DOUBLE_EQ(AngleOrb(180, 100, 282), -2);
   EXPECT_DOUBLE_EQ(AngleOrb(45, 100, 150), -5);
+}
+
+// Every type of the table is found at the angle its label names (the septile's label is
+// rounded: 360/7), within a quarter degree, and not half a degree off it; the aspect point of a
+// type lies that angle from the first body, on the side of the second.
+TEST(AspectTable, EachTypeAtTheAngleItsLabelNames) {
+  for (int t = 1; t <= kAspectTypeCount; ++t) {
+    const std::string label = AspectTable[t].Label;
+    if (label.find("\u00b0") == std::string::npos) continue;  // the antiscia and parallels
+    const double angle = t == 14 ? 360.0 / 7.0 : std::stod(label);
+    SCOPED_TRACE(label);
+    EXPECT_EQ(FindAspect(AspectBit(t), 10, 10 + angle, 0.25), t);
+    EXPECT_EQ(FindAspect(AspectBit(t), 10, 10 + angle + 0.5, 0.25), 0);
+    EXPECT_EQ(FindAspect(AspectBit(t), 10 + angle + 0.1, 10, 0.25), t);
+    EXPECT_NEAR(AspectPoint(t, 100, 100 + angle + 1), Wrap360(100 + angle), 1e-9);
+    EXPECT_NEAR(AspectPoint(t, 100, 100 - angle - 1), Wrap360(100 - angle), 1e-9);
+  }
+}
+
+// Any aspect of a set: the conjunction counts, the mirror points use an orb of 1 whatever the
+// orb asked for, the other types that orb.
+TEST(AnyAspect, ConjunctionAndTheMirrorPointsOrb) {
+  EXPECT_TRUE(AnyAspect(AspectBit(1), 10, 10.5, 1));
+  EXPECT_TRUE(AnyAspect(AspectBit(19), 10, 170.5, 5));  // antiscion of 10 is 170
+  EXPECT_FALSE(AnyAspect(AspectBit(19), 10, 171.05, 5));
+  EXPECT_TRUE(AnyAspect(AspectBit(20), 10, 349.5, 5));  // contra-antiscion: 350
+  EXPECT_FALSE(AnyAspect(AspectBit(20), 10, 348.9, 5));
+  EXPECT_TRUE(AnyAspect(AspectBit(2), 0, 63, 5));
+  EXPECT_FALSE(AnyAspect(AspectBit(2), 0, 66, 5));
 }
 
 TEST(WeightCurve, AllKinds) {

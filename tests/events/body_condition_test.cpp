@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "events/event_fixture.h"
 
 namespace zora {
@@ -59,6 +61,57 @@ TEST(CheckBodyCondition, TestsAndDefaults) {
   cur.Lon[20] = 1e10;
   EXPECT_FALSE(CheckBodyCondition(4, false, cond({}, {4}, {}, 0, 0), 0, snap, snap, next, cur));
   EXPECT_TRUE(CheckBodyCondition(4, false, cond({4}, {5}, {}, 0, 1), 0, snap, snap, next, cur));
+}
+
+// A body at rest counts as moving forward, not backward, and any forward or backward step
+// counts however small; a ruler of the sign on the twelfth cusp rules house 12.
+TEST(CheckBodyCondition, MotionAtRestAndTheTwelfthHouse) {
+  EventChart cur, next;
+  for (int h = 0; h < 12; ++h) cur.Lon[18 + h] = next.Lon[18 + h] = std::fmod(30.0 * h + 30.0, 360.0);
+  cur.Lon[4] = 95.0;  // Mars; Aries on cusp 12
+  const TPositionSnapshot snap;
+  struct Case {
+    double next;
+    int motion;
+    bool ok;
+  };
+  const Case cases[] = {{95.0, 1, true},  {95.0, 2, false}, {95.5, 1, true},
+                        {95.5, 2, false}, {94.5, 1, false}, {94.5, 2, true}};
+  for (const Case& c : cases) {
+    next.Lon[4] = c.next;
+    TBodyCondition motion{};
+    motion.MotionTest = static_cast<std::uint8_t>(c.motion);
+    EXPECT_EQ(CheckBodyCondition(4, false, motion, 0, snap, snap, next, cur), c.ok)
+        << "to " << c.next << ", test " << c.motion;
+  }
+  TBodyCondition ruler{};
+  ruler.RuledHouseSet = {12};
+  EXPECT_TRUE(CheckBodyCondition(4, false, ruler, 0, snap, snap, next, cur));
+  ruler.RuledHouseSet = {11};
+  EXPECT_FALSE(CheckBodyCondition(4, false, ruler, 0, snap, snap, next, cur));
+}
+
+// The Sun, body 0, is read from the chart like any other body: its longitude, right ascension
+// and heliocentric longitude; a chart without its first cusp has no houses.
+TEST(CheckBodyCondition, TheSunFromTheChartAndTheFirstCusp) {
+  EventChart cur;
+  for (int h = 0; h < 12; ++h) cur.Lon[18 + h] = 30.0 * h;
+  cur.Lon[0] = 45.0;        // Taurus, house 2
+  cur.RA[0] = 100.0;        // Cancer by right ascension
+  cur.HelioLon[0] = 200.0;  // Libra
+  const TPositionSnapshot snap;
+  TBodyCondition c{};
+  c.SignSet = {2};
+  EXPECT_TRUE(CheckBodyCondition(0, false, c, 0, snap, snap, cur, cur));
+  c.SignSet = {4};
+  EXPECT_TRUE(CheckBodyCondition(0, false, c, 1, snap, snap, cur, cur));
+  c.SignSet = {7};
+  EXPECT_TRUE(CheckBodyCondition(0, false, c, 2, snap, snap, cur, cur));
+  TBodyCondition house{};
+  house.HouseSet = {2};
+  EXPECT_TRUE(CheckBodyCondition(0, false, house, 0, snap, snap, cur, cur));
+  cur.Lon[18] = 1e10;  // the test does not apply: the default (any: false)
+  EXPECT_FALSE(CheckBodyCondition(0, false, house, 0, snap, snap, cur, cur));
 }
 
 TEST(CheckBodyCondition, FromTheSnapshots) {

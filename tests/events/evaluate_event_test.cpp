@@ -31,28 +31,14 @@ TEST(EvaluateEvent, KindsWithoutComputationReturnFalseWithZeroOutputs) {
   }
 }
 
-TEST(EvaluateEvent, ExtraOutputsAreZeroed) {
-  Moments m = Moments::Same(Snap({{0, 10}, {1, 11}}), Chart({}));
-  long double s = 5, me = 5, e1 = 5, e2 = 5;
-  TEventParams out;
-  bool hit = EvaluateEvent(test::AspectEvent(1, 5), m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3],
-                           m.charts[0], m.charts[1], m.charts[2], m.charts[3], out, s, me, e1, e2, 1, 0, 1,
-                           0.5, 0, false, false, 0, 0, nullptr);
-  EXPECT_TRUE(hit);
-  EXPECT_EQ(e1, 0);
-  EXPECT_EQ(e2, 0);
-}
-
 TEST(EvaluateEvent, OneRecordForInputAndOutputActsAsACopy) {
   // Equal moments make the square separating; an applying-only filter must
   // reject it even when the output overwrites the filter byte of the input.
   Moments m = Moments::Same(Snap({{0, 0}, {1, 88}}), Chart({}));
   TEventParams p = test::AspectEvent(3, 8);
   p.Aspect.ApplyFilter = 1;
-  long double s = 0, me = 0, e1 = 0, e2 = 0;
-  bool hit = EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
-                           m.charts[2], m.charts[3], p, s, me, e1, e2, 1, 0, 1, 0.5, 0, false, false, 0, 0,
-                           nullptr);
+  long double s = 0, me = 0;
+  bool hit = EvaluateEvent(p, m.Call(), p, s, me);
   EXPECT_FALSE(hit);
   EXPECT_EQ(s, 0);
 }

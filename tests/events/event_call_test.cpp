@@ -58,6 +58,29 @@ TEST(ChartQuantities, PhaseOfBodiesOneToNine) {
   EXPECT_EQ(ReadQuantity(c, LoneSource(0), 10, 7, kCur), 1e10);
 }
 
+// The ends of the phase range (the Moon and Neptune have a phase, body 10 none, though its
+// heliocentric longitude or entry is there) and the first point past the bodies, which carries
+// its longitude as its longitude of equal declination.
+TEST(Quantities, EndsOfTheBodyRanges) {
+  TPositionSnapshot s;
+  s.SnapLon[0] = DoubleToReal48(10);
+  s.SnapLon[1] = DoubleToReal48(40);
+  s.SnapHelioLon[9] = 70.0f;
+  s.SnapHelioLon[10] = 100.0f;
+  s.SnapLon[15] = DoubleToReal48(77.0);
+  EXPECT_DOUBLE_EQ(Read(s, 1, 7), 30);
+  EXPECT_DOUBLE_EQ(Read(s, 9, 7), 60);
+  EXPECT_EQ(Read(s, 10, 7), 1e10);
+  EXPECT_NEAR(Read(s, 15, 13), 77.0, 1e-9);
+
+  TChartRecord chart;
+  for (int i = 0; i < kPhaseCount; ++i) chart.Phase[i] = 10.0f * static_cast<float>(i);
+  EventCall c{};
+  for (auto& p : c.charts) p = &chart;
+  EXPECT_DOUBLE_EQ(ReadQuantity(c, LoneSource(0), 1, 7, kCur), 10);
+  EXPECT_DOUBLE_EQ(ReadQuantity(c, LoneSource(0), 9, 7, kCur), 90);
+}
+
 TEST(Harmonics, AngularLinearAndOther) {
   EXPECT_DOUBLE_EQ(ApplyHarmonic(100, 2, 0), 200);
   EXPECT_DOUBLE_EQ(ApplyHarmonic(280, 2, 0), 200);

@@ -68,19 +68,28 @@ struct Moments {
     for (int i = 0; i < 4; ++i) m.charts[i] = c;
     return m;
   }
+  // The engine's call record for these moments (no local clock, no observer, no bars).
+  EventCall Call() const {
+    return EventCall{.snaps = {&snaps[0], &snaps[1], &snaps[2], &snaps[3]},
+                     .charts = {&charts[0], &charts[1], &charts[2], &charts[3]},
+                     .step_days = step_days,
+                     .chart_step_days = chart_step_days,
+                     .sample_time = sample_time,
+                     .chart_time = chart_time,
+                     .want_time = want_time,
+                     .chart_motion = chart_motion};
+  }
 };
 
-inline Outcome Eval(const TEventParams& p, const Moments& m) {
+inline Outcome Eval(const TEventParams& p, const EventCall& call) {
   Outcome o;
-  long double strength = -1, measure = -1, e1 = -1, e2 = -1;
-  o.hit = EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
-                        m.charts[2], m.charts[3], o.out, strength, measure, e1, e2, m.step_days,
-                        m.chart_step_days, m.sample_time, m.chart_time, 0, m.want_time, m.chart_motion, 0, 0,
-                        nullptr);
+  long double strength = -1, measure = -1;
+  o.hit = EvaluateEvent(p, call, o.out, strength, measure);
   o.strength = static_cast<double>(strength);
   o.measure = static_cast<double>(measure);
   return o;
 }
+inline Outcome Eval(const TEventParams& p, const Moments& m) { return Eval(p, m.Call()); }
 
 // A kind-2 record: A and B from the snapshots unless told otherwise.
 inline TEventParams AspectEvent(int type, double orb, int mode = 0, int body_a = 0, int body_b = 1,

@@ -74,6 +74,8 @@ TEST(MotionKind1, StateTable) {
       {"standing-still", 2, {200, 200, 200, 200}, 1, 0, 0, 1, false, 0, 0, 0, 0, 0},
       {"across-aries", 3, {359.8, 0.3, 0.9, 1.5}, 1, 2, 1, 1, true, 2, 1, 1, 0.5, 0.1},
       {"decelerating", 4, {50, 50.6, 51.0, 51.3}, 1, 0, 2, 0, true, 0, 2, 0, 0.6, -0.2},
+      // An even pace is no acceleration: it takes the decelerating bit.
+      {"even-pace", 3, {10, 10.5, 11, 11.5}, 1, 0, 2, 0, true, 0, 2, 0, 0.5, 0},
       // Half a day: the same 0.5 degrees are a speed of 1.0 per day.
       {"half-day-step", 3, {10, 10.5, 11, 11.5}, 0.5, 4, 0, 0, true, 4, 0, 0, 1.0, 0},
   };
@@ -431,6 +433,32 @@ TEST(LunationKind32, CodesTimesAndWindows) {
   EXPECT_FALSE(Eval(p, Moments::Snaps(cur, cur, next)).hit);
 }
 
+// The coming window is one step for a lunation and 1.2 steps for an eclipse, from the sample
+// moment (included) to its end (excluded).
+TEST(LunationKind32, WindowEnds) {
+  struct Case {
+    int selector;
+    double steps;  // the event's time after the sample moment
+    bool hit;
+  };
+  const Case cases[] = {{0, 0.0, true},  {0, 0.99, true}, {0, 1.0, false},  {1, 0.0, true},
+                        {1, 1.19, true}, {1, 1.2, false}, {1, 1.25, false}, {0, -0.01, false}};
+  for (const Case& c : cases) {
+    TPositionSnapshot next = Snap({{0, 0}});
+    next.LunationCode = 2;
+    next.EclipseCode = 3;
+    next.LunationTime = next.EclipseTime = 1.0 + c.steps * 2.0 * kDay;
+    Moments m = Moments::Snaps(next, next, next);
+    m.sample_time = 1.0;
+    m.step_days = 2.0;
+    TEventParams p;
+    p.Kind = 32;
+    p.Mode = 1;
+    p.Lunation = {2, static_cast<std::uint8_t>(c.selector), 3};
+    EXPECT_EQ(Eval(p, m).hit, c.hit) << c.selector << " at " << c.steps << " steps";
+  }
+}
+
 // ---- Kind 42.
 
 TEST(PhaseSectorKind42, SectorsOfTheDomicileTable) {
@@ -482,12 +510,11 @@ TEST(ParallaxKind50, ArcMinutesOfTheLongitudeShift) {
   p.Parallax = {1, 0};
   Moments m = Moments::Same(s, Chart({}));
   m.sample_time = t;
-  long double strength = 0, measure = 0, e1 = 0, e2 = 0;
-  TEventParams out;
-  ASSERT_TRUE(EvaluateEvent(p, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
-                            m.charts[2], m.charts[3], out, strength, measure, e1, e2, 1.0, 0.0, t, 0.5, 0.0,
-                            false, false, 0.0, lon, nullptr));
-  EXPECT_NEAR(static_cast<double>(strength), 57.0, 0.01);
+  EventCall call = m.Call();
+  call.observer_lon = lon;
+  const test::Outcome o = Eval(p, call);
+  ASSERT_TRUE(o.hit);
+  EXPECT_NEAR(o.strength, 57.0, 0.01);
   p.Parallax.Body = 20;  // no distance
   EXPECT_FALSE(Eval(p, m).hit);
 }
@@ -609,6 +636,30 @@ TEST(DiurnalKind31, EquatorMeridianAndHorizon) {
   EXPECT_FALSE(run(12, 0, 0).hit);  // undefined sub-kind
   // Crossing mode over equal moments: nothing crosses.
   EXPECT_FALSE(run(2, 0.5, 0, 1).hit);
+}
+
+// The hour angles (sub-kinds 3 and 4) and the difference of right ascensions (8) are angles:
+// their distance from the target is taken the short way round, on either side of 180.
+TEST(DiurnalKind31, AnglesMeetTheirTargetAcross180) {
+  const double t = 1.25;
+  const double place_lon = NormalizeDeg(-15.0 * LocalSiderealTime(0.0, t));
+  EventChart place = Chart({});
+  place.Birth.Longitude = PackSexagesimal(place_lon > 180 ? place_lon - 360 : place_lon);
+  place.Birth.Latitude = PackSexagesimal(45.0);
+  struct Case {
+    int sub;
+    double a_lon, b_lon;
+  };
+  const Case cases[] = {{3, 179.7, 0}, {3, 180.3, 0},  {4, 0.3, 0},
+                        {4, 359.7, 0}, {8, 10, 189.7}, {8, 10, 190.3}};
+  for (const Case& c : cases) {
+    Moments m = Moments::Same(Snap({{0, c.a_lon}, {1, c.b_lon}}, t, {{0, 0.0}, {1, 0.0}}), place);
+    m.sample_time = t;
+    TEventParams p;
+    p.Kind = 31;
+    p.Diurnal = {1, 0, 1, 0, 0, static_cast<std::uint8_t>(c.sub), 1, 1.0, 180.0};
+    EXPECT_TRUE(Eval(p, m).hit) << c.sub << ": " << c.a_lon << ", " << c.b_lon;
+  }
 }
 
 }  // namespace

@@ -360,6 +360,32 @@ TEST(FigureTemplateKind10, BestFillingCountsAndTemplatesAreTheTable) {
   EXPECT_EQ(FigureTemplates[9].Offsets[3], 288);
 }
 
+// Every template laid exactly by the angles its name gives, from an origin at 10 degrees:
+// value 1 (an offset a degree off would grade it below 1 within the orb of 2).
+TEST(FigureTemplateKind10, EachTemplateExactByItsNamedAngles) {
+  struct Case {
+    int figure;
+    std::vector<double> further;  // degrees from the origin
+  };
+  const Case cases[] = {
+      {1, {120, 240}},          {2, {90, 180, 270}},
+      {3, {60, 180, 240}},      {4, {120, 180, 240}},
+      {5, {90, 270}},           {6, {150, 210}},
+      {7, {60, 300}},           {8, {60, 240}},
+      {9, {72, 144, 216, 288}}, {10, {60, 120, 180, 240, 300}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> pos;
+    for (double d : c.further) pos.push_back(10 + d);
+    EXPECT_NEAR(FigureValue(FigureTemplates[c.figure], 10, pos.data(), static_cast<int>(pos.size()), 2), 1.0,
+                1e-12)
+        << FigureTemplates[c.figure].DisplayName;
+    pos.pop_back();  // a point short
+    EXPECT_EQ(FigureValue(FigureTemplates[c.figure], 10, pos.data(), static_cast<int>(pos.size()), 2), 0)
+        << FigureTemplates[c.figure].DisplayName;
+  }
+}
+
 // ---- Kinds 17, 19, 20.
 
 TEventParams Pair(int kind, int a, int b, int from_transit = 1) {

@@ -78,5 +78,37 @@ TEST(FillSnapshot, CopiesTheChartAndMarksWhatCannotBeHeld) {
   EXPECT_EQ(SnapFloatOf(s.SnapMundanePos, 14), 2.0);
 }
 
+// The first entries are copied as well as the last; a snapshot filled again forgets its
+// lunation and eclipse; a value as large as a single holds stays.
+TEST(FillSnapshot, FirstEntriesAndAFreshLunation) {
+  TChartRecord chart;
+  for (int i = 0; i < 40; ++i) chart.Lon[i] = 10.0 + i;
+  for (int i = 0; i < 15; ++i) {
+    chart.Lat[i] = chart.HelioLon[i] = chart.Dist[i] = 0.5 + i;
+    chart.Radius[i] = chart.HelioLat[i] = chart.MundanePos[i] = 0.25 + i;
+  }
+  chart.Dist[9] = 3.0e38;
+  TPositionSnapshot s;
+  s.LunationCode = 2;
+  s.EclipseCode = 3;
+  s.LunationTime = s.EclipseTime = 1.0;
+  FillSnapshot(s, chart, 1.25);
+  EXPECT_EQ(s.LunationCode, 0);
+  EXPECT_EQ(s.EclipseCode, 0);
+  EXPECT_EQ(s.LunationTime, 1e10);
+  EXPECT_EQ(s.EclipseTime, 1e10);
+  EXPECT_EQ(SnapLonOf(s, 0), 10.0);
+  using Floats = const float(*)[15];
+  for (Floats a : {&s.SnapLat, &s.SnapHelioLon, &s.SnapDist}) {
+    EXPECT_EQ(SnapFloatOf(*a, 0), 0.5);
+    EXPECT_EQ(SnapFloatOf(*a, 14), 14.5);
+  }
+  for (Floats a : {&s.SnapRadius, &s.SnapHelioLat, &s.SnapMundanePos}) {
+    EXPECT_EQ(SnapFloatOf(*a, 0), 0.25);
+    EXPECT_EQ(SnapFloatOf(*a, 14), 14.25);
+  }
+  EXPECT_EQ(SnapFloatOf(s.SnapDist, 9), static_cast<float>(3.0e38));
+}
+
 }  // namespace
 }  // namespace zora

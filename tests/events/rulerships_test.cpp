@@ -31,6 +31,35 @@ TEST(DegreeRuler, Table) {
   for (const Case& c : cases) EXPECT_EQ(DegreeRuler(c.system, c.lon), c.ruler) << c.system << " " << c.lon;
 }
 
+// The Egyptian terms give each of the five planets one range in every sign, and add up, over
+// the zodiac, to each planet's years: Saturn 57, Jupiter 79, Mars 66, Venus 82, Mercury 76
+// degrees. (The Ptolemaic table as handed down gives Libra to Venus twice and none to Mercury,
+// so only its planets are checked.)
+TEST(DegreeRuler, TermsGiveEachPlanetItsShare) {
+  for (int system : {2, 3}) {
+    int degrees[10] = {};
+    for (int sign = 0; sign < 12; ++sign) {
+      int ranges[10] = {}, last = -1;
+      for (int d = 0; d < 30; ++d) {
+        const int ruler = DegreeRuler(system, 30.0 * sign + d + 0.5);
+        ASSERT_TRUE(ruler >= 2 && ruler <= 6) << system << " " << sign << " " << d;
+        ++degrees[ruler];
+        if (ruler != last) ++ranges[ruler];
+        last = ruler;
+      }
+      for (int planet = 2; planet <= 6 && system == 2; ++planet)
+        EXPECT_EQ(ranges[planet], 1) << "system " << system << " sign " << sign + 1 << " planet " << planet;
+    }
+    if (system == 2) {
+      EXPECT_EQ(degrees[6], 57);
+      EXPECT_EQ(degrees[5], 79);
+      EXPECT_EQ(degrees[4], 66);
+      EXPECT_EQ(degrees[3], 82);
+      EXPECT_EQ(degrees[2], 76);
+    }
+  }
+}
+
 TEST(CrossedBoundary, Table) {
   struct Case {
     int system;

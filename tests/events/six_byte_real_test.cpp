@@ -49,6 +49,17 @@ TEST(SixByteReal, UnconvertibleValuesBecomeTheSentinel) {
   EXPECT_EQ(DoubleToReal48(1e-300), TReal48{});
 }
 
+// The exponent byte runs from 1 (2^-128) to 255 (values below 2^127): both ends hold their
+// value, one step beyond them gives zero below and the sentinel above.
+TEST(SixByteReal, EndsOfTheExponentRange) {
+  for (double v : {std::ldexp(1.0, -128), std::ldexp(1.5, 126), -std::ldexp(1.0, -128)})
+    EXPECT_EQ(Real48ToDouble(DoubleToReal48(v)), v) << v;
+  EXPECT_EQ(DoubleToReal48(std::ldexp(1.0, -128)).bytes[0], 1);
+  EXPECT_EQ(DoubleToReal48(std::ldexp(1.5, 126)).bytes[0], 255);
+  EXPECT_EQ(DoubleToReal48(std::ldexp(1.0, -129)), TReal48{});
+  EXPECT_EQ(DoubleToReal48(std::ldexp(1.0, 127)), kReal48NoValue);
+}
+
 TEST(SixByteReal, MantissaRoundingCarriesIntoTheExponent) {
   // Just below 2.0: rounds up to exactly 2.0.
   double v = 2.0 - std::ldexp(1.0, -45);

@@ -143,6 +143,9 @@ TEST(TimeDataEvents, CalendarStateTests) {
       {leap, 2026, 6, 1, 12, 0, false},
       {leap, 2000, 6, 1, 12, 0, true},
       {leap, 1900, 6, 1, 12, 0, false},
+      {leap, 1500, 6, 1, 12, 0, true},  // Julian: every fourth year
+      {leap, 1496, 6, 1, 12, 0, true},
+      {leap, 1498, 6, 1, 12, 0, false},
   };
   for (const Case& c : cases) {
     Call call;

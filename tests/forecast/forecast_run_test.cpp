@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
 #include <iterator>
 
 #include "astro/time_scales.h"
@@ -87,10 +89,32 @@ class ForecastFixture : public ::testing::Test {
   const fs::path folder = fs::temp_directory_path() / ("zora_forecast_test_" + std::to_string(::getpid()));
 };
 
-TEST_F(ForecastFixture, MissingModelGivesZeroValuesAndLeavesTheLastTransitInSlotFour) {
+// A model that cannot be had is an error naming the file, not a flat curve: missing, a folder,
+// no object at all. A model whose objects find nothing is a model: its zero curve is honest.
+TEST_F(ForecastFixture, AModelThatCannotBeHadIsAnErrorNamingTheFile) {
   const TForecastHorizon h = ForecastHorizon(kToday, 0);
+  fs::create_directories(folder / "folder.HYP");
+  std::ofstream(folder / "empty.HYP") << "[OPTIONS]\r\nHEADER=no objects\r\n[Notes]\r\nA1=1\r\n";
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {{"absent.HYP", "absent.HYP: no such file"},
+               {"folder.HYP", "folder.HYP: not a regular file"},
+               {"empty.HYP", "empty.HYP has no object"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    try {
+      ForecastValues((folder / c.file).string(), slots, h);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+  }
+  // Kind 39 before the year 1900: never true within the horizon.
+  std::ofstream(folder / "never.HYP")
+      << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
   TChartRecord natal_before = slots.natal();
-  const TForecastCurve curve = ForecastValues((folder / "absent.HYP").string(), slots, h);
+  const TForecastCurve curve = ForecastValues((folder / "never.HYP").string(), slots, h);
   ASSERT_EQ(curve.Values.size(), 50u);
   for (double v : curve.Values) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(curve.Times.front(), h.Start);
@@ -160,6 +184,40 @@ TEST_F(ForecastFixture, MotionObjectsFollowMercurysStationSampleBySample) {
   }
   EXPECT_EQ(retrograde, 21) << "the station lies inside the horizon";
   EXPECT_EQ(stations, 1);
+}
+
+// The run divides motions by a step of a fiftieth of the horizon, not by the 49 gaps between
+// the samples, so the Sun's speed reads 50/49 of its true figure. A speed-range object around
+// that reading weighs 1 at every sample; one around the true speed (the step of 49 gaps) weighs
+// 10 and must find nothing. The readings come from the Swiss Ephemeris files.
+TEST_F(ForecastFixture, MotionsAreDividedByAFiftiethOfTheHorizon) {
+  const TForecastHorizon h = ForecastHorizon(kToday, 0);
+  const double step_days = (h.End - h.Start) * 36525.0 / kForecastSamples;
+  double lo = 1e9, hi = -1e9;
+  for (int i = 1; i <= kForecastSamples; ++i) {  // from the current to the next sample
+    const double moved = std::remainder(
+        SwissReferenceLon(SE_SUN, ForecastSampleTime(h, i + 1) * 36525.0 + 2415020.0) -
+            SwissReferenceLon(SE_SUN, ForecastSampleTime(h, i) * 36525.0 + 2415020.0),
+        360.0);
+    lo = std::min(lo, moved / step_days);
+    hi = std::max(hi, moved / step_days);
+  }
+  ASSERT_LT(hi - lo, 0.005) << "the Sun's speed is nearly even over two weeks";
+  fs::create_directories(folder);
+  const fs::path model = folder / "sun_speed.HYP";
+  {
+    std::ofstream out(model);
+    out << std::setprecision(12) << "[OPTIONS]\nNObjMod=0\n";
+    auto object = [&](const char* name, double low, double high, double weight) {
+      out << "[" << name << "]\n_H=" << name << "\n_T=5\n_CM=0\nWEIGHT=" << weight
+          << "\nV1=1\nV2=0\nV3=0\nV4=" << low << "\nV5=" << high << "\nV6=2\n";
+    };
+    object("SunAtTheRunsReading", lo - 0.005, hi + 0.005, 1.0);
+    object("SunAtItsTrueSpeed", lo * 49 / 50 - 0.005, hi * 49 / 50 + 0.005, 10.0);
+  }
+  const TForecastCurve curve = ForecastValues(model.string(), slots, h);
+  ASSERT_EQ(curve.Values.size(), 50u);
+  for (int i = 0; i < kForecastSamples; ++i) EXPECT_EQ(curve.Values[i], 1.0) << "sample " << i + 1;
 }
 
 // Pixels of one colour in rows [0, rows); by default those above the axis, which has coloured

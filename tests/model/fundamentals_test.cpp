@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "astro/time_scales.h"
+#include "model/model_call_fixture.h"
 #include "model/model_container.h"
 #include "model/object_evaluation.h"
 
@@ -68,9 +69,7 @@ TEST(Fundamentals, ModelObjectLoadsTheModuleListOnFirstEvaluation) {
   ASSERT_EQ(model.Count(), 2);
   EventChart natal;
   TPositionSnapshot snap;
-  auto value_at = [&](double t) {
-    return model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, t, 0, false, 0, 0, 1);
-  };
+  auto value_at = [&](double t) { return model.Evaluate(testing::FixedChartCall(snap, natal, 7.3, t), 1); };
   EXPECT_EQ(value_at(0.5), 0.0);  // no list before the module starts it
   StartFundamentals(dir.string());
   // 0.5 x GDP a tenth of a century (3652.5 days) earlier, plus GDP itself while at most 15.

@@ -289,7 +289,7 @@ const char* const kKindKeys[kKindCount] = {
     /* 34 */ "PRICE0~ PRICE2~ PRICE5~ PRICE3",  // stored in this order, PRICE3 read before PRICE5
     /* 35 */ "PRICE1~ PRICE3 PRICE5 PRICE7 PRICE8=-1 PRICE9=-1 PRICE10",
     /* 36 */
-    "PRICE1~ PRICE2~ PRICE3~ PRICE4~ PRICE5~ PRICE6~ PRICE7~ PRICE8~ PRICE_1_1~ PRICE_1_2~ "
+    "PRICE1~ PRICE2~ PRICE3~ PRICE4~ PRICE5~ PRICE6~ PRICE7~ PRICE8~ PRICE_1_1~ PRICE_1_2~ "  // NOLINT(bugprone-suspicious-missing-comma): one entry over two lines
     "PRICE_1_3~ PRICE_1_4~ PRICE_1_5~ PRICE_1_6~ PRICE_1_7~ PRICE_1_8~ PRICE_1_9~ PRICE_1_10~",
     /* 37 */ "PR_M0 PR_M1~ PR_M2",
     /* 38 */ "",

@@ -13,6 +13,7 @@
 
 #include "events/event_kinds.h"
 #include "model/model_container.h"
+#include "model_call_fixture.h"
 #include "object_def_builder.h"
 
 namespace zora {
@@ -77,6 +78,14 @@ struct World {
   void SetSnapLon(int body, double lon) {
     for (auto& s : snaps) s.SnapLon[body] = DoubleToReal48(lon);
   }
+  // The model's call record for these snapshots, with the current chart fixed.
+  ModelCall Call() const {
+    return ModelCall{.snaps = {&snaps[0], &snaps[1], &snaps[2], &snaps[3]},
+                     .chart_cur = &charts[1],
+                     .chart_next = &charts[1],
+                     .step_days = step_days,
+                     .sample_century_time_ut = sample_time};
+  }
 };
 
 // ---- A recording engine: every call is kept; `g_hit` decides the result.
@@ -102,18 +111,11 @@ Result Walk(const TModelObjectDef& d, const World& w, EventEngine engine = &Reco
             std::vector<TEventParams>* found = nullptr, double chart_time = 0.5) {
   g_calls.clear();
   Result r{};
-  const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
-                       {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
-                       w.step_days,
-                       0,
-                       w.sample_time,
-                       chart_time,
-                       0,
-                       false,
-                       false,
-                       0,
-                       0,
-                       nullptr};
+  const EventCall call{.snaps = {&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                       .charts = {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
+                       .step_days = w.step_days,
+                       .sample_time = w.sample_time,
+                       .chart_time = chart_time};
   r.hits = EvaluateObjectWith(engine, d, call, found, r.strength, r.measure, r.value);
   return r;
 }
@@ -288,9 +290,7 @@ struct ModelFixture : ::testing::Test {
   void Add(const TModelObjectDef& d, double weight) { model.AddObject(d, "", weight, 1e10, 1e10, 2.7); }
   double Eval(std::uint8_t mode, std::vector<TEvInfoElementAbout>* info = nullptr) {
     g_calls.clear();
-    return EvaluateModelWith(&RecordingEngine, model, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3],
-                             w.charts[1], w.charts[1], w.step_days, w.sample_time, 0, false, 0, 0, mode, info,
-                             true);
+    return EvaluateModelWith(&RecordingEngine, model, w.Call(), mode, info, true);
   }
   void TearDown() override { g_hit = nullptr; }
 };
@@ -332,6 +332,55 @@ TEST_F(ModelFixture, ValueModesAndSummaries) {
 }
 
 TEST_F(ModelFixture, EmptyModelIsZero) { EXPECT_EQ(Eval(1), 0.0); }
+
+// ---- The model's call record as the engine receives it.
+struct SeenCall {
+  EventCall call;  // the chart pointers are only valid during the evaluation
+  double chart_times[4];
+};
+SeenCall g_seen;
+bool SeeingEngine(const TEventParams&, const EventCall& c, EventResult&) {
+  g_seen.call = c;
+  for (int m = 0; m < 4; ++m) g_seen.chart_times[m] = c.charts[m]->ChartTime;
+  return false;
+}
+
+TEST_F(ModelFixture, TheEngineReadsTheModelCall) {
+  Add(Aspect({0}, {1}, {1}), 1.0);
+  w.charts[2].ChartTime = w.charts[1].ChartTime + 2 * kOneDay;  // the chart two days on
+  const ModelCall moving{.snaps = {&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                         .chart_cur = &w.charts[1],
+                         .chart_next = &w.charts[2],
+                         .step_days = 0.3,
+                         .sample_century_time_ut = 1.25,
+                         .zone_hours = -5.0,
+                         .chart_motion = true,
+                         .observer_lat_deg = 40.7,
+                         .observer_lon_deg = -74.0};
+  EvaluateModelWith(&SeeingEngine, model, moving, 1, nullptr, true);
+  const EventCall& c = g_seen.call;
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(c.snaps[m], &w.snaps[m]) << m;
+  EXPECT_EQ(c.charts[kCur], &w.charts[1]);
+  EXPECT_EQ(c.charts[kNext], &w.charts[2]);
+  // The previous and after-next charts lie on the line through the two given.
+  EXPECT_NEAR(g_seen.chart_times[kPrev], 0.5 - 2 * kOneDay, 1e-12);
+  EXPECT_NEAR(g_seen.chart_times[kNext2], 0.5 + 4 * kOneDay, 1e-12);
+  EXPECT_NEAR(c.chart_step_days, 2.0, 1e-9);
+  EXPECT_EQ(c.chart_time, 0.5);
+  EXPECT_EQ(c.step_days, 0.3);
+  EXPECT_EQ(c.sample_time, 1.25);
+  EXPECT_EQ(c.zone_hours, -5.0);
+  EXPECT_TRUE(c.chart_motion);
+  EXPECT_EQ(c.observer_lat, 40.7);
+  EXPECT_EQ(c.observer_lon, -74.0);
+  EXPECT_FALSE(c.want_time);
+  EXPECT_EQ(c.bars, nullptr);
+
+  // One chart for both moments stands for all four, with no step.
+  EvaluateModelWith(&SeeingEngine, model, w.Call(), 1, nullptr, true);
+  for (int m = 0; m < 4; ++m) EXPECT_EQ(g_seen.call.charts[m], &w.charts[1]) << m;
+  EXPECT_EQ(g_seen.call.chart_step_days, 0.0);
+}
 
 // ---- Kind 3: the pair filter, the third body distinct from the pair, the ranking filter.
 TEST(EvaluateObject, MidpointWalkAndRanking) {
@@ -1014,7 +1063,7 @@ TEST(ModelValue, ShippedModelAspectsOfOneBody) {
     snap.SnapTime = 0.26;
     snap.SnapObliquity = SnapshotObliquity(0.26);
     if (c.transit_sun >= 0) snap.SnapLon[0] = DoubleToReal48(c.transit_sun);
-    const double v = model.Evaluate(snap, snap, snap, snap, natal, natal, 7.3, 0.26, 0, false, 0, 0, 1);
+    const double v = model.Evaluate(testing::FixedChartCall(snap, natal, 7.3, 0.26), 1);
     EXPECT_NEAR(v, c.value, 1e-9) << c.transit_sun;
   }
 }

@@ -156,6 +156,27 @@ std::vector<std::string> Fields(const std::string& text, const std::string& name
   return out;
 }
 
+// A model that cannot be had is a server error naming the file without its folders, logged with
+// the whole path; never a 200 with zeros.
+TEST_F(ApiFixture, AModelThatCannotBeHadIsAServerError) {
+  fs::remove(dir.path() / "base" / kLongTermModel);
+  ::testing::internal::CaptureStderr();
+  const TestResult r = Get("/api/v1/forecast?catalogue=1&index=1&horizon=0&model=long");
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 500) << r->body;
+  EXPECT_TRUE(Has(r->body, std::string("\"error\": \"the calculation failed: cannot read model file ") +
+                               kLongTermModel + ": no such file\""))
+      << r->body;
+  EXPECT_FALSE(Has(r->body, dir.path().string()));
+  EXPECT_TRUE(Has(log, (dir.path() / "base" / kLongTermModel).string())) << log;
+  ExpectApiHeaders(*r);
+  // The other model is still served.
+  const TestResult shorter = Get("/api/v1/forecast?catalogue=1&index=1&horizon=0&model=short");
+  ASSERT_TRUE(shorter);
+  EXPECT_EQ(shorter->status, 200);
+}
+
 TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
   const TestResult r = Get("/api/v1/forecast?catalogue=1&index=1&horizon=1&picture=1");
   ASSERT_TRUE(r);

@@ -183,7 +183,7 @@ class TestClient {
                   const std::string& content_type,
                   const std::vector<std::pair<std::string, std::string>>& headers) {
     std::string request = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
-    for (const auto& [n, v] : headers) request += n + ": " + v + "\r\n";
+    for (const auto& [n, v] : headers) request.append(n).append(": ").append(v).append("\r\n");
     if (!content_type.empty()) request += "Content-Type: " + content_type + "\r\n";
     if (method == "POST" || !body.empty())
       request += "Content-Length: " + std::to_string(body.size()) + "\r\n";

@@ -110,7 +110,7 @@ TEST_F(PageFixture, EmailInAnyScriptIsStoredAsTypedOnceIgnoringCase) {
   for (int i = 0; i < 300; ++i) long_address += "д";
   LogIn(*page, long_address);
   ASSERT_TRUE(page->LoggedIn());
-  EXPECT_EQ(EmailList().size(), stored.size() + 4 + 251 * 2 + 2);
+  EXPECT_EQ(EmailList().size(), stored.size() + 4 + std::size_t{251} * 2 + 2);
 }
 
 TEST_F(PageFixture, EmailListThatCannotBeWrittenKeepsThePageLoggedOut) {

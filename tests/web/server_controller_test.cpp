@@ -85,6 +85,26 @@ TEST_F(SessionFixture, TheControllersTimeoutActs) {
   EXPECT_EQ(store.Find(id), nullptr);
 }
 
+// The idle time is the controller's minutes to the millisecond: a session idle exactly that
+// long lives on, one idle a millisecond longer ends.
+TEST_F(SessionFixture, TheTimeoutEndsASessionJustAfterItsMinutes) {
+  for (double minutes : {0.5, 10.0}) {
+    SCOPED_TRACE(minutes);
+    controller.SessionTimeout = minutes;
+    auto at_limit = store.Create(), beyond = store.Create();
+    LogIn(*at_limit->MainForm);
+    LogIn(*beyond->MainForm);
+    const std::string id_at = at_limit->AppID(), id_beyond = beyond->AppID();
+    at_limit.reset();
+    beyond.reset();
+    now += std::chrono::milliseconds(static_cast<long>(minutes * 60'000));
+    EXPECT_NE(store.Find(id_at), nullptr);
+    now += std::chrono::milliseconds(1);
+    EXPECT_EQ(store.Find(id_beyond), nullptr);
+    store.Clear();
+  }
+}
+
 TEST_F(SessionFixture, TheStoreTurnsVisitorsAwayWhenFullOfLoggedInSessions) {
   auto a = store.Create(), b = store.Create(), c = store.Create();
   ASSERT_TRUE(a && b && c);

@@ -200,6 +200,35 @@ TEST_F(HttpFixture, AlertsNameFilesWithoutTheirFolders) {
   EXPECT_TRUE(Has(log, (dir.path() / "base" / kLongTermModel).string())) << log;
 }
 
+// A page model that is missing or holds no object: an alert naming the file (no folder), the
+// pictures hidden; a flat picture without a word would pass for a forecast.
+TEST_F(HttpFixture, AModelThatCannotBeHadIsAnAlert) {
+  const std::string folder = dir.path().string();
+  const std::string path = NewSession();
+  ASSERT_TRUE(Post(path, LogInBody()));
+  std::filesystem::remove(dir.path() / "base" / kShortTermModel);
+  std::ofstream(dir.path() / "base" / kLongTermModel) << "[OPTIONS]\r\nHEADER=nothing\r\n";
+  const struct {
+    const char* body;
+    std::string alert;
+  } cases[] = {
+      {"IWListbox1=1&IWCheckBox1=on&IWCheckBox2=off&IWEvent=IWButton2",
+       std::string("cannot read model file ") + kShortTermModel + ": no such file</div>"},
+      {"IWListbox1=1&IWCheckBox1=off&IWCheckBox2=on&IWEvent=IWButton2",
+       std::string("model file ") + kLongTermModel + " has no object</div>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    ::testing::internal::CaptureStderr();
+    auto calculate = Post(path, c.body);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(calculate);
+    EXPECT_TRUE(Has(calculate->body, c.alert)) << calculate->body.substr(0, 400);
+    EXPECT_FALSE(Has(calculate->body, folder));
+    EXPECT_TRUE(Has(log, "error shown to a visitor")) << log;
+  }
+}
+
 // Anonymous requests for new sessions, from one address or from many, do not
 // keep real visitors out: an address gets its share per minute, and at the
 // cap the sessions that never logged in make room.

@@ -92,9 +92,10 @@ Sexagesimal negated(Sexagesimal v) {
 // Whole seconds as a packed value composed digit by digit.
 Sexagesimal sexagesimal_of_seconds(long long signed_total) {
   const long long total = signed_total < 0 ? -signed_total : signed_total;
-  Sexagesimal v{static_cast<double>(total) / 3600, static_cast<double>(total / 3600) +
-                                                       static_cast<double>(total / 60 % 60) / 100 +
-                                                       static_cast<double>(total % 60) / 10000};
+  const long long hours = total / 3600, minutes = total / 60 % 60, seconds = total % 60;
+  Sexagesimal v{
+      static_cast<double>(total) / 3600,
+      static_cast<double>(hours) + static_cast<double>(minutes) / 100 + static_cast<double>(seconds) / 10000};
   return signed_total < 0 ? negated(v) : v;
 }
 

@@ -205,7 +205,7 @@ int cmd_backtest(const Args& args) {
     };
     if (a == "--json") {
       json = true;
-    } else if (!has_value) {
+    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
       return usage();
     } else if (a == "--catalogue") {
       catalogue = args[++i];
@@ -272,9 +272,6 @@ int cmd_backtest(const Args& args) {
   }
   report.days = period.Days;
 
-  if (!std::filesystem::exists(model))
-    std::fprintf(stderr, "zora backtest: %s does not exist: a model without objects (every value 0)\n",
-                 model.c_str());
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
   const int count = loader.Count();

@@ -61,6 +61,7 @@ int cmd_chart(const Args& args) {
     } else if (a == "--zone" || a == "--lat" || a == "--lon") {
       const auto x = ParseChartReal(v);
       const double limit = a == "--zone" ? 24.0 : a == "--lat" ? 90.0 : 180.0;
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): error path
       if (!x || std::fabs(*x) > limit) return usage_error("bad value '" + v + "' for " + a);
       if (a == "--zone") {
         chart.Birth.Zone = *x;

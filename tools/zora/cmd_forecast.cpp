@@ -98,7 +98,7 @@ int cmd_forecast(const Args& args) {
     const bool has_value = i + 1 < args.size();
     if (a == "--all") {
       all = true;
-    } else if (!has_value) {
+    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
       return usage();
     } else if (a == "--catalogue") {
       catalogue = args[++i];
@@ -128,9 +128,6 @@ int cmd_forecast(const Args& args) {
     }
   }
   if (catalogue.empty() || model.empty() || (all == (index >= 0))) return usage();
-  if (!std::filesystem::exists(model))
-    std::fprintf(stderr, "zora forecast: %s does not exist: a model without objects (every value 0)\n",
-                 model.c_str());
 
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);

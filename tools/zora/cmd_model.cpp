@@ -1,5 +1,7 @@
 // zora model dump FILE: what the loader understood of a model file.
 // zora model protect IN OUT: writes the protected (scrambled) form of a plain model file.
+// zora model kinds | kind N | template N | reference: the model language from its reference table.
+// zora model check [--json] [--start-folder DIR] FILE...: what the loader would pass over.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,7 +11,9 @@
 #include "base/no_value.h"
 #include "base/windows1252.h"
 #include "commands.h"
+#include "model/model_check.h"
 #include "model/model_container.h"
+#include "model/model_reference_text.h"
 #include "model/wave_curve_text.h"
 
 namespace zora::tool {
@@ -19,7 +23,14 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: zora model dump FILE\n"
-               "       zora model protect IN OUT   (OUT must be named NAME.HPP...)\n");
+               "       zora model protect IN OUT   (OUT must be named NAME.HPP...)\n"
+               "       zora model kinds            list the 51 event kinds\n"
+               "       zora model kind N           the keys of kind N\n"
+               "       zora model template N       an object section of kind N to paste\n"
+               "       zora model reference        the whole reference as Markdown\n"
+               "       zora model check [--json] [--start-folder DIR] FILE...\n"
+               "                                   report what the loader would pass over\n"
+               "                                   (exit 0 clean or warnings only, 1 errors)\n");
   return 2;
 }
 
@@ -65,7 +76,8 @@ int dump(const std::string& file) {
     std::printf("\n");
     const KindLayout layout = LayoutOfKind(d.Kind);
     for (std::size_t f = 0; f < layout.fields.size(); ++f)
-      std::printf("  %s = %s\n", layout.fields[f].key, shown(FieldText(d, f)).c_str());
+      std::printf("  %s = %s%s\n", layout.fields[f].key, shown(FieldText(d, f)).c_str(),
+                  FieldValueNames(d, f).c_str());
   }
   return 0;
 }
@@ -95,11 +107,82 @@ int protect(const std::string& in_file, const std::string& out_file) {
   return 0;
 }
 
+// A kind number 0..50 as typed, or -1.
+int kind_number(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int kind = std::stoi(text);
+  return kind < kKindCount ? kind : -1;
+}
+
+int kind_text(const std::string& text, bool as_template) {
+  const int kind = kind_number(text);
+  if (kind < 0) {
+    std::fprintf(stderr, "zora model: '%s' is not a kind number (0..50)\n", text.c_str());
+    return 2;
+  }
+  std::fputs((as_template ? KindTemplateText(kind) : KindKeysText(kind)).c_str(), stdout);
+  return 0;
+}
+
+int check(const Args& args) {
+  bool json = false;
+  ModelCheckOptions options;
+  std::vector<std::string> files;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--json") {
+      json = true;
+    } else if (a == "--start-folder") {
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "zora model check: --start-folder needs a folder\n");
+        return usage();
+      }
+      options.start_folder = args[++i];
+    } else if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "zora model check: unknown option %s\n", a.c_str());
+      return usage();
+    } else {
+      files.push_back(a);
+    }
+  }
+  if (files.empty()) {
+    std::fprintf(stderr, "zora model check: no model file given\n");
+    return usage();
+  }
+  std::vector<ModelCheckReport> reports;
+  int errors = 0;
+  for (const std::string& file : files) {
+    reports.push_back(CheckModelFile(file, options));
+    errors += reports.back().Errors();
+  }
+  if (json) {
+    std::printf("%s\n", ModelCheckJson(reports).c_str());
+  } else {
+    for (const ModelCheckReport& r : reports) {
+      for (const ModelFinding& f : r.findings) std::printf("%s\n", shown(FindingText(f)).c_str());
+      std::printf("%s: %d objects in %d sections, %d errors, %d warnings\n", r.file.c_str(), r.objects,
+                  r.sections, r.Errors(), r.Warnings());
+    }
+  }
+  return errors > 0 ? 1 : 0;
+}
+
 }  // namespace
 
 int cmd_model(const Args& args) {
   if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
   if (args.size() == 3 && args[0] == "protect") return protect(args[1], args[2]);
+  if (args.size() == 1 && args[0] == "kinds") {
+    std::fputs(KindListText().c_str(), stdout);
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "reference") {
+    std::fputs(ReferenceMarkdown().c_str(), stdout);
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "kind") return kind_text(args[1], false);
+  if (args.size() == 2 && args[0] == "template") return kind_text(args[1], true);
+  if (!args.empty() && args[0] == "check") return check(args);
   return usage();
 }
 

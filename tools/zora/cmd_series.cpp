@@ -109,6 +109,7 @@ bool ReadDatedValues(const std::string& file, std::vector<DatedValue>& out, std:
     std::vector<double> number;
     if (comma == std::string::npos || !ParseMoment(line.substr(0, comma), v.time) ||
         !ParseNumbers(line.substr(comma + 1), 1, number) || !std::isfinite(number[0])) {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): error path
       error = file + ":" + std::to_string(n) + ": not WHEN,VALUE: " + line;
       return false;
     }
@@ -142,7 +143,7 @@ struct RecordPlan {
 
 int series_write(const Args& args) {
   if (args.size() < 2) return series_usage();
-  const std::string out = args[1];
+  const std::string& out = args[1];
   std::vector<RecordPlan> plans;
   std::vector<double> n;
   for (std::size_t i = 2; i < args.size(); ++i) {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "web/http_server.h"
+#include "web/model_start_check.h"
 #include "web/module_start.h"
 #include "web/password_hash.h"
 #include "web/server_config.h"
@@ -169,6 +170,9 @@ int main(int argc, char** argv) {
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
                 zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
+    std::fflush(stdout);
+    // What the loader would pass over in the page's models goes to the log; the start goes on.
+    zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);
     zora::TIWServerController controller;
     controller.SessionTimeout = config.SessionTimeoutMinutes;
     zora::TWebServer server(config, controller);

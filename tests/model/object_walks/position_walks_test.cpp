@@ -40,10 +40,14 @@ struct Result {
 
 Result Evaluate(const TModelObjectDef& d, const Moments& m) {
   Result r{};
-  long double strength = 0, measure = 0, e1 = 0, e2 = 0;
-  r.hits = EvaluateObject(d, m.snaps[0], m.snaps[1], m.snaps[2], m.snaps[3], m.charts[0], m.charts[1],
-                          m.charts[2], m.charts[3], &r.found, strength, measure, e1, e2, 1.0, 0,
-                          m.snaps[1].SnapTime, 0.5, 0, true, false, r.value, 0, 0, nullptr);
+  long double strength = 0, measure = 0;
+  const EventCall call{.snaps = {&m.snaps[0], &m.snaps[1], &m.snaps[2], &m.snaps[3]},
+                       .charts = {&m.charts[0], &m.charts[1], &m.charts[2], &m.charts[3]},
+                       .step_days = 1.0,
+                       .sample_time = m.snaps[1].SnapTime,
+                       .chart_time = 0.5,
+                       .want_time = true};
+  r.hits = EvaluateObject(d, call, &r.found, strength, measure, r.value);
   return r;
 }
 

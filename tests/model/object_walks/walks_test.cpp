@@ -1,6 +1,6 @@
 // The walk calls the event engine directly, with the positions gathered once per object, and
 // makes the engine's first test itself; any other engine is called for every combination. Both
-// ways must give the same hits, sums and output records as the engine's named argument list.
+// ways must give the same hits, sums and output records as the engine's entry, EvaluateEvent.
 
 #include <gtest/gtest.h>
 
@@ -17,17 +17,11 @@ namespace {
 using testing::Put;
 using testing::PutSet;
 
-// The real engine behind another function pointer, through its named argument list: the walk
+// The real engine behind another function pointer, through its entry EvaluateEvent: the walk
 // calls it for every combination.
-bool ThroughArguments(const TEventParams& p, const EventCall& c, EventResult& r) {
-  long double strength = -1, measure = -1, e1 = -1, e2 = -1;
-  const bool hit = EvaluateEvent(p, *c.snaps[kPrev], *c.snaps[kCur], *c.snaps[kNext], *c.snaps[kNext2],
-                                 *c.charts[kPrev], *c.charts[kCur], *c.charts[kNext], *c.charts[kNext2],
-                                 r.out, strength, measure, e1, e2, c.step_days, c.chart_step_days,
-                                 c.sample_time, c.chart_time, c.zone_hours, c.want_time, c.chart_motion,
-                                 c.observer_lat, c.observer_lon, c.bars);
-  EXPECT_EQ(e1, 0);
-  EXPECT_EQ(e2, 0);
+bool ThroughEntry(const TEventParams& p, const EventCall& c, EventResult& r) {
+  long double strength = -1, measure = -1;
+  const bool hit = EvaluateEvent(p, c, r.out, strength, measure);
   r.strength = static_cast<double>(strength);
   r.measure = static_cast<double>(measure);
   return hit;
@@ -68,36 +62,21 @@ struct Outcome {
   std::vector<TEventParams> found;
 };
 
-// With no engine given, the object goes through EvaluateObject's named argument list (the engine
-// itself, called directly).
+// With no engine given, the object goes through EvaluateObject (the engine itself, called
+// directly).
 Outcome WalkWith(EventEngine engine, const TModelObjectDef& d, const Moving& w, bool keep_found,
                  bool want_time) {
   Outcome o{};
   std::vector<TEventParams>* found = keep_found ? &o.found : nullptr;
-  const double step = 7.3, chart_step = 0.365;
-  if (engine == nullptr) {
-    long double e1 = -1, e2 = -1;
-    o.hits = EvaluateObject(d, w.snaps[0], w.snaps[1], w.snaps[2], w.snaps[3], w.charts[0], w.charts[1],
-                            w.charts[2], w.charts[3], found, o.strength, o.measure, e1, e2, step, chart_step,
-                            w.snaps[1].SnapTime, w.charts[1].ChartTime, 0, want_time, false, o.value, 0, 0,
-                            nullptr);
-    EXPECT_EQ(e1, 0);
-    EXPECT_EQ(e2, 0);
-    return o;
-  }
-  const EventCall call{{&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
-                       {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
-                       step,
-                       chart_step,
-                       w.snaps[1].SnapTime,
-                       w.charts[1].ChartTime,
-                       0,
-                       want_time,
-                       false,
-                       0,
-                       0,
-                       nullptr};
-  o.hits = EvaluateObjectWith(engine, d, call, found, o.strength, o.measure, o.value);
+  const EventCall call{.snaps = {&w.snaps[0], &w.snaps[1], &w.snaps[2], &w.snaps[3]},
+                       .charts = {&w.charts[0], &w.charts[1], &w.charts[2], &w.charts[3]},
+                       .step_days = 7.3,
+                       .chart_step_days = 0.365,
+                       .sample_time = w.snaps[1].SnapTime,
+                       .chart_time = w.charts[1].ChartTime,
+                       .want_time = want_time};
+  if (engine == nullptr) o.hits = EvaluateObject(d, call, found, o.strength, o.measure, o.value);
+  else o.hits = EvaluateObjectWith(engine, d, call, found, o.strength, o.measure, o.value);
   return o;
 }
 
@@ -197,7 +176,7 @@ TEST(WalkEngine, DirectCallsGiveWhatTheArgumentListGives) {
   int cases_with_hits = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Outcome general = WalkWith(&ThroughArguments, c.def, w, true, c.want_time);
+    const Outcome general = WalkWith(&ThroughEntry, c.def, w, true, c.want_time);
     const Outcome direct = WalkWith(nullptr, c.def, w, true, c.want_time);
     const Outcome unkept = WalkWith(&DispatchEvent, c.def, w, false, c.want_time);
     for (const Outcome* o : {&direct, &unkept}) {

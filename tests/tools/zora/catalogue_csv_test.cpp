@@ -115,6 +115,7 @@ TEST(CatalogueCsv, BadLinesNameTheirLineNumber) {
   };
   for (const Case& c : cases) {
     try {
+      // NOLINTNEXTLINE(performance-inefficient-string-concatenation): test input
       parse_catalogue_csv(head + good + c.line + "\n" + good);
       ADD_FAILURE() << c.line << " was accepted";
     } catch (const CatalogueCsvError& e) {

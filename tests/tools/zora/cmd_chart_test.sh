@@ -22,6 +22,7 @@ check "the Placidus Ascendant" starts "$(field natal.json Lon 18)" 190.04
 check "every cusp comes with the Ascendant (Placidus)" starts "$(field natal.json Lon 19)" 214.88
 check "Chiron is null" test "$(field natal.json Lon 10)" = null
 check "the node is asked for" test "$(field natal.json PointOn 30)" = 1
+check "the points are named" test "$(field natal.json PointNames 0) $(field natal.json PointNames 27) $(field natal.json PointNames 39)" = '"Sun" "cusp 10 (Midheaven)" "Vertex"'
 check "the Moon's phase is a number" starts "$(field natal.json Phase 1)" 2
 check "no eclipse asked: null moments" grep -q '"PrevEclipseTime": null' natal.json
 # Numbers read back exactly: the moment carries all its digits, not 12.

@@ -52,4 +52,14 @@ expected() {
 check "each value is the weekday's weight" diff <(expected) values.txt
 check "the horizon spans both weekdays" bash -c 'grep -q " 2.5$" values.txt && grep -q " 1$" values.txt'
 
+# A model that cannot be had fails with the file named, no values; one that holds no object too.
+"$zora" forecast --catalogue one.MIL --index 0 --model absent.HYP --today 2026-12-24 >values.txt 2>err.txt
+check "a missing model exits 1" test $? -eq 1
+check "naming it" grep -qx "zora forecast: cannot read model file absent.HYP: no such file" err.txt
+check "without values" test ! -s values.txt
+printf '[OPTIONS]\r\nHEADER=none\r\n' >none.HYP
+"$zora" forecast --catalogue one.MIL --index 0 --model none.HYP --today 2026-12-24 >values.txt 2>err.txt
+check "a model without objects exits 1" test $? -eq 1
+check "saying so" grep -qx "zora forecast: model file none.HYP has no object" err.txt
+
 exit $((failures > 0))
