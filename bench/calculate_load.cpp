@@ -596,13 +596,13 @@ bool RunLoginFlood(int port, Shared& shared, int sessions, double seconds) {
   }
   if (!ok) return false;
   const Phase quiet = RoundsFor(visitors, shared, seconds, ok);
-  Phase flooded;
-  {
+  const Phase flooded = [&] {
     LoginFlood flood(port);
-    flooded = RoundsFor(visitors, shared, seconds, ok);
+    Phase p = RoundsFor(visitors, shared, seconds, ok);
     flood.Stop();
     flood.Report();
-  }
+    return p;
+  }();
   std::printf(
       "%d visitors, %.1f s quiet then %.1f s under the login flood: %.0f then %.0f calculations per second\n",
       sessions, quiet.seconds, flooded.seconds, quiet.calculations / quiet.seconds,

@@ -53,7 +53,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
         if (!s) return reply(NewSessionRedirect(request->ClientAddress));
         // One request of a session at a time: the others wait on its queue, not on a thread,
         // also while a login's password is checked elsewhere.
-        s->Queue->PostAsync(pool_, [this, answer, s, request, reply](TSerialQueue::TDone done) {
+        s->Queue->PostAsync(pool_, [this, answer, s, request, reply](const TSerialQueue::TDone& done) {
           THttpReply finish = [s, reply, done](THttpResponse r) {
             reply(std::move(r));
             s->Touch(TIWApplication::Clock::now());
@@ -111,12 +111,13 @@ THttpResponse TSessionPages::ServePage(TIWApplication& s) {
   return r;
 }
 
-void TSessionPages::Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest&, THttpReply reply) {
+void TSessionPages::Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest&,
+                         const THttpReply& reply) {
   reply(ServePage(*s));
 }
 
 void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
-                         THttpReply reply) {
+                         const THttpReply& reply) {
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
     return reply(PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded."));
@@ -129,12 +130,12 @@ void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRe
   TFormResult form = ApplyFormSubmission(page, fields);
   std::string error;
   if (form.Accepted && form.Event) error = RunPageHandler(form.Event);
-  if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), std::move(reply));
+  if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), reply);
   reply(AfterEvent(*s, error));
 }
 
 void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login,
-                                  THttpReply reply) {
+                                  const THttpReply& reply) {
   auto pending = std::make_shared<TPendingLogin>(std::move(login));
   // Goes on with the login once its verdict is known; whatever escapes is answered with 500.
   auto go_on = [this, s, pending, reply](TPasswordVerdict verdict) {

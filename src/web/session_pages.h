@@ -50,20 +50,20 @@ class TSessionPages {
  private:
   // Answers a request of the session through reply, at once or later (from another thread).
   using TAnswer = void (TSessionPages::*)(const std::shared_ptr<TIWApplication>&, const THttpRequest&,
-                                          THttpReply);
+                                          const THttpReply&);
   THttpHandler SessionRoute(TAnswer answer);
   // Runs work on the pool; whatever escapes it is answered with 500.
   void OnPool(THttpReply reply, std::function<THttpResponse()> work);
   std::string SessionPath(const std::string& id) const { return SessionPrefix() + id; }
   THttpResponse NewSessionRedirect(const std::string& client);
   THttpResponse ServePage(TIWApplication& s);
-  void Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, THttpReply reply);
-  void Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, THttpReply reply);
+  void Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
+  void Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
   // The page after the event: the escaped error (if any) shown as the controller says.
   THttpResponse AfterEvent(TIWApplication& s, const std::string& error);
   // Checks the password of the login the event left on the password pool, then goes on with
   // the login on the worker pool and answers.
-  void CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, THttpReply reply);
+  void CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, const THttpReply& reply);
 
   TIWServerController& controller_;
   const std::shared_ptr<const TPageSettings> settings_;

@@ -59,7 +59,7 @@ void TWorkerPool::Work() {
 }
 
 void TSerialQueue::Post(TWorkerPool& pool, std::function<void()> task) {
-  PostAsync(pool, [task = std::move(task)](TDone done) {
+  PostAsync(pool, [task = std::move(task)](const TDone& done) {
     try {
       task();
     } catch (...) {
