@@ -347,6 +347,7 @@ class Server {
     config_.Threads = 0;  // one worker per core
     config_.MaxSessions = 100000;
     config_.NewSessionsPerMinute = 0;  // no limit: every visitor of the load comes from loopback
+    config_.NewSessionsPerMinutePerPrefix = 0;
     config_.Http.MaxConnections = 100000;
     config_.StartFolder = site.dir.string() + "/";
     config_.Page.BaseDirectory = site.dir.string() + "/";

@@ -108,6 +108,7 @@ struct RunningServer {
     config.Listen = "127.0.0.1";
     config.Port = 0;
     config.NewSessionsPerMinute = 0;  // every visitor of the benchmark comes from loopback
+    config.NewSessionsPerMinutePerPrefix = 0;
     config.Page = TheSite().settings;
     server = std::make_unique<zora::TWebServer>(config, controller);
     port = server->Bind();
