@@ -1,11 +1,13 @@
-// The forecast run's costs: the 50 charts and 50 evaluations of a model, the picture, the GIF,
-// and the whole run as Calculate makes it, for an instrument of the demo catalogue.
+// The forecast run's costs: the 50 charts and 50 evaluations of a model (with and without the
+// explanation), the picture, the GIF, and the whole run as Calculate makes it, for an instrument
+// of the demo catalogue.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <random>
 
 #include "catalogue/catalogue_reader.h"
+#include "forecast/forecast_explain.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
 #include "plot/picture_output.h"
@@ -54,6 +56,19 @@ void BM_ForecastValuesFromSnapshots(benchmark::State& state, const char* model) 
 BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermModel)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same run explained: every sample's objects with their shares and hits, from the same
+// evaluation (against BM_ForecastValuesFromSnapshots, which must not pay for it).
+void BM_ExplainForecastFromSnapshots(benchmark::State& state, const char* model) {
+  Natal natal;
+  const auto h = zora::ForecastHorizon(kToday, 1);
+  const auto snaps = zora::TransitSnapshots(natal.slots, h);
+  for (auto _ : state) benchmark::DoNotOptimize(zora::ExplainForecast(Demo(model), natal.slots, h, snaps));
+}
+BENCHMARK_CAPTURE(BM_ExplainForecastFromSnapshots, short_term, zora::kShortTermModel)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ExplainForecastFromSnapshots, long_term, zora::kLongTermModel)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ForecastPicture(benchmark::State& state) {

@@ -64,14 +64,16 @@ void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
 
 double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPositionSnapshot& prev,
                       const TPositionSnapshot& cur, const TPositionSnapshot& next,
-                      const TPositionSnapshot& after_next, double sample_time, double step_days) {
+                      const TPositionSnapshot& after_next, double sample_time, double step_days,
+                      std::vector<TObjectContribution>* contributions) {
   // The natal chart stands for all four chart moments; no local clock, no observer, the
   // charts' bodies held where they are.
   const ModelCall call{.snaps = {&prev, &cur, &next, &after_next},
                        .chart_cur = &natal,
                        .chart_next = &natal,
                        .step_days = step_days,
-                       .sample_century_time_ut = sample_time};
+                       .sample_century_time_ut = sample_time,
+                       .contributions = contributions};
   return model.Evaluate(call, /*ValueMode=*/1, /*InfoList=*/nullptr, /*ClearInfo=*/true);
 }
 
@@ -103,18 +105,23 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps) {
   TEvList model;
   LoadForecastModel(model, model_file);
+  return ForecastValuesOf(model, slots.natal(), horizon, snaps);
+}
 
+TForecastCurve ForecastValuesOf(const TEvList& model, const TChartRecord& natal,
+                                const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps,
+                                std::vector<std::vector<TObjectContribution>>* shares) {
   TForecastCurve curve;
   curve.Times.reserve(kForecastSamples);
   curve.Values.reserve(kForecastSamples);
 
-  const TChartRecord& natal = slots.natal();
+  if (shares) shares->assign(kForecastSamples, {});
   // By 50, not by the 49 gaps between the samples: the step the page has always passed (see above).
   const double step_days = (horizon.End - horizon.Start) / (kForecastSamples * kOneDay);
   for (int i = 1; i <= kForecastSamples; ++i) {
     const double t = ForecastSampleTime(horizon, i);
     const double value = EvaluateSample(model, natal, snaps[i - 1], snaps[i], snaps[i + 1], snaps[i + 2], t,
-                                        step_days);
+                                        step_days, shares ? &(*shares)[i - 1] : nullptr);
     curve.Times.push_back(t);
     curve.Values.push_back(value);
   }

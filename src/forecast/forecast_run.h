@@ -11,6 +11,7 @@
 #include "catalogue/catalogue_record.h"
 #include "events/position_snapshot.h"
 #include "model/model_container.h"
+#include "model/object_contribution.h"
 #include "plot/raster.h"
 
 namespace zora {
@@ -48,10 +49,12 @@ void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap);
 // One forecast value: the model evaluated at sample_time with the transit snapshots of the
 // previous, current, next and after-next moments (step_days apart) against the natal chart,
 // which stands for all four chart moments. Every forecast value (the page's 50 samples, a
-// backtest's trading days) is evaluated through here.
+// backtest's trading days) is evaluated through here. With `contributions`, the evaluation also
+// gives every object's share of the value (ModelCall::contributions).
 double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPositionSnapshot& prev,
                       const TPositionSnapshot& cur, const TPositionSnapshot& next,
-                      const TPositionSnapshot& after_next, double sample_time, double step_days);
+                      const TPositionSnapshot& after_next, double sample_time, double step_days,
+                      std::vector<TObjectContribution>* contributions = nullptr);
 
 // The transit snapshots of a horizon: entry i is sample i's (ForecastSampleTime), for i = 0 (one
 // sample step before the first) to kForecastSamples + 2 (two after the last), so that every sample
@@ -77,6 +80,13 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 // natal chart.
 TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps);
+
+// A loaded model evaluated at the 50 sample moments, the transit snapshots given; the natal chart
+// is slot 0's. With `shares`, entry i receives the objects' shares of sample i's value, from the
+// same evaluation.
+TForecastCurve ForecastValuesOf(const TEvList& model, const TChartRecord& natal,
+                                const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps,
+                                std::vector<std::vector<TObjectContribution>>* shares = nullptr);
 
 // The picture of a curve: the 600 × 300 white bitmap with the axis and the curve.
 TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& horizon);

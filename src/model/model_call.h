@@ -3,8 +3,11 @@
 // forecast run builds one per sample; the evaluation turns it into the engine's EventCall.
 #pragma once
 
+#include <vector>
+
 #include "events/chart_access.h"
 #include "events/position_snapshot.h"
+#include "model/object_contribution.h"
 
 namespace zora {
 
@@ -26,6 +29,10 @@ struct ModelCall {
   bool chart_motion = false;
   double observer_lat_deg = 0;  // the observer's geographic latitude
   double observer_lon_deg = 0;  // the observer's geographic longitude, east positive
+  // When given, emptied and then receives, in the objects' order, the share of every object that
+  // hit or added anything, taken from the very terms the value is summed from: adding their
+  // Contribution in this order, as long double, gives the value before its rounding to double.
+  std::vector<TObjectContribution>* contributions = nullptr;
 };
 
 }  // namespace zora

@@ -103,7 +103,8 @@ class TEvList {
   // chart one step on, and options): the weighted sum over the objects of weight x object value
   // (ValueMode 1) or weight x hit count (ValueMode 0). Objects of weight 0 are skipped unless
   // InfoList is given; InfoList (emptied first when ClearInfo) receives one summary per object
-  // with at least one hit.
+  // with at least one hit. Call.contributions, when given, receives each object's share with its
+  // hits (model_call.h), from this same evaluation.
   double Evaluate(const ModelCall& Call, std::uint8_t ValueMode,
                   std::vector<TEvInfoElementAbout>* InfoList = nullptr, bool ClearInfo = true) const;
 

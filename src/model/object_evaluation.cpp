@@ -81,7 +81,7 @@ bool MeasureIsMeaningful(const TModelObjectDef& def) {
 int EvaluateObjectWith(EventEngine Engine, const TModelObjectDef& Def, const EventCall& Call,
                        std::vector<TEventParams>* FoundEvents, long double& SumStrength,
                        long double& SumMeasure, long double& ObjectValue) {
-  const ObjectInputs in{Call, FoundEvents, Engine};
+  const ObjectInputs in{Call, FoundEvents, /*found_hits=*/nullptr, Engine};
   ObjectTally tally;
   WalkObject(Def, in, tally);
   SumStrength = tally.strength;
@@ -119,7 +119,7 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCa
 
   // The same positions and options for every object: gathered once, each object walked with
   // them (what EvaluateObjectWith does for one object).
-  const ObjectInputs in{
+  ObjectInputs in{
       EventCall{.snaps = {Call.snaps[kPrev], Call.snaps[kCur], Call.snaps[kNext], Call.snaps[kNext2]},
                 .charts = {&chart_prev, &chart_cur, &chart_next, &chart_next2},
                 .step_days = Call.step_days,
@@ -132,7 +132,14 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCa
                 .observer_lat = Call.observer_lat_deg,
                 .observer_lon = Call.observer_lon_deg,
                 .bars = nullptr},
-      /*found=*/nullptr, Engine};
+      /*found=*/nullptr, /*found_hits=*/nullptr, Engine};
+  // Explaining: each object's hits are gathered by its walk itself, into `events`.
+  std::vector<TObjectContribution>* const explain = Call.contributions;
+  std::vector<TFoundEvent> events;
+  if (explain) {
+    explain->clear();
+    in.found_hits = &events;
+  }
   long double total = 0;
   for (std::int32_t i = 0; i < Model.Count(); ++i) {
     const TModelObject& object = Model.Items(i);
@@ -143,7 +150,13 @@ double EvaluateModelWith(EventEngine Engine, const TEvList& Model, const ModelCa
     const long double value = tally.value, measure = tally.measure;
     // Any mode other than 0 counts as the value mode.
     const long double object_value = ValueMode == 0 ? static_cast<long double>(hits) : value;
-    total += object.Weight * object_value;
+    const long double contribution = object.Weight * object_value;
+    total += contribution;
+    if (explain) {
+      if (hits > 0 || contribution != 0)
+        explain->push_back({i, object.Weight, hits, object_value, contribution, std::move(events)});
+      events.clear();
+    }
     if (InfoList && hits > 0)
       InfoList->emplace_back(i, 0, static_cast<double>(object_value),
                              MeasureIsMeaningful(object.Def) ? static_cast<double>(measure) : kNoValue, 0.0f,

@@ -11,6 +11,7 @@
 #include "base/windows1252.h"
 #include "catalogue/catalogue_reader.h"
 #include "forecast/chart_json.h"
+#include "forecast/forecast_explain.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
 #include "plot/picture_output.h"
@@ -143,10 +144,12 @@ struct TForecastCall {
   TDate Today;
   std::vector<int> Models;  // into kModels
   bool Picture = false;
+  bool Explain = false;  // each sample with the objects that added to it and their events
 };
 
 TForecastCall ReadForecastCall(const std::string& query, const TPageSettings& settings) {
-  const auto p = ReadParameters(query, {"catalogue", "index", "horizon", "today", "model", "picture"});
+  const auto p = ReadParameters(query,
+                                {"catalogue", "index", "horizon", "today", "model", "picture", "explain"});
   TForecastCall call;
   call.Catalogue = Choice(Required(p, "catalogue"), "catalogue", 0, 1);
   call.Index = Choice(Required(p, "index"), "index", 0, 1 << 30);
@@ -165,6 +168,7 @@ TForecastCall ReadForecastCall(const std::string& query, const TPageSettings& se
     call.Models = {0, 1};
   }
   if (const std::string* pic = Optional(p, "picture")) call.Picture = Choice(*pic, "picture", 0, 1) == 1;
+  if (const std::string* e = Optional(p, "explain")) call.Explain = Choice(*e, "explain", 0, 1) == 1;
   return call;
 }
 
@@ -195,13 +199,27 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
   for (std::size_t k = 0; k < call.Models.size(); ++k) {
     const TModelEntry& model = kModels[call.Models[k]];
     const std::string file = settings.BaseDirectory + model.File;
-    const TForecastCurve curve = ForecastValues(file, slots, horizon, snapshots);
+    // Explained or not, the values come from the one evaluation of the forecast.
+    TForecastCurve curve;
+    std::vector<TExplainedSample> explained;
+    if (call.Explain) {
+      explained = ExplainForecast(file, slots, horizon, snapshots);
+      for (const TExplainedSample& s : explained) {
+        curve.Times.push_back(s.Time);
+        curve.Values.push_back(s.Value);
+      }
+    } else {
+      curve = ForecastValues(file, slots, horizon, snapshots);
+    }
     out += k ? ",\n  " : "\n  ";
     out += "{\"model\": " + JsonString(model.Name) + ", \"file\": " + JsonString(model.File) +
            ", \"samples\": [";
-    for (std::size_t i = 0; i < curve.Values.size(); ++i)
+    for (std::size_t i = 0; i < curve.Values.size(); ++i) {
       out += (i ? ", " : "") + std::string("{\"time\": ") + JsonString(IsoUtc(curve.Times[i])) +
-             ", \"value\": " + json_number(curve.Values[i]) + "}";
+             ", \"value\": " + json_number(curve.Values[i]);
+      if (call.Explain) out += ", \"objects\": " + ExplainedObjectsJson(explained[i].Objects);
+      out += "}";
+    }
     out += "]";
     if (call.Picture) {
       const std::string name = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),

@@ -4,7 +4,10 @@
 //   GET /api/v1/catalogues
 //       the two catalogues of the page and their instruments
 //   GET /api/v1/forecast?catalogue=&index=&horizon=[&today=][&model=short|long][&picture=1]
-//       the 50 forecast samples of each model asked for, as the page computes them
+//       [&explain=1]
+//       the 50 forecast samples of each model asked for, as the page computes them; with
+//       explain=1 each sample adds "objects": the objects that added to its value, largest
+//       contribution first, with the events behind each (as "zora forecast --explain --json")
 // The reader runs at once (on an I/O thread) and throws TBadParameter for a bad query; the work
 // runs on the worker pool and returns the JSON body of the answer (it may throw TBadParameter
 // too, for an instrument that the catalogue does not hold).

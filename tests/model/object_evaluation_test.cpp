@@ -333,6 +333,45 @@ TEST_F(ModelFixture, ValueModesAndSummaries) {
 
 TEST_F(ModelFixture, EmptyModelIsZero) { EXPECT_EQ(Eval(1), 0.0); }
 
+// Asked for the objects' shares, the evaluation walks exactly what it walks without (weight 0
+// still skipped), gives the same value, and lists every object that hit with its weight, value,
+// the product it added and each hit's record, strength and measure; the others not at all.
+TEST_F(ModelFixture, ContributionsAreTheTermsOfTheValue) {
+  g_hit = [](const TEventParams& p) { return p.Aspect.BodyB != 3; };
+  g_strength = 0.25;
+  Add(Aspect({0}, {2, 3, 4}, {1}), 2.0);  // hits with B = 2 and 4
+  Add(Aspect({5}, {6}, {1}), 0.0);        // weight 0: not walked
+  Add(Aspect({7}, {3}, {1}), 1.0);        // never hits
+  Add(Aspect({5}, {6}, {1}), -4.0);
+  for (std::uint8_t mode : {0, 1}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const double plain = Eval(mode);
+    const std::size_t plain_calls = g_calls.size();
+    std::vector<TObjectContribution> shares(1);  // emptied first
+    ModelCall call = w.Call();
+    call.contributions = &shares;
+    g_calls.clear();
+    const double value = EvaluateModelWith(&RecordingEngine, model, call, mode, nullptr, true);
+    EXPECT_EQ(value, plain);
+    EXPECT_EQ(g_calls.size(), plain_calls);
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].Index, 0);
+    EXPECT_EQ(shares[0].Weight, 2.0);
+    EXPECT_EQ(shares[0].Hits, 2);
+    EXPECT_EQ(shares[0].ObjectValue, mode == 0 ? 2.0L : 0.5L);
+    EXPECT_EQ(shares[0].Contribution, 2.0L * shares[0].ObjectValue);
+    ASSERT_EQ(shares[0].Events.size(), 2u);
+    EXPECT_EQ(shares[0].Events[0].Event.Aspect.BodyB, 2);
+    EXPECT_EQ(shares[0].Events[1].Event.Aspect.BodyB, 4);
+    EXPECT_EQ(shares[0].Events[1].Event.HitMark, kHitMark);
+    EXPECT_EQ(shares[0].Events[1].Strength, 0.25);
+    EXPECT_EQ(shares[0].Events[1].Measure, 2.0);
+    EXPECT_EQ(shares[1].Index, 3);
+    EXPECT_EQ(shares[1].Contribution, -4.0L * shares[1].ObjectValue);
+    EXPECT_EQ(static_cast<double>(shares[0].Contribution + shares[1].Contribution), value);
+  }
+}
+
 // ---- The model's call record as the engine receives it.
 struct SeenCall {
   EventCall call;  // the chart pointers are only valid during the evaluation

@@ -12,7 +12,9 @@
 #include "api_fixture.h"
 #include "astro/chart_compute.h"
 #include "catalogue/catalogue_record.h"
+#include "forecast/forecast_explain.h"
 #include "forecast/forecast_run.h"
+#include "web/api_json_text.h"
 
 namespace zora::testing {
 namespace {
@@ -70,6 +72,7 @@ TEST_F(ApiFixture, BadParametersAre400NamingTheParameter) {
       {"/api/v1/forecast?catalogue=0&index=0&horizon=0&today=2026-02-30", "today"},
       {"/api/v1/forecast?catalogue=0&index=0&horizon=0&model=medium", "model"},
       {"/api/v1/forecast?catalogue=0&index=0&horizon=0&picture=yes", "picture"},
+      {"/api/v1/forecast?catalogue=0&index=0&horizon=0&explain=2", "explain"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -225,6 +228,33 @@ TEST_F(ApiFixture, ForecastGivesTheSamplesThePageComputes) {
   EXPECT_EQ(Fields(one->body, "value").size(), 50u);
   EXPECT_TRUE(Fields(one->body, "picture").empty());
   EXPECT_TRUE(Has(one->body, "\"today\": \"2026-12-19\""));
+}
+
+// explain=1: every sample carries the objects behind its value, exactly as the forecast layer
+// explains the same run, and the values are those of the run without it.
+TEST_F(ApiFixture, ForecastExplainedGivesEachSamplesObjects) {
+  const TestResult plain = Get("/api/v1/forecast?catalogue=1&index=1&horizon=1&model=short");
+  const TestResult r = Get("/api/v1/forecast?catalogue=1&index=1&horizon=1&model=short&explain=1");
+  ASSERT_TRUE(plain && r);
+  ASSERT_EQ(r->status, 200) << r->body;
+  EXPECT_EQ(Fields(r->body, "value"), Fields(plain->body, "value"));
+  EXPECT_TRUE(Fields(plain->body, "objects").empty());
+
+  TChartSlots slots;
+  ComputeNatalChart(slots, EncodeCatalogueRecord(catalogue_record(BirthData{.name = "CAC 40"})));
+  const TForecastHorizon h = ForecastHorizon(TDate{2026, 12, 19}, 1);
+  const auto snaps = TransitSnapshots(slots, h);
+  const auto samples = ExplainForecast(config.Page.BaseDirectory + kShortTermModel, slots, h, snaps);
+  ASSERT_EQ(samples.size(), 50u);
+  std::size_t at = 0;
+  int listed = 0;
+  for (const TExplainedSample& s : samples) {
+    const std::string objects = "\"objects\": " + ExplainedObjectsJson(s.Objects) + "}";
+    at = r->body.find(objects, at);
+    ASSERT_NE(at, std::string::npos) << IsoUtc(s.Time);
+    listed += static_cast<int>(s.Objects.size());
+  }
+  EXPECT_GT(listed, 0);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // zora backtest --catalogue FILE --index N --model FILE --prices CSV [--column NAME]
 //               [--start DATE] [--from DATE] [--to DATE] [--split DATE] [--lead DAYS]
-//               [--shuffles N] [--seed N] [--json] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]
+//               [--shuffles N] [--seed N] [--json] [--gif OUT] [--csv OUT] [--swiss PATH]
+//               [--ephemeris-mode N]
 // Scores a model's forecast curve against daily prices (src/forecast/backtest.h says how) and
-// prints a table, or the same as JSON; --gif draws the price and forecast curves. Progress goes
+// prints a table, or the same as JSON; --gif draws the price and forecast curves; --csv writes
+// the curve that was scored, day by day. Progress goes
 // to standard error when the run takes longer than a second.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -15,6 +18,7 @@
 #include "astro/swiss_ephemeris.h"
 #include "astro/time_scales.h"
 #include "base/json_text.h"
+#include "base/no_value.h"
 #include "base/windows1252.h"
 #include "catalogue/catalogue_reader.h"
 #include "commands.h"
@@ -32,7 +36,7 @@ int usage() {
                "usage: zora backtest --catalogue FILE --index N --model FILE --prices CSV\n"
                "                     [--column NAME] [--start DATE] [--from DATE] [--to DATE]\n"
                "                     [--split DATE] [--lead DAYS] [--shuffles N] [--seed N]\n"
-               "                     [--json] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]\n"
+               "                     [--json] [--gif OUT] [--csv OUT] [--swiss PATH] [--ephemeris-mode N]\n"
                "  --prices CSV   daily prices: date,<columns> or business_day,<columns>\n"
                "  --column NAME  the price column (default: 'close', or the only one)\n"
                "  --start DATE   the date of business day 0 (business_day files)\n"
@@ -43,6 +47,8 @@ int usage() {
                "  --seed N       the shifts' random seed (default 1)\n"
                "  --json         print JSON instead of the table\n"
                "  --gif OUT      draw the price and the forecast curve\n"
+               "  --csv OUT      write date,forecast,price,detrended_log_price, one row per trading day\n"
+               "                 (the detrended log price is empty within 10 days of either end)\n"
                "  --swiss, --ephemeris-mode  as in zora forecast\n");
   return 2;
 }
@@ -186,10 +192,25 @@ void PrintJson(const Report& r) {
   std::fputs(out.c_str(), stdout);
 }
 
+// The scored curve, day by day: the forecast value, the price and the detrended log price the
+// correlation reads (empty where it has none), each number as it reads back exactly.
+bool WriteCurveCsv(const std::string& file, const std::vector<TDate>& days,
+                   const std::vector<double>& forecast, const std::vector<double>& prices) {
+  const std::vector<double> detrended = DetrendedLogPrice(prices);
+  auto number = [](double v) { return IsMissing(v) || !std::isfinite(v) ? std::string() : json_number(v); };
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << "date,forecast,price,detrended_log_price\n";
+  for (std::size_t k = 0; k < days.size(); ++k)
+    out << IsoDate(days[k]) << ',' << number(forecast[k]) << ',' << number(prices[k]) << ','
+        << number(detrended[k]) << '\n';
+  out.close();
+  return static_cast<bool>(out);
+}
+
 }  // namespace
 
 int cmd_backtest(const Args& args) {
-  std::string catalogue, model, prices_file, gif;
+  std::string catalogue, model, prices_file, gif, csv_out;
   long long index = -1, lead = 5, shifts = 1000, seed = static_cast<long long>(kDefaultBacktestSeed);
   bool json = false;
   TPriceCsvOptions csv;
@@ -217,6 +238,8 @@ int cmd_backtest(const Args& args) {
       csv.Column = args[++i];
     } else if (a == "--gif") {
       gif = args[++i];
+    } else if (a == "--csv") {
+      csv_out = args[++i];
     } else if (a == "--index") {
       if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
     } else if (a == "--lead") {
@@ -307,6 +330,8 @@ int cmd_backtest(const Args& args) {
   else PrintTable(report);
   std::fflush(stdout);
 
+  if (!csv_out.empty() && !WriteCurveCsv(csv_out, report.days, forecast, period.Prices))
+    return fail("cannot write " + csv_out);
   if (!gif.empty()) {
     std::vector<double> times;
     for (const TDate& d : report.days) times.push_back(CalendarToTime(d.Year, d.Month, d.Day, 12.0));

@@ -49,6 +49,7 @@ class Runner {
         tally_(tally),
         by_strength_(value_is_strength),
         direct_(in.engine == &DispatchEvent),
+        keep_(in.found != nullptr || in.found_hits != nullptr),
         call_(in.call) {}
 
   // The engine reads these positions from now on (the aspect kind's motion synthesis).
@@ -74,7 +75,7 @@ class Runner {
   // The engine, for a combination already checked. Its output record is only read when it is
   // kept, and so only made a copy of the combination's record then.
   void Call(const TEventParams& p) {
-    if (in_.found) out_ = p;
+    if (keep_) out_ = p;
     EventResult result{out_};
     const bool hit = direct_ ? DispatchEvent(p, call_, result) : in_.engine(p, call_, result);
     if (hit) Hit(out_, p.Mode, result.strength, result.measure);
@@ -89,7 +90,11 @@ class Runner {
       tally_.measure += measure;
     }
     tally_.value += by_strength_ ? strength : 1.0L;
-    if (in_.found) in_.found->push_back(out);
+    if (keep_) {
+      if (in_.found) in_.found->push_back(out);
+      if (in_.found_hits)
+        in_.found_hits->push_back({out, static_cast<double>(strength), static_cast<double>(measure)});
+    }
   }
 
   const ObjectInputs& in() const { return in_; }
@@ -103,6 +108,7 @@ class Runner {
   ObjectTally& tally_;
   bool by_strength_;
   bool direct_;       // the engine is DispatchEvent: called directly
+  bool keep_;         // the hits' output records are kept (found or found_hits given)
   EventCall call_;    // the positions the engine reads (synthesised ones for motion synthesis)
   TEventParams out_;  // the engine's output record, reused across calls
 };

@@ -7,6 +7,7 @@
 #include "events/evaluate_event.h"
 #include "events/event_call.h"
 #include "model/model_object.h"
+#include "model/object_contribution.h"
 #include "model/object_evaluation.h"
 #include "model/object_walks/param_keys.h"
 
@@ -18,6 +19,8 @@ struct ObjectInputs {
   // in the form the event engine reads them.
   EventCall call;
   std::vector<TEventParams>* found = nullptr;
+  // Every hit's output record with its strength and measure, when given.
+  std::vector<TFoundEvent>* found_hits = nullptr;
   // The event engine called for each combination.
   EventEngine engine = &DispatchEvent;
 };

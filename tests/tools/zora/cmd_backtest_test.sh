@@ -31,6 +31,32 @@ check "standard error holds progress lines only" \
   bash -c '! tr "\r" "\n" <err.txt | grep -v -e "^zora backtest: [a-z ]* [0-9]*/[0-9]* *$" -e "^$" | grep -q .'
 check "the picture is a GIF" is_gif msft.gif
 
+# The curve that was scored, day by day: the prices as the file gives them, the detrended log
+# price (log P minus its centred 21-day mean) where the window fits, the forecast for every day.
+"$zora" backtest "${msft[@]}" --shuffles 10 --csv curve.csv >/dev/null
+check "--csv exits 0" test $? -eq 0
+check "the CSV header" test "$(head -1 curve.csv)" = "date,forecast,price,detrended_log_price"
+check "one row per trading day" test "$(wc -l <curve.csv)" -eq 250
+check "dates and prices as in the price file" \
+  diff <(tail -n +2 curve.csv | cut -d, -f1,3) <(tail -n +2 "$src/data/prices/MSFT.csv" | awk -F, '{print $1 "," $5 + 0}')
+check "a forecast value every day" test "$(tail -n +2 curve.csv | cut -d, -f2 | grep -cE '^-?[0-9.e+-]+$')" -eq 249
+check "no detrended value within 10 days of either end" \
+  test "$(tail -n +2 curve.csv | cut -d, -f4 | grep -c '^$')" -eq 20
+check "the detrended log price is log P minus its centred mean" awk -F, '
+  NR > 1 { d[NR - 1] = $1; p[NR - 1] = $3; t[NR - 1] = $4 }
+  END {
+    bad = 0
+    for (i = 11; i <= 239; ++i) {
+      s = 0; for (j = i - 10; j <= i + 10; ++j) s += log(p[j])
+      x = log(p[i]) - s / 21
+      if (t[i] == "" || (x - t[i]) > 1e-12 || (t[i] - x) > 1e-12) { print "row " i ": " t[i] " vs " x; bad = 1 }
+    }
+    exit bad
+  }' curve.csv
+"$zora" backtest "${msft[@]}" --shuffles 10 --csv no/such/folder/curve.csv >/dev/null 2>err.txt
+check "an unwritable CSV exits 1" test $? -eq 1
+check "naming it" grep -q "zora backtest: cannot write no/such/folder/curve.csv" err.txt
+
 # The same as JSON, and the same figures for the same seed.
 "$zora" backtest "${msft[@]}" --split 2001-04-01 --shuffles 200 --json >run1.json
 check "JSON exits 0" test $? -eq 0
