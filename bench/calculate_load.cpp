@@ -135,6 +135,7 @@ struct Shared {
   std::map<std::string, std::uint64_t> pictures;  // every picture URL fetched, with its content's hash
   std::vector<std::string> errors;
   std::atomic<long> calculations{0};
+  std::atomic<long> logins_told_to_wait{0};  // logins that found the password checks' queue full
 
   void Error(const std::string& what) {
     std::lock_guard<std::mutex> g(lock);
@@ -165,7 +166,23 @@ class Visitor {
     if (!page || page->status != 200) return Fail("the first page answered " + Status(page));
     latencies[kStart].push_back(Clock::now() - t0);
     const std::string email = "visitor" + std::to_string(number_) + "%40example.com";
-    return Post(kLogin, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10").has_value();
+    // A login that finds the password checks' queue full is told to wait, as after a failure:
+    // the visitor tries again a moment later (the login's time is the whole of it).
+    const auto login0 = Clock::now();
+    for (int attempt = 0; attempt < 600; ++attempt) {
+      auto r = client_.Post(path_, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10",
+                            "application/x-www-form-urlencoded");
+      if (!r || r->status != 200) return Fail("login answered " + Status(r));
+      if (r->body.find("Too many failed logins; please wait") != std::string::npos) {
+        ++shared_.logins_told_to_wait;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      if (r->body.find("iw-alert") != std::string::npos) return Fail("login refused");
+      latencies[kLogin].push_back(Clock::now() - login0);
+      return true;
+    }
+    return Fail("login told to wait for a minute");
   }
 
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
@@ -691,6 +708,9 @@ int main(int argc, char** argv) {
         std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
                     p.p99);
       }
+      if (shared.logins_told_to_wait)
+        std::printf("  logins told to wait (the password checks' queue full), tried again: %ld\n",
+                    shared.logins_told_to_wait.load());
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;
