@@ -49,11 +49,18 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(d.Http.RequestDeadline, std::chrono::seconds(10));
   EXPECT_TRUE(d.Http.TrustedProxies.empty());
   EXPECT_EQ(d.NewSessionsPerMinute, 60);
+  EXPECT_EQ(d.NewSessionsPerMinutePerPrefix, 300);
+  EXPECT_EQ(d.Prefixes.V4, 24);
+  EXPECT_EQ(d.Prefixes.V6, 64);
+  EXPECT_EQ(d.PasswordCheckThreads, 2);
+  EXPECT_EQ(d.PasswordCheckQueue, 16);
   std::ofstream(file) << "[server]\nmax_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
                          "request_deadline = 2.5\nkeep_alive_timeout = 1\nmax_connections = 50\n"
                          "max_connections_per_address = 5\nio_threads = 1\nthreads = 3\n"
                          "trusted_proxies = 127.0.0.1, ::1\nanonymous_session_timeout = 30\n"
                          "new_sessions_per_minute = 0\nlogin_backoff = 2\nlogin_backoff_max = 60\n"
+                         "new_sessions_per_minute_per_prefix = 40\nprefix_length_ipv4 = 16\n"
+                         "prefix_length_ipv6 = 48\npassword_check_threads = 1\npassword_check_queue = 0\n"
                          "[page]\nbase_directory = base\naccess_password_hash = x\n";
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.Http.MaxHeaderBytes, 4096u);
@@ -70,9 +77,18 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.NewSessionsPerMinute, 0);
   EXPECT_DOUBLE_EQ(c.LoginBackoffSeconds, 2);
   EXPECT_DOUBLE_EQ(c.LoginBackoffMaxSeconds, 60);
-  std::ofstream(file)
-      << "[server]\nmax_header_bytes = 10\n[page]\nbase_directory = base\naccess_password_hash = x\n";
-  EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
+  EXPECT_EQ(c.NewSessionsPerMinutePerPrefix, 40);
+  EXPECT_EQ(c.Prefixes.V4, 16);
+  EXPECT_EQ(c.Prefixes.V6, 48);
+  EXPECT_EQ(c.PasswordCheckThreads, 1);
+  EXPECT_EQ(c.PasswordCheckQueue, 0);
+  // Out of range: more password check threads than may run at once, a prefix longer than the address.
+  for (const char* bad : {"max_header_bytes = 10", "password_check_threads = 5", "prefix_length_ipv4 = 33",
+                          "prefix_length_ipv6 = 129"}) {
+    std::ofstream(file) << "[server]\n"
+                        << bad << "\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+    EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error) << bad;
+  }
 }
 
 // An installed server keeps its files out of the program's folder: the start folder and the
