@@ -16,6 +16,7 @@
 #include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/password_hash.h"
+#include "web/server_controller.h"
 
 namespace {
 
@@ -101,6 +102,23 @@ void BM_EmailListLoginOfANewAddress(benchmark::State& state) {
   fs::remove(file);
 }
 BENCHMARK(BM_EmailListLoginOfANewAddress)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A new session when the store is full of 10 000 sessions not logged in, from 250 prefixes: the
+// one to end is chosen among them all.
+void BM_NewSessionAtTheCap(benchmark::State& state) {
+  zora::TIWServerController controller;
+  auto settings = std::make_shared<const zora::TPageSettings>(TheSite().settings);
+  zora::TSessionPolicy policy;
+  policy.NewSessionsPerMinute = 0;
+  zora::TSessionStore store(controller, settings, 10000, zora::TSessionStore::Clock::now, policy);
+  auto address = [](long n) {
+    return "10." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250) + ".1";
+  };
+  long n = 0;
+  for (; n < 10000; ++n) store.Create(address(n));
+  for (auto _ : state) benchmark::DoNotOptimize(store.Create(address(n++)));
+}
+BENCHMARK(BM_NewSessionAtTheCap)->Unit(benchmark::kMicrosecond);
 
 // One server for the HTTP cases; requests on one keep-alive connection.
 struct RunningServer {

@@ -30,6 +30,11 @@ void TIWApplication::LoginFormShown(Clock::time_point now) {
   form_shown_ = now;
 }
 
+TIWApplication::TActivity TIWApplication::Activity() const {
+  std::lock_guard<std::mutex> g(access_lock_);
+  return {last_access_, form_shown_};
+}
+
 std::optional<TIWApplication::Clock::time_point> TIWApplication::LoginFormShownAt() const {
   std::lock_guard<std::mutex> g(access_lock_);
   return form_shown_;
@@ -81,11 +86,12 @@ TSessionStore::Clock::duration TSessionStore::Timeout() const {
       std::chrono::duration<double>(controller_.SessionTimeout * 60));
 }
 
-bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point now) const {
+bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point last_access,
+                            Clock::time_point now) const {
   const bool logged_in = s.MainForm && s.MainForm->LoggedIn();
   const Clock::duration limit = logged_in ? Timeout()
                                           : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
-  return now - s.LastAccess() > limit;
+  return now - last_access > limit;
 }
 
 TSessionStore::Bucket* TSessionStore::Refilled(Buckets& buckets, const std::string& key,
@@ -127,10 +133,9 @@ void TSessionStore::TakeExpired(Clock::time_point now, std::vector<std::shared_p
 
 bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
   if (sessions_.size() < max_sessions_) return true;
-  TakeExpired(now, ended);
-  if (sessions_.size() < max_sessions_) return true;
-  // The session to end: not logged in; first one whose visitor is not at the login form, then
-  // one of the prefix that holds the most sessions, then the one idle longest.
+  // One walk: the expired sessions end; if none has, the session to end: not logged in; first
+  // one whose visitor is not at the login form, then one of the prefix that holds the most
+  // sessions, then the one idle longest.
   struct Rank {
     bool at_form;
     std::size_t held;
@@ -143,15 +148,25 @@ bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<
   };
   auto victim = sessions_.end();
   Rank best{};
-  for (auto it = sessions_.begin(); it != sessions_.end(); ++it) {
+  bool freed = false;
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
     const TIWApplication& s = *it->second;
-    if (s.MainForm && s.MainForm->LoggedIn()) continue;
-    const auto shown = s.LoginFormShownAt();
-    const auto held = per_prefix_.find(s.Prefix);
-    const Rank rank{shown && now - *shown < policy_.AnonymousTimeout,
-                    held == per_prefix_.end() ? 0 : held->second, s.LastAccess()};
-    if (victim == sessions_.end() || rank.Before(best)) victim = it, best = rank;
+    const TIWApplication::TActivity activity = s.Activity();
+    if (Expired(s, activity.LastAccess, now)) {
+      it = Drop(it, ended);  // the victim so far is another session: it stays valid
+      freed = true;
+      continue;
+    }
+    if (!freed && !(s.MainForm && s.MainForm->LoggedIn())) {
+      const auto& shown = activity.LoginFormShownAt;
+      const auto held = per_prefix_.find(s.Prefix);
+      const Rank rank{shown && now - *shown < policy_.AnonymousTimeout,
+                      held == per_prefix_.end() ? 0 : held->second, activity.LastAccess};
+      if (victim == sessions_.end() || rank.Before(best)) victim = it, best = rank;
+    }
+    ++it;
   }
+  if (freed) return true;
   if (victim == sessions_.end()) return false;
   Drop(victim, ended);
   return true;

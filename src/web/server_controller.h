@@ -52,6 +52,12 @@ class TIWApplication {
   void LoginFormShown(Clock::time_point now);
   // When the login form was last shown; empty when never.
   std::optional<Clock::time_point> LoginFormShownAt() const;
+  // Both at once.
+  struct TActivity {
+    Clock::time_point LastAccess;
+    std::optional<Clock::time_point> LoginFormShownAt;
+  };
+  TActivity Activity() const;
 
   // The prefix of the address the session was started from (set before the store holds it).
   std::string Prefix;
@@ -157,7 +163,10 @@ class TSessionStore {
   TIWServerController& Controller() { return controller_; }
 
  private:
-  bool Expired(const TIWApplication& s, Clock::time_point now) const;
+  bool Expired(const TIWApplication& s, Clock::time_point now) const {
+    return Expired(s, s.LastAccess(), now);
+  }
+  bool Expired(const TIWApplication& s, Clock::time_point last_access, Clock::time_point now) const;
   bool AdmitNew(const std::string& client, const std::string& prefix, Clock::time_point now);
   // Moves the session out of the store into ended (the caller holds the lock).
   using Sessions = std::map<std::string, std::shared_ptr<TIWApplication>>;
