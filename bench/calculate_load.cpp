@@ -6,8 +6,9 @@
 //       options, two weeks) and fetch both pictures. Checks: no error response, every address
 //       exactly once in the e-mail list, every picture URL a file of its own whose content is
 //       the picture computed directly for that instrument (byte for byte) and stays what its
-//       visitor fetched. Reports calculations per second, latency p50/p99 of each request kind,
-//       the time to the first byte of a new visitor and the peak memory of the process.
+//       visitor fetched until it is removed; says what Temp holds after the run. Reports calculations per
+//       second, latency p50/p99 of each request kind, the time to the first byte of a new visitor and the
+//       peak memory of the process.
 //   calculate_load --curve [SECONDS]       Calculate alone (and the pictures fetched) with 1, 2,
 //       4, 8, 16 and 32 sessions in turn: the scaling curve.
 //   calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -485,12 +487,25 @@ bool CheckFiles(const Site& site, Shared& shared, int visitors) {
       ok = false;
     }
   }
-  std::size_t changed = 0;
+  // A picture replaced on its page is removed after a grace: gone is fine, changed is not.
+  std::size_t changed = 0, removed = 0;
   for (const auto& [url, hash] : shared.pictures) {
     std::ifstream in(site.dir / "Temp" / url.substr(6), std::ios::binary);
+    if (!in) {
+      ++removed;
+      continue;
+    }
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (Hash(bytes) != hash) ++changed;
   }
+  std::uintmax_t temp_bytes = 0;
+  std::size_t temp_files = 0;
+  for (const auto& e : fs::directory_iterator(site.dir / "Temp")) {
+    ++temp_files;
+    temp_bytes += e.file_size();
+  }
+  std::printf("Temp after the run: %zu files, %ju bytes (%zu of the pictures shown already removed)\n",
+              temp_files, temp_bytes, removed);
   if (changed) {
     std::printf("check: %zu pictures changed after their visitor fetched them\n", changed);
     ok = false;

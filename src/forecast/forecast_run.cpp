@@ -134,14 +134,20 @@ TBitmap ForecastPicture(const TForecastCurve& curve, const TForecastHorizon& hor
   return DrawForecastPicture(values, horizon.Start, horizon.End);
 }
 
-std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
-                        const TDate& today, const std::string& temp_folder, TTransitTable* transits) {
+TSavedPicture ForecastRunPicture(const std::string& model_file, TChartSlots& slots, int horizon_item,
+                                 const TDate& today, const std::string& temp_folder, TTransitTable* transits,
+                                 const TPictureNaming& naming) {
   const TForecastHorizon horizon = ForecastHorizon(today, horizon_item);
   const TForecastCurve curve = transits ? ForecastValues(model_file, slots, horizon,
                                                          transits->Get(slots, horizon, today)->Snapshots)
                                         : ForecastValues(model_file, slots, horizon);
   const TBitmap picture = ForecastPicture(curve, horizon);
-  return SaveNewPicture(picture, temp_folder, kPicturePrefix, kPictureExtension).Name;
+  return SaveNewPicture(picture, temp_folder, kPicturePrefix, kPictureExtension, naming);
+}
+
+std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
+                        const TDate& today, const std::string& temp_folder, TTransitTable* transits) {
+  return ForecastRunPicture(model_file, slots, horizon_item, today, temp_folder, transits, {}).Name;
 }
 
 }  // namespace zora

@@ -12,6 +12,7 @@
 #include "events/position_snapshot.h"
 #include "model/model_container.h"
 #include "model/object_contribution.h"
+#include "plot/picture_output.h"
 #include "plot/raster.h"
 
 namespace zora {
@@ -99,5 +100,10 @@ class TTransitTable;
 std::string ForecastRun(const std::string& model_file, TChartSlots& slots, int horizon_item,
                         const TDate& today, const std::string& temp_folder,
                         TTransitTable* transits = nullptr);
+// The same run with the picture named by `naming`, answering all the save says: the name and
+// size, or why nothing was written.
+TSavedPicture ForecastRunPicture(const std::string& model_file, TChartSlots& slots, int horizon_item,
+                                 const TDate& today, const std::string& temp_folder, TTransitTable* transits,
+                                 const TPictureNaming& naming);
 
 }  // namespace zora

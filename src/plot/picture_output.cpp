@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <system_error>
 #include <vector>
 
 #include "base/number_helpers.h"
@@ -82,6 +85,34 @@ std::pair<int, int> LocalMonthDay() {
   return {local.tm_mon + 1, local.tm_mday};
 }
 
+// Fills `bytes` from the kernel's cryptographic random source; false when it cannot.
+bool SecretRandom(unsigned char* bytes, std::size_t n) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = ::getrandom(bytes + got, n - got, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return false;
+    got += static_cast<std::size_t>(r);
+  }
+  return true;
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t n) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (std::size_t i = 0; i < n; ++i) {
+    out += kHex[bytes[i] >> 4];
+    out += kHex[bytes[i] & 15];
+  }
+  return out;
+}
+
+bool IsLowerHex(std::string_view s) {
+  return s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string ErrorText(int error) { return std::generic_category().message(error); }
+
 }  // namespace
 
 void ReseedPictureRandom() {
@@ -145,11 +176,30 @@ TPictureNumberRange PictureNumbers(int width) {
   return {static_cast<int>(first), static_cast<int>(first * 10 - 1)};
 }
 
+std::string NamedPictureFileName(std::string_view plain, std::string_view extension,
+                                 const TPictureNaming& naming, std::string_view secret_hex) {
+  std::string name;
+  if (!naming.Instance.empty()) name += naming.Instance + "-";
+  std::string_view stem = plain;
+  if (stem.size() >= extension.size() && stem.substr(stem.size() - extension.size()) == extension)
+    stem.remove_suffix(extension.size());
+  name += stem;
+  if (!secret_hex.empty()) {
+    name += '-';
+    name += secret_hex;
+  }
+  name += extension;
+  return name;
+}
+
 TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std::string_view prefix,
-                             std::string_view extension) {
+                             std::string_view extension, const TPictureNaming& naming) {
   TSavedPicture result;
   const std::optional<std::vector<std::uint8_t>> bytes = EncodeGif(bitmap);
-  if (!bytes) return result;
+  if (!bytes) {
+    result.Error = "the picture could not be encoded";
+    return result;
+  }
   const auto [month, day] = LocalMonthDay();
   std::string dir(folder);
   if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -162,29 +212,52 @@ TSavedPicture SaveNewPicture(const TBitmap& bitmap, std::string_view folder, std
     const TPictureNumberRange range = PictureNumbers(width);
     for (int draw = 0; draw < kDraws; ++draw) {
       const int number = range.First + PictureRandom(range.Last - range.First + 1);
-      const std::string name = PictureFileName(month, day, prefix, number, extension);
+      std::string name = PictureFileName(month, day, prefix, number, extension);
+      if (!naming.Instance.empty() || naming.SecretBytes > 0) {
+        unsigned char secret[32];
+        const std::size_t n = naming.SecretBytes > 0
+                                  ? static_cast<std::size_t>(std::clamp(naming.SecretBytes, 8, 32))
+                                  : 0;
+        if (n > 0 && !SecretRandom(secret, n)) {
+          result.Error = "no random source: " + ErrorText(errno);
+          result.Attempted = NamedPictureFileName(name, extension, naming, "");
+          return result;
+        }
+        name = NamedPictureFileName(name, extension, naming, Hex(secret, n));
+      }
       const std::string path = dir + name;
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                             0644);
       if (fd < 0) {
         if (errno == EEXIST) continue;
-        return result;  // folder missing, no access, no space: nothing written
+        result.Error = ErrorText(errno);  // folder missing, no access, no space: nothing written
+        result.Attempted = name;
+        return result;
       }
       const bool ok = WriteAll(fd, *bytes);
+      const int write_error = errno;
       if (::close(fd) != 0 || !ok) {
+        result.Error = ErrorText(ok ? errno : write_error);
+        result.Attempted = name;
         ::unlink(path.c_str());  // the file is ours: nobody else may see it half written
         return result;
       }
       result.Name = name;
       result.Written = true;
+      result.Bytes = bytes->size();
       return result;
     }
   }
+  result.Error = "every name drawn was taken";
   return result;
 }
 
 bool IsPictureFileName(std::string_view name, std::string_view prefix, std::string_view extension) {
-  // month "_" day "_" prefix digits extension, numbers without leading zeros
+  // [instance "-"] month "_" day "_" prefix digits ["-" secret] extension, numbers without
+  // leading zeros
+  if (const std::size_t dash = name.find('-'); dash != std::string_view::npos && dash >= 1 && dash <= 8 &&
+                                               IsLowerHex(name.substr(0, dash)) && name.find('_') > dash)
+    name.remove_prefix(dash + 1);
   auto number = [&](std::size_t& at, std::size_t max_digits) {
     const std::size_t from = at;
     while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
@@ -197,7 +270,18 @@ bool IsPictureFileName(std::string_view name, std::string_view prefix, std::stri
   if (name.substr(at, prefix.size()) != prefix) return false;
   at += prefix.size();
   if (!number(at, 3 + kPictureNumberWidths)) return false;
+  if (at < name.size() && name[at] == '-') {
+    const std::size_t from = ++at;
+    while (at < name.size() && IsLowerHex(name.substr(at, 1))) ++at;
+    if (at - from < 16 || at - from > 64) return false;
+  }
   return name.substr(at) == extension;
+}
+
+std::string PictureInstance(std::string_view name) {
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || name.find('_') < dash) return {};
+  return std::string(name.substr(0, dash));
 }
 
 void RemovePicture(std::string_view folder, std::string_view name, std::string_view prefix,
@@ -227,6 +311,25 @@ int RemovePicturesOlderThan(std::string_view folder, std::string_view prefix, st
   }
   ::closedir(d);
   return removed;
+}
+
+std::vector<TPictureFile> ListPictures(std::string_view folder, std::string_view prefix,
+                                       std::string_view extension) {
+  std::string dir(folder);
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  std::vector<TPictureFile> files;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return files;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view name(e->d_name);
+    if (!IsPictureFileName(name, prefix, extension)) continue;
+    struct stat st {};
+    if (::lstat((dir + std::string(name)).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    files.push_back(
+        {std::string(name), static_cast<long long>(st.st_mtime), static_cast<std::uint64_t>(st.st_size)});
+  }
+  ::closedir(d);
+  return files;
 }
 
 void LoadPictureName(std::string_view start_folder) {

@@ -19,6 +19,7 @@
 #include "web/api_parameters.h"
 #include "web/picture_keeper.h"
 #include "web/server_controller.h"
+#include "web/server_log.h"
 
 namespace zora {
 namespace {
@@ -222,11 +223,21 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
     }
     out += "]";
     if (call.Picture) {
-      const std::string name = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),
-                                              kPicturePrefix, kPictureExtension)
-                                   .Name;
-      // Nobody's session holds an API picture: it is removed after the time a page's would be.
-      if (!name.empty() && settings.Pictures) settings.Pictures->SessionEnded({name});
+      // Temp at its caps: no picture (null). Nobody's session holds an API picture: it is
+      // removed after the time a page's would be.
+      std::string name;
+      if (!settings.Pictures || settings.Pictures->MakeRoom(1)) {
+        const TSavedPicture saved = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),
+                                                   kPicturePrefix, kPictureExtension, settings.PictureNaming);
+        name = saved.Name;
+        if (!saved.Written)
+          LogServerEvent("picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
+                         " not written in " + settings.TempFolder() + ": " + saved.Error);
+        else if (settings.Pictures) {
+          settings.Pictures->Written(name, saved.Bytes);
+          settings.Pictures->SessionEnded({name});
+        }
+      }
       out += ", \"picture\": " +
              (name.empty() ? std::string("null") : JsonString(settings.PublicTempURL + name));
     }

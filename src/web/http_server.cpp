@@ -1,6 +1,7 @@
 #include "web/http_server.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <stdexcept>
 #include <thread>
@@ -29,8 +30,9 @@ struct TWebServer::Impl {
       : config(c),
         controller(ctl),
         pictures(std::make_shared<TPictureKeeper>(
-            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)))),
-        settings(WithShared(c.Page, pictures)),
+            c.Page.TempFolder(), std::chrono::seconds(static_cast<long long>(c.PictureKeepMinutes * 60)),
+            TempLimits(c))),
+        settings(WithKeeper(c.Page, pictures, c.SessionIdPrefix)),
         listener(
             c.Listen, c.Port, c.Http,
             [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
@@ -67,9 +69,21 @@ struct TWebServer::Impl {
     return std::chrono::duration_cast<TLoginThrottle::Clock::duration>(std::chrono::duration<double>(s));
   }
 
-  static std::shared_ptr<const TPageSettings> WithShared(TPageSettings page,
-                                                         std::shared_ptr<TPictureKeeper> keeper) {
+  static TTempLimits TempLimits(const TServerConfig& c) {
+    TTempLimits l;
+    l.MaxBytes = static_cast<std::uint64_t>(std::max(0L, c.TempMaxMegabytes)) << 20;
+    l.MaxFiles = static_cast<std::size_t>(std::max(0L, c.TempMaxFiles));
+    l.Grace = std::chrono::seconds(std::llround(c.PictureGraceSeconds));
+    return l;
+  }
+
+  // The page settings as the server's pages see them: its keeper, its transit table, its e-mail
+  // list, and its pictures named after the instance.
+  static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
+                                                         std::shared_ptr<TPictureKeeper> keeper,
+                                                         const std::string& instance) {
     page.Pictures = std::move(keeper);
+    page.PictureNaming.Instance = instance;
     page.Transits = std::make_shared<TTransitTable>();
     page.EmailList = std::make_shared<TEmailList>(page.EmailListFile);
     return std::make_shared<const TPageSettings>(std::move(page));
@@ -99,6 +113,7 @@ struct TWebServer::Impl {
   bool stopping = false;
 
   void Reap();
+  std::chrono::seconds LeftoverAge() const;
 };
 
 TServerHandlers TWebServer::Impl::Handlers() {
@@ -126,12 +141,19 @@ TServerHandlers TWebServer::Impl::Handlers() {
   return h;
 }
 
+std::chrono::seconds TWebServer::Impl::LeftoverAge() const {
+  return std::chrono::seconds(static_cast<long long>(config.PictureLeftoverHours * 3600));
+}
+
 void TWebServer::Impl::Reap() {
   using namespace std::chrono;
   const auto shortest = std::min<TSessionStore::Clock::duration>(
       sessions.Timeout(), Seconds(config.AnonymousSessionTimeoutSeconds));
-  auto period = std::clamp(duration_cast<milliseconds>(shortest / 10), milliseconds(200),
-                           milliseconds(30000));
+  const auto sweep_period =
+      duration_cast<milliseconds>(duration<double, std::milli>(config.PictureSweepMinutes * 60000));
+  auto period = std::clamp(std::min(duration_cast<milliseconds>(shortest / 10), sweep_period),
+                           milliseconds(200), milliseconds(30000));
+  auto next_sweep = steady_clock::now() + sweep_period;
   std::unique_lock<std::mutex> lock(reaper_lock);
   while (!stopping) {
     reaper_wake.wait_for(lock, period);
@@ -140,6 +162,11 @@ void TWebServer::Impl::Reap() {
     sessions.RemoveExpired();
     logins->Prune();
     pictures->RemoveDue();
+    if (steady_clock::now() >= next_sweep) {
+      // Never a picture of the last minute: it may be one a run is writing, not yet counted.
+      pictures->RemoveLeftovers(std::max(LeftoverAge(), seconds(60)));
+      next_sweep = steady_clock::now() + sweep_period;
+    }
     lock.lock();
   }
 }
@@ -155,8 +182,10 @@ TWebServer::~TWebServer() = default;
 int TWebServer::Bind() { return impl_->listener.Bind(); }
 
 void TWebServer::Run() {
-  impl_->pictures->RemoveLeftovers(
-      std::chrono::seconds(static_cast<long long>(impl_->config.PictureLeftoverHours * 3600)));
+  // The pictures an earlier run of this instance left are nobody's now: counted, and removed
+  // in the time a session's would be; older ones of anybody's go at once.
+  impl_->pictures->AdoptLeftovers(impl_->config.SessionIdPrefix);
+  impl_->pictures->RemoveLeftovers(impl_->LeftoverAge());
   std::thread reaper([this] { impl_->Reap(); });
   impl_->listener.Run();
   {

@@ -253,7 +253,17 @@ void TformMain::IWButton17Click() {
   if (!logged_in_) return;  // only reachable from the logged-in view
   IWImageFile1.Visible = false;
   IWImageFile2.Visible = false;
+  ReleasePictures();
   IWButton1Click();
+}
+
+void TformMain::ReleasePictures() {
+  std::vector<std::string> shown = std::exchange(pictures_, {});
+  if (!settings_->Pictures) return;
+  // The pair replaced before these was on a page two pages back: no browser fetches it any more,
+  // however soon the visitor calculated again. So a session holds at most two pairs.
+  settings_->Pictures->RemoveNow(std::exchange(replaced_, shown));
+  settings_->Pictures->Replaced(std::move(shown));
 }
 
 void TformMain::IWComboBox1Change() {
@@ -267,8 +277,16 @@ void TformMain::IWButton2Click() {
     ShowMessage("Choose stock before calculation!");
     return;
   }
+  // Temp at its caps, even after the pictures of ended sessions went: nothing is computed, and
+  // the pictures shown stay.
+  const std::size_t wanted = (IWCheckBox1.Checked ? 1 : 0) + (IWCheckBox2.Checked ? 1 : 0);
+  if (settings_->Pictures && wanted > 0 && !settings_->Pictures->MakeRoom(wanted)) {
+    ShowMessage(kTempFullMessage);
+    return;
+  }
   IWImageFile1.Visible = false;
   IWImageFile2.Visible = false;
+  ReleasePictures();  // the pictures shown so far are replaced
   ComputeNatalChart(Slots, MatchList[static_cast<std::size_t>(IWListbox1.ItemIndex)]);
 
   // An error in either run reaches the visitor as an alert with both pictures hidden, also when
@@ -304,8 +322,16 @@ void TformMain::IWButton2Click() {
 
 std::string ForecastRun(const std::string& model_file, TformMain& page) {
   const TPageSettings& settings = page.Settings();
-  return ForecastRun(model_file, page.Slots, page.IWComboBox2.ItemIndex, settings.TodayOrLocal(),
-                     settings.TempFolder(), settings.Transits.get());
+  const TSavedPicture saved = ForecastRunPicture(model_file, page.Slots, page.IWComboBox2.ItemIndex,
+                                                 settings.TodayOrLocal(), settings.TempFolder(),
+                                                 settings.Transits.get(), settings.PictureNaming);
+  if (saved.Written) {
+    if (settings.Pictures) settings.Pictures->Written(saved.Name, saved.Bytes);
+  } else {
+    LogServerEvent("picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
+                   " not written in " + settings.TempFolder() + ": " + saved.Error);
+  }
+  return saved.Name;
 }
 
 }  // namespace zora

@@ -34,12 +34,16 @@ struct TPendingLogin {
 // How the check of a pending login went.
 enum class TPasswordVerdict { Match, NoMatch, NotChecked };
 
+// The alert of a Calculate when the Temp folder holds as many pictures as it may.
+inline constexpr const char* kTempFullMessage =
+    "The server cannot keep more pictures just now; please try again in a few minutes.";
+
 class TformMain {
  public:
   // Builds the controls with their designer properties. The framework then
   // calls IWAppFormCreate (the page's OnCreate event).
   explicit TformMain(std::shared_ptr<const TPageSettings> settings);
-  // Runs IWAppFormDestroy, then hands the pictures the page wrote to the settings' keeper.
+  // Runs IWAppFormDestroy, then hands the pictures the page shows to the settings' keeper.
   ~TformMain();
   TformMain(const TformMain&) = delete;
   TformMain& operator=(const TformMain&) = delete;
@@ -115,6 +119,9 @@ class TformMain {
 
  private:
   void SetLoggedInView();
+  // The pictures shown so far are shown no longer: handed to the keeper, which removes them
+  // after its grace; the pair replaced before them goes at once.
+  void ReleasePictures();
   // The search; alert_when_empty false for the list a login fills in.
   void Search(bool alert_when_empty);
 
@@ -122,7 +129,8 @@ class TformMain {
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
   std::optional<TPendingLogin> pending_login_;
-  std::vector<std::string> pictures_;  // every picture this page's runs wrote, for removal later
+  std::vector<std::string> pictures_;  // the pictures the page shows now, for removal later
+  std::vector<std::string> replaced_;  // those it showed before, in their grace
   std::atomic<bool> logged_in_{false};
   // The list of the first search is read when the visitor logs in: a
   // visitor who has not costs no copy of the catalogue.

@@ -179,6 +179,10 @@ TServerConfig LoadServerConfig(const std::string& path) {
   }
   c.PictureKeepMinutes = ini.Real("server", "picture_keep_minutes", 0, 7 * 24 * 60, c.PictureKeepMinutes);
   c.PictureLeftoverHours = ini.Real("server", "picture_leftover_hours", 0, 365 * 24, c.PictureLeftoverHours);
+  c.PictureSweepMinutes = ini.Real("server", "picture_sweep_minutes", 0.01, 24 * 60, c.PictureSweepMinutes);
+  c.PictureGraceSeconds = ini.Real("server", "picture_grace_seconds", 0, 3600, c.PictureGraceSeconds);
+  c.TempMaxMegabytes = ini.Integer("server", "temp_max_megabytes", 0, 1L << 30, c.TempMaxMegabytes);
+  c.TempMaxFiles = ini.Integer("server", "temp_max_files", 0, 1L << 30, c.TempMaxFiles);
   auto& h = c.Http;
   h.IoThreads = static_cast<int>(ini.Integer("server", "io_threads", 1, 64, h.IoThreads));
   h.MaxHeaderBytes = static_cast<std::size_t>(

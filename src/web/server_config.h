@@ -11,6 +11,7 @@
 
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
+#include "plot/picture_output.h"
 #include "web/address_prefix.h"
 
 namespace zora {
@@ -33,6 +34,9 @@ struct TPageSettings {
   std::shared_ptr<TTransitTable> Transits;
   // The e-mail list file as read so far, shared by all pages; none: each login reads the file.
   std::shared_ptr<TEmailList> EmailList;
+  // What the server adds to its pictures' names: a secret always, its session identifier
+  // prefix as the instance when it has one.
+  TPictureNaming PictureNaming{"", kPictureSecretBytes};
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
@@ -85,7 +89,11 @@ struct TServerConfig {
   int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
   std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)
   double PictureKeepMinutes = 60;    // a session's pictures are removed this long after it ended
-  double PictureLeftoverHours = 24;  // pictures found at start older than this are removed
+  double PictureLeftoverHours = 24;  // pictures this server does not keep, older than this, are removed
+  double PictureSweepMinutes = 10;   // how often Temp is swept for such leftovers (and once at start)
+  double PictureGraceSeconds = 30;   // a picture replaced on its page is removed this long after
+  long TempMaxMegabytes = 512;       // caps on the pictures this server keeps in Temp; 0: no cap
+  long TempMaxFiles = 100000;
   THttpLimits Http;
   std::string HelpDocumentFile;  // served at the help URL when that is a path; empty: built-in
   SwissSettings Swiss;           // the external ephemeris library; a bare name is in the start folder

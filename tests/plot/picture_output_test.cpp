@@ -213,6 +213,92 @@ TEST_F(TempFolder, ConcurrentSavesEachGetTheirOwnCompleteFile) {
   for (const std::string& name : all) ASSERT_TRUE(test::DecodeGif(Folder() + name)) << name;
 }
 
+TEST_F(TempFolder, ANamedPictureCarriesItsInstanceAndAnUnguessableSecret) {
+  const std::string day = TodayPrefix() + "trade_1_";
+  struct Case {
+    TPictureNaming naming;
+    std::string form;
+  };
+  const Case cases[] = {
+      {{"a1", kPictureSecretBytes}, "a1-" + day + "(0|[1-9][0-9]{0,3})-[0-9a-f]{32}\\.gif"},
+      {{"", kPictureSecretBytes}, day + "(0|[1-9][0-9]{0,3})-[0-9a-f]{32}\\.gif"},
+      {{"", 8}, day + "(0|[1-9][0-9]{0,3})-[0-9a-f]{16}\\.gif"},
+      {{"0badcafe", 0}, "0badcafe-" + day + "(0|[1-9][0-9]{0,3})\\.gif"},
+  };
+  std::set<std::string> secrets;
+  for (const Case& c : cases) {
+    for (int i = 0; i < 20; ++i) {
+      const TSavedPicture p = SaveNewPicture(Picture(), Folder(), "trade_1_", ".gif", c.naming);
+      ASSERT_TRUE(p.Written);
+      EXPECT_TRUE(std::regex_match(p.Name, std::regex(c.form))) << p.Name;
+      EXPECT_TRUE(IsPictureFileName(p.Name, "trade_1_", ".gif")) << p.Name;
+      EXPECT_EQ(PictureInstance(p.Name), c.naming.Instance) << p.Name;
+      EXPECT_EQ(p.Bytes, fs::file_size(Folder() + p.Name));
+      ASSERT_TRUE(test::DecodeGif(Folder() + p.Name)) << p.Name;
+      if (c.naming.SecretBytes > 0) secrets.insert(p.Name.substr(p.Name.rfind('-')));
+    }
+  }
+  EXPECT_EQ(secrets.size(), 60u) << "no secret repeats";
+  EXPECT_EQ(NamedPictureFileName("12_19_trade_1_4711.gif", ".gif", {"b2", 8}, "00112233445566ff"),
+            "b2-12_19_trade_1_4711-00112233445566ff.gif");
+}
+
+TEST_F(TempFolder, APictureNotWrittenSaysWhyAndUnderWhichName) {
+  const TSavedPicture missing = SaveNewPicture(Picture(), Folder() + "missing/", "trade_1_", ".gif",
+                                               {"a1", 16});
+  EXPECT_FALSE(missing.Written);
+  EXPECT_EQ(missing.Name, "");
+  EXPECT_EQ(missing.Error, "No such file or directory");
+  EXPECT_TRUE(IsPictureFileName(missing.Attempted, "trade_1_", ".gif")) << missing.Attempted;
+  EXPECT_EQ(missing.Attempted.rfind("a1-", 0), 0u) << missing.Attempted;
+  EXPECT_EQ(SaveNewPicture(TBitmap(), Folder(), "trade_1_", ".gif").Error,
+            "the picture could not be encoded");
+}
+
+TEST(IsPictureFileName, TheFormsWithInstanceAndSecret) {
+  const std::string secret16(16, 'a'), secret64(64, '0');
+  struct Case {
+    std::string name;
+    bool ok;
+    std::string instance;
+  };
+  const Case cases[] = {
+      {"a1-12_19_trade_1_4711.gif", true, "a1"},
+      {"12_19_trade_1_4711-" + secret16 + ".gif", true, ""},
+      {"0badcafe-3_5_trade_1_0-" + secret64 + ".gif", true, "0badcafe"},
+      {"12_19_trade_1_4711-" + secret16.substr(1) + ".gif", false, ""},    // secret too short
+      {"12_19_trade_1_4711-" + secret64 + "0.gif", false, ""},             // too long
+      {"12_19_trade_1_4711-" + std::string(16, 'A') + ".gif", false, ""},  // upper case
+      {"12_19_trade_1_4711-.gif", false, ""},
+      {"A1-12_19_trade_1_4711.gif", false, ""},
+      {"123456789-12_19_trade_1_4711.gif", false, ""},  // instance of 9 digits
+      {"-12_19_trade_1_4711.gif", false, ""},
+      {"a1-x-12_19_trade_1_4711.gif", false, ""},
+      {"a1-12_19_trade_1_07-" + secret16 + ".gif", false, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsPictureFileName(c.name, "trade_1_", ".gif"), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(PictureInstance(c.name), c.instance) << c.name;
+    }
+  }
+}
+
+TEST_F(TempFolder, ListPicturesGivesEveryPictureWithItsSizeAndTime) {
+  std::ofstream(Folder() + "a1-1_2_trade_1_5.gif") << "12345";
+  std::ofstream(Folder() + "1_2_trade_1_6.gif") << "1";
+  std::ofstream(Folder() + "notes.txt") << "x";
+  ASSERT_EQ(::mkfifo((Folder() + "1_2_trade_1_7.gif").c_str(), 0600), 0);
+  std::vector<TPictureFile> files = ListPictures(Folder(), "trade_1_", ".gif");
+  std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].Name, "1_2_trade_1_6.gif");
+  EXPECT_EQ(files[0].Bytes, 1u);
+  EXPECT_EQ(files[1].Name, "a1-1_2_trade_1_5.gif");
+  EXPECT_EQ(files[1].Bytes, 5u);
+  EXPECT_LE(std::abs(files[1].Modified - static_cast<long long>(std::time(nullptr))), 5);
+}
+
 TEST_F(TempFolder, PictureNameFileRoundTripsAndDefaultsToPictureBmp) {
   LoadPictureName(Folder());
   EXPECT_EQ(PictureName(), "Picture.bmp");

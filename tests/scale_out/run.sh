@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Two servers behind nginx on loopback, with the shipped nginx configuration: sessions through
-# nginx stay on the server that made them; with one server stopped, new sessions keep working on
-# the other. Runs unprivileged: nginx with its own prefix, configuration, pid and logs in a
+# nginx stay on the server that made them, and every picture a visitor is shown is served, from
+# the server that wrote it; with one server stopped, new sessions keep working on the other.
+# "run.sh separate" (the default) gives each server its own base folder and Temp, "run.sh shared"
+# one for both. Runs unprivileged: nginx with its own prefix, configuration, pid and logs in a
 # temporary folder. Skipped (77) without nginx or curl.
 set -euo pipefail
 build=${ZORA_BUILD_DIR:?}
+layout=${1:-separate}
+[[ $layout == separate || $layout == shared ]] || { echo "usage: run.sh [separate|shared]" >&2; exit 2; }
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 nginx=$(command -v nginx || true)
 [[ -x /usr/sbin/nginx ]] && nginx=/usr/sbin/nginx
@@ -27,9 +31,13 @@ fail() {
   exit 1
 }
 
-# One base folder (catalogues, models, Temp) shared by both servers.
-mkdir -p "$tmp/base/Temp" "$tmp/nginx/logs" "$tmp/nginx/tmp"
-cp "$build"/data/*.MIL "$source_dir"/data/*.HYP "$tmp/base/"
+# Base folders (catalogues, models, Temp): one for each server, or one shared by both.
+mkdir -p "$tmp/nginx/logs" "$tmp/nginx/tmp"
+for base in base-a base-b base; do
+  mkdir -p "$tmp/$base/Temp"
+  cp "$build"/data/*.MIL "$source_dir"/data/*.HYP "$tmp/$base/"
+done
+base_of() { if [[ $layout == shared ]]; then echo base; else echo "base-$1"; fi; }
 hash=$(printf '%s' 'scale out' | "$build/tools/zora" hash-password)
 
 start_server() {  # name prefix
@@ -41,7 +49,7 @@ start_folder = $tmp/$1-start
 session_id_prefix = $2
 trusted_proxies = 127.0.0.1
 [page]
-base_directory = base
+base_directory = $(base_of "$1")
 email_list_file = e_mails.lst
 access_password_hash = $hash
 INI
@@ -82,7 +90,8 @@ done
 [[ $front != 0 ]] || { cat "$tmp/nginx/logs/start.log"; fail "nginx did not start"; }
 url="http://127.0.0.1:$front"
 
-# A visitor through nginx: new session, login, Calculate, both pictures. Prints the session path.
+# A visitor through nginx: new session, login, Calculate, both pictures, each named after the
+# session's server and in its Temp. Prints the session path; the pictures go to $tmp/shown.
 visit() {  # number
   local location page pics
   location=$(curl -s -o /dev/null -w '%{redirect_url}' "$url/")
@@ -96,7 +105,12 @@ visit() {  # number
     "$url$path") || fail "Calculate on $path"
   pics=$(grep -o 'src="/Temp/[^"]*"' <<<"$page" | sed 's/src="//; s/"$//')
   [[ $(wc -l <<<"$pics") == 2 ]] || fail "Calculate on $path showed no two pictures"
+  local prefix=${path:6:2} server
+  server=$([[ $prefix == a1 ]] && echo a || echo b)
   for p in $pics; do
+    [[ $p =~ ^/Temp/$prefix-[0-9]+_[0-9]+_trade_1_[0-9]+-[0-9a-f]{32}\.gif$ ]] || fail "picture $p of $path"
+    [[ -f $tmp/$(base_of $server)/Temp/${p#/Temp/} ]] || fail "picture $p is not in server $server's Temp"
+    echo "$p" >>"$tmp/shown"
     curl -s -f -o "$tmp/picture.gif" "$url$p" || fail "picture $p"
     [[ $(head -c 6 "$tmp/picture.gif") == GIF87a ]] || fail "picture $p is no GIF"
   done
@@ -117,9 +131,21 @@ for path in "${first[@]}"; do
   [[ $page == *"<option value=\"0\">"* ]] || fail "$path lost its session"
 done
 
+# Every picture shown so far is still served.
+while read -r p; do
+  curl -s -f -o /dev/null "$url$p" || fail "picture $p, shown earlier"
+done <"$tmp/shown"
+shown_before=$(cat "$tmp/shown")
+
 # Server a stops: new visitors keep working, all on b; a's sessions start afresh on b.
 kill "$pid_a"
 wait "$pid_a" 2>/dev/null || true
+# b's pictures are still served; a's too when the Temp is shared (b serves them).
+while read -r p; do
+  if [[ $p == /Temp/b2-* || $layout == shared ]]; then
+    curl -s -f -o /dev/null "$url$p" || fail "picture $p after a stopped"
+  fi
+done <<<"$shown_before"
 for n in $(seq 9 14); do
   path=$(visit "$n") || exit 1
   [[ ${path:6:2} == b2 ]] || fail "a new session $path on the stopped server"
@@ -133,4 +159,5 @@ for path in "${first[@]}"; do
     [[ $page == *"<option value=\"0\">"* ]] || fail "$path lost its session when a stopped"
   fi
 done
-echo "scale-out: 8 sessions over two servers, 6 more on the one left after the other stopped: passed"
+echo "scale-out ($layout Temp): 8 sessions over two servers, 6 more on the one left after the other stopped," \
+  "$(wc -l <"$tmp/shown") pictures shown and served: passed"

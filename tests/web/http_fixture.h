@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "forecast/forecast_run.h"
 #include "http_test_client.h"
 #include "web/http_server.h"
 #include "web_fixture.h"
@@ -64,6 +68,54 @@ class HttpFixture : public PageFixture {
 
   TestResult Post(const std::string& path, const std::string& body) {
     return client->Post(path.c_str(), body, "application/x-www-form-urlencoded");
+  }
+
+  // A new session, logged in; returns its page path.
+  std::string LoggedInSession() {
+    std::string path = NewSession();
+    EXPECT_TRUE(client->Get(path));
+    auto login = Post(path, "IWEdit2=visitor%40example.com&IWEdit3=secret+word&IWEvent=IWButton10");
+    EXPECT_TRUE(login && login->body.find("name=\"IWEdit1\"") != std::string::npos);
+    return path;
+  }
+  // Calculate with both pictures on the page at `path` (the demo models put in the base folder
+  // first); the answer's body.
+  std::string Calculate(const std::string& path) {
+    for (const char* model : {kShortTermModel, kLongTermModel})
+      if (!std::filesystem::exists(dir.path() / "base" / model))
+        std::filesystem::copy_file(std::string(ZORA_SOURCE_DIR) + "/data/" + model,
+                                   dir.path() / "base" / model);
+    auto res = Post(path, "IWListbox1=1&IWCheckBox1=on&IWCheckBox2=on&IWEvent=IWButton2");
+    EXPECT_TRUE(res);
+    return res ? res->body : std::string();
+  }
+  // The addresses of the Temp pictures a page shows.
+  static std::vector<std::string> ShownPictures(const std::string& html) {
+    std::vector<std::string> urls;
+    for (std::size_t at = 0; (at = html.find("src=\"/Temp/", at)) != std::string::npos;) {
+      at += 5;
+      urls.push_back(html.substr(at, html.find('"', at) - at));
+    }
+    return urls;
+  }
+  // The names of the files in the Temp folder (not the fixture's link), sorted.
+  std::vector<std::string> TempFiles() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "base" / "Temp"))
+      if (!e.is_symlink()) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The Temp folder's names once `done` holds for them, or as they are after 10 s.
+  std::vector<std::string> TempFilesOnce(
+      const std::function<bool(const std::vector<std::string>&)>& done) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<std::string> names = TempFiles();
+    while (!done(names) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      names = TempFiles();
+    }
+    return names;
   }
 
   TServerConfig config;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -239,6 +240,105 @@ TEST_F(HttpFixture, RefusalsAreThoseOfTheirPartOfTheServer) {
 }
 
 // A signal may arrive between binding and serving: the stop is not lost.
+std::string FileOf(const std::string& url) { return url.substr(url.rfind('/') + 1); }
+
+// A visitor calculating again and again keeps the pictures its page shows, and the pair it was
+// shown before, for the grace only.
+TEST_F(HttpFixture, AVisitorCalculatingInALoopKeepsOnlyItsPagesPictures) {
+  StopServer();
+  config.PictureGraceSeconds = 2;
+  config.AnonymousSessionTimeoutSeconds = 2;  // the background clean-up every 200 ms
+  StartServer();
+  const std::string path = LoggedInSession();
+  std::vector<std::string> shown, before;
+  constexpr int kCalculations = 12;
+  for (int i = 0; i < kCalculations; ++i) {
+    before = shown;
+    shown = ShownPictures(Calculate(path));
+    ASSERT_EQ(shown.size(), 2u);
+    for (const std::string& url : shown) {
+      auto pic = client->Get(url);
+      ASSERT_TRUE(pic);
+      EXPECT_EQ(pic->status, 200) << url;
+      EXPECT_EQ(pic->body.substr(0, 6), "GIF87a") << url;
+    }
+    // The pair just replaced: a browser may still be fetching it.
+    for (const std::string& url : before) EXPECT_EQ(client->Get(url)->status, 200) << url;
+  }
+  std::vector<std::string> expected = {"12_19_trade_1_7.gif", FileOf(shown[0]), FileOf(shown[1])};
+  std::vector<std::string> in_grace = expected;
+  in_grace.push_back(FileOf(before[0]));
+  in_grace.push_back(FileOf(before[1]));
+  std::sort(expected.begin(), expected.end());
+  std::sort(in_grace.begin(), in_grace.end());
+  EXPECT_EQ(TempFiles(), in_grace) << "after " << kCalculations << " calculations, within the grace";
+  const auto left = TempFilesOnce([](const auto& names) { return names.size() <= 3; });
+  EXPECT_EQ(left, expected) << "after " << kCalculations << " calculations and the grace";
+}
+
+TEST_F(HttpFixture, AtTheTempCapsEndedSessionsPicturesGoFirstThenCalculateAlerts) {
+  StopServer();
+  config.TempMaxFiles = 4;  // the fixture's picture, of no session, and 3 more
+  StartServer();
+  const std::string a = LoggedInSession(), b = LoggedInSession();
+  const std::vector<std::string> a_shown = ShownPictures(Calculate(a));
+  ASSERT_EQ(a_shown.size(), 2u);
+  ASSERT_EQ(ShownPictures(Calculate(b)).size(), 2u) << "the picture of no session made room";
+  const std::vector<std::string> made = TempFiles();
+  EXPECT_EQ(made.size(), 4u);
+  EXPECT_EQ(std::count(made.begin(), made.end(), "12_19_trade_1_7.gif"), 0);
+
+  // Full, and every picture is on a live page: nothing is computed, the pictures shown stay.
+  // The log says so once.
+  ::testing::internal::CaptureStderr();
+  const std::string full = Calculate(a);
+  Calculate(a);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  EXPECT_TRUE(Has(log, "Temp is full, Calculate refused: 4 pictures")) << log;
+  EXPECT_TRUE(Has(full, std::string("<div class=\"iw-alert\" hidden>") + kTempFullMessage))
+      << full.substr(0, 400);
+  EXPECT_EQ(ShownPictures(full), a_shown);
+  EXPECT_EQ(TempFiles().size(), 4u);
+  for (const std::string& url : a_shown) EXPECT_EQ(client->Get(url)->status, 200) << url;
+
+  // The sessions end: their pictures make room for a new visitor's.
+  server->Sessions().Clear();
+  const std::string c = LoggedInSession();
+  const std::vector<std::string> c_shown = ShownPictures(Calculate(c));
+  ASSERT_EQ(c_shown.size(), 2u);
+  const std::vector<std::string> files = TempFiles();
+  EXPECT_EQ(files.size(), 4u);
+  for (const std::string& url : c_shown)
+    EXPECT_EQ(std::count(files.begin(), files.end(), FileOf(url)), 1) << url;
+}
+
+// Pictures nobody keeps are swept while the server runs, not only when it starts; pictures an
+// earlier run of this instance left are removed in the time a session's are.
+TEST_F(HttpFixture, LeftoverPicturesAreSweptWhileTheServerRuns) {
+  StopServer();
+  config.SessionIdPrefix = "a1";
+  StartServer();
+  const std::vector<std::string> earlier = ShownPictures(Calculate(LoggedInSession()));
+  ASSERT_EQ(earlier.size(), 2u);
+  ASSERT_EQ(FileOf(earlier[0]).rfind("a1-", 0), 0u) << earlier[0];
+  StopServer();  // its sessions end with it: their pictures are left behind
+
+  config.PictureSweepMinutes = 0.01;
+  config.PictureLeftoverHours = 1;
+  config.PictureKeepMinutes = 0;
+  config.AnonymousSessionTimeoutSeconds = 2;
+  StartServer();
+  const std::filesystem::path temp = dir.path() / "base" / "Temp";
+  // Another instance's, older than the leftover age, and one of its fresh ones.
+  std::ofstream(temp / "b2-1_2_trade_1_5.gif") << "old";
+  std::filesystem::last_write_time(temp / "b2-1_2_trade_1_5.gif",
+                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(2));
+  std::ofstream(temp / "b2-1_2_trade_1_6.gif") << "fresh";
+  const auto left = TempFilesOnce([](const auto& names) { return names.size() <= 2; });
+  EXPECT_EQ(left, (std::vector<std::string>{"12_19_trade_1_7.gif", "b2-1_2_trade_1_6.gif"}));
+}
+
 TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   TServerConfig config;
   config.Port = 0;

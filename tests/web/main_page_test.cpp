@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -356,6 +357,22 @@ TEST_F(CalculateFixture, ThePicturesOfAPageGoToTheKeeperWhenItIsDestroyed) {
   now += std::chrono::seconds(60);
   EXPECT_EQ(s->Pictures->RemoveDue(), 4u);
   EXPECT_TRUE(fs::is_empty(dir.path() / "base" / "Temp"));
+}
+
+TEST_F(CalculateFixture, APictureNotWrittenIsLoggedOnceWithItsReasonAndName) {
+  auto page = LoggedInPage();
+  fs::remove_all(dir.path() / "base" / "Temp");
+  ::testing::internal::CaptureStderr();
+  page->IWButton2Click();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(log.substr(at, end - at));
+  ASSERT_EQ(lines.size(), 2u) << log;  // one line for each of the two pictures
+  const std::regex line(
+      ".*picture [0-9]+_[0-9]+_trade_1_[0-9]+-[0-9a-f]{32}\\.gif not written in .*Temp/: No such "
+      "file or directory");
+  for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, line)) << l;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <regex>
+
 #include "http_fixture.h"
 
 namespace zora::testing {
@@ -25,6 +27,31 @@ TEST_F(HttpFixture, TempFolderIsServedReadOnlyWithoutTraversalOrListing) {
     EXPECT_FALSE(Has(res->body, "not for visitors")) << path;
   }
   EXPECT_EQ(client->Post("/Temp/12_19_trade_1_7.gif", "x", "text/plain")->status, 404);
+}
+
+// Only a visitor shown a picture can fetch it: its name carries a secret, and neither the plain
+// name of the day's number nor a near miss of the secret is served.
+TEST_F(HttpFixture, APictureIsServedUnderTheNameShownAndNoGuessedOne) {
+  StopServer();
+  config.SessionIdPrefix = "a1";
+  StartServer();
+  const std::vector<std::string> shown = ShownPictures(Calculate(LoggedInSession()));
+  ASSERT_EQ(shown.size(), 2u);
+  const std::regex form("/Temp/a1-([0-9]+_[0-9]+_trade_1_[0-9]+)-([0-9a-f]{32})\\.gif");
+  for (const std::string& url : shown) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(url, m, form)) << url;
+    auto pic = client->Get(url);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->status, 200);
+    EXPECT_EQ(pic->body.substr(0, 6), "GIF87a");
+    std::string near = m[2].str();
+    near.back() = near.back() == '0' ? '1' : '0';
+    for (const std::string& guess :
+         {"/Temp/" + m[1].str() + ".gif", "/Temp/a1-" + m[1].str() + ".gif",
+          "/Temp/" + m[1].str() + "-" + m[2].str() + ".gif", "/Temp/a1-" + m[1].str() + "-" + near + ".gif"})
+      EXPECT_EQ(client->Get(guess)->status, 404) << guess;
+  }
 }
 
 TEST_F(HttpFixture, HelpDocumentAndPageScript) {

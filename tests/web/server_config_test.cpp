@@ -54,7 +54,13 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(d.Prefixes.V6, 64);
   EXPECT_EQ(d.PasswordCheckThreads, 2);
   EXPECT_EQ(d.PasswordCheckQueue, 16);
-  std::ofstream(file) << "[server]\nmax_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
+  EXPECT_EQ(d.TempMaxMegabytes, 512);
+  EXPECT_EQ(d.TempMaxFiles, 100000);
+  EXPECT_DOUBLE_EQ(d.PictureGraceSeconds, 30);
+  EXPECT_DOUBLE_EQ(d.PictureSweepMinutes, 10);
+  std::ofstream(file) << "[server]\ntemp_max_megabytes = 0\ntemp_max_files = 7\npicture_grace_seconds = 5\n"
+                         "picture_sweep_minutes = 0.5\n"
+                         "max_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
                          "request_deadline = 2.5\nkeep_alive_timeout = 1\nmax_connections = 50\n"
                          "max_connections_per_address = 5\nio_threads = 1\nthreads = 3\n"
                          "trusted_proxies = 127.0.0.1, ::1\nanonymous_session_timeout = 30\n"
@@ -82,6 +88,10 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.Prefixes.V6, 48);
   EXPECT_EQ(c.PasswordCheckThreads, 1);
   EXPECT_EQ(c.PasswordCheckQueue, 0);
+  EXPECT_EQ(c.TempMaxMegabytes, 0);
+  EXPECT_EQ(c.TempMaxFiles, 7);
+  EXPECT_DOUBLE_EQ(c.PictureGraceSeconds, 5);
+  EXPECT_DOUBLE_EQ(c.PictureSweepMinutes, 0.5);
   // Out of range: more password check threads than may run at once, a prefix longer than the address.
   for (const char* bad : {"max_header_bytes = 10", "password_check_threads = 5", "prefix_length_ipv4 = 33",
                           "prefix_length_ipv6 = 129"}) {
@@ -147,6 +157,9 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash,
        "session_id_prefix"},
       {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
+      {"[server]\ntemp_max_files = -1\n[page]\nbase_directory = base\n" + hash, "temp_max_files"},
+      {"[server]\npicture_sweep_minutes = 0\n[page]\nbase_directory = base\n" + hash,
+       "picture_sweep_minutes"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nkey_hash = zk_0123\n", "key_hash"},
       {"[page]\nbase_directory = base\n" + hash + "[api]\nmax_concurrent_per_key = 0\n",
        "max_concurrent_per_key"},

@@ -55,7 +55,8 @@ test('both options: two pictures, the second 10 pixels under the first', async (
   assert.deepEqual(two.box, [11, 644, 600, 300]);
   for (const p of [one, two]) {
     assert.deepEqual(p.natural, [600, 300], `${p.src} is a 600 x 300 picture`);
-    assert.match(p.src, /^\/Temp\/\d+_\d+_trade_1_\d+\.gif$/);
+    // The day's name, then a secret: only the visitor shown it can fetch it.
+    assert.match(p.src, /^\/Temp\/\d+_\d+_trade_1_\d+-[0-9a-f]{32}\.gif$/);
     const response = await page.request.get(new URL(p.src, server.url).href);
     assert.equal(response.status(), 200);
     assert.equal(response.headers()['content-type'], 'image/gif');
