@@ -20,6 +20,12 @@
 //       again from fresh addresses (so that every try is a password check the back-off allows).
 //       Reports the visitors' p50/p99 of each request kind, quiet and under the flood, and what
 //       the wrong logins got.
+//   calculate_load SESSIONS SECONDS --many-address-slow-header [ADDRESSES [PER_ADDRESS]]
+//       the visitors for SECONDS quiet, then for SECONDS more while ADDRESSES addresses (42 by
+//       default, each in a /24 of its own) hold PER_ADDRESS (100) half-read requests each,
+//       one header line a second, opened again whenever the server closes them: more than the
+//       server's max_connections (the default 4096) in all, each address under its own limit.
+//       Prints the visitors' calculations per second and p50/p99 quiet vs attacked.
 //
 // Exit status 0 when every check held.
 #include "http_test_client.h"
@@ -47,6 +53,7 @@
 #include "forecast/transit_table.h"
 #include "plot/gif_writer.h"
 #include "web/http_server.h"
+#include "web/http_transport.h"
 #include "web/password_hash.h"
 #include "web/server_controller.h"
 
@@ -359,15 +366,65 @@ class Disturbance {
   std::vector<std::thread> threads_;
 };
 
+// Half-read requests from many addresses, each in a /24 of its own, opened again whenever
+// the server closes one; on threads of their own until stopped.
+class ManyAddressAttack {
+ public:
+  ManyAddressAttack(int port, int addresses, int per_address) : slots_(addresses * per_address) {
+    constexpr int kThreads = 4;
+    for (int t = 0; t < kThreads; ++t)
+      threads_.emplace_back([this, port, addresses, t] {
+        std::vector<std::unique_ptr<zora::testing::RawConnection>> mine;
+        std::vector<int> address;
+        for (int s = t; s < slots_; s += kThreads) address.push_back(s % addresses);
+        mine.resize(address.size());
+        auto last_line = Clock::now();
+        for (int round = 0; !stop_; ++round) {
+          const bool line = Clock::now() - last_line > std::chrono::seconds(1);
+          if (line) last_line = Clock::now();
+          for (std::size_t i = 0; i < mine.size() && !stop_; ++i) {
+            auto& c = mine[i];
+            if (c) c->ReadSome(std::chrono::milliseconds(0));  // notices a close
+            if (c && !c->Closed() && (!line || c->Send("X-Slow-" + std::to_string(round) + ": y\r\n")))
+              continue;
+            if (c) ++closed_;
+            else ++opened_;
+            // 127.10.0.1, 127.11.0.1, ...: one /24 each.
+            c = std::make_unique<zora::testing::RawConnection>(
+                port, "127." + std::to_string(10 + address[i] / 256) + "." +
+                          std::to_string(address[i] % 256) + ".1");
+            c->Send("GET /help HTTP/1.1\r\nHost: x\r\n");
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+      });
+  }
+  ~ManyAddressAttack() {
+    stop_ = true;
+    for (auto& t : threads_) t.join();
+  }
+  // Until every slot has been opened once.
+  void WaitEstablished() const {
+    while (opened_ < slots_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  long Closed() const { return closed_; }
+
+ private:
+  const int slots_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long> opened_{0}, closed_{0};
+  std::vector<std::thread> threads_;
+};
+
 class Server {
  public:
-  explicit Server(const Site& site) {
+  explicit Server(const Site& site, std::size_t max_connections = 100000) {
     config_.Port = 0;
     config_.Threads = 0;  // one worker per core
     config_.MaxSessions = 100000;
     config_.NewSessionsPerMinute = 0;  // no limit: every visitor of the load comes from loopback
     config_.NewSessionsPerMinutePerPrefix = 0;
-    config_.Http.MaxConnections = 100000;
+    config_.Http.MaxConnections = max_connections;
     config_.StartFolder = site.dir.string() + "/";
     config_.Page.BaseDirectory = site.dir.string() + "/";
     config_.Page.EmailListFile = (site.dir / "e_mails.lst").string();
@@ -384,6 +441,7 @@ class Server {
     thread_.join();
   }
   int Port() const { return port_; }
+  std::size_t MaxConnections() const { return server_->Limits().MaxConnections; }
 
  private:
   zora::TServerConfig config_;
@@ -653,6 +711,8 @@ bool RunLoginFlood(int port, Shared& shared, int sessions, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  zora::RaiseOpenFileLimit();  // the clients and the server share the process's descriptors
+
   if (argc > 1 && std::strcmp(argv[1], "--login-flood") == 0) {
     const int sessions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
     const double seconds = argc > 3 ? std::max(1.0, std::atof(argv[3])) : 10.0;
@@ -674,8 +734,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-
   const bool curve = argc > 1 && std::strcmp(argv[1], "--curve") == 0;
+  const bool many_address = argc > 3 && std::strcmp(argv[3], "--many-address-slow-header") == 0;
   const int arg0 = curve ? 2 : 1;
   const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
   const double seconds = argc > arg0 + (curve ? 0 : 1)
@@ -693,11 +753,34 @@ int main(int argc, char** argv) {
     shared.reference = &reference;
     for (const char* cat : kCatalogues)
       shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
-    Server server(site);
+    Server server(site, many_address ? zora::THttpLimits{}.MaxConnections : 100000);
     bool ok = true;
     int numbers = 0;
 
-    if (curve) {
+    if (many_address) {
+      const int addresses = argc > 4 ? std::max(1, std::atoi(argv[4])) : 42;
+      const int per_address = argc > 5 ? std::max(1, std::atoi(argv[5])) : 100;
+      auto report = [&](const char* phase, const RunResult& r) {
+        const Percentiles c = Of(r.latencies[kCalculate]), f = Of(r.latencies[kFirstByte]);
+        std::printf(
+            "%-9s %6.0f calculations/s  calculate p50 %7.2f ms  p99 %7.2f ms  new visitor's first byte "
+            "p50 %7.2f ms  p99 %7.2f ms\n",
+            phase, r.calculations / r.seconds, c.p50, c.p99, f.p50, f.p99);
+      };
+      const RunResult quiet = Run(server.Port(), shared, sessions, seconds, /*browse=*/true, 0);
+      ManyAddressAttack attack(server.Port(), addresses, per_address);
+      attack.WaitEstablished();
+      const RunResult attacked = Run(server.Port(), shared, sessions, seconds, /*browse=*/true, sessions);
+      const long closed = attack.Closed();
+      std::printf(
+          "%d addresses x %d half-read requests against max_connections %zu; the server closed %ld of "
+          "them meanwhile\n",
+          addresses, per_address, server.MaxConnections(), closed);
+      report("quiet", quiet);
+      report("attacked", attacked);
+      numbers = 2 * sessions;
+      ok = quiet.ok && attacked.ok;
+    } else if (curve) {
       std::printf("sessions  calculations/s  calculate p50 ms  p99 ms\n");
       for (int n : {1, 2, 4, 8, 16, 32}) {
         const RunResult r = Run(server.Port(), shared, n, seconds, /*browse=*/false, numbers);

@@ -1,21 +1,15 @@
-// The address prefix a client address belongs to, for the limits that count per prefix as well
-// as per address (one client can own a whole block of addresses).
+// The network an IP address belongs to, for the limits that count a whole neighbourhood of
+// addresses as one client: an IPv4 address by its first ipv4_bits (a /24 by default), an IPv6
+// address by its first ipv6_bits (a /64, what one site usually gets). An IPv4 address written
+// as IPv6 (::ffff:a.b.c.d) counts as the IPv4 address.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zora {
 
-// Prefix lengths in bits: an IPv4 address counts with its first V4 bits, an IPv6 address with
-// its first V6.
-struct TAddressPrefixLengths {
-  int V4 = 24;
-  int V6 = 64;
-};
-
-// The prefix of an IP address as text: the address with every bit after the prefix cleared and
-// the length appended ("192.0.2.0/24", "2001:db8::/64"). An IPv4 address written as IPv6
-// (::ffff:a.b.c.d) counts as IPv4. Text that is no IP address is its own prefix.
-std::string AddressPrefix(const std::string& address, const TAddressPrefixLengths& lengths = {});
+// "192.0.2.0/24", "2001:db8:1:2::/64"; text that is no IP address comes back as it is.
+std::string AddressPrefix(std::string_view address, int ipv4_bits, int ipv6_bits);
 
 }  // namespace zora

@@ -105,29 +105,35 @@ namespace zora {
 namespace {
 
 // One name or value of the form: decoded, and no longer than a field may be.
-bool DecodeComponent(std::string_view in, std::string& out) {
-  return PercentDecode(in, true, out) && out.size() <= kMaxFieldBytes;
+TFormDecoding DecodeComponent(std::string_view in, std::string& out) {
+  if (!PercentDecode(in, true, out)) return TFormDecoding::Malformed;
+  return out.size() <= kMaxFieldBytes ? TFormDecoding::Decoded : TFormDecoding::TooLarge;
 }
 
 }  // namespace
 
 bool DecodeFormBody(const std::string& body, std::vector<TFormField>& fields) {
+  return DecodeFormFields(body, fields) == TFormDecoding::Decoded;
+}
+
+TFormDecoding DecodeFormFields(const std::string& body, std::vector<TFormField>& fields) {
   fields.clear();
-  if (body.size() > kMaxFormBodyBytes) return false;
+  if (body.size() > kMaxFormBodyBytes) return TFormDecoding::TooLarge;
   std::string_view rest(body);
   while (!rest.empty()) {
     std::size_t amp = rest.find('&');
     std::string_view pair = rest.substr(0, amp);
     rest = amp == std::string_view::npos ? std::string_view() : rest.substr(amp + 1);
     if (pair.empty()) continue;
-    if (fields.size() == kMaxFormFields) return false;
+    if (fields.size() == kMaxFormFields) return TFormDecoding::TooLarge;
     std::size_t eq = pair.find('=');
     TFormField f;
-    if (!DecodeComponent(pair.substr(0, eq), f.Name)) return false;
-    if (eq != std::string_view::npos && !DecodeComponent(pair.substr(eq + 1), f.Value)) return false;
+    if (auto r = DecodeComponent(pair.substr(0, eq), f.Name); r != TFormDecoding::Decoded) return r;
+    if (eq != std::string_view::npos)
+      if (auto r = DecodeComponent(pair.substr(eq + 1), f.Value); r != TFormDecoding::Decoded) return r;
     fields.push_back(std::move(f));
   }
-  return true;
+  return TFormDecoding::Decoded;
 }
 
 }  // namespace zora

@@ -34,7 +34,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
 namespace zora {
 
 // Limits of a submitted form; a request beyond them is answered with an
-// error (413) and never reaches the page.
+// error (413; a malformed escape 400) and never reaches the page.
 inline constexpr std::size_t kMaxFormBodyBytes = 8192;
 inline constexpr std::size_t kMaxFormFields = 64;
 inline constexpr std::size_t kMaxFieldBytes = 1024;
@@ -42,5 +42,9 @@ inline constexpr std::size_t kMaxFieldBytes = 1024;
 // Decodes an application/x-www-form-urlencoded body into fields, in order.
 // False when the body breaks a limit or holds a malformed escape.
 bool DecodeFormBody(const std::string& body, std::vector<TFormField>& fields);
+
+// The same, telling a body beyond a limit from a malformed one.
+enum class TFormDecoding { Decoded, TooLarge, Malformed };
+TFormDecoding DecodeFormFields(const std::string& body, std::vector<TFormField>& fields);
 
 }  // namespace zora

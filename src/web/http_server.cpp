@@ -36,7 +36,10 @@ struct TWebServer::Impl {
         listener(
             c.Listen, c.Port, c.Http,
             [this](THttpRequest req, THttpReply reply) { routes.Dispatch(std::move(req), std::move(reply)); },
-            kCommonHeaders),
+            kCommonHeaders,
+            [this](const std::string& path, int status, const std::string& text) {
+              return routes.Refusal(path, status, text);
+            }),
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
                                                 Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
@@ -59,7 +62,8 @@ struct TWebServer::Impl {
         std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds));
     p.NewSessionsPerMinute = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute));
     p.NewSessionsPerMinutePerPrefix = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinutePerPrefix));
-    p.Prefixes = c.Prefixes;
+    p.Ipv4PrefixLength = c.Http.Ipv4PrefixLength;  // the prefixes of the connections' limits
+    p.Ipv6PrefixLength = c.Http.Ipv6PrefixLength;
     p.Logins = std::move(logins);
     p.IdPrefix = c.SessionIdPrefix;
     return p;
@@ -123,6 +127,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.ApiForecast = api.Route(ForecastCall);
   h.ApiNotFound = api.NotFound();
   h.ApiMethodNotAllowed = api.MethodNotAllowed();
+  h.ApiRefusal = [this](int status, const std::string& text) { return api.Refusal(status, text); };
   h.NewSession = pages.NewSession();
   h.SessionGet = pages.SessionGet();
   h.SessionPost = pages.SessionPost();
@@ -178,6 +183,8 @@ TWebServer::TWebServer(const TServerConfig& config, TIWServerController& control
 }
 
 TWebServer::~TWebServer() = default;
+
+const THttpLimits& TWebServer::Limits() const { return impl_->listener.Limits(); }
 
 int TWebServer::Bind() { return impl_->listener.Bind(); }
 

@@ -22,6 +22,8 @@ class TWebServer {
   // Binds the listening socket; returns the port (the chosen one for port 0).
   // Throws std::runtime_error when the address cannot be bound.
   int Bind();
+  // The HTTP limits in force: those configured, fitted to the open-file limit.
+  const THttpLimits& Limits() const;
   // Serves until Stop; running requests finish before it returns, then every
   // session ends.
   void Run();

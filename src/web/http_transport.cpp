@@ -1,6 +1,9 @@
 #include "web/http_transport.h"
 
+#include "web/address_prefix.h"
 #include "web/percent_decoding.h"
+
+#include <sys/resource.h>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -16,6 +19,7 @@
 #include <stdexcept>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zora {
@@ -41,18 +45,46 @@ bool DecodePath(std::string_view target, std::string& path) {
   return PercentDecode(target, false, path) && path.find('\0') == std::string::npos;
 }
 
+// The origin form of a request target: an absolute-form target ("http://host/path?q", what a
+// client sends to a proxy, and what a server must accept as well) without its scheme and
+// authority.
+std::string_view OriginForm(std::string_view target) {
+  if (target.empty() || target[0] == '/') return target;
+  const auto scheme_end = target.find("://");
+  if (scheme_end == std::string_view::npos) return target;
+  const std::string_view scheme = target.substr(0, scheme_end);
+  if (!beast::iequals(scheme, "http") && !beast::iequals(scheme, "https")) return target;
+  const std::string_view rest = target.substr(scheme_end + 3);
+  const auto path = rest.find_first_of("/?");
+  if (path == std::string_view::npos) return "/";
+  return rest.substr(path);  // "?q" for "http://host?q": the path "/" then
+}
+
+// The path of a request target as far as it has arrived, for a refusal's answer: decoded when
+// it can be, as sent otherwise.
+std::string RefusedPath(std::string_view target) {
+  target = OriginForm(target);
+  target = target.substr(0, target.find('?'));
+  std::string path;
+  if (!DecodePath(target, path)) path = std::string(target);
+  return path;
+}
+
+std::int64_t Now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+
 class TConnection;
 
 }  // namespace
 
 struct THttpListener::Core {
   Core(std::string a, int p, const THttpLimits& l, THttpHandler h,
-       std::vector<std::pair<std::string, std::string>> c)
+       std::vector<std::pair<std::string, std::string>> c, THttpRefusal r)
       : address(std::move(a)),
         port(p),
-        limits(l),
+        limits(FitToOpenFiles(l, CurrentOpenFileLimit().Soft)),
         handler(std::move(h)),
         common_headers(std::move(c)),
+        refusal(std::move(r)),
         acceptor(ioc),
         retry_timer(ioc),
         work(asio::make_work_guard(ioc)) {}
@@ -62,13 +94,15 @@ struct THttpListener::Core {
   const THttpLimits limits;
   const THttpHandler handler;
   const std::vector<std::pair<std::string, std::string>> common_headers;
+  const THttpRefusal refusal;
 
-  // Open connections, in all and per client address. Declared before the
-  // context: a connection still queued there when the context goes forgets
-  // itself here.
+  // Open connections, in all, per client address and per address prefix.
+  // Declared before the context: a connection still queued there when the
+  // context goes forgets itself here.
   mutable std::mutex lock;
   std::unordered_map<TConnection*, std::weak_ptr<TConnection>> open;
   std::unordered_map<std::string, std::size_t> per_address;
+  std::unordered_map<std::string, std::unordered_set<TConnection*>> per_prefix;
 
   asio::io_context ioc;
   tcp::acceptor acceptor;
@@ -76,20 +110,20 @@ struct THttpListener::Core {
   asio::executor_work_guard<asio::io_context::executor_type> work;
   std::atomic<bool> stopping{false};
 
-  // Counts a new connection in, or refuses it. At the limit in all, the
-  // connection that has waited longest for a request is closed to make room.
-  bool Admit(const std::string& client);
+  // Counts a new connection in, or refuses it (false). At the limit in all a
+  // connection makes room: see Evict.
+  bool Admit(const std::shared_ptr<TConnection>& c);
+  // Chooses the connection to close for a new one and closes it; false when
+  // every connection is busy with a request. Called with the lock held; the
+  // connections looked at are held in held until the lock is released (a
+  // connection closing meanwhile on another thread may leave the last
+  // reference there, and its destructor takes the lock).
+  bool Evict(std::vector<std::shared_ptr<TConnection>>& held);
   bool Trusted(const std::string& client) const {
     return std::find(limits.TrustedProxies.begin(), limits.TrustedProxies.end(), client) !=
            limits.TrustedProxies.end();
   }
-  void Register(const std::shared_ptr<TConnection>& c);
-  void Forget(TConnection* c, const std::string& client) {
-    std::lock_guard<std::mutex> g(lock);
-    open.erase(c);
-    auto it = per_address.find(client);
-    if (it != per_address.end() && --it->second == 0) per_address.erase(it);
-  }
+  void Forget(TConnection* c, const std::string& client, const std::string& prefix);
 
   void Accept();
   void DoStop();
@@ -99,25 +133,44 @@ namespace {
 
 class TConnection : public std::enable_shared_from_this<TConnection> {
  public:
+  // What a connection is doing, as the listener sees it when it must make room.
+  enum Phase : std::int64_t {
+    kPhaseReading = 0,  // a request has begun (or the first is awaited) and is not read whole
+    kPhaseIdle = 1,     // kept open between two requests
+    kPhaseBusy = 2,     // its request is being handled or answered
+    kPhaseTaken = 3,    // chosen to close
+  };
+  // The phase and the steady-clock count since when, in one word.
+  static std::int64_t Pack(Phase phase, std::int64_t since) { return since * 4 + phase; }
+  static Phase PhaseOf(std::int64_t word) { return static_cast<Phase>(word & 3); }
+  static std::int64_t SinceOf(std::int64_t word) { return word >> 2; }
+
   TConnection(tcp::socket socket, THttpListener::Core& core, std::string client)
-      : stream_(std::move(socket)), core_(core), client_(std::move(client)) {}
-  ~TConnection() { core_.Forget(this, client_); }
+      : stream_(std::move(socket)),
+        core_(core),
+        client_(std::move(client)),
+        prefix_(AddressPrefix(client_, core.limits.Ipv4PrefixLength, core.limits.Ipv6PrefixLength)),
+        accepted_(Now()),
+        phase_(Pack(kPhaseReading, accepted_)) {}
+  ~TConnection() {
+    if (registered_) core_.Forget(this, client_, prefix_);
+  }
+
+  const std::string& Client() const { return client_; }
+  const std::string& Prefix() const { return prefix_; }
+  void SetRegistered() { registered_ = true; }
+  std::int64_t PhaseWord() const { return phase_.load(); }
 
   void Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->WaitForRequest(); });
   }
 
-  // Idle: waiting for a request to begin, since the steady-clock count given.
-  bool Idle() const { return idle_since_ != kBusy; }
-  std::int64_t IdleSince() const { return idle_since_; }
-  // Closes the connection if it is still idle (to make room for a new one);
-  // false when it has already been chosen or is no longer idle.
-  bool TakeForClosing() {
-    std::int64_t since = idle_since_;
-    if (since == kBusy || !idle_since_.compare_exchange_strong(since, kBusy)) return false;
-    asio::post(stream_.get_executor(), [self = shared_from_this()] {
-      if (self->state_ == kWaiting) self->Close();
-    });
+  // Closes the connection to make room for a new one, if it is still in the
+  // phase seen (word); false when it has changed meanwhile.
+  bool TakeForClosing(std::int64_t word) {
+    if (PhaseOf(word) == kPhaseBusy || PhaseOf(word) == kPhaseTaken) return false;
+    if (!phase_.compare_exchange_strong(word, Pack(kPhaseTaken, 0))) return false;
+    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->Close(); });
     return true;
   }
 
@@ -134,6 +187,19 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
   const THttpLimits& Limits() const { return core_.limits; }
 
+  // Moves to another phase; false when the connection has been chosen to
+  // close (it is closed then).
+  bool Enter(Phase phase, std::int64_t since) {
+    std::int64_t word = phase_.load();
+    do {
+      if (PhaseOf(word) == kPhaseTaken) {
+        Close();
+        return false;
+      }
+    } while (!phase_.compare_exchange_weak(word, Pack(phase, since)));
+    return true;
+  }
+
   void Close() {
     if (state_ == kClosed) return;
     state_ = kClosed;
@@ -147,32 +213,62 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   void WaitForRequest() {
     if (core_.stopping) return Close();
     state_ = kWaiting;
-    if (buffer_.size() > 0) return ReadHeader();
+    // Until its first request has been read, a connection counts as reading
+    // one (since it was opened); after an answer it is idle.
+    if (!(first_ ? Enter(kPhaseReading, accepted_) : Enter(kPhaseIdle, Now()))) return;
+    if (buffer_.size() > 0) return StartRequest();
     stream_.expires_after(first_ ? Limits().RequestDeadline : Limits().KeepAliveTimeout);
-    idle_since_ = std::chrono::steady_clock::now().time_since_epoch().count();
     stream_.async_read_some(buffer_.prepare(4096),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-                              self->idle_since_ = kBusy;
                               if (ec) return self->Close();
                               self->buffer_.commit(n);
-                              self->ReadHeader();
+                              self->StartRequest();
                             });
   }
 
   // From the first byte on, the whole request (header and body) must arrive
   // within the deadline, however it is spread over reads.
-  void ReadHeader() {
+  void StartRequest() {
+    if (state_ == kClosed) return;
     state_ = kReading;
-    parser_.emplace();
-    parser_->header_limit(
-        static_cast<std::uint32_t>(std::min<std::size_t>(Limits().MaxHeaderBytes, UINT32_MAX)));
-    parser_->body_limit(Limits().MaxBodyBytes);
+    if (!Enter(kPhaseReading, first_ ? accepted_ : Now())) return;
     stream_.expires_after(Limits().RequestDeadline);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                              if (ec) return self->ReadFailed(ec);
-                              self->HeaderRead();
+    scanned_ = 0;
+    ReadHeader();
+  }
+
+  // Reads until the buffer holds the whole header block (up to the empty line
+  // that ends it), and refuses it once it is longer than the limit: the limit
+  // counts the request line, every field and the line ends, however the
+  // block arrives.
+  void ReadHeader() {
+    const auto data = buffer_.data();
+    const std::string_view text(static_cast<const char*>(data.data()), data.size());
+    const auto end = text.find("\r\n\r\n", scanned_ >= 3 ? scanned_ - 3 : 0);
+    if (end != std::string_view::npos) {
+      if (end + 4 > Limits().MaxHeaderBytes) return Refuse(431, "Request header fields too large");
+      return ParseHeader(end + 4);
+    }
+    if (text.size() >= Limits().MaxHeaderBytes) return Refuse(431, "Request header fields too large");
+    scanned_ = text.size();
+    stream_.async_read_some(buffer_.prepare(4096),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec || self->state_ == kClosed) return self->Close();
+                              self->buffer_.commit(n);
+                              self->ReadHeader();
                             });
+  }
+
+  void ParseHeader(std::size_t block) {
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(std::min<std::size_t>(block, UINT32_MAX)));
+    parser_->body_limit(Limits().MaxBodyBytes);
+    beast::error_code ec;
+    const std::size_t used = parser_->put(asio::buffer(buffer_.data().data(), block), ec);
+    if (ec == http::error::body_limit) return Refuse(413, "Request too large");
+    if (ec || !parser_->is_header_done()) return Refuse(400, "Bad request");
+    buffer_.consume(used);
+    HeaderRead();
   }
 
   void HeaderRead() {
@@ -185,7 +281,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
       state_ = kWriting;
       http::async_write(stream_, *cont, [self = shared_from_this(), cont](beast::error_code ec, std::size_t) {
-        if (ec) return self->Close();
+        if (ec || self->state_ == kClosed) return self->Close();
         self->state_ = kReading;
         self->ReadBody();
       });
@@ -204,7 +300,6 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
   void ReadFailed(beast::error_code ec) {
     if (state_ == kClosed) return;
-    if (ec == http::error::header_limit) return Refuse(431, "Request header fields too large");
     if (ec == http::error::body_limit) return Refuse(413, "Request too large");
     // A timeout has closed the stream already; an end of stream or a reset
     // leaves nobody to answer.
@@ -216,6 +311,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   }
 
   void Dispatch() {
+    if (state_ == kClosed || !Enter(kPhaseBusy, Now())) return;
     state_ = kHandling;
     stream_.expires_never();
     auto& req = parser_->get();
@@ -225,10 +321,12 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
     THttpRequest request;
     request.Method = std::string(req.method_string());
-    const std::string_view target = req.target();
+    const std::string_view target = OriginForm(req.target());
     const auto q = target.find('?');
-    if (!DecodePath(target.substr(0, q), request.Path) || request.Path.empty() || request.Path[0] != '/')
-      return Refuse(400, "Bad request");
+    if (!DecodePath(target.substr(0, q), request.Path) || request.Path.empty() || request.Path[0] != '/') {
+      if (target.empty() || target[0] != '?') return Refuse(400, "Bad request");
+      request.Path = "/";  // "http://host?query"
+    }
     if (q != std::string_view::npos) request.Query = std::string(target.substr(q + 1));
     request.ContentType = std::string(req[http::field::content_type]);
     request.Authorization = std::string(req[http::field::authorization]);
@@ -268,14 +366,31 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
     }
   }
 
+  // The request's target as far as it has been read: from the parser once
+  // the request line is parsed, else from the start of the buffer.
+  std::string TargetSoFar() const {
+    if (parser_ && parser_->got_some() && !parser_->get().target().empty())
+      return RefusedPath(parser_->get().target());
+    const auto data = buffer_.data();
+    std::string_view text(static_cast<const char*>(data.data()), data.size());
+    text = text.substr(0, text.find("\r\n"));
+    const auto sp = text.find(' ');
+    if (sp == std::string_view::npos) return {};
+    text = text.substr(sp + 1);
+    return RefusedPath(text.substr(0, text.find(' ')));
+  }
+
   // The listener's own answer to a request it will not hand on; the
   // connection closes after it.
   void Refuse(int status, const std::string& text) {
+    if (state_ == kClosed || !Enter(kPhaseBusy, Now())) return;
     keep_alive_ = false;
-    if (parser_) version_ = parser_->get().version() ? parser_->get().version() : 11;
+    if (parser_ && parser_->got_some()) version_ = parser_->get().version() ? parser_->get().version() : 11;
+    THttpResponse response = core_.refusal ? core_.refusal(TargetSoFar(), status, text)
+                                           : PlainTextResponse(status, text);
     parser_.reset();
     head_ = false;
-    Write(PlainTextResponse(status, text));
+    Write(std::move(response));
   }
 
   void Write(THttpResponse response) {
@@ -304,11 +419,14 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   beast::tcp_stream stream_;
   THttpListener::Core& core_;
   const std::string client_;
+  const std::string prefix_;
+  const std::int64_t accepted_;
   beast::flat_buffer buffer_;
+  std::size_t scanned_ = 0;  // bytes of the buffer searched for the header's end
   std::optional<http::request_parser<http::string_body>> parser_;
   State state_ = kWaiting;
-  static constexpr std::int64_t kBusy = INT64_MAX;
-  std::atomic<std::int64_t> idle_since_{kBusy};
+  std::atomic<std::int64_t> phase_;
+  bool registered_ = false;
   bool first_ = true;
   bool keep_alive_ = false;
   bool head_ = false;
@@ -317,35 +435,77 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
 }  // namespace
 
-bool THttpListener::Core::Admit(const std::string& client) {
-  // The connections looked at are held until the lock is released: a connection that closes
-  // meanwhile on another thread may leave the last reference here, and its destructor takes the
-  // lock (Forget).
+bool THttpListener::Core::Admit(const std::shared_ptr<TConnection>& c) {
   std::vector<std::shared_ptr<TConnection>> looked_at;
   std::lock_guard<std::mutex> g(lock);
-  auto it = per_address.find(client);
-  if (it != per_address.end() && it->second >= limits.MaxConnectionsPerAddress && !Trusted(client))
-    return false;
-  if (open.size() >= limits.MaxConnections) {
-    // Room is made only by a connection that holds nothing but a socket; one
-    // whose request is being read or handled keeps its place.
-    looked_at.reserve(open.size());
-    TConnection* oldest = nullptr;
-    for (auto& [p, weak] : open) {
-      auto c = weak.lock();
-      if (!c) continue;
-      if (c->Idle() && (!oldest || c->IdleSince() < oldest->IdleSince())) oldest = c.get();
-      looked_at.push_back(std::move(c));
-    }
-    if (!oldest || !oldest->TakeForClosing()) return false;
+  if (!Trusted(c->Client())) {
+    auto a = per_address.find(c->Client());
+    if (a != per_address.end() && a->second >= limits.MaxConnectionsPerAddress) return false;
+    auto p = per_prefix.find(c->Prefix());
+    if (p != per_prefix.end() && p->second.size() >= limits.MaxConnectionsPerPrefix) return false;
   }
-  ++per_address[client];
+  if (open.size() >= limits.MaxConnections && !Evict(looked_at)) return false;
+  open.emplace(c.get(), c);
+  ++per_address[c->Client()];
+  per_prefix[c->Prefix()].insert(c.get());
+  c->SetRegistered();
   return true;
 }
 
-void THttpListener::Core::Register(const std::shared_ptr<TConnection>& c) {
+bool THttpListener::Core::Evict(std::vector<std::shared_ptr<TConnection>>& held) {
+  // First a connection still reading its request, else one idle between
+  // requests; of those, one of the prefix that holds the most connections,
+  // and of its connections the one in that phase longest. A request being
+  // handled is never cut off. A connection closing meanwhile (its destructor
+  // waits for the lock) is passed over.
+  std::size_t most = 0;
+  for (const auto& [prefix, members] : per_prefix) most = std::max(most, members.size());
+  for (auto wanted : {TConnection::kPhaseReading, TConnection::kPhaseIdle}) {
+    // A connection whose phase changes between the look and the choice is
+    // looked at again.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      TConnection* best = nullptr;
+      std::size_t best_size = 0;
+      std::int64_t best_word = 0;
+      // The prefixes holding the most are looked at first (under an attack,
+      // the attacker's), all of them only when those have none in the phase.
+      for (const bool all : {false, true}) {
+        for (const auto& [prefix, members] : per_prefix) {
+          if (members.size() < best_size || (!all && members.size() < most)) continue;
+          for (TConnection* m : members) {
+            const std::int64_t word = m->PhaseWord();
+            if (TConnection::PhaseOf(word) != wanted) continue;
+            if (!best || members.size() > best_size ||
+                TConnection::SinceOf(word) < TConnection::SinceOf(best_word)) {
+              best = m;
+              best_size = members.size();
+              best_word = word;
+            }
+          }
+        }
+        if (best) break;
+      }
+      if (!best) break;
+      const auto found = open.find(best);
+      auto victim = found == open.end() ? nullptr : found->second.lock();
+      if (!victim) return true;  // it is closing already: its place is free
+      held.push_back(victim);
+      if (victim->TakeForClosing(best_word)) return true;
+    }
+  }
+  return false;
+}
+
+void THttpListener::Core::Forget(TConnection* c, const std::string& client, const std::string& prefix) {
   std::lock_guard<std::mutex> g(lock);
-  open.emplace(c.get(), c);
+  open.erase(c);
+  auto a = per_address.find(client);
+  if (a != per_address.end() && --a->second == 0) per_address.erase(a);
+  auto p = per_prefix.find(prefix);
+  if (p != per_prefix.end()) {
+    p->second.erase(c);
+    if (p->second.empty()) per_prefix.erase(p);
+  }
 }
 
 void THttpListener::Core::Accept() {
@@ -362,11 +522,11 @@ void THttpListener::Core::Accept() {
     beast::error_code e;
     const auto peer = socket.remote_endpoint(e);
     const std::string client = e ? std::string() : peer.address().to_string();
-    if (!e && self->Admit(client)) {
+    if (!e) {
       socket.set_option(tcp::no_delay(true), e);
       auto connection = std::make_shared<TConnection>(std::move(socket), *self, client);
-      self->Register(connection);
-      connection->Start();
+      // One that is refused closes with its last reference, here.
+      if (self->Admit(connection)) connection->Start();
     } else {
       socket.close(e);
     }
@@ -390,9 +550,10 @@ void THttpListener::Core::DoStop() {
 }
 
 THttpListener::THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
-                             std::vector<std::pair<std::string, std::string>> common_headers)
+                             std::vector<std::pair<std::string, std::string>> common_headers,
+                             THttpRefusal refusal)
     : core_(std::make_unique<Core>(std::move(address), port, limits, std::move(handler),
-                                   std::move(common_headers))) {}
+                                   std::move(common_headers), std::move(refusal))) {}
 
 THttpListener::~THttpListener() = default;
 
@@ -443,6 +604,36 @@ void THttpListener::Stop() {
 std::size_t THttpListener::Connections() const {
   std::lock_guard<std::mutex> g(core_->lock);
   return core_->open.size();
+}
+
+const THttpLimits& THttpListener::Limits() const { return core_->limits; }
+
+TOpenFileLimit CurrentOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
+  auto count = [](rlim_t v) {
+    return v == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(std::min<rlim_t>(v, SIZE_MAX));
+  };
+  return {count(limit.rlim_cur), count(limit.rlim_max)};
+}
+
+TOpenFileLimit RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  return CurrentOpenFileLimit();
+}
+
+THttpLimits FitToOpenFiles(THttpLimits limits, std::size_t open_files) {
+  if (open_files == 0) return limits;  // not known
+  const std::size_t reserve = std::max<std::size_t>(64, open_files / 4);
+  const std::size_t most = open_files > reserve + 1 ? open_files - reserve : 1;
+  limits.MaxConnections = std::min(limits.MaxConnections, most);
+  limits.MaxConnectionsPerPrefix = std::min(limits.MaxConnectionsPerPrefix, limits.MaxConnections);
+  limits.MaxConnectionsPerAddress = std::min(limits.MaxConnectionsPerAddress, limits.MaxConnectionsPerPrefix);
+  return limits;
 }
 
 }  // namespace zora

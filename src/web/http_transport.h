@@ -45,11 +45,31 @@ using THttpReply = std::function<void(THttpResponse)>;
 // the worker pool, which calls the reply when done.
 using THttpHandler = std::function<void(THttpRequest, THttpReply)>;
 
+// The listener's own answer to a request it refuses (400, 413, 431), given the request's
+// path as far as it was read (percent-decoded when it could be) and the reason; none: plain
+// text.
+using THttpRefusal =
+    std::function<THttpResponse(const std::string& path, int status, const std::string& text)>;
+
+// The process's limit of open files (descriptors).
+struct TOpenFileLimit {
+  std::size_t Soft = 0, Hard = 0;
+};
+TOpenFileLimit CurrentOpenFileLimit();
+// Raises the soft limit to the hard one (what a server does at start); the limit then.
+TOpenFileLimit RaiseOpenFileLimit();
+// The limits with the connection counts kept below the given number of open files, with a
+// reserve for the files that requests read and write (a quarter, at least 64): connections
+// alone never take the descriptors a picture, a catalogue or the e-mail list needs.
+THttpLimits FitToOpenFiles(THttpLimits limits, std::size_t open_files);
+
 class THttpListener {
  public:
-  // common_headers go on every response, also the listener's own error answers.
+  // common_headers go on every response, also the listener's own error answers. The limits
+  // are fitted to the process's open-file limit as it is when the listener is made.
   THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
-                std::vector<std::pair<std::string, std::string>> common_headers = {});
+                std::vector<std::pair<std::string, std::string>> common_headers = {},
+                THttpRefusal refusal = {});
   ~THttpListener();
   THttpListener(const THttpListener&) = delete;
   THttpListener& operator=(const THttpListener&) = delete;
@@ -67,6 +87,8 @@ class THttpListener {
 
   // Open connections (for tests and the figures).
   std::size_t Connections() const;
+  // The limits in force (those given, fitted to the open-file limit).
+  const THttpLimits& Limits() const;
 
   struct Core;  // the context, the acceptor and the open connections
 

@@ -32,6 +32,8 @@ class TJsonApi {
   THttpHandler NotFound();
   // A method no call answers: 405 (the route table adds the Allow header).
   THttpHandler MethodNotAllowed();
+  // A request under /api that the transport refused (too large, malformed): the JSON error.
+  THttpResponse Refusal(int status, const std::string& message) const { return Error(status, message); }
 
  private:
   // call null: no such call.

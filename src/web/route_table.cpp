@@ -50,6 +50,13 @@ TRouteTable::TRouteTable(std::vector<TRouteScope> scopes) {
   }
 }
 
+THttpResponse TRouteTable::Refusal(const std::string& path, int status, const std::string& text) const {
+  for (const TScope& entry : scopes_)
+    if (entry.Scope.Paths.Matches(path))
+      return entry.Scope.Refusal ? entry.Scope.Refusal(status, text) : PlainTextResponse(status, text);
+  return PlainTextResponse(status, text);
+}
+
 void TRouteTable::Dispatch(THttpRequest request, THttpReply reply) const {
   for (const TScope& entry : scopes_) {
     const TRouteScope& scope = entry.Scope;

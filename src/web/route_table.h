@@ -9,6 +9,7 @@
 // none fits, the scope's NotFound does.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ struct TRouteScope {
   // Answers a method that no route of the scope answers; the table adds the Allow header.
   THttpHandler MethodNotAllowed;
   std::vector<TRoute> Routes;
+  // The transport's refusal of a request of this scope it could not read (400, 413, 431);
+  // none: plain text.
+  std::function<THttpResponse(int status, const std::string& text)> Refusal = nullptr;
 };
 
 class TRouteTable {
@@ -65,6 +69,10 @@ class TRouteTable {
   // Runs on an I/O thread: hands the request to its handler (or its scope's refusal). A path
   // that no scope takes is answered with a plain 404.
   void Dispatch(THttpRequest request, THttpReply reply) const;
+
+  // The refusal of a request the transport could not read, as the path's scope answers it
+  // (web/http_transport.h, THttpRefusal).
+  THttpResponse Refusal(const std::string& path, int status, const std::string& text) const;
 
   // The Allow header of a scope's 405: the methods its routes answer ("GET, HEAD, POST").
   static std::string AllowedMethods(const TRouteScope& scope);

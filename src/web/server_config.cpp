@@ -163,8 +163,6 @@ TServerConfig LoadServerConfig(const std::string& path) {
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
   c.NewSessionsPerMinutePerPrefix = static_cast<int>(ini.Integer(
       "server", "new_sessions_per_minute_per_prefix", 0, 1000000, c.NewSessionsPerMinutePerPrefix));
-  c.Prefixes.V4 = static_cast<int>(ini.Integer("server", "prefix_length_ipv4", 8, 32, c.Prefixes.V4));
-  c.Prefixes.V6 = static_cast<int>(ini.Integer("server", "prefix_length_ipv6", 16, 128, c.Prefixes.V6));
   c.PasswordCheckThreads = static_cast<int>(
       ini.Integer("server", "password_check_threads", 1, kConcurrentPasswordChecks, c.PasswordCheckThreads));
   c.PasswordCheckQueue =
@@ -201,6 +199,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
       ini.Integer("server", "max_connections", 1, 1000000, static_cast<long>(h.MaxConnections)));
   h.MaxConnectionsPerAddress = static_cast<std::size_t>(ini.Integer(
       "server", "max_connections_per_address", 1, 1000000, static_cast<long>(h.MaxConnectionsPerAddress)));
+  h.MaxConnectionsPerPrefix = static_cast<std::size_t>(ini.Integer(
+      "server", "max_connections_per_prefix", 1, 1000000, static_cast<long>(h.MaxConnectionsPerPrefix)));
+  h.Ipv4PrefixLength =
+      static_cast<int>(ini.Integer("server", "ipv4_prefix_length", 8, 32, h.Ipv4PrefixLength));
+  h.Ipv6PrefixLength =
+      static_cast<int>(ini.Integer("server", "ipv6_prefix_length", 16, 128, h.Ipv6PrefixLength));
   if (auto proxies = ini.Text("server", "trusted_proxies")) {
     std::string item;
     for (char ch : *proxies + ",") {

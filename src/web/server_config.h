@@ -12,7 +12,6 @@
 #include "astro/swiss_ephemeris.h"
 #include "base/calendar_date.h"
 #include "plot/picture_output.h"
-#include "web/address_prefix.h"
 
 namespace zora {
 
@@ -44,17 +43,25 @@ struct TPageSettings {
 
 // Limits of the HTTP side. A request beyond them is refused (431 for the
 // header, 413 for the body) or, when it does not arrive in time, its
-// connection is closed. A connection beyond the limit per address is closed
-// at once; at the limit in all, the connection idle longest makes room.
+// connection is closed. A connection beyond the limit per address or per
+// address prefix is closed at once; at the limit in all, a connection still
+// reading its request makes room (of the prefix that holds the most), else
+// the one idle longest.
 struct THttpLimits {
-  std::size_t MaxHeaderBytes = 16 * 1024;  // request line and header fields together
-  std::size_t MaxHeaderCount = 100;        // header fields
+  // The whole header block: request line, header fields and the empty line that ends it.
+  std::size_t MaxHeaderBytes = 16 * 1024;
+  std::size_t MaxHeaderCount = 100;  // header fields
   std::size_t MaxBodyBytes = 64 * 1024;
   // The whole request, from its first byte to its last, however it is spread over reads.
   std::chrono::milliseconds RequestDeadline{10'000};
   std::chrono::milliseconds KeepAliveTimeout{5'000};  // idle time between two requests of a connection
   std::size_t MaxConnections = 4096;
   std::size_t MaxConnectionsPerAddress = 128;
+  // The addresses of one network count together: IPv4 by their first Ipv4PrefixLength bits,
+  // IPv6 by their first Ipv6PrefixLength bits (web/address_prefix.h).
+  std::size_t MaxConnectionsPerPrefix = 512;
+  int Ipv4PrefixLength = 24;
+  int Ipv6PrefixLength = 64;
   int IoThreads = 2;  // threads that carry the network I/O of every connection
   // Reverse proxies in front of the server (IP addresses as text): a request
   // from one of them is the visitor's whose address it names in X-Real-IP or,
@@ -81,7 +88,6 @@ struct TServerConfig {
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
   int NewSessionsPerMinute = 60;               // new sessions per client address and minute; 0: no limit
   int NewSessionsPerMinutePerPrefix = 300;     // the same per address prefix; 0: no limit
-  TAddressPrefixLengths Prefixes;              // what an address prefix is (IPv4 /24, IPv6 /64)
   int PasswordCheckThreads = 2;                // threads of the password checks' own pool
   int PasswordCheckQueue = 16;     // checks that may wait for them; a login beyond is answered at once
   double LoginBackoffSeconds = 1;  // wait after a failed login, doubled with each further one

@@ -192,7 +192,8 @@ std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_
                                                       TSessionRefusal* refusal) {
   std::vector<std::shared_ptr<TIWApplication>> ended;  // destroyed after the store's lock is released
   const std::string prefix = client_address.empty() ? std::string()
-                                                    : AddressPrefix(client_address, policy_.Prefixes);
+                                                    : AddressPrefix(client_address, policy_.Ipv4PrefixLength,
+                                                                    policy_.Ipv6PrefixLength);
   auto refuse = [&](TSessionRefusal why) {
     if (refusal) *refusal = why;
     return std::shared_ptr<TIWApplication>();

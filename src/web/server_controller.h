@@ -124,7 +124,9 @@ struct TSessionPolicy {
   // New sessions per address prefix and minute, as per address (one client may own a whole
   // block of addresses); 0: no limit.
   std::size_t NewSessionsPerMinutePerPrefix = 0;
-  TAddressPrefixLengths Prefixes;
+  // What a prefix is: the first bits of an IPv4 and of an IPv6 address (web/address_prefix.h).
+  int Ipv4PrefixLength = 24;
+  int Ipv6PrefixLength = 64;
 };
 
 enum class TSessionRefusal { None, Full, TooManyNew };

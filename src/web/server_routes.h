@@ -2,6 +2,7 @@
 // add its handler to TServerHandlers and one line to the table in server_routes.cpp.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "web/http_transport.h"
@@ -13,6 +14,7 @@ struct TServerHandlers {
   // The JSON API (web/json_api.h): its calls, and its refusals (JSON, after the key check).
   THttpHandler ApiChart, ApiCatalogues, ApiForecast;
   THttpHandler ApiNotFound, ApiMethodNotAllowed;
+  std::function<THttpResponse(int status, const std::string& text)> ApiRefusal;  // what the transport refuses
   // The page (web/session_pages.h).
   THttpHandler NewSession, SessionGet, SessionPost, PageScript;
   // Files (web/served_files.h).

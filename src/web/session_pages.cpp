@@ -121,8 +121,11 @@ void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRe
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
     return reply(PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded."));
-  if (!DecodeFormBody(req.Body, fields))
-    return reply(PlainTextResponse(413, "The form is too large or malformed."));
+  switch (DecodeFormFields(req.Body, fields)) {
+    case TFormDecoding::Decoded: break;
+    case TFormDecoding::TooLarge: return reply(PlainTextResponse(413, "The form is too large."));
+    case TFormDecoding::Malformed: return reply(PlainTextResponse(400, "The form is malformed."));
+  }
 
   TformMain& page = *s->MainForm;
   page.ClientAddress = req.ClientAddress;

@@ -131,6 +131,16 @@ TEST(DecodeFormBody, DecodesInOrderAndEnforcesTheLimits) {
                              "a=" + std::string(kMaxFieldBytes + 1, 'x'),
                              std::string(kMaxFormBodyBytes + 1, 'x')};
   for (const std::string& body : bad) EXPECT_FALSE(DecodeFormBody(body, f)) << body.substr(0, 20);
+  // A malformed escape is told from a limit broken (400 and 413 for the page).
+  const std::pair<std::string, TFormDecoding> kinds[] = {
+      {"a=%4", TFormDecoding::Malformed},
+      {"a=%zz", TFormDecoding::Malformed},
+      {"%ZZ=1", TFormDecoding::Malformed},
+      {many, TFormDecoding::TooLarge},
+      {"a=" + std::string(kMaxFieldBytes + 1, 'x'), TFormDecoding::TooLarge},
+      {std::string(kMaxFormBodyBytes + 1, 'x'), TFormDecoding::TooLarge},
+      {"a=%41", TFormDecoding::Decoded}};
+  for (const auto& [body, kind] : kinds) EXPECT_EQ(DecodeFormFields(body, f), kind) << body.substr(0, 20);
 }
 
 }  // namespace

@@ -148,8 +148,8 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   EXPECT_TRUE(Has(again.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
 }
 
-// At the limit in all, the connection idle longest makes room for a new one;
-// connections whose requests are under way keep their places.
+// At the limit in all, with nobody reading a request, the connection idle
+// longest makes room for a new one.
 TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
   config.Http.MaxConnections = 8;
   Restart();
@@ -161,22 +161,47 @@ TEST_F(HttpFixture, AtTheConnectionLimitAnIdleConnectionMakesRoom) {
   }
   ExpectAVisitorIsServed(port, "127.0.0.2", std::chrono::milliseconds(2500));
   EXPECT_TRUE(idle[0]->WaitClosed(std::chrono::seconds(2))) << "the connection idle longest is still open";
+}
 
-  // Eight requests half sent: nobody idle to make room.
+// At the limit in all, the room is made by a request still being read, of the
+// address prefix (/24) that holds the most connections: its oldest. The
+// visitors' kept connections, idle longer, and the older half-read requests
+// of a smaller prefix keep their places.
+TEST_F(HttpFixture, AtTheConnectionLimitAHalfReadRequestOfTheBusiestPrefixMakesRoom) {
+  config.Http.MaxConnections = 8;
   Restart();
-  std::vector<std::unique_ptr<RawConnection>> reading;
-  for (int i = 0; i < 8; ++i) {
-    reading.push_back(std::make_unique<RawConnection>(port, "127.0.3." + std::to_string(i + 1)));
-    ASSERT_TRUE(reading.back()->Send("GET /zora_page.js HTTP/1.1\r\n"));
+  std::vector<std::unique_ptr<RawConnection>> visitors, small, busiest;
+  for (const char* a : {"127.0.4.1", "127.0.5.1"}) {
+    visitors.push_back(std::make_unique<RawConnection>(port, a));
+    ASSERT_TRUE(visitors.back()->Send(ScriptRequest()));
+    ASSERT_TRUE(Has(visitors.back()->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
   }
+  auto half = [&](std::vector<std::unique_ptr<RawConnection>>& into, const std::string& address) {
+    into.push_back(std::make_unique<RawConnection>(port, address));
+    ASSERT_TRUE(into.back()->Send("GET /zora_page.js HTTP/1.1\r\n"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  half(small, "127.0.6.1");
+  half(small, "127.0.6.2");
+  for (int i = 1; i <= 4; ++i) half(busiest, "127.0.3." + std::to_string(i));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
   RawConnection ninth(port, "127.0.0.2");
-  ninth.Send(ScriptRequest());
-  EXPECT_FALSE(Has(ninth.Read(std::chrono::seconds(2)), "200 OK"));
-  for (auto& r : reading) {
-    ASSERT_TRUE(r->Send("Host: 127.0.0.1\r\n\r\n"));
-    EXPECT_TRUE(Has(r->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+  ASSERT_TRUE(ninth.Send(ScriptRequest()));
+  EXPECT_TRUE(Has(ninth.Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"));
+  EXPECT_TRUE(busiest[0]->WaitClosed(std::chrono::seconds(2)))
+      << "the oldest of the busiest prefix is still open";
+  for (auto& v : visitors) {
+    ASSERT_TRUE(v->Send(ScriptRequest()));
+    EXPECT_TRUE(Has(v->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+        << "a visitor lost";
   }
+  for (auto* group : {&small, &busiest})
+    for (std::size_t i = group == &busiest ? 1 : 0; i < group->size(); ++i) {
+      ASSERT_TRUE((*group)[i]->Send("Host: 127.0.0.1\r\n\r\n"));
+      EXPECT_TRUE(Has((*group)[i]->Read(std::chrono::seconds(5), "alert(message.textContent)"), "200 OK"))
+          << i;
+    }
 }
 
 // Behind a trusted proxy the visitor's own address counts (X-Real-IP, or the

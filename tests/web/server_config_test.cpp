@@ -47,11 +47,12 @@ TEST(ServerConfig, LimitsAreSettings) {
   const TServerConfig d = LoadServerConfig(file.string());
   EXPECT_EQ(d.Http.MaxHeaderBytes, 16384u);
   EXPECT_EQ(d.Http.RequestDeadline, std::chrono::seconds(10));
+  EXPECT_EQ(d.Http.MaxConnectionsPerPrefix, 512u);
+  EXPECT_EQ(d.Http.Ipv4PrefixLength, 24);
+  EXPECT_EQ(d.Http.Ipv6PrefixLength, 64);
   EXPECT_TRUE(d.Http.TrustedProxies.empty());
   EXPECT_EQ(d.NewSessionsPerMinute, 60);
   EXPECT_EQ(d.NewSessionsPerMinutePerPrefix, 300);
-  EXPECT_EQ(d.Prefixes.V4, 24);
-  EXPECT_EQ(d.Prefixes.V6, 64);
   EXPECT_EQ(d.PasswordCheckThreads, 2);
   EXPECT_EQ(d.PasswordCheckQueue, 16);
   EXPECT_EQ(d.TempMaxMegabytes, 512);
@@ -63,10 +64,11 @@ TEST(ServerConfig, LimitsAreSettings) {
                          "max_header_bytes = 4096\nmax_header_count = 20\nmax_body_bytes = 2048\n"
                          "request_deadline = 2.5\nkeep_alive_timeout = 1\nmax_connections = 50\n"
                          "max_connections_per_address = 5\nio_threads = 1\nthreads = 3\n"
+                         "max_connections_per_prefix = 20\nipv4_prefix_length = 16\nipv6_prefix_length = 48\n"
                          "trusted_proxies = 127.0.0.1, ::1\nanonymous_session_timeout = 30\n"
                          "new_sessions_per_minute = 0\nlogin_backoff = 2\nlogin_backoff_max = 60\n"
-                         "new_sessions_per_minute_per_prefix = 40\nprefix_length_ipv4 = 16\n"
-                         "prefix_length_ipv6 = 48\npassword_check_threads = 1\npassword_check_queue = 0\n"
+                         "new_sessions_per_minute_per_prefix = 40\n"
+                         "password_check_threads = 1\npassword_check_queue = 0\n"
                          "[page]\nbase_directory = base\naccess_password_hash = x\n";
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.Http.MaxHeaderBytes, 4096u);
@@ -76,6 +78,9 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.Http.KeepAliveTimeout, std::chrono::seconds(1));
   EXPECT_EQ(c.Http.MaxConnections, 50u);
   EXPECT_EQ(c.Http.MaxConnectionsPerAddress, 5u);
+  EXPECT_EQ(c.Http.MaxConnectionsPerPrefix, 20u);
+  EXPECT_EQ(c.Http.Ipv4PrefixLength, 16);
+  EXPECT_EQ(c.Http.Ipv6PrefixLength, 48);
   EXPECT_EQ(c.Http.IoThreads, 1);
   EXPECT_EQ(c.Threads, 3);
   EXPECT_EQ(c.Http.TrustedProxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
@@ -84,17 +89,14 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_DOUBLE_EQ(c.LoginBackoffSeconds, 2);
   EXPECT_DOUBLE_EQ(c.LoginBackoffMaxSeconds, 60);
   EXPECT_EQ(c.NewSessionsPerMinutePerPrefix, 40);
-  EXPECT_EQ(c.Prefixes.V4, 16);
-  EXPECT_EQ(c.Prefixes.V6, 48);
   EXPECT_EQ(c.PasswordCheckThreads, 1);
   EXPECT_EQ(c.PasswordCheckQueue, 0);
   EXPECT_EQ(c.TempMaxMegabytes, 0);
   EXPECT_EQ(c.TempMaxFiles, 7);
   EXPECT_DOUBLE_EQ(c.PictureGraceSeconds, 5);
   EXPECT_DOUBLE_EQ(c.PictureSweepMinutes, 0.5);
-  // Out of range: more password check threads than may run at once, a prefix longer than the address.
-  for (const char* bad : {"max_header_bytes = 10", "password_check_threads = 5", "prefix_length_ipv4 = 33",
-                          "prefix_length_ipv6 = 129"}) {
+  // Out of range: more password check threads than may run at once.
+  for (const char* bad : {"max_header_bytes = 10", "password_check_threads = 5"}) {
     std::ofstream(file) << "[server]\n"
                         << bad << "\n[page]\nbase_directory = base\naccess_password_hash = x\n";
     EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error) << bad;
@@ -157,6 +159,8 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
       {"[server]\nsession_id_prefix = 0123456789\n[page]\nbase_directory = base\n" + hash,
        "session_id_prefix"},
       {"[server]\npicture_keep_minutes = -1\n[page]\nbase_directory = base\n" + hash, "picture_keep_minutes"},
+      {"[server]\nipv4_prefix_length = 33\n[page]\nbase_directory = base\n" + hash, "ipv4_prefix_length"},
+      {"[server]\nipv6_prefix_length = 8\n[page]\nbase_directory = base\n" + hash, "ipv6_prefix_length"},
       {"[server]\ntemp_max_files = -1\n[page]\nbase_directory = base\n" + hash, "temp_max_files"},
       {"[server]\npicture_sweep_minutes = 0\n[page]\nbase_directory = base\n" + hash,
        "picture_sweep_minutes"},

@@ -156,7 +156,6 @@ TEST_F(SessionFixture, NewSessionsPerAddressAreLimitedPerMinute) {
 TEST_F(SessionFixture, NewSessionsPerPrefixAreLimitedPerMinuteAsWell) {
   TSessionPolicy policy{std::chrono::seconds(60), 5, nullptr, ""};
   policy.NewSessionsPerMinutePerPrefix = 8;
-  policy.Prefixes = {24, 64};
   TSessionStore limited{controller, Settings(), 1000, [this] { return now; }, policy};
   TSessionRefusal why = TSessionRefusal::None;
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(limited.Create("192.0.2." + std::to_string(i))) << i;

@@ -64,11 +64,14 @@ TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
 
 TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
   const std::string path = NewSession();
-  for (const std::string& body :
-       {"IWEdit2=" + std::string(2000, 'a'), "IWEdit2=" + std::string(100000, 'a')}) {
+  const std::pair<std::string, int> cases[] = {{"IWEdit2=" + std::string(2000, 'a'), 413},
+                                               {"IWEdit2=" + std::string(100000, 'a'), 413},
+                                               {"IWEdit2=%ZZ&IWEvent=IWButton10", 400},
+                                               {"IWEdit2=a%4&IWEvent=IWButton10", 400}};
+  for (const auto& [body, status] : cases) {
     auto res = Post(path, body);
     ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 413) << body.size();
+    EXPECT_EQ(res->status, status) << body.substr(0, 40);
   }
   auto plain = client->Post(path.c_str(), "IWEvent=IWButton10", "text/plain");
   EXPECT_EQ(plain->status, 415);

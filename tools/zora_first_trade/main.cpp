@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "web/http_server.h"
+#include "web/http_transport.h"
 #include "web/model_start_check.h"
 #include "web/module_start.h"
 #include "web/password_hash.h"
@@ -105,14 +106,6 @@ class SignalWatcher {
 };
 
 // A file descriptor for each of many connections: the soft limit raised to the hard one.
-void AllowManyConnections() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-    limit.rlim_cur = limit.rlim_max;
-    setrlimit(RLIMIT_NOFILE, &limit);
-  }
-}
-
 int Stopped() {
   std::printf("zora_first_trade: stopped\n");
   return 0;
@@ -139,7 +132,8 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   signal(SIGPIPE, SIG_IGN);
   SignalWatcher watcher;
-  AllowManyConnections();
+  const zora::TOpenFileLimit before = zora::CurrentOpenFileLimit();
+  const zora::TOpenFileLimit open_files = zora::RaiseOpenFileLimit();
 
   zora::TServerConfig config;
   // Where a failure is logged: beside the program until the configuration names a log file.
@@ -178,6 +172,10 @@ int main(int argc, char** argv) {
     zora::TWebServer server(config, controller);
     const int port = server.Bind();
     if (watcher.Signalled()) return Stopped();
+    // The connections are kept below the open-file limit, with a reserve for the files.
+    std::printf(
+        "zora_first_trade: open files: soft limit %zu (was %zu), hard limit %zu; connections at most %zu\n",
+        open_files.Soft, before.Soft, open_files.Hard, server.Limits().MaxConnections);
     std::printf("zora_first_trade: listening on http://%s:%d/\n", config.Listen.c_str(), port);
     std::fflush(stdout);
     // Signals stop the server from here on (one that came meanwhile, at once),
