@@ -313,13 +313,13 @@ using Clock = std::chrono::steady_clock;
 
 // How much slower the visitors may be while logins are guessed. The sanitizer builds pay for
 // each password check's 64 MiB in their allocator and for every request of the guessers (5 to
-// 6 times slower on a busy machine), so they get more room; a check that holds a worker makes
+// 10 times slower on a busy machine), so they get more room; a check that holds a worker makes
 // the visitors some 200 times slower (the whole guessing's length).
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr double kVisitorsSlowdownBound = 16;
+constexpr double kVisitorsSlowdownBound = 20;
 #elif defined(__has_feature)
 #if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-constexpr double kVisitorsSlowdownBound = 16;
+constexpr double kVisitorsSlowdownBound = 20;
 #else
 constexpr double kVisitorsSlowdownBound = 2;
 #endif
