@@ -32,6 +32,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
   bool mine = false;
   {
     std::lock_guard<std::mutex> g(lock_);
+    ++lookups_;
     if (!SameDay(day_, today)) {
       entries_.clear();  // a new day: yesterday's horizons are never asked for again
       day_ = today;
@@ -80,6 +81,11 @@ std::size_t TTransitTable::Size() const {
 std::size_t TTransitTable::Computed() const {
   std::lock_guard<std::mutex> g(lock_);
   return computed_;
+}
+
+std::size_t TTransitTable::Lookups() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return lookups_;
 }
 
 }  // namespace zora

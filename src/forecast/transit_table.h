@@ -42,9 +42,11 @@ class TTransitTable {
   std::shared_ptr<const TTransitSnapshots> Get(TChartSlots& slots, const TForecastHorizon& horizon,
                                                const TDate& today);
 
-  // Entries of the current day, and how many were computed since the table was made.
+  // Entries of the current day, how many were computed since the table was made, and how many
+  // times one was asked for (Get).
   std::size_t Size() const;
   std::size_t Computed() const;
+  std::size_t Lookups() const;
 
  private:
   using Value = std::shared_ptr<const TTransitSnapshots>;
@@ -53,6 +55,7 @@ class TTransitTable {
   TDate day_{};
   std::map<std::string, std::shared_future<Value>> entries_;
   std::size_t computed_ = 0;
+  std::size_t lookups_ = 0;
 };
 
 }  // namespace zora

@@ -87,6 +87,7 @@ TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& 
     else if (c->Kind == TControlKind::ComboBox || c->Kind == TControlKind::ListBox)
       result.Event = static_cast<TIWListControl*>(c)->OnChange;
     if (!result.Event) return {};
+    result.EventControl = *event_name;
   }
 
   for (auto& [c, vals] : values)

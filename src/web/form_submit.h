@@ -18,6 +18,7 @@ struct TFormField {
 struct TFormResult {
   bool Accepted = false;        // false: the page was left unchanged
   std::function<void()> Event;  // the handler to run, empty for none
+  std::string EventControl;     // the control whose event it is ("IWButton2")
 };
 
 // Checks every field against what the page offers now: only visible

@@ -33,6 +33,11 @@ class TWebServer {
 
   TSessionStore& Sessions();
 
+  // Takes from a configuration read anew (SIGHUP) what can change while sessions go on: the
+  // [api] keys and their limit, the access password hash, the login back-off, the session
+  // limits. Returns what it took and which changed settings need a restart.
+  std::string Reload(const TServerConfig& fresh);
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

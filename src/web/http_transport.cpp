@@ -2,6 +2,7 @@
 
 #include "web/address_prefix.h"
 #include "web/percent_decoding.h"
+#include "web/server_log.h"
 
 #include <sys/resource.h>
 
@@ -109,6 +110,10 @@ struct THttpListener::Core {
   asio::steady_timer retry_timer;
   asio::executor_work_guard<asio::io_context::executor_type> work;
   std::atomic<bool> stopping{false};
+
+  // What the listener turned away, for the figures.
+  std::atomic<std::uint64_t> refused_per_address{0}, refused_per_prefix{0}, refused_full{0}, evicted{0};
+  std::atomic<std::uint64_t> refused_400{0}, refused_413{0}, refused_431{0};
 
   // Counts a new connection in, or refuses it (false). At the limit in all a
   // connection makes room: see Evict.
@@ -346,6 +351,8 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
       beast::error_code bad;
       const auto ip = asio::ip::make_address(named, bad);
       if (!bad) request.ClientAddress = ip.to_string();
+      // The proxy's request id, so that its log and the server's name the same request.
+      request.RequestId = std::string(req["X-Request-Id"]);
     }
     parser_.reset();
 
@@ -359,9 +366,11 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
         self->Write(std::move(response));
       });
     };
+    const std::string path = request.Path;
     try {
       core_.handler(std::move(request), reply);
     } catch (...) {
+      LogHandlerError("the transport's dispatch", path, {}, CaughtText());
       reply(PlainTextResponse(500, "Internal error"));
     }
   }
@@ -384,6 +393,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   // connection closes after it.
   void Refuse(int status, const std::string& text) {
     if (state_ == kClosed || !Enter(kPhaseBusy, Now())) return;
+    ++(status == 413 ? core_.refused_413 : status == 431 ? core_.refused_431 : core_.refused_400);
     keep_alive_ = false;
     if (parser_ && parser_->got_some()) version_ = parser_->get().version() ? parser_->get().version() : 11;
     THttpResponse response = core_.refusal ? core_.refusal(TargetSoFar(), status, text)
@@ -440,11 +450,23 @@ bool THttpListener::Core::Admit(const std::shared_ptr<TConnection>& c) {
   std::lock_guard<std::mutex> g(lock);
   if (!Trusted(c->Client())) {
     auto a = per_address.find(c->Client());
-    if (a != per_address.end() && a->second >= limits.MaxConnectionsPerAddress) return false;
+    if (a != per_address.end() && a->second >= limits.MaxConnectionsPerAddress) {
+      ++refused_per_address;
+      return false;
+    }
     auto p = per_prefix.find(c->Prefix());
-    if (p != per_prefix.end() && p->second.size() >= limits.MaxConnectionsPerPrefix) return false;
+    if (p != per_prefix.end() && p->second.size() >= limits.MaxConnectionsPerPrefix) {
+      ++refused_per_prefix;
+      return false;
+    }
   }
-  if (open.size() >= limits.MaxConnections && !Evict(looked_at)) return false;
+  if (open.size() >= limits.MaxConnections) {
+    if (!Evict(looked_at)) {
+      ++refused_full;
+      return false;
+    }
+    ++evicted;
+  }
   open.emplace(c.get(), c);
   ++per_address[c->Client()];
   per_prefix[c->Prefix()].insert(c.get());
@@ -607,6 +629,12 @@ std::size_t THttpListener::Connections() const {
 }
 
 const THttpLimits& THttpListener::Limits() const { return core_->limits; }
+
+THttpListener::TRefusals THttpListener::Refusals() const {
+  const Core& c = *core_;
+  return {c.refused_per_address, c.refused_per_prefix, c.refused_full, c.evicted,
+          c.refused_400,         c.refused_413,        c.refused_431};
+}
 
 TOpenFileLimit CurrentOpenFileLimit() {
   rlimit limit{};

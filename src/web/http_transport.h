@@ -5,6 +5,7 @@
 // later and from any thread (typically a worker of the pool).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,10 @@ struct THttpRequest {
   std::string Authorization;  // the Authorization header, as sent (the JSON API's key)
   std::string Body;
   std::string ClientAddress;  // the peer's IP address as text
+  // The request's id in the logs: as a trusted proxy sent it (X-Request-Id), until the server
+  // checks it or gives one of its own.
+  std::string RequestId;
+  std::string Route;  // the name of the route that took it (for the logs and the figures)
 };
 
 struct THttpResponse {
@@ -87,6 +92,14 @@ class THttpListener {
 
   // Open connections (for tests and the figures).
   std::size_t Connections() const;
+  // What the listener has turned away since it was made (for the figures): connections refused
+  // at the limit per address, per prefix, and in all when none could make room; connections
+  // closed to make room; requests it answered itself with 400, 413 or 431.
+  struct TRefusals {
+    std::uint64_t PerAddress = 0, PerPrefix = 0, Full = 0, Evicted = 0;
+    std::uint64_t BadRequest = 0, TooLarge = 0, HeaderTooLarge = 0;
+  };
+  TRefusals Refusals() const;
   // The limits in force (those given, fitted to the open-file limit).
   const THttpLimits& Limits() const;
 

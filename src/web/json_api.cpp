@@ -8,6 +8,7 @@
 #include "web/api_key.h"
 #include "web/api_parameters.h"
 #include "web/server_controller.h"
+#include "web/server_log.h"
 
 namespace zora {
 namespace {
@@ -28,22 +29,37 @@ std::string BearerKey(const std::string& header) {
 
 TJsonApi::TJsonApi(TApiSettings api, std::shared_ptr<const TPageSettings> settings, TWorkerPool& pool,
                    std::vector<std::pair<std::string, std::string>> headers)
-    : api_(std::move(api)),
-      settings_(std::move(settings)),
+    : settings_(std::move(settings)),
       pool_(pool),
       headers_(std::move(headers)),
-      limit_(api_.KeyHashes.size(), api_.MaxConcurrentPerKey) {}
+      keys_(std::make_shared<TKeys>(std::move(api))) {}
+
+void TJsonApi::Reload(TApiSettings api) {
+  auto keys = std::make_shared<TKeys>(std::move(api));
+  std::lock_guard<std::mutex> g(keys_lock_);
+  keys_ = std::move(keys);
+}
+
+std::shared_ptr<TJsonApi::TKeys> TJsonApi::Keys() const {
+  std::lock_guard<std::mutex> g(keys_lock_);
+  return keys_;
+}
 
 THttpHandler TJsonApi::Route(TApiCall call) {
-  return [this, call](THttpRequest request, THttpReply reply) { Handle(request, std::move(reply), call); };
+  return [this, call](const THttpRequest& request, THttpReply reply) {
+    Handle(request, std::move(reply), call);
+  };
 }
 
 THttpHandler TJsonApi::NotFound() {
-  return [this](THttpRequest request, THttpReply reply) { Handle(request, std::move(reply), nullptr); };
+  return
+      [this](const THttpRequest& request, THttpReply reply) { Handle(request, std::move(reply), nullptr); };
 }
 
 THttpHandler TJsonApi::MethodNotAllowed() {
-  return [this](THttpRequest, THttpReply reply) { reply(Error(405, "only GET is answered here")); };
+  return [this](const THttpRequest&, const THttpReply& reply) {
+    reply(Error(405, "only GET is answered here"));
+  };
 }
 
 THttpResponse TJsonApi::Json(int status, std::string body) const {
@@ -61,7 +77,9 @@ THttpResponse TJsonApi::Error(int status, const std::string& message, const std:
 
 void TJsonApi::Handle(const THttpRequest& request, THttpReply reply, TApiCall call) {
   const std::string key = BearerKey(request.Authorization);
-  const std::optional<std::size_t> key_index = key.empty() ? std::nullopt : FindApiKey(key, api_.KeyHashes);
+  std::shared_ptr<TKeys> keys = Keys();
+  const std::optional<std::size_t> key_index = key.empty() ? std::nullopt
+                                                           : FindApiKey(key, keys->Api.KeyHashes);
   if (!key_index) {
     THttpResponse r = key.empty() ? Error(401, "an API key is needed: Authorization: Bearer KEY")
                                   : Error(401, "the API key is not valid");
@@ -79,24 +97,27 @@ void TJsonApi::Handle(const THttpRequest& request, THttpReply reply, TApiCall ca
     return reply(Error(400, bad.Message, bad.Parameter));
   }
 
-  if (!limit_.Acquire(*key_index)) {
+  if (!keys->Limit.Acquire(*key_index)) {
     THttpResponse r = Error(
-        429, "too many calls of this API key at once (at most " + std::to_string(limit_.Most()) + ")");
+        429, "too many calls of this API key at once (at most " + std::to_string(keys->Limit.Most()) + ")");
     r.SetHeader("Retry-After", "1");
     return reply(std::move(r));
   }
-  pool_.Post([this, k = *key_index, work = std::move(work), reply = std::move(reply)] {
+  pool_.Post([this, keys, k = *key_index, route = request.Route, id = request.RequestId,
+              work = std::move(work), reply = std::move(reply)] {
     // The slot is given back before the answer goes out, so that the caller's next call finds it
     // free.
-    TApiCallSlot slot(limit_, k);
+    TApiCallSlot slot(keys->Limit, k);
     THttpResponse response;
     try {
       response = Json(200, work());
     } catch (const TBadParameter& bad) {
       response = Error(400, bad.Message, bad.Parameter);
     } catch (const std::exception& e) {
+      LogHandlerError("an API call", route, id, CaughtText());
       response = Error(500, "the calculation failed: " + VisitorMessage(e.what(), *settings_));
     } catch (...) {
+      LogHandlerError("an API call", route, id, CaughtText());
       response = Error(500, "internal error");
     }
     slot.Release();

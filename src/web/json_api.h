@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,17 +36,30 @@ class TJsonApi {
   // A request under /api that the transport refused (too large, malformed): the JSON error.
   THttpResponse Refusal(int status, const std::string& message) const { return Error(status, message); }
 
+  // Takes the keys and the limit of calls at once anew (a reload): calls from now on are
+  // checked against them; calls already running finish under the old ones.
+  void Reload(TApiSettings api);
+
  private:
   // call null: no such call.
   void Handle(const THttpRequest& request, THttpReply reply, TApiCall call);
   THttpResponse Json(int status, std::string body) const;
   THttpResponse Error(int status, const std::string& message, const std::string& parameter = {}) const;
 
-  const TApiSettings api_;
+  // The keys with the count of each one's running calls, replaced whole on a reload.
+  struct TKeys {
+    TApiSettings Api;
+    TApiCallLimit Limit;
+    explicit TKeys(TApiSettings api)
+        : Api(std::move(api)), Limit(Api.KeyHashes.size(), Api.MaxConcurrentPerKey) {}
+  };
+  std::shared_ptr<TKeys> Keys() const;
+
   const std::shared_ptr<const TPageSettings> settings_;
   TWorkerPool& pool_;
   const std::vector<std::pair<std::string, std::string>> headers_;
-  TApiCallLimit limit_;
+  mutable std::mutex keys_lock_;
+  std::shared_ptr<TKeys> keys_;
 };
 
 }  // namespace zora

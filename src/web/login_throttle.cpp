@@ -16,6 +16,17 @@ TLoginThrottle::TLoginThrottle(Clock::duration base, Clock::duration max,
                                std::function<Clock::time_point()> now)
     : base_(base), max_(std::max(base, max)), now_(std::move(now)) {}
 
+void TLoginThrottle::SetWaits(Clock::duration base, Clock::duration max) {
+  std::lock_guard<std::mutex> g(lock_);
+  base_ = base;
+  max_ = std::max(base, max);
+}
+
+TLoginThrottle::Clock::duration TLoginThrottle::Base() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return base_;
+}
+
 void TLoginThrottle::Schedule(Record& r) const {
   const int counted = r.failures + r.pending;
   Clock::duration wait = base_;

@@ -39,11 +39,13 @@ class TLoginThrottle {
   // The reserved check did not run: its place is given back.
   void Cancelled(const std::string& client, const std::string& email_key);
   // The wait after the first failure that is slowed down.
-  Clock::duration Base() const { return base_; }
+  Clock::duration Base() const;
   // Failures counted for a client address (the ones not yet forgotten).
   int Failures(const std::string& client) const;
   // Forgets the records whose back-off is long over.
   void Prune();
+  // New base and maximum waits (a reload), for the failures from now on.
+  void SetWaits(Clock::duration base, Clock::duration max);
 
  private:
   struct Record {
@@ -62,7 +64,7 @@ class TLoginThrottle {
   void Unreserve(Map& map, const std::string& key);
   void PruneLocked(Clock::time_point now);
 
-  const Clock::duration base_, max_;
+  Clock::duration base_, max_;  // under lock_
   std::function<Clock::time_point()> now_;
   mutable std::mutex lock_;
   Map clients_, emails_;

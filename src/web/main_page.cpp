@@ -142,7 +142,7 @@ void TformMain::IWButton10Click() {
     pending_login_ = std::move(login);
     return;
   }
-  const bool match = VerifyAccessPassword(login->Password, settings_->AccessPasswordHash);
+  const bool match = VerifyAccessPassword(login->Password, settings_->CurrentAccessPasswordHash());
   FinishLogin(*login, match ? TPasswordVerdict::Match : TPasswordVerdict::NoMatch);
 }
 

@@ -74,6 +74,7 @@ void TModuleLifetime::Finalise() {
         step.stop();
       } catch (...) {
         // A finalisation that fails does not keep the others from running.
+        LogServerEvent(TLogLevel::Warning, "a module finalisation failed: " + CaughtText());
       }
     }
   }

@@ -1,5 +1,7 @@
 #include "web/server_config.h"
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "base/ini_text.h"
+#include "base/nearest_name.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "web/api_key.h"
@@ -53,10 +56,19 @@ class ConfigReader {
       lines_[section] = SectionLines(ini, section);
       sections_[section] = SectionKeys(lines_[section]);
     }
+    for (const std::string& section : ini.ReadSections()) {
+      const std::string name = Lower(section);
+      if (name == "server" || name == "page" || name == "api") continue;
+      std::string warning = path_ + ": [" + section + "]: unknown section, ignored";
+      const std::string nearest = NearestName(name, {"server", "page", "api"});
+      if (!nearest.empty()) warning += " (did you mean [" + nearest + "]?)";
+      section_warnings_.push_back(warning);
+    }
   }
 
   // Every value of a key that may come more than once, in order (empty ones left out).
   std::vector<std::string> All(const std::string& section, const std::string& key) const {
+    asked_[section].push_back(key);
     std::vector<std::string> values;
     auto s = lines_.find(section);
     if (s == lines_.end()) return values;
@@ -66,11 +78,43 @@ class ConfigReader {
   }
 
   std::optional<std::string> Text(const std::string& section, const std::string& key) const {
+    asked_[section].push_back(key);
     auto s = sections_.find(section);
     if (s == sections_.end()) return std::nullopt;
     auto k = s->second.find(UpperCase1252(key));
     if (k == s->second.end() || k->second.empty()) return std::nullopt;
     return k->second;
+  }
+
+  // The keys of the file as TServerConfig::Keys holds them.
+  std::map<std::string, std::string> Keys() const {
+    std::map<std::string, std::string> keys;
+    for (const auto& [section, lines] : lines_)
+      for (const auto& [key, value] : lines) {
+        std::string& joined = keys[section + "." + Lower(key)];
+        joined += (joined.empty() ? "" : "\n") + value;
+      }
+    return keys;
+  }
+
+  // A warning for each section the server does not read and each key of its sections that no
+  // setting has asked for so far.
+  std::vector<std::string> UnknownKeys() const {
+    std::vector<std::string> warnings = section_warnings_;
+    for (const auto& [section, lines] : lines_) {
+      const std::vector<std::string>& known = asked_[section];
+      for (const auto& [key, value] : lines) {
+        const std::string name = Lower(key);
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        std::string warning = path_;
+        warning.append(": [").append(section).append("] ").append(name).append(": unknown key, ignored");
+        const std::string nearest = NearestName(name, known);
+        if (!nearest.empty()) warning += " (did you mean " + nearest + "?)";
+        if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end())
+          warnings.push_back(warning);
+      }
+    }
+    return warnings;
   }
 
   [[noreturn]] void Fail(const std::string& section, const std::string& key, const std::string& why) const {
@@ -101,7 +145,29 @@ class ConfigReader {
   std::string path_;
   std::map<std::string, KeyMap> sections_;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> lines_;
+  mutable std::map<std::string, std::vector<std::string>> asked_;  // the keys read, by section
+  std::vector<std::string> section_warnings_;
+
+  static std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  }
 };
+
+// A list of items separated by commas or blanks.
+std::vector<std::string> ListItems(const std::string& text) {
+  std::vector<std::string> items;
+  std::string item;
+  for (char ch : text + ",") {
+    if (ch == ',' || ch == ' ') {
+      if (!item.empty()) items.push_back(item);
+      item.clear();
+    } else {
+      item += ch;
+    }
+  }
+  return items;
+}
 
 std::string WithSlash(std::string s) {
   if (!s.empty() && s.back() != '/') s += '/';
@@ -153,7 +219,13 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.Port = static_cast<int>(ini.Integer("server", "port", 0, 65535, c.Port));
   c.StartFolder = WithSlash(ini.Text("server", "start_folder") ? resolve(*ini.Text("server", "start_folder"))
                                                                : ProgramFolder());
-  c.LogFile = ini.Text("server", "log_file") ? resolve(*ini.Text("server", "log_file")) : DefaultLogFile();
+  c.LogFileSet = ini.Text("server", "log_file").has_value();
+  c.LogFile = c.LogFileSet ? resolve(*ini.Text("server", "log_file")) : DefaultLogFile();
+  c.AccessLog = ini.Text("server", "access_log").value_or(c.AccessLog);
+  if (c.AccessLog != "off" && c.AccessLog != "text" && c.AccessLog != "json")
+    ini.Fail("server", "access_log", "expected off, text or json");
+  if (auto file = ini.Text("server", "access_log_file")) c.AccessLogFile = resolve(*file);
+  if (auto allow = ini.Text("server", "metrics_allow")) c.MetricsAllow = ListItems(*allow);
   c.SessionTimeoutMinutes = ini.Real("server", "session_timeout", 0.01, 24 * 60, c.SessionTimeoutMinutes);
   c.MaxSessions = static_cast<int>(ini.Integer("server", "max_sessions", 1, 1000000, c.MaxSessions));
   c.Threads = static_cast<int>(ini.Integer("server", "threads", 0, 1024, c.Threads));
@@ -205,17 +277,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
       static_cast<int>(ini.Integer("server", "ipv4_prefix_length", 8, 32, h.Ipv4PrefixLength));
   h.Ipv6PrefixLength =
       static_cast<int>(ini.Integer("server", "ipv6_prefix_length", 16, 128, h.Ipv6PrefixLength));
-  if (auto proxies = ini.Text("server", "trusted_proxies")) {
-    std::string item;
-    for (char ch : *proxies + ",") {
-      if (ch == ',' || ch == ' ') {
-        if (!item.empty()) h.TrustedProxies.push_back(item);
-        item.clear();
-      } else {
-        item += ch;
-      }
-    }
-  }
+  if (auto proxies = ini.Text("server", "trusted_proxies")) h.TrustedProxies = ListItems(*proxies);
   if (auto lib = ini.Text("server", "ephemeris_library"))
     c.Swiss.library = lib->find('/') == std::string::npos ? *lib : resolve(*lib);
   if (auto folder = ini.Text("server", "ephemeris_folder")) c.Swiss.ephemeris_folder = resolve(*folder);
@@ -243,6 +305,8 @@ TServerConfig LoadServerConfig(const std::string& path) {
   }
   c.Api.MaxConcurrentPerKey =
       static_cast<int>(ini.Integer("api", "max_concurrent_per_key", 1, 1000, c.Api.MaxConcurrentPerKey));
+  c.Keys = ini.Keys();
+  c.Warnings = ini.UnknownKeys();
   return c;
 }
 

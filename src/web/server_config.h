@@ -4,7 +4,9 @@
 
 #include <chrono>
 #include <cstddef>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,24 @@ class TEmailList;
 class TPictureKeeper;
 class TTransitTable;
 
+// A text setting that a reload may replace while pages read it. Thread-safe.
+class TLiveText {
+ public:
+  explicit TLiveText(std::string text) : text_(std::move(text)) {}
+  std::string Get() const {
+    std::lock_guard<std::mutex> g(lock_);
+    return text_;
+  }
+  void Set(std::string text) {
+    std::lock_guard<std::mutex> g(lock_);
+    text_ = std::move(text);
+  }
+
+ private:
+  mutable std::mutex lock_;
+  std::string text_;
+};
+
 // The page's settings: fixed for the whole run, shared read-only by every page.
 struct TPageSettings {
   std::string BaseDirectory;       // catalogues, models and Temp/; ends with "/"
@@ -26,7 +46,9 @@ struct TPageSettings {
   std::string PublicTempURL;       // URL prefix under which Temp/ is served; ends with "/"
   std::string HelpDocumentURL;     // opened by the help link
   std::string AccessPasswordHash;  // crypto_pwhash_str line of the normalised password
-  std::optional<TDate> Today;      // --today: replaces the local date for the forecast horizon
+  // The hash as the last reload set it; none: AccessPasswordHash stands.
+  std::shared_ptr<TLiveText> LiveAccessPasswordHash;
+  std::optional<TDate> Today;  // --today: replaces the local date for the forecast horizon
   // Takes the pictures of a page when its session ends and removes them later; none: kept.
   std::shared_ptr<TPictureKeeper> Pictures;
   // The transit snapshots shared by the runs of all pages; none: each run computes its own.
@@ -38,6 +60,9 @@ struct TPageSettings {
   TPictureNaming PictureNaming{"", kPictureSecretBytes};
 
   std::string TempFolder() const { return BaseDirectory + "Temp/"; }
+  std::string CurrentAccessPasswordHash() const {
+    return LiveAccessPasswordHash ? LiveAccessPasswordHash->Get() : AccessPasswordHash;
+  }
   TDate TodayOrLocal() const { return Today ? *Today : LocalToday(); }
 };
 
@@ -80,9 +105,15 @@ struct TApiSettings {
 struct TServerConfig {
   std::string ConfigFile;
   std::string Listen = "127.0.0.1";
-  int Port = 8080;          // 0: any free port (the bound port is printed)
-  std::string StartFolder;  // ends with "/"; default: the program's own folder
-  std::string LogFile;      // start failures are appended here; default: DefaultLogFile()
+  int Port = 8080;                // 0: any free port (the bound port is printed)
+  std::string StartFolder;        // ends with "/"; default: the program's own folder
+  std::string LogFile;            // start failures are appended here; default: DefaultLogFile()
+  bool LogFileSet = false;        // log_file was given: the whole server log goes there (else to stderr)
+  std::string AccessLog = "off";  // a line per request: "off", "text" or "json"
+  std::string AccessLogFile;      // where those lines go; empty: where the server log goes
+  // Addresses that may read /metrics (IP addresses as text); the peer's own address counts, not
+  // one a proxy names.
+  std::vector<std::string> MetricsAllow = {"127.0.0.1", "::1"};
   double SessionTimeoutMinutes = 10;
   int MaxSessions = 10000;                     // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
@@ -107,6 +138,14 @@ struct TServerConfig {
   int EphemerisMode = 1;         // which bodies come from that library (the chart settings' modes 0..2)
   TPageSettings Page;
   TApiSettings Api;
+  // A route that fails on purpose, for the tests of the logs; never read from the file (the
+  // program sets it from its test environment variable).
+  bool InducedErrorRoute = false;
+  // Every key as the file gives it, "section.key" (lower case) to its values joined by line
+  // ends: what a reload compares.
+  std::map<std::string, std::string> Keys;
+  // Keys of the file that no setting reads, each with the nearest known one when there is one.
+  std::vector<std::string> Warnings;
 };
 
 // The folder of the running program, ending with "/".

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "web/main_page.h"
-#include "web/server_log.h"
 
 namespace zora {
 
@@ -249,6 +248,19 @@ std::size_t TSessionStore::Count() const {
   return sessions_.size();
 }
 
+std::size_t TSessionStore::LoggedInCount() const {
+  std::lock_guard<std::mutex> g(lock_);
+  std::size_t n = 0;
+  for (const auto& [id, s] : sessions_) n += (s->MainForm && s->MainForm->LoggedIn()) ? 1 : 0;
+  return n;
+}
+
+void TSessionStore::SetLimits(std::size_t max_sessions, std::size_t new_sessions_per_minute) {
+  std::lock_guard<std::mutex> g(lock_);
+  max_sessions_ = max_sessions;
+  policy_.NewSessionsPerMinute = new_sessions_per_minute;
+}
+
 std::string RunPageHandler(const std::function<void()>& handler) {
   try {
     handler();
@@ -290,7 +302,6 @@ std::string WithoutFolders(const std::string& text, std::vector<std::string> fol
 }
 
 std::string VisitorMessage(const std::string& message, const TPageSettings& settings) {
-  LogServerEvent("error shown to a visitor: " + message);
   std::vector<std::string> folders = {settings.BaseDirectory, settings.TempFolder()};
   const std::string list_folder = std::filesystem::path(settings.EmailListFile).parent_path().string();
   if (!list_folder.empty()) folders.push_back(list_folder.back() == '/' ? list_folder : list_folder + "/");

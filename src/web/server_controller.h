@@ -160,6 +160,10 @@ class TSessionStore {
   // Ends every session (at shutdown).
   void Clear();
   std::size_t Count() const;
+  // Of those, the sessions whose visitor has logged in.
+  std::size_t LoggedInCount() const;
+  // New limits (a reload): the most sessions, and new sessions per address and minute.
+  void SetLimits(std::size_t max_sessions, std::size_t new_sessions_per_minute);
 
   Clock::duration Timeout() const;
   TIWServerController& Controller() { return controller_; }
@@ -205,7 +209,7 @@ std::string RunPageHandler(const std::function<void()>& handler);
 
 // The message of an escaped exception as the visitor sees it: every file
 // named without its folders (the installation's folders are nobody else's
-// business). The full message goes to the server log.
+// business). The caller logs the full message, with its request.
 std::string VisitorMessage(const std::string& message, const TPageSettings& settings);
 
 // The text with the given folders (each ending with "/") cut out, and every

@@ -37,6 +37,9 @@ TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths) {
        h.MethodNotAllowed,
        {
            {Get, ExactPath("/"), h.NewSession},
+           {Get, ExactPath(kHealthPath), h.Health},
+           {Get, ExactPath(kMetricsPath), h.Metrics},
+           {Get, paths.InducedError ? ExactPath(kInducedErrorPath) : NoPath(), h.InducedError},
            {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
            {Post, PathPrefix(paths.SessionPrefix), h.SessionPost},
            {Get, ExactPath(kPageScriptPath), h.PageScript},

@@ -19,6 +19,12 @@ struct TServerHandlers {
   THttpHandler NewSession, SessionGet, SessionPost, PageScript;
   // Files (web/served_files.h).
   THttpHandler HelpDocument, TempFile;
+  // For the operator: whether the server can serve (no session, no log line), and its figures
+  // in the Prometheus text format (only to the configured addresses).
+  THttpHandler Health, Metrics;
+  // A handler that fails on purpose, for the tests of what a failure leaves in the log; routed
+  // only when TRoutePaths::InducedError says so.
+  THttpHandler InducedError;
   // The refusals outside the API: plain text.
   THttpHandler NotFound, MethodNotAllowed;
 };
@@ -28,7 +34,12 @@ struct TRoutePaths {
   std::string SessionPrefix;  // "/EXEC/"
   std::string HelpURL;        // served when it is a path of its own ("/help"), else not at all
   std::string TempURL;        // the pictures below it ("/Temp/"), when it is a path
+  bool InducedError = false;  // kInducedErrorPath fails on purpose (tests only)
 };
+
+inline constexpr const char* kHealthPath = "/healthz";
+inline constexpr const char* kMetricsPath = "/metrics";
+inline constexpr const char* kInducedErrorPath = "/test/induced-error";
 
 TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths);
 

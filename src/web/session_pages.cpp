@@ -1,11 +1,16 @@
 #include "web/session_pages.h"
 
+#include <chrono>
+
+#include "base/metrics.h"
+
 #include "web/form_submit.h"
 #include "web/html_escape.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/password_hash.h"
 #include "web/served_files.h"
+#include "web/server_log.h"
 
 namespace zora {
 namespace {
@@ -14,24 +19,34 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
     "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
 
+// The page's events by what they do, for the figures.
+std::string PageEventName(const std::string& control) {
+  if (control == "IWButton2") return "calculate";
+  if (control == "IWButton17") return "search";
+  if (control == "IWButton10") return "login";
+  if (control == "IWComboBox1") return "catalogue";
+  return control;
+}
+
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders = {
     {"Cache-Control", "no-store"}, {"Content-Security-Policy", kPagePolicy}, {"X-Frame-Options", "DENY"}};
 
-void TSessionPages::OnPool(THttpReply reply, std::function<THttpResponse()> work) {
-  pool_.Post([reply = std::move(reply), work = std::move(work)] {
+void TSessionPages::OnPool(const THttpRequest& req, THttpReply reply, std::function<THttpResponse()> work) {
+  pool_.Post([route = req.Route, id = req.RequestId, reply = std::move(reply), work = std::move(work)] {
     try {
       reply(work());
     } catch (...) {
+      LogHandlerError("a page task", route, id, CaughtText());
       reply(PlainTextResponse(500, "Internal error"));
     }
   });
 }
 
 THttpHandler TSessionPages::NewSession() {
-  return [this](THttpRequest req, THttpReply reply) {
-    OnPool(std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
+  return [this](const THttpRequest& req, THttpReply reply) {
+    OnPool(req, std::move(reply), [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
   };
 }
 
@@ -44,7 +59,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
     // A malformed or unknown session identifier is no session: a fresh page.
     std::string id = req.Path.substr(SessionPrefix().size());
     if (!IsSessionIdForm(id))
-      return OnPool(std::move(reply),
+      return OnPool(req, std::move(reply),
                     [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
     auto request = std::make_shared<THttpRequest>(std::move(req));
     pool_.Post([this, answer, id = std::move(id), request, reply = std::move(reply)] {
@@ -62,10 +77,12 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
           try {
             (this->*answer)(s, *request, finish);
           } catch (...) {
+            LogHandlerError("a session's page", request->Route, request->RequestId, CaughtText());
             finish(PlainTextResponse(500, "Internal error"));
           }
         });
       } catch (...) {
+        LogHandlerError("the session lookup", request->Route, request->RequestId, CaughtText());
         reply(PlainTextResponse(500, "Internal error"));
       }
     });
@@ -73,7 +90,7 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
 }
 
 THttpHandler TSessionPages::PageScript() const {
-  return [](THttpRequest, THttpReply reply) {
+  return [](const THttpRequest&, const THttpReply& reply) {
     THttpResponse r = ContentResponse(kPageScript, "text/javascript; charset=utf-8");
     r.SetHeader("Cache-Control", "no-cache");
     reply(std::move(r));
@@ -131,21 +148,23 @@ void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRe
   page.ClientAddress = req.ClientAddress;
   page.DeferPasswordCheck = true;
   TFormResult form = ApplyFormSubmission(page, fields);
-  std::string error;
-  if (form.Accepted && form.Event) error = RunPageHandler(form.Event);
-  if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), reply);
-  reply(AfterEvent(*s, error));
+  if (!form.Accepted || !form.Event) return reply(ServePage(*s));
+  TEventRun run{std::chrono::steady_clock::now(), req.Route, req.RequestId, form.EventControl};
+  const std::string error = RunPageHandler(form.Event);
+  if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), std::move(run), reply);
+  reply(AfterEvent(*s, run, error));
 }
 
 void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login,
-                                  const THttpReply& reply) {
+                                  TEventRun run, const THttpReply& reply) {
   auto pending = std::make_shared<TPendingLogin>(std::move(login));
   // Goes on with the login once its verdict is known; whatever escapes is answered with 500.
-  auto go_on = [this, s, pending, reply](TPasswordVerdict verdict) {
+  auto go_on = [this, s, pending, run = std::move(run), reply](TPasswordVerdict verdict) {
     try {
       const std::string error = RunPageHandler([&] { s->MainForm->FinishLogin(*pending, verdict); });
-      reply(AfterEvent(*s, error));
+      reply(AfterEvent(*s, run, error));
     } catch (...) {
+      LogHandlerError("a login", run.Route, run.RequestId, CaughtText());
       reply(PlainTextResponse(500, "Internal error"));
     }
   };
@@ -155,9 +174,10 @@ void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPen
       [this, pending, go_on] {
         TPasswordVerdict verdict = TPasswordVerdict::NotChecked;  // the password library failed
         try {
-          const bool match = VerifyAccessPassword(pending->Password, settings_->AccessPasswordHash);
+          const bool match = VerifyAccessPassword(pending->Password, settings_->CurrentAccessPasswordHash());
           verdict = match ? TPasswordVerdict::Match : TPasswordVerdict::NoMatch;
         } catch (...) {
+          LogServerEvent(TLogLevel::Error, "a password check failed: " + CaughtText());
         }
         pending->Password.clear();
         pool_.Post([go_on, verdict] { go_on(verdict); });
@@ -166,10 +186,20 @@ void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPen
   if (!queued) go_on(TPasswordVerdict::NotChecked);
 }
 
-THttpResponse TSessionPages::AfterEvent(TIWApplication& s, const std::string& escaped) {
+THttpResponse TSessionPages::AfterEvent(TIWApplication& s, const TEventRun& run, const std::string& escaped) {
+  if (metrics_)
+    metrics_
+        ->Histogram("zora_page_event_duration_seconds",
+                    "Time a page event took (calculate, search, login, catalogue).", DurationBuckets(),
+                    {{"event", PageEventName(run.EventControl)}})
+        .Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - run.Start).count());
   TformMain& page = *s.MainForm;
   std::string error = escaped;
-  if (!error.empty()) error = VisitorMessage(error, *settings_);
+  if (!error.empty()) {
+    LogServerEvent(TLogLevel::Error, "error shown to a visitor (route " + run.Route + ", request " +
+                                         run.RequestId + ", event " + run.EventControl + "): " + error);
+    error = VisitorMessage(error, *settings_);
+  }
   if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
     // The other display modes show the message on a page of its own.
     THttpResponse r = ContentResponse(

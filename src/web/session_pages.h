@@ -4,6 +4,7 @@
 // in order, on its queue.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@
 
 namespace zora {
 
+class TMetricRegistry;
+
 // On the page and on the JSON API's answers.
 extern const std::vector<std::pair<std::string, std::string>> kPageSecurityHeaders;
 
@@ -24,15 +27,18 @@ class TSessionPages {
  public:
   // Keeps the references; each must outlive the pools' last tasks. The logins' password checks
   // run on checks, at most check_queue of them waiting for its threads; a login beyond is
-  // answered at once with the back-off's message.
+  // answered at once with the back-off's message. metrics: where the page events' times go
+  // (none: nowhere).
   TSessionPages(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
-                TSessionStore& sessions, TWorkerPool& pool, TWorkerPool& checks, std::size_t check_queue)
+                TSessionStore& sessions, TWorkerPool& pool, TWorkerPool& checks, std::size_t check_queue,
+                TMetricRegistry* metrics = nullptr)
       : controller_(controller),
         settings_(std::move(settings)),
         sessions_(sessions),
         pool_(pool),
         checks_(checks),
-        check_queue_(check_queue) {}
+        check_queue_(check_queue),
+        metrics_(metrics) {}
 
   // "/EXEC/": the sessions' URLs begin with it, the identifier follows.
   std::string SessionPrefix() const { return "/" + controller_.ExecCmd + "/"; }
@@ -52,18 +58,25 @@ class TSessionPages {
   using TAnswer = void (TSessionPages::*)(const std::shared_ptr<TIWApplication>&, const THttpRequest&,
                                           const THttpReply&);
   THttpHandler SessionRoute(TAnswer answer);
-  // Runs work on the pool; whatever escapes it is answered with 500.
-  void OnPool(THttpReply reply, std::function<THttpResponse()> work);
+  // Runs work on the pool; whatever escapes it is logged and answered with 500.
+  void OnPool(const THttpRequest& req, THttpReply reply, std::function<THttpResponse()> work);
   std::string SessionPath(const std::string& id) const { return SessionPrefix() + id; }
   THttpResponse NewSessionRedirect(const std::string& client);
   THttpResponse ServePage(TIWApplication& s);
   void Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
   void Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
-  // The page after the event: the escaped error (if any) shown as the controller says.
-  THttpResponse AfterEvent(TIWApplication& s, const std::string& error);
+  // A page event under way: when it began and what it is, for its figures and its log lines.
+  struct TEventRun {
+    std::chrono::steady_clock::time_point Start;
+    std::string Route, RequestId, EventControl;
+  };
+  // The page after the event: its time counted, the escaped error (if any) logged and shown as
+  // the controller says.
+  THttpResponse AfterEvent(TIWApplication& s, const TEventRun& run, const std::string& error);
   // Checks the password of the login the event left on the password pool, then goes on with
   // the login on the worker pool and answers.
-  void CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, const THttpReply& reply);
+  void CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, TEventRun run,
+                     const THttpReply& reply);
 
   TIWServerController& controller_;
   const std::shared_ptr<const TPageSettings> settings_;
@@ -71,6 +84,7 @@ class TSessionPages {
   TWorkerPool& pool_;
   TWorkerPool& checks_;
   const std::size_t check_queue_;
+  TMetricRegistry* const metrics_;
 };
 
 }  // namespace zora

@@ -1,12 +1,26 @@
 #include "web/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 
+#include "web/server_log.h"
+
 namespace zora {
 
+unsigned UsableCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<unsigned>(n);
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 TWorkerPool::TWorkerPool(std::size_t threads) {
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = UsableCpus();
   workers_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -52,6 +66,7 @@ void TWorkerPool::Work() {
     try {
       task();
     } catch (...) {
+      LogServerEvent(TLogLevel::Error, "a worker task let through " + CaughtText());
     }
     task = nullptr;  // what the task holds is released outside the lock
     lock.lock();
@@ -63,6 +78,7 @@ void TSerialQueue::Post(TWorkerPool& pool, std::function<void()> task) {
     try {
       task();
     } catch (...) {
+      LogServerEvent(TLogLevel::Error, "a session's queued task let through " + CaughtText());
     }
     done();
   });
@@ -96,6 +112,7 @@ void TSerialQueue::RunNext(TWorkerPool& pool) {
   try {
     task(done);
   } catch (...) {
+    LogServerEvent(TLogLevel::Error, "a session's queued task let through " + CaughtText());
     done();
   }
 }

@@ -15,9 +15,13 @@
 
 namespace zora {
 
+// The CPUs this process may run on (its affinity, which a service manager or taskset may
+// narrow), at least 1.
+unsigned UsableCpus();
+
 class TWorkerPool {
  public:
-  // threads 0: one per core.
+  // threads 0: one per CPU the process may use.
   explicit TWorkerPool(std::size_t threads);
   // Runs the tasks still queued, then joins the workers.
   ~TWorkerPool();
@@ -27,7 +31,7 @@ class TWorkerPool {
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
   // Queues a task; it runs on one of the workers. An exception that escapes a
-  // task is dropped (the task's own code reports what it must).
+  // task is logged and dropped (the task's own code answers what it must).
   void Post(std::function<void()> task);
   // Queues the task unless max_waiting tasks already wait for a worker; false then (the task
   // is dropped, not run).

@@ -53,6 +53,7 @@ TEST(TTransitTable, HoldsWhatTheRunWouldComputeAndComputesItOncePerHorizonAndPla
   EXPECT_EQ(a, b);
   EXPECT_TRUE(SameBytes(a->Snapshots, expected));
   EXPECT_EQ(table.Computed(), 1u);
+  EXPECT_EQ(table.Lookups(), 2u);  // one computed, one found
   // Slot 4 holds the last sample's chart for the run that read the table too.
   EXPECT_EQ(std::memcmp(second.transit().Lon, own.transit().Lon, sizeof own.transit().Lon), 0);
   EXPECT_EQ(second.transit().ChartTime, own.transit().ChartTime);

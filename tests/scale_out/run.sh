@@ -54,6 +54,8 @@ email_list_file = e_mails.lst
 access_password_hash = $hash
 INI
   mkdir -p "$tmp/$1-start"
+  # The log exists before the server starts: the background job opens it in its own time.
+  : >"$tmp/$1.log"
   "$build/tools/zora_first_trade" --config "$tmp/$1.ini" --today 2026-12-19 >"$tmp/$1.log" 2>&1 &
   pids+=($!)
   eval "pid_$1=$!"
@@ -125,6 +127,9 @@ for n in $(seq 1 8); do
   by_prefix[${path:6:2}]=1
 done
 [[ -n ${by_prefix[a1]:-} && -n ${by_prefix[b2]:-} ]] || fail "new sessions all went to one server: ${!by_prefix[*]}"
+# nginx passes its request id and the server answers under it (its own ids are 16 digits).
+request_id=$(curl -s -o /dev/null -D - "$url/healthz" | sed -n 's/^X-Request-Id: *\([0-9a-f]*\).*/\1/ip')
+[[ ${#request_id} == 32 ]] || fail "the server did not take nginx's request id: '$request_id'"
 # Every session stays on its server: its page is there, with its login.
 for path in "${first[@]}"; do
   page=$(curl -s -f "$url$path") || fail "page of $path"

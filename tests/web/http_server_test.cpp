@@ -9,10 +9,19 @@
 #include <future>
 #include <thread>
 
+#include "base/metrics.h"
 #include "http_fixture.h"
+#include "web/api_key.h"
+#include "web/password_hash.h"
 
 namespace zora::testing {
 namespace {
+
+// The value of one series in the figures' text; -1 when it is not there.
+double Figure(const std::string& text, const std::string& series) {
+  const auto at = text.find("\n" + series + " ");
+  return at == std::string::npos ? -1 : std::stod(text.substr(at + series.size() + 2));
+}
 
 // Connections that are open, busy once a second or idle, hold no thread: a
 // further visitor is served as if they were not there.
@@ -82,6 +91,11 @@ TEST_F(HttpFixture, HugeHeadersAreRefusedWithoutTakingMemory) {
   for (int i = 0; i < 200; ++i) request += "X-" + std::to_string(i) + ": 1\r\n";
   ASSERT_TRUE(many.Send(request + "\r\n"));
   EXPECT_TRUE(Has(many.Read(std::chrono::seconds(5), "\r\n\r\n"), "HTTP/1.1 431 "));
+  // Each refusal is counted, none of them as a request of a route.
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_GE(Figure(figures->body, "zora_http_refused_total{status=\"431\"}"), 2) << figures->body;
+  EXPECT_EQ(Figure(figures->body, "zora_http_refused_total{status=\"413\"}"), 0) << figures->body;
 }
 
 // A request that trickles in, one header line at a time, is cut off at the
@@ -140,6 +154,10 @@ TEST_F(HttpFixture, ConnectionsPerAddressAreLimited) {
   fifth.Send(ScriptRequest());
   EXPECT_FALSE(Has(fifth.Read(std::chrono::seconds(2)), "200 OK"));
   EXPECT_TRUE(fifth.Closed());
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_TRUE(Has(figures->body, "zora_connections_refused_total{reason=\"per_address\"} 1\n"))
+      << figures->body;
   ExpectAVisitorIsServed(port, "127.0.0.4", std::chrono::milliseconds(2500));
   open.pop_back();  // one closes: room for another
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -381,6 +399,98 @@ TEST_F(PageFixture, AStopBeforeServingEndsTheServerOnceItRuns) {
   EXPECT_TRUE(ended) << "Run kept serving after an early Stop";
   if (!ended) server.Stop();
   run.join();
+}
+
+// The health check names what keeps the server from serving, and says ok once all is there.
+TEST_F(HttpFixture, TheHealthCheckNamesWhatIsWrong) {
+  auto sick = client->Get("/healthz");
+  ASSERT_TRUE(sick);
+  EXPECT_EQ(sick->status, 503);
+  EXPECT_EQ(sick->get_header_value("Content-Type"), "application/json");
+  // The fixture has no models, and the default library is not loaded in the tests.
+  EXPECT_TRUE(Has(sick->body, "\"status\":\"unavailable\"")) << sick->body;
+  EXPECT_TRUE(Has(sick->body, "ZR_TN05varByAsp_nohs.HYP cannot be read")) << sick->body;
+  EXPECT_TRUE(Has(sick->body, "ephemeris library libswe.so.2.0 is not loaded")) << sick->body;
+
+  for (const char* model : {"ZR_TN05varByAsp_nohs.HYP", "ZR_TN10varByAsp_nohs.HYP"})
+    std::ofstream(dir.path() / "base" / model) << "[Model]\n";
+  config.Swiss.library.clear();
+  Restart();
+  auto well = client->Get("/healthz");
+  ASSERT_TRUE(well);
+  EXPECT_EQ(well->status, 200);
+  EXPECT_EQ(well->body, "{\"status\":\"ok\",\"sessions\":0}\n");
+  EXPECT_FALSE(well->get_header_value("X-Request-Id").empty());
+}
+
+// The figures in the text format, only to the listed addresses.
+TEST_F(HttpFixture, TheFiguresAreServedOnlyToTheListedAddresses) {
+  NewSession();
+  ASSERT_TRUE(client->Get("/Temp/12_19_trade_1_7.gif"));
+  // The fixture's picture was in Temp at the start: taken as this server's, due for removal.
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(figures->status, 200);
+  EXPECT_EQ(figures->get_header_value("Content-Type"), kMetricsContentType);
+  for (const char* line :
+       {"zora_sessions{kind=\"anonymous\"} 1\n", "zora_sessions{kind=\"logged_in\"} 0\n",
+        "zora_http_requests_total{route=\"new_session\",status=\"303\"} 1\n",
+        "zora_http_requests_total{route=\"picture\",status=\"200\"} 1\n", "zora_temp_files 1\n",
+        "zora_pictures_kept 1\n", "zora_pictures_pending_removal 1\n", "zora_temp_bytes 14\n",
+        "zora_email_list_lines 0\n", "# TYPE process_start_time_seconds gauge\n",
+        "zora_connections_open 1\n"})
+    EXPECT_TRUE(Has(figures->body, line)) << line << " in\n" << figures->body;
+
+  TestClient elsewhere(port, "127.0.0.2");
+  auto refused = elsewhere.Get("/metrics");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  config.MetricsAllow = {"127.0.0.2"};
+  Restart();
+  TestClient listed(port, "127.0.0.2");
+  auto served = listed.Get("/metrics");
+  ASSERT_TRUE(served);
+  EXPECT_EQ(served->status, 200);
+}
+
+// A reload takes the API keys and the access password at once, sessions go on, and a changed
+// setting that needs a restart is named and kept.
+TEST_F(HttpFixture, AReloadTakesTheKeysAndThePasswordAndNamesTheRest) {
+  const std::string page = NewSession();
+  const std::string key = NewApiKey();
+  const std::vector<std::pair<std::string, std::string>> bearer = {{"Authorization", "Bearer " + key}};
+  auto before = client->Get("/api/v1/catalogues", bearer);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(before->status, 401);
+
+  TServerConfig fresh = config;
+  fresh.Api.KeyHashes = {ApiKeyHash(key)};
+  fresh.Keys["api.key_hash"] = fresh.Api.KeyHashes[0];
+  fresh.Page.AccessPasswordHash = HashAccessPassword(NormaliseAccessPassword("another word"));
+  fresh.Keys["page.access_password_hash"] = fresh.Page.AccessPasswordHash;
+  fresh.Keys["server.threads"] = "3";
+  EXPECT_EQ(server->Reload(fresh),
+            "configuration reloaded; changed and taken: api.key_hash, page.access_password_hash; "
+            "changed but kept until a restart: server.threads");
+  auto after = client->Get("/api/v1/catalogues", bearer);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200) << after->body;
+
+  auto old_word = Post(page, LogInBody());
+  ASSERT_TRUE(old_word);
+  EXPECT_TRUE(Has(old_word->body, "Incorrect e-mail address or password!"));
+  auto new_word = Post(page, "IWEdit2=visitor%40example.com&IWEdit3=another+word&IWEvent=IWButton10");
+  ASSERT_TRUE(new_word);
+  EXPECT_TRUE(Has(new_word->body, "name=\"IWEdit1\"")) << "the session lived on and logged in";
+  auto figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_TRUE(Has(figures->body, "zora_page_event_duration_seconds_count{event=\"login\"} 2\n"))
+      << figures->body;
+  EXPECT_TRUE(Has(figures->body, "zora_sessions{kind=\"logged_in\"} 1\n")) << figures->body;
+  // Nothing more changed: the restart setting is still named, the others are not.
+  EXPECT_EQ(
+      server->Reload(fresh),
+      "configuration reloaded; changed and taken: none; changed but kept until a restart: server.threads");
 }
 
 TEST(TWebServer, RefusesSessionTrackingOtherThanTheUrl) {

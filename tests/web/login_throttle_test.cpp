@@ -38,6 +38,17 @@ TEST_F(ThrottleFixture, FailuresFromAnAddressWaitLongerEachTime) {
   for (int i = 0; i < 100; ++i) EXPECT_EQ(throttle.Attempt("192.0.2.9", "a@b.cd"), Clock::duration::zero());
 }
 
+// A reload's waits hold from the next failure on.
+TEST_F(ThrottleFixture, NewWaitsHoldFromTheNextFailure) {
+  for (int i = 0; i < 3; ++i) FailOnce(throttle, "192.0.2.1", "a@b.cd");
+  throttle.SetWaits(seconds(10), seconds(15));
+  FailOnce(throttle, "192.0.2.1", "a@b.cd");
+  EXPECT_EQ(throttle.Attempt("192.0.2.1", "other@b.cd"), seconds(10));
+  now += seconds(10);
+  FailOnce(throttle, "192.0.2.1", "a@b.cd");
+  EXPECT_EQ(throttle.Attempt("192.0.2.1", "other@b.cd"), seconds(15));  // 20, at most 15
+}
+
 TEST_F(ThrottleFixture, AnEmailUnderAttackIsSlowedOnlyForAddressesThatFailed) {
   // Guesses for one e-mail address from ever new addresses.
   for (int i = 0; i < 8; ++i)

@@ -180,5 +180,58 @@ TEST(ServerConfig, BadFilesAreClearErrors) {
   EXPECT_THROW(LoadServerConfig((dir.path() / "missing.ini").string()), std::runtime_error);
 }
 
+// Keys no setting reads are named, each with the known key it is probably a slip of; they
+// change nothing else.
+TEST(ServerConfig, UnknownKeysAreWarnedAboutWithTheNearestKnownKey) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  std::ofstream(file) << "[server]\nthraeds = 2\nPort = 0\ncolour = blue\n"
+                         "[page]\nbase_directory = base\naccess_password_hash = x\nemail_lst_file = e.lst\n"
+                         "[api]\nkey_hsah = sha256:00\n[other]\nthreads = 1\n[sever]\nport = 1\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_EQ(c.Port, 0);
+  EXPECT_EQ(c.Threads, 0);
+  const std::string f = file.string();
+  EXPECT_EQ(c.Warnings,
+            (std::vector<std::string>{
+                f + ": [other]: unknown section, ignored",
+                f + ": [sever]: unknown section, ignored (did you mean [server]?)",
+                f + ": [api] key_hsah: unknown key, ignored (did you mean key_hash?)",
+                f + ": [page] email_lst_file: unknown key, ignored (did you mean email_list_file?)",
+                f + ": [server] thraeds: unknown key, ignored (did you mean threads?)",
+                f + ": [server] colour: unknown key, ignored",
+            }));
+  // Every key is kept as written, for a reload to compare.
+  EXPECT_EQ(c.Keys.at("server.port"), "0");
+  EXPECT_EQ(c.Keys.at("page.access_password_hash"), "x");
+}
+
+// The log and access log settings, and who may read the figures, with their defaults.
+TEST(ServerConfig, LogsAndFiguresAreSettings) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "base");
+  const auto file = dir.path() / "z.ini";
+  std::ofstream(file) << "[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig d = LoadServerConfig(file.string());
+  EXPECT_FALSE(d.LogFileSet);
+  EXPECT_EQ(d.AccessLog, "off");
+  EXPECT_EQ(d.AccessLogFile, "");
+  EXPECT_EQ(d.MetricsAllow, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_TRUE(d.Warnings.empty());
+  std::ofstream(file)
+      << "[server]\nlog_file = logs/z.log\naccess_log = json\naccess_log_file = logs/access.log\n"
+         "metrics_allow = 10.0.0.5\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+  const TServerConfig c = LoadServerConfig(file.string());
+  EXPECT_TRUE(c.LogFileSet);
+  EXPECT_EQ(c.LogFile, (dir.path() / "logs" / "z.log").string());
+  EXPECT_EQ(c.AccessLog, "json");
+  EXPECT_EQ(c.AccessLogFile, (dir.path() / "logs" / "access.log").string());
+  EXPECT_EQ(c.MetricsAllow, (std::vector<std::string>{"10.0.0.5"}));
+  std::ofstream(file)
+      << "[server]\naccess_log = yes\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+  EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace zora::testing

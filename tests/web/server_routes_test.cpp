@@ -26,6 +26,9 @@ TServerHandlers NamedHandlers() {
   h.PageScript = Named("PageScript");
   h.HelpDocument = Named("HelpDocument");
   h.TempFile = Named("TempFile");
+  h.Health = Named("Health");
+  h.Metrics = Named("Metrics");
+  h.InducedError = Named("InducedError");
   h.NotFound = Named("NotFound");
   h.MethodNotAllowed = Named("MethodNotAllowed");
   return h;
@@ -66,6 +69,11 @@ TEST(ServerRoutes, EveryUrlAndMethodGoesToItsHandler) {
       {"HEAD", "/api/v1/chart", "ApiChart"},
       {"GET", "/api/v1/catalogues", "ApiCatalogues"},
       {"GET", "/api/v1/forecast", "ApiForecast"},
+      {"GET", "/healthz", "Health"},
+      {"HEAD", "/healthz", "Health"},
+      {"GET", "/metrics", "Metrics"},
+      {"POST", "/healthz", "NotFound"},
+      {"GET", "/test/induced-error", "NotFound"},  // only where the tests ask for it
       // No route: the scope's own 404.
       {"GET", "/api", "ApiNotFound"},
       {"GET", "/api/", "ApiNotFound"},
@@ -122,6 +130,13 @@ TEST(ServerRoutes, ConfiguredUrlsThatAreNoPathsOfThisServerAreNotRouted) {
   for (const Case& c : cases)
     EXPECT_EQ(Route(ServerRoutes(NamedHandlers(), c.paths), "GET", c.path), c.handler)
         << c.path << " with help " << c.paths.HelpURL << ", Temp " << c.paths.TempURL;
+}
+
+TEST(ServerRoutes, TheInducedErrorIsRoutedOnlyWhenAskedFor) {
+  TRoutePaths paths = kPaths;
+  paths.InducedError = true;
+  EXPECT_EQ(Route(ServerRoutes(NamedHandlers(), paths), "GET", "/test/induced-error"), "InducedError");
+  EXPECT_EQ(Route(ServerRoutes(NamedHandlers(), kPaths), "GET", "/test/induced-error"), "NotFound");
 }
 
 }  // namespace

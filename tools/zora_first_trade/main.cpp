@@ -3,10 +3,12 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -22,6 +24,9 @@
 #include "web/password_hash.h"
 #include "web/server_config.h"
 #include "web/server_controller.h"
+#include "web/server_log.h"
+#include "web/service_notify.h"
+#include "web/start_checks.h"
 
 namespace {
 
@@ -48,11 +53,44 @@ Options ParseArgs(int argc, char** argv) {
   return o;
 }
 
-// Takes SIGINT and SIGTERM (blocked in every thread) from the first moment of
-// the start on. Once the server is there, a signal stops it; before, the
-// start ends at its next step. A start step that does not come back (a named
-// pipe where a file should be) cannot see the signal: the program then ends
-// after a grace time without finishing the start.
+// The signals the watcher takes: blocked in every thread, so that none of them ends the
+// program by default.
+sigset_t WatchedSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGUSR1, SIGUSR2}) sigaddset(&set, s);
+  return set;
+}
+
+// A configuration read anew on SIGHUP: the logs reopened (after a rotation), and what can change
+// while sessions go on taken by the server.
+void Reload(zora::TWebServer& server, const std::string& config_file) {
+  zora::NotifyServiceManager("RELOADING=1");
+  const std::string reopen = zora::ReopenServerLogs();
+  if (reopen.empty()) zora::LogServerEvent("SIGHUP: log files reopened");
+  else zora::LogServerEvent(zora::TLogLevel::Error, "SIGHUP: " + reopen);
+  try {
+    zora::TServerConfig fresh = zora::LoadServerConfig(config_file);
+    if (!zora::IsAccessPasswordHash(fresh.Page.AccessPasswordHash))
+      throw std::runtime_error(config_file +
+                               ": [page] access_password_hash: not a hash made by zora hash-password");
+    for (const std::string& warning : fresh.Warnings) zora::LogServerEvent(zora::TLogLevel::Warning, warning);
+    zora::LogServerEvent("SIGHUP: " + server.Reload(fresh));
+  } catch (const std::exception& e) {
+    zora::LogServerEvent(
+        zora::TLogLevel::Error,
+        std::string("SIGHUP: the configuration was not reloaded, the running one stays: ") + e.what());
+  }
+  zora::NotifyServiceManager("READY=1");
+}
+
+// Takes the watched signals from the first moment of the start on. Once the
+// server is there, SIGINT or SIGTERM stops it and SIGHUP reloads its
+// configuration; before, SIGINT or SIGTERM ends the start at its next step
+// (SIGHUP is then noted and left). SIGUSR1 and SIGUSR2 are logged and
+// ignored. A start step that does not come back (a named pipe where a file
+// should be) cannot see the signal: the program then ends after a grace time
+// without finishing the start.
 class SignalWatcher {
  public:
   SignalWatcher() : thread_([this] { Watch(); }) {}
@@ -64,10 +102,11 @@ class SignalWatcher {
   bool Signalled() const { return signalled_; }
   // The server a signal stops from now on (stopped at once when a signal came
   // already); nullptr once it has returned.
-  void Serve(zora::TWebServer* server) {
+  void Serve(zora::TWebServer* server, std::string config_file = {}) {
     std::lock_guard<std::mutex> g(lock_);
     starting_ = false;
     server_ = server;
+    config_file_ = std::move(config_file);
     if (server_ && signalled_) server_->Stop();
   }
 
@@ -75,16 +114,24 @@ class SignalWatcher {
   static constexpr std::chrono::seconds kStartGrace{2};
 
   void Watch() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    const sigset_t set = WatchedSignals();
     std::optional<std::chrono::steady_clock::time_point> give_up;
     while (!done_) {
       timespec wait{0, 100'000'000};
-      const bool got = sigtimedwait(&set, nullptr, &wait) > 0;
+      const int got = sigtimedwait(&set, nullptr, &wait);
       std::lock_guard<std::mutex> g(lock_);
-      if (got) {
+      if (got == SIGHUP) {
+        if (server_) Reload(*server_, config_file_);
+        else
+          zora::LogServerEvent(zora::TLogLevel::Warning,
+                               "SIGHUP before the server listens: nothing to reload");
+      } else if (got == SIGUSR1 || got == SIGUSR2) {
+        zora::LogServerEvent(std::string(got == SIGUSR1 ? "SIGUSR1" : "SIGUSR2") + " ignored");
+      } else if (got > 0) {
+        if (!signalled_ && server_) {
+          zora::LogServerEvent(std::string(got == SIGINT ? "SIGINT" : "SIGTERM") + ": stopping");
+          zora::NotifyServiceManager("STOPPING=1");
+        }
         signalled_ = true;
         if (server_) server_->Stop();
         else if (starting_ && !give_up) give_up = std::chrono::steady_clock::now() + kStartGrace;
@@ -99,6 +146,7 @@ class SignalWatcher {
 
   std::mutex lock_;
   zora::TWebServer* server_ = nullptr;
+  std::string config_file_;
   bool starting_ = true;
   std::atomic<bool> signalled_{false};
   std::atomic<bool> done_{false};
@@ -125,12 +173,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   // Signals are taken by the watcher thread only; block them before any thread starts.
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGTERM);
+  const sigset_t set = WatchedSignals();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  // Signals a daemon may meet that must not end it: a closed connection (the write fails
+  // instead), a log beyond the file size limit (likewise), a terminal's job control.
+  for (int s : {SIGPIPE, SIGXFSZ, SIGTTIN, SIGTTOU, SIGALRM}) signal(s, SIG_IGN);
   SignalWatcher watcher;
   const zora::TOpenFileLimit before = zora::CurrentOpenFileLimit();
   const zora::TOpenFileLimit open_files = zora::RaiseOpenFileLimit();
@@ -150,6 +197,15 @@ int main(int argc, char** argv) {
     if (!zora::IsAccessPasswordHash(config.Page.AccessPasswordHash))
       throw std::runtime_error(options.config +
                                ": [page] access_password_hash: not a hash made by zora hash-password");
+    // A configured log takes the whole server log from here on.
+    if (config.LogFileSet) zora::SetServerLogFile(config.LogFile);
+    zora::SetAccessLog(config.AccessLog == "json"   ? zora::TAccessLogFormat::Json
+                       : config.AccessLog == "text" ? zora::TAccessLogFormat::Text
+                                                    : zora::TAccessLogFormat::Off,
+                       config.AccessLogFile);
+    // Tests only: a route that fails on purpose (see the install test).
+    const char* induced = std::getenv("ZORA_TEST_INDUCED_ERROR");
+    config.InducedErrorRoute = induced && std::strcmp(induced, "1") == 0;
   } catch (const std::exception& e) {
     if (watcher.Signalled()) return Stopped();
     std::fputs(kUsage, stderr);
@@ -165,6 +221,15 @@ int main(int argc, char** argv) {
     std::printf("zora_first_trade: ephemeris: %s\n",
                 zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
     std::fflush(stdout);
+    for (const std::string& warning : config.Warnings)
+      zora::LogServerEvent(zora::TLogLevel::Warning, warning);
+    // What keeps pages from working as configured is said now, not when a visitor meets it
+    // (and /healthz goes on saying it).
+    for (const std::string& problem : zora::ServingProblems(config, zora::swiss_ephemeris())) {
+      std::printf("zora_first_trade: warning: %s\n", problem.c_str());
+      zora::LogServerEvent(zora::TLogLevel::Warning, "at start: " + problem);
+    }
+    std::fflush(stdout);
     // What the loader would pass over in the page's models goes to the log; the start goes on.
     zora::LogPageModelChecks(config.Page.BaseDirectory, config.StartFolder);
     zora::TIWServerController controller;
@@ -176,16 +241,25 @@ int main(int argc, char** argv) {
     std::printf(
         "zora_first_trade: open files: soft limit %zu (was %zu), hard limit %zu; connections at most %zu\n",
         open_files.Soft, before.Soft, open_files.Hard, server.Limits().MaxConnections);
+    if (server.Limits().MaxConnections < config.Http.MaxConnections)
+      zora::LogServerEvent(zora::TLogLevel::Warning,
+                           "at start: max_connections " + std::to_string(config.Http.MaxConnections) +
+                               " lowered to " + std::to_string(server.Limits().MaxConnections) +
+                               " to fit the open-file limit " + std::to_string(open_files.Soft) +
+                               " (LimitNOFILE=, ulimit -n)");
     std::printf("zora_first_trade: listening on http://%s:%d/\n", config.Listen.c_str(), port);
     std::fflush(stdout);
+    zora::LogServerEvent("serving at http://" + config.Listen + ":" + std::to_string(port) + "/");
     // Signals stop the server from here on (one that came meanwhile, at once),
     // until the server is gone.
     struct Serving {
       SignalWatcher& watcher;
       ~Serving() { watcher.Serve(nullptr); }
     } serving{watcher};
-    watcher.Serve(&server);
+    watcher.Serve(&server, config.ConfigFile);
+    zora::NotifyServiceManager("READY=1\nMAINPID=" + std::to_string(getpid()));
     server.Run();
+    zora::LogServerEvent("stopped");
     return Stopped();
   } catch (const std::exception& e) {
     watcher.Serve(nullptr);
