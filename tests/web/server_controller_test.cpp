@@ -214,65 +214,67 @@ TEST_F(SessionFixture, AtTheCapTheFloodingPrefixMakesRoomAndTheLoginFormIsSpared
   }
   EXPECT_EQ(small.Find(typist_id), nullptr);
   EXPECT_NE(small.Find(member_id), nullptr);
-  // A reload's new limits hold from the next session on; the logged-in ones are counted apart.
-  TEST_F(SessionFixture, NewLimitsHoldAtOnce) {
-    TSessionStore limited{controller, Settings(), 3, [this] { return now; },
-                          TSessionPolicy{std::chrono::seconds(60), 5, nullptr, ""}};
-    std::vector<std::shared_ptr<TIWApplication>> in;
-    for (int i = 0; i < 3; ++i) {
-      in.push_back(limited.Create("192.0.2.1"));
-      ASSERT_TRUE(in.back());
-      LogIn(*in.back()->MainForm);
-    }
-    EXPECT_EQ(limited.LoggedInCount(), 3u);
-    TSessionRefusal why = TSessionRefusal::None;
-    EXPECT_EQ(limited.Create("192.0.2.2", &why), nullptr);
-    EXPECT_EQ(why, TSessionRefusal::Full);
-    limited.SetLimits(10, 5);
-    auto fourth = limited.Create("192.0.2.1");
-    ASSERT_TRUE(fourth);
-    EXPECT_EQ(limited.LoggedInCount(), 3u);
-    EXPECT_EQ(limited.Count(), 4u);
-    EXPECT_TRUE(limited.Create("192.0.2.1"));
-    EXPECT_EQ(limited.Create("192.0.2.1", &why), nullptr);  // its five a minute are used
-    EXPECT_EQ(why, TSessionRefusal::TooManyNew);
-    limited.SetLimits(10, 0);  // no limit per address
-    EXPECT_TRUE(limited.Create("192.0.2.1"));
-  }
+}
 
-  TEST_F(SessionFixture, AnErrorAtPageCreationIsShownAndTheSessionLives) {
-    std::filesystem::remove(dir.path() / "base" / "First_Trade.MIL");
-    auto s = store.Create();
-    ASSERT_TRUE(s);
-    auto messages = s->MainForm->TakeMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_FALSE(messages[0].empty());
-    EXPECT_EQ(store.Find(s->AppID()), s);
+// A reload's new limits hold from the next session on; the logged-in ones are counted apart.
+TEST_F(SessionFixture, NewLimitsHoldAtOnce) {
+  TSessionStore limited{controller, Settings(), 3, [this] { return now; },
+                        TSessionPolicy{std::chrono::seconds(60), 5, nullptr, ""}};
+  std::vector<std::shared_ptr<TIWApplication>> in;
+  for (int i = 0; i < 3; ++i) {
+    in.push_back(limited.Create("192.0.2.1"));
+    ASSERT_TRUE(in.back());
+    LogIn(*in.back()->MainForm);
   }
+  EXPECT_EQ(limited.LoggedInCount(), 3u);
+  TSessionRefusal why = TSessionRefusal::None;
+  EXPECT_EQ(limited.Create("192.0.2.2", &why), nullptr);
+  EXPECT_EQ(why, TSessionRefusal::Full);
+  limited.SetLimits(10, 5);
+  auto fourth = limited.Create("192.0.2.1");
+  ASSERT_TRUE(fourth);
+  EXPECT_EQ(limited.LoggedInCount(), 3u);
+  EXPECT_EQ(limited.Count(), 4u);
+  EXPECT_TRUE(limited.Create("192.0.2.1"));
+  EXPECT_EQ(limited.Create("192.0.2.1", &why), nullptr);  // its five a minute are used
+  EXPECT_EQ(why, TSessionRefusal::TooManyNew);
+  limited.SetLimits(10, 0);  // no limit per address
+  EXPECT_TRUE(limited.Create("192.0.2.1"));
+}
 
-  TEST(WithoutFolders, NamesFilesWithoutTheirFolders) {
-    const std::vector<std::string> folders = {"/srv/my site/base/", "/srv/my site/"};
-    struct Case {
-      const char* text;
-      const char* shown;
-    };
-    const Case cases[] = {
-        {"cannot read model file /srv/my site/base/ZR_TN05.HYP", "cannot read model file ZR_TN05.HYP"},
-        {"I/O error: cannot write the e-mail list file /srv/my site/e_mails.lst: Is a directory",
-         "I/O error: cannot write the e-mail list file e_mails.lst: Is a directory"},
-        {"cannot open \"/var/tmp/x/y.gif\" (/etc/)", "cannot open \"y.gif\" (etc)"},
-        {"/tmp/a.HYP", "a.HYP"},
-        {"I/O error", "I/O error"},
-        {"a/b and 1/2", "a/b and 1/2"},  // not absolute paths
-    };
-    for (const Case& c : cases) EXPECT_EQ(WithoutFolders(c.text, folders), c.shown) << c.text;
-  }
+TEST_F(SessionFixture, AnErrorAtPageCreationIsShownAndTheSessionLives) {
+  std::filesystem::remove(dir.path() / "base" / "First_Trade.MIL");
+  auto s = store.Create();
+  ASSERT_TRUE(s);
+  auto messages = s->MainForm->TakeMessages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_FALSE(messages[0].empty());
+  EXPECT_EQ(store.Find(s->AppID()), s);
+}
 
-  TEST(RunPageHandler, ReturnsTheMessageOfAnEscapedException) {
-    EXPECT_EQ(RunPageHandler([] {}), "");
-    EXPECT_EQ(RunPageHandler([] { throw std::runtime_error("disk gone"); }), "disk gone");
-    EXPECT_EQ(RunPageHandler([] { throw 42; }), "Unexpected error");
-  }
+TEST(WithoutFolders, NamesFilesWithoutTheirFolders) {
+  const std::vector<std::string> folders = {"/srv/my site/base/", "/srv/my site/"};
+  struct Case {
+    const char* text;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"cannot read model file /srv/my site/base/ZR_TN05.HYP", "cannot read model file ZR_TN05.HYP"},
+      {"I/O error: cannot write the e-mail list file /srv/my site/e_mails.lst: Is a directory",
+       "I/O error: cannot write the e-mail list file e_mails.lst: Is a directory"},
+      {"cannot open \"/var/tmp/x/y.gif\" (/etc/)", "cannot open \"y.gif\" (etc)"},
+      {"/tmp/a.HYP", "a.HYP"},
+      {"I/O error", "I/O error"},
+      {"a/b and 1/2", "a/b and 1/2"},  // not absolute paths
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithoutFolders(c.text, folders), c.shown) << c.text;
+}
+
+TEST(RunPageHandler, ReturnsTheMessageOfAnEscapedException) {
+  EXPECT_EQ(RunPageHandler([] {}), "");
+  EXPECT_EQ(RunPageHandler([] { throw std::runtime_error("disk gone"); }), "disk gone");
+  EXPECT_EQ(RunPageHandler([] { throw 42; }), "Unexpected error");
+}
 
 }  // namespace
 }  // namespace zora::testing
