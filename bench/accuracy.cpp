@@ -205,7 +205,7 @@ int section_kepler(const Grid& grid) {
       const zora::series::GeocentricVectors g = zora::series::Geocen(
           t, zora::series::PlanetSeries(kBookNumber[b], t), sun_series, kBookNumber[b],
           zora::series::Reduction::kGeometric);
-      series[k].add(signed_angle_diff(zora::series::polar(g.geo).lon_deg, xx[0]) * 3600.0, te);
+      series[k].add(signed_angle_diff(zora::series::Polar(g.geo).lon_deg, xx[0]) * 3600.0, te);
     }
   }
   std::printf(
@@ -367,7 +367,7 @@ int section_minor(const Grid& grid) {
         std::fprintf(stderr, "swe_calc(%d): %s\n", kSwissBody[k], serr);
         return 1;
       }
-      const zora::MinorPlanetPosition p = zora::minor_planet_position(10 + k, t);
+      const zora::MinorPlanetPosition p = zora::MinorPlanetPositionUt(10 + k, t);
       lon[k].add(signed_angle_diff(p.lon, xx[0]), t);
       lat[k].add(p.lat - xx[1], t);
     }

@@ -745,7 +745,7 @@ int main(int argc, char** argv) {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
     const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
-    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::swiss_ephemeris(), 1).c_str());
+    std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::ProcessSwissEphemeris(), 1).c_str());
     (void)swiss;
     Site site;
     Shared shared;
@@ -812,7 +812,7 @@ int main(int argc, char** argv) {
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;
-    const zora::ChartBusyWaits waits = zora::chart_busy_waits();
+    const zora::ChartBusyWaits waits = zora::CurrentChartBusyWaits();
     std::printf(
         "peak memory of the process (server and clients): %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
         PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits),

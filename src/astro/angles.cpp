@@ -20,7 +20,7 @@ struct RoundedParts {
   double fraction;         // |x| - whole, to a ten-thousandth
 };
 
-RoundedParts rounded_parts(double x) {
+RoundedParts SplitRounded(double x) {
   const std::int64_t n = nearest(x * 10000.0);
   const double abs_n = static_cast<double>(n < 0 ? -n : n);
   const double a = abs_n / 10000.0;
@@ -38,7 +38,7 @@ double MinutesOf(double fraction, double base) {
 double UnpackSexagesimal(double x) {
   if (!std::isfinite(x)) return kNoValue;
   if (std::fabs(x) >= kPackLimit) return x;
-  const RoundedParts p = rounded_parts(x);
+  const RoundedParts p = SplitRounded(x);
   const double minutes = MinutesOf(p.fraction, 100.0);
   const double seconds =
       static_cast<double>(nearest(p.ten_thousandths - p.whole * 10000.0 - minutes * 100.0));
@@ -49,7 +49,7 @@ double UnpackSexagesimal(double x) {
 double PackSexagesimal(double x) {
   if (!std::isfinite(x)) return kNoValue;
   if (std::fabs(x) >= kPackLimit) return x;
-  const RoundedParts p = rounded_parts(x);
+  const RoundedParts p = SplitRounded(x);
   const double minutes = MinutesOf(p.fraction, 60.0);
   const double seconds = static_cast<double>(nearest(
       (p.ten_thousandths * 3600.0 - p.whole * 3600.0 * 10000.0 - minutes * 60.0 * 10000.0) / 10000.0));
@@ -57,7 +57,7 @@ double PackSexagesimal(double x) {
   return p.negative ? -r : r;
 }
 
-double normalize(std::uint16_t modulus, double x) {
+double Normalize(std::uint16_t modulus, double x) {
   if (!std::isfinite(x) || modulus == 0) return kNoValue;
   const double m = modulus;
   const double r = std::fmod(x, m);  // exact; keeps the sign of x
@@ -74,7 +74,7 @@ double Wrap360Far(double x) {
 }
 
 double FloorInt(double x) { return std::floor(x); }
-double fraction(double x) { return x - std::floor(x); }
+double Fraction(double x) { return x - std::floor(x); }
 
 double Atan2Full(double x, double y) {
   const double e = x == 0 ? kPi / 2.0 : std::fabs(std::atan(y / x));
@@ -106,10 +106,10 @@ double Arccos(double v) {
   return Atan2Full(v, std::sqrt(1.0 - v * v));
 }
 
-bool IsAhead(double a_deg, double b_deg) { return normalize(360, b_deg - a_deg) <= 180.0; }
+bool IsAhead(double a_deg, double b_deg) { return Normalize(360, b_deg - a_deg) <= 180.0; }
 
 double SeparationDeg(double x_deg) {
-  const double c = normalize(360, x_deg);
+  const double c = Normalize(360, x_deg);
   return c > 180.0 ? 360.0 - c : c;
 }
 
@@ -123,7 +123,7 @@ double SignedDiff(double a_deg, double b_deg) {
   return d > 180.0 ? d - 360.0 : d;
 }
 
-int cyclic_step(int value, int count, int direction) {
+int CyclicStep(int value, int count, int direction) {
   if (direction == 1) return value >= count ? 1 : value + 1;
   if (direction == 255) return value <= 1 ? count : value - 1;
   return value;
@@ -137,7 +137,7 @@ int SignNumber(double lon_deg) {
 
 int SiderealSignNumberForAyanamsa(double ayanamsa_deg, double lon_deg) {
   if (IsMissing(lon_deg) || IsMissing(ayanamsa_deg)) return 0;
-  return SignNumber(normalize(360, lon_deg - ayanamsa_deg));
+  return SignNumber(Normalize(360, lon_deg - ayanamsa_deg));
 }
 
 double LinearInterpolation(double x, double x1, double x0, double y1, double y0) {
@@ -146,14 +146,14 @@ double LinearInterpolation(double x, double x1, double x0, double y1, double y0)
 }
 
 double AngleInterpolation(double a, double b, double c, double d, double e) {
-  if (b == c) return normalize(360, e);
-  return normalize(360, e + SignedDifferenceDeg(d, e) * (a - c) / (b - c));
+  if (b == c) return Normalize(360, e);
+  return Normalize(360, e + SignedDifferenceDeg(d, e) * (a - c) / (b - c));
 }
 
 double AngleInterpolationByAngles(double a, double b, double c, double d, double e) {
   const double den = SignedDifferenceDeg(b, c);
-  if (den == 0) return normalize(360, e);
-  return normalize(360, e + SignedDifferenceDeg(a, c) * SignedDifferenceDeg(d, e) / den);
+  if (den == 0) return Normalize(360, e);
+  return Normalize(360, e + SignedDifferenceDeg(a, c) * SignedDifferenceDeg(d, e) / den);
 }
 
 double ValueInterpolationByAngles(double a, double b, double c, double d, double e) {
@@ -178,7 +178,7 @@ double GreatCircleDistanceDeg(double a_deg, double b_deg) {
   double v = Cosd(a_deg) * Cosd(b_deg);
   if (v > 1.0) v = 1.0;
   if (v < -1.0) v = -1.0;
-  return normalize(360, Arccos(v) * kRadToDeg);
+  return Normalize(360, Arccos(v) * kRadToDeg);
 }
 
 }  // namespace zora

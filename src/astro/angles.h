@@ -34,9 +34,9 @@ double PackSexagesimal(double decimal);   // decimal -> packed (seconds may read
 // normalize: the chart computation's. x reduced into [0, modulus) (used with 360 and 24). An
 // exact negative multiple of the modulus gives the modulus itself (-360 -> 360); SignNumber
 // absorbs that. A non-finite x gives kNoValue.
-double normalize(std::uint16_t modulus, double x);
-inline double NormalizeDeg(double x) { return normalize(360, x); }
-inline double NormalizeHours(double x) { return normalize(24, x); }
+double Normalize(std::uint16_t modulus, double x);
+inline double NormalizeDeg(double x) { return Normalize(360, x); }
+inline double NormalizeHours(double x) { return Normalize(24, x); }
 
 // Wrap360: the event engine's, strictly [0, 360): a negative x so close to a whole turn that
 // adding 360 rounds to 360 gives 0. Within one turn either side of the circle inline (the
@@ -60,7 +60,7 @@ inline double Fmod360(double x) {
 
 // Integer part rounded down (as a double), and x minus it (in [0, 1)).
 double FloorInt(double x);
-double fraction(double x);
+double Fraction(double x);
 
 // ---- Trigonometry.
 // Angle of the point (x, y) in radians, in [0, 2 pi); (0, 0) gives pi / 2.
@@ -82,9 +82,9 @@ double Arcsin(double v);
 double Arccos(double v);
 
 // ---- Comparing angles.
-// True when b lies at most 180 degrees ahead of a: normalize(360, b - a) <= 180.
+// True when b lies at most 180 degrees ahead of a: Normalize(360, b - a) <= 180.
 bool IsAhead(double a_deg, double b_deg);
-// normalize(360, x) folded into [0, 180].
+// Normalize(360, x) folded into [0, 180].
 double SeparationDeg(double x_deg);
 // The separation of a - b, positive when a is ahead of b, negative otherwise; in [-180, 180].
 // Built on normalize: exactly half a turn apart reads +180, a - b at a whole turn below zero -0.
@@ -94,25 +94,25 @@ double SignedDiff(double a_deg, double b_deg);
 
 // Cyclic step through 1..count: direction 1 gives the next value (count is followed by 1),
 // direction 255 the previous one (1 is preceded by count); any other direction returns value.
-int cyclic_step(int value, int count, int direction);
+int CyclicStep(int value, int count, int direction);
 
 // Zodiac sign 1..12 of a longitude: Trunc(lon / 30) + 1, with 360 counted as sign 1.
 int SignNumber(double lon_deg);
 // Sidereal sign of a tropical longitude given the ayanamsa in degrees:
-// SignNumber(normalize(360, lon - ayanamsa)). The (T, longitude) form, which looks up the
+// SignNumber(Normalize(360, lon - ayanamsa)). The (T, longitude) form, which looks up the
 // ayanamsa at century time T, lives with the ayanamsa table.
 int SiderealSignNumberForAyanamsa(double ayanamsa_deg, double lon_deg);
 
 // ---- Interpolation.
 // y0 + (y1 - y0)(x - x0)/(x1 - x0); y0 when x1 == x0.
 double LinearInterpolation(double x, double x1, double x0, double y1, double y0);
-// normalize(360, e + signed_difference(d, e) * (a - c)/(b - c)): from angle e toward angle d by
+// Normalize(360, e + SignedDifferenceDeg(d, e) * (a - c)/(b - c)): from angle e toward angle d by
 // the fraction (a - c)/(b - c). When b == c the fraction is taken as 0 (result: e reduced).
 double AngleInterpolation(double a, double b, double c, double d, double e);
-// normalize(360, e + signed_difference(a, c) * signed_difference(d, e) / signed_difference(b, c));
-// e reduced when signed_difference(b, c) is 0.
+// Normalize(360, e + SignedDifferenceDeg(a, c) * SignedDifferenceDeg(d, e) / SignedDifferenceDeg(b, c));
+// e reduced when SignedDifferenceDeg(b, c) is 0.
 double AngleInterpolationByAngles(double a, double b, double c, double d, double e);
-// e + signed_difference(a, c) * (d - e) / signed_difference(b, c); e when the division fails.
+// e + SignedDifferenceDeg(a, c) * (d - e) / SignedDifferenceDeg(b, c); e when the division fails.
 double ValueInterpolationByAngles(double a, double b, double c, double d, double e);
 
 // Solves f x + e y = d, c x + b y = a: x = (b d - e a)/(b f - e c), y = (a f - d c)/(b f - e c).

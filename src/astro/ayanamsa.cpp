@@ -29,7 +29,7 @@ static_assert(std::size(kRows) == 201, "ayanamsa table: one row per 25 years, -1
 
 }  // namespace
 
-double ayanamsa_deg(double century_time_ut, int column) {
+double AyanamsaDeg(double century_time_ut, int column) {
   if (column < 0 || column >= kAyanamsaColumns) return 0.0;
   const auto* first = std::begin(kRows);
   const auto* last = std::end(kRows) - 1;
@@ -45,7 +45,7 @@ double ayanamsa_deg(double century_time_ut, int column) {
 
 int SiderealSignNumber(double century_time_ut, double lon_deg, int column) {
   if (IsMissing(century_time_ut)) return 0;
-  return SiderealSignNumberForAyanamsa(ayanamsa_deg(century_time_ut, column), lon_deg);
+  return SiderealSignNumberForAyanamsa(AyanamsaDeg(century_time_ut, column), lon_deg);
 }
 
 }  // namespace zora

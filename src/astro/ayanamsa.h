@@ -10,7 +10,7 @@ inline constexpr int kAyanamsaColumns = 18;
 // any other column gives 0). Linear interpolation between the two rows that
 // bracket T; before the first row the first row's value, after the last row
 // the last row's.
-double ayanamsa_deg(double century_time_ut, int column);
+double AyanamsaDeg(double century_time_ut, int column);
 
 // Sidereal zodiac sign 1..12 of a tropical longitude at century time T: the sign of the longitude
 // less the ayanamsa of the column at T, reduced to [0, 360). 0 when T or the longitude is absent.

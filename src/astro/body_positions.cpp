@@ -14,12 +14,12 @@ namespace {
 // One Earth radius in AU, for the Moon's distance.
 constexpr double kEarthRadiusAu = 4.26346e-5;
 
-series::Reduction reduction(const SeriesSettings& s) {
+series::Reduction ReductionOf(const SeriesSettings& s) {
   return s.apparent_positions ? series::Reduction::kApparent : series::Reduction::kGeometric;
 }
 
 // The book's planet number of a chart body index 2..9, or -1.
-int planet_number(int body_index) {
+int PlanetNumber(int body_index) {
   static constexpr int kNumbers[] = {-1, -1, 1, 2, 4, 5, 6, 7, 8, 9};
   return body_index >= point::kSun && body_index <= point::kPluto ? kNumbers[body_index] : -1;
 }
@@ -30,7 +30,7 @@ int planet_number(int body_index) {
 void EquatorialFromVector(double century_time_et, const series::Vec3& ecliptic, BodyPosition& out,
                           double dist_scale) {
   const double t = century_time_et - 1.0;
-  const series::Spherical eq = series::polar(series::NutEqu(t, series::EclEqu(t, ecliptic)));
+  const series::Spherical eq = series::Polar(series::NutEqu(t, series::EclEqu(t, ecliptic)));
   out.ra_deg = eq.lon_deg;
   out.decl_deg = eq.lat_deg;
   out.dist_au = eq.dist * dist_scale;
@@ -48,7 +48,7 @@ SunPosition SunPositionEt(double century_time_et, const SeriesSettings& settings
   out.body.helio_lon_deg = sun.lon_deg;
   out.body.helio_lat_deg = -sun.lat_deg;
   out.body.radius_au = sun.dist;
-  const series::GeocentricVectors g = series::Geocen(t, {}, sun, 0, reduction(settings));
+  const series::GeocentricVectors g = series::Geocen(t, {}, sun, 0, ReductionOf(settings));
   EquatorialFromVector(century_time_et, g.geo, out.body, 1.0);
   out.body.dist_au = kNoValue;  // the chart takes the Earth-Sun distance
   out.basis = {century_time_et, sun.lon_deg, sun.lat_deg, sun.dist, out.body.lon_deg};
@@ -75,7 +75,7 @@ MoonPosition MoonPositionEt(double century_time_et, const SeriesSettings& settin
 
 BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunBasis& sun,
                               const SeriesSettings& settings) {
-  const int number = planet_number(body_index);
+  const int number = PlanetNumber(body_index);
   if (number < 0) return {};
   SunBasis basis = sun;
   if (basis.century_time_et != century_time_et) basis = SunPositionEt(century_time_et, settings).basis;
@@ -83,10 +83,10 @@ BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunB
   const double t = century_time_et - 1.0;
   const series::Spherical helio = series::PlanetSeries(number, t);
   const series::Spherical sun_series{basis.series_lon_deg, basis.series_lat_deg, basis.series_radius_au};
-  const series::GeocentricVectors g = series::Geocen(t, helio, sun_series, number, reduction(settings));
+  const series::GeocentricVectors g = series::Geocen(t, helio, sun_series, number, ReductionOf(settings));
 
   BodyPosition out;
-  const series::Spherical hp = series::polar(g.helio_planet);
+  const series::Spherical hp = series::Polar(g.helio_planet);
   out.helio_lon_deg = hp.lon_deg;
   out.helio_lat_deg = hp.lat_deg;
   out.radius_au = hp.dist;
@@ -101,11 +101,11 @@ BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunB
   return out;
 }
 
-SunPosition sun_position(double century_time_ut, const SeriesSettings& settings) {
+SunPosition SunPositionUt(double century_time_ut, const SeriesSettings& settings) {
   return SunPositionEt(EphemerisTime(century_time_ut, settings.delta_t_setting), settings);
 }
 
-MoonPosition moon_position(double century_time_ut, const SeriesSettings& settings) {
+MoonPosition MoonPositionUt(double century_time_ut, const SeriesSettings& settings) {
   return MoonPositionEt(EphemerisTime(century_time_ut, settings.delta_t_setting), settings);
 }
 

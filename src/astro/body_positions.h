@@ -74,9 +74,9 @@ BodyPosition PlanetPositionEt(int body_index, double century_time_et, const SunB
                               const SeriesSettings& settings = {});
 
 // The same from universal century time T (T_E = EphemerisTime(T) under the
-// settings' delta T setting). The SunBasis of sun_position() carries T_E.
-SunPosition sun_position(double century_time_ut, const SeriesSettings& settings = {});
-MoonPosition moon_position(double century_time_ut, const SeriesSettings& settings = {});
+// settings' delta T setting). The SunBasis of SunPositionUt() carries T_E.
+SunPosition SunPositionUt(double century_time_ut, const SeriesSettings& settings = {});
+MoonPosition MoonPositionUt(double century_time_ut, const SeriesSettings& settings = {});
 BodyPosition PlanetPosition(int body_index, double century_time_ut, const SunBasis& sun,
                             const SeriesSettings& settings = {});
 

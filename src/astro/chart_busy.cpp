@@ -47,7 +47,7 @@ std::unique_lock<std::mutex> TakeChartBusy() {
   return busy;
 }
 
-ChartBusyWaits chart_busy_waits() {
+ChartBusyWaits CurrentChartBusyWaits() {
   return {busy_waits.load(std::memory_order_relaxed), busy_wait_ns.load(std::memory_order_relaxed)};
 }
 

@@ -22,6 +22,6 @@ struct ChartBusyWaits {
   std::uint64_t Waits = 0;
   std::uint64_t WaitNanoseconds = 0;
 };
-ChartBusyWaits chart_busy_waits();
+ChartBusyWaits CurrentChartBusyWaits();
 
 }  // namespace zora

@@ -65,7 +65,7 @@ void ExternalNode(TChartRecord& c, const SwissEphemeris& swe, const ChartSetting
 }
 
 // "Day" or "night" form of a computed point A + B - C (Fortune, Asc + Mars - Saturn).
-double lot(const TChartRecord& c, int b, int cpt, bool day) {
+double Lot(const TChartRecord& c, int b, int cpt, bool day) {
   const double a = c.Lon[point::kAscendant];
   if (IsMissing(a) || IsMissing(c.Lon[b]) || IsMissing(c.Lon[cpt])) return kNoValue;
   return day ? a + c.Lon[b] - c.Lon[cpt] : a - c.Lon[b] + c.Lon[cpt];
@@ -337,12 +337,12 @@ void ComputePoints(ChartPass& p) {
   TChartRecord& c = p.c;
   if (p.on(point::kSlowCycle)) {
     const CalendarMoment cal = TimeToCalendar(p.t);
-    c.Lon[point::kSlowCycle] = slow_cyclic_point(cal.year, cal.month, cal.day);
+    c.Lon[point::kSlowCycle] = SlowCyclicPoint(cal.year, cal.month, cal.day);
   }
   if (p.on(point::kFortune) || p.on(point::kAscMarsSaturn)) {
     const bool day = p.s.FortuneMode == 0 || DayChart(c, p.s);
-    if (p.on(point::kFortune)) c.Lon[point::kFortune] = lot(c, point::kMoon, point::kSun, day);
-    if (p.on(point::kAscMarsSaturn)) c.Lon[point::kAscMarsSaturn] = lot(c, point::kMars, point::kSaturn, day);
+    if (p.on(point::kFortune)) c.Lon[point::kFortune] = Lot(c, point::kMoon, point::kSun, day);
+    if (p.on(point::kAscMarsSaturn)) c.Lon[point::kAscMarsSaturn] = Lot(c, point::kMars, point::kSaturn, day);
   }
   if (p.on(point::kEastPoint)) c.Lon[point::kEastPoint] = EastPointDeg(p.theta, p.eps);
   if (p.on(point::kVertex)) c.Lon[point::kVertex] = VertexDeg(p.theta, p.eps, p.lat);
@@ -352,7 +352,7 @@ void ComputePoints(ChartPass& p) {
 // before and after the moment.
 void ComputeLunationPoints(ChartPass& p) {
   TChartRecord& c = p.c;
-  if (p.on(point::kPrenatalNewMoon)) c.Lon[point::kPrenatalNewMoon] = prenatal_new_moon(p.t).moon_lon;
+  if (p.on(point::kPrenatalNewMoon)) c.Lon[point::kPrenatalNewMoon] = PrenatalNewMoon(p.t).moon_lon;
   if (p.on(point::kPrevEclipse) || p.on(point::kNextEclipse)) {
     const EclipsePoints e = EclipseSearch(p.lon, p.lat, p.t, p.s.Eclipse);
     c.Lon[point::kPrevEclipse] = e.prev_moon_lon;
@@ -420,7 +420,7 @@ void ComputeDerivedValues(ChartPass& p) {
     c.HelioLon[point::kComposite] = CompositeValue(p.s.CompositeFormula, c.HelioLon, p.t);
   }
 
-  c.SiderealOffset = -ayanamsa_deg(p.t, p.s.AyanamsaColumn);
+  c.SiderealOffset = -AyanamsaDeg(p.t, p.s.AyanamsaColumn);
   const double node = c.Lon[point::kNorthNode];
   for (int i = 0; i < kPointCount; ++i) {
     if (IsMissing(c.Lon[i])) continue;
@@ -446,14 +446,14 @@ void ComputeDerivedValues(ChartPass& p) {
 
   c.Phase[0] = 0.0f;
   for (int b = 1; b <= 9; ++b) {
-    const double ph = synodic_phase(b, c.Lon, c.HelioLon, c.HelioLat, c.Radius);
+    const double ph = SynodicPhase(b, c.Lon, c.HelioLon, c.HelioLat, c.Radius);
     c.Phase[b] = IsMissing(ph) ? kNoValueSingle : float(ph);
   }
 }
 
-void compute_chart(TChartRecord& c, int mode, const ChartContext& ctx) {
+void ComputeChartOfRecord(TChartRecord& c, int mode, const ChartContext& ctx) {
   const ChartSettings& s = ctx.settings ? *ctx.settings : ProcessChartSettings();
-  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : swiss_ephemeris();
+  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : ProcessSwissEphemeris();
   if (ctx.sources) ctx.sources->fill(PositionSource::kNone);
 
   SetMoment(c, mode);
@@ -513,14 +513,14 @@ void ComputeChart(TChartRecord& chart, int mode, double time) {
 void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& context) {
   // Reentrant: everything here works on the record and the context; only the calls into the
   // external ephemeris library take the process-wide busy state (SwissEphemeris::position).
-  compute_chart(chart, mode, context);
+  ComputeChartOfRecord(chart, mode, context);
 }
 
-double Ayanamsa(double t, const ChartSettings& s) { return ayanamsa_deg(t, s.AyanamsaColumn); }
+double Ayanamsa(double t, const ChartSettings& s) { return AyanamsaDeg(t, s.AyanamsaColumn); }
 
 PhaseSector ChartPhaseSector(const TChartRecord& chart, int body) {
   PhaseSector out;
-  out.angle = synodic_phase(body, chart.Lon, chart.HelioLon, chart.HelioLat, chart.Radius);
+  out.angle = SynodicPhase(body, chart.Lon, chart.HelioLon, chart.HelioLat, chart.Radius);
   out.sector = PhaseSectorOf(out.angle);
   if (out.sector < 0) out.angle = kNoValue;
   return out;

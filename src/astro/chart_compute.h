@@ -36,7 +36,7 @@ using PositionSources = std::array<PositionSource, kPointCount>;
 const char* PositionSourceName(PositionSource source);
 
 // What a computation works with. Null settings: ProcessChartSettings();
-// null swiss: the process-wide handle (swiss_ephemeris()). When `sources` is
+// null swiss: the process-wide handle (ProcessSwissEphemeris()). When `sources` is
 // given it receives the source of the positions of the bodies 0..14, the
 // nodes and the lunar apsides (every other entry kNone).
 struct ChartContext {

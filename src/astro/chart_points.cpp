@@ -74,7 +74,7 @@ double CompositeValue(std::string_view formula, const double values[40], double 
   return NormalizeDeg(sum);
 }
 
-double slow_cyclic_point(int year, int month, int day) {
+double SlowCyclicPoint(int year, int month, int day) {
   const double m = day / 30.5 + (month - 1);
   return 180.0 + 0.0384 * (12.0 * (year - 1900) + m) - 8.64 +
          0.35 * std::sin(0.523 * (m + 3.23 - (year - 2009) / 65.0));
@@ -108,8 +108,8 @@ double EqualDeclinationLon(double decl, double ra, double eps) {
   return NormalizeDeg(Atan2Deg(c, s));
 }
 
-double synodic_phase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
-                     const double radius[]) {
+double SynodicPhase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
+                    const double radius[]) {
   if (body == 1) {
     if (IsMissing(lon[1]) || IsMissing(lon[0])) return kNoValue;
     return NormalizeDeg(lon[1] - lon[0]);
@@ -137,7 +137,7 @@ int PhaseSectorOf(double phase_deg) {
   return s > 8 ? 8 : s;
 }
 
-double angle_at_body(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
+double AngleAtBody(int i, const HelioPoint& pi, int j, const HelioPoint& pj) {
   if (i == j) return kNoValue;
   const HelioPoint& pb = i < j ? pi : pj;
   const HelioPoint& pa = i < j ? pj : pi;
@@ -170,7 +170,7 @@ constexpr double kMass[10] = {1.0,           3.0359148729469627e-06, 1.0 / 60236
 
 double PlanetMass(int index) { return index >= 0 && index < 10 ? kMass[index] : 0.0; }
 
-CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
+CentreOfMass CentreOfMassOf(double earth_lon, double earth_radius, const double helio_lon[],
                             const double radius[]) {
   if (IsMissing(earth_lon) || IsMissing(earth_radius)) return {};
   double x = kMass[1] * earth_radius * Cosd(earth_lon);
@@ -187,7 +187,7 @@ CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double 
 
 double CentreOfMassLon(double earth_lon, double earth_radius, const double helio_lon[],
                        const double radius[]) {
-  const CentreOfMass c = centre_of_mass(earth_lon, earth_radius, helio_lon, radius);
+  const CentreOfMass c = CentreOfMassOf(earth_lon, earth_radius, helio_lon, radius);
   return IsMissing(c.x) ? kNoValue : Atan2Deg(c.x, c.y);
 }
 

@@ -33,7 +33,7 @@ double CompositeValue(std::string_view formula, const double values[40], double 
 // --- Other points -------------------------------------------------------
 
 // Slow cyclic point (point 37) for a calendar date (the hour is ignored).
-double slow_cyclic_point(int year, int month, int day);
+double SlowCyclicPoint(int year, int month, int day);
 
 // The Vertex: the ecliptic point on the prime vertical west of the meridian, in
 // [0, 360), for the right ascension of the meridian (RAMC), the obliquity and
@@ -53,8 +53,8 @@ double EqualDeclinationLon(double decl_deg, double ra_deg, double obliquity_deg)
 // missing. Body 1 from the geocentric longitudes of the Moon and the Sun;
 // bodies 2..9 from the heliocentric longitude, latitude and radius of the
 // planet and of the Earth (index 0 of the arrays).
-double synodic_phase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
-                     const double radius[]);
+double SynodicPhase(int body, const double lon[], const double helio_lon[], const double helio_lat[],
+                    const double radius[]);
 
 // Sector 1..8 of a phase angle (45 degrees each), or -1 for a missing angle.
 int PhaseSectorOf(double phase_deg);
@@ -72,7 +72,7 @@ struct HelioPoint {
 // smaller index, A the other; the angle at B between the Sun and A, as
 // 180 - f or 180 + f (when A lies behind B). 1e10 for a degenerate triangle
 // (i == j or coinciding points) or a missing value.
-double angle_at_body(int i, const HelioPoint& point_i, int j, const HelioPoint& point_j);
+double AngleAtBody(int i, const HelioPoint& point_i, int j, const HelioPoint& point_j);
 
 // Mass in solar masses of the Sun (0), the Earth (1) and the planets 2..9 (Mercury .. Pluto);
 // 0 for any other index.
@@ -84,7 +84,7 @@ struct CentreOfMass {
   double x = 1e10;
   double y = 1e10;
 };
-CentreOfMass centre_of_mass(double earth_lon, double earth_radius, const double helio_lon[],
+CentreOfMass CentreOfMassOf(double earth_lon, double earth_radius, const double helio_lon[],
                             const double radius[]);
 
 // Longitude of the centre of mass of the Earth and the planets 2..9 as seen

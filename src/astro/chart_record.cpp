@@ -12,7 +12,7 @@ std::string TBirthBlock::name() const {
   return std::string(NameChars, std::min<std::size_t>(NameLength, kBirthNameMax));
 }
 
-void TBirthBlock::set_name(std::string_view name) {
+void TBirthBlock::SetName(std::string_view name) {
   const std::size_t n = std::min<std::size_t>(name.size(), kBirthNameMax);
   std::memset(NameChars, 0, sizeof NameChars);
   std::memcpy(NameChars, name.data(), n);

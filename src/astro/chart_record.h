@@ -28,7 +28,7 @@ inline constexpr int kPrevEclipse = 15, kNextEclipse = 16;
 inline constexpr int kPrenatalNewMoon = 17;
 // House cusps 1..12 are points 18..29.
 inline constexpr int kCusp1 = 18, kAscendant = 18, kCusp4 = 21, kCusp7 = 24, kMidheaven = 27, kCusp12 = 29;
-constexpr int cusp(int house) { return kCusp1 + house - 1; }  // house 1..12
+constexpr int Cusp(int house) { return kCusp1 + house - 1; }  // house 1..12
 inline constexpr int kNorthNode = 30, kSouthNode = 31;
 inline constexpr int kPerigee = 32;        // lunar perigee (apogee + 180) or the perigee setting's point
 inline constexpr int kApogee = 33;         // mean lunar apogee
@@ -54,7 +54,7 @@ struct TBirthBlock {
   std::int32_t Day = 0;    // 1..31
   double LocalTime = 0;    // local clock time, packed H.MMSS
   double Zone = 0;         // hours ahead of UT, packed H.MMSS, east positive: UT = local - zone
-  // Name as a length byte and up to 78 characters; use name() / set_name().
+  // Name as a length byte and up to 78 characters; use name() / SetName().
   std::uint8_t NameLength = 0;
   char NameChars[kBirthNameMax] = {};
   double Latitude = 0;   // packed D.MMSS, north positive
@@ -62,7 +62,7 @@ struct TBirthBlock {
   double Reserved = 0;   // always 0
 
   std::string name() const;
-  void set_name(std::string_view name);  // cut to 78 characters
+  void SetName(std::string_view name);  // cut to 78 characters
 };
 
 // ---- Chart record. Arrays are indexed by the point index. Inputs: ChartTime, Birth, PointOn.
@@ -130,7 +130,7 @@ double ChartValue(const TChartRecord& chart, int kind, int index);
 void SetPointsFromSets(TChartRecord& chart, const Set256& primary, const Set256& auxiliary);
 void FillPointFlags(const Set256& primary, const Set256& auxiliary, std::int16_t (&flags)[kPointCount]);
 // Number of members of a set.
-inline int set_size(const Set256& set) { return set.count(); }
+inline int SetSize(const Set256& set) { return set.count(); }
 
 // ---- Birth block <-> time.
 // Universal century time of the birth block: CalendarToTime(date, unpack(LocalTime))

@@ -18,7 +18,7 @@ std::array<TChartRecord, kChartSlotCount>& TChartSlots::records() const {
   if (!slots_) {
     slots_ = std::make_unique<std::array<TChartRecord, kChartSlotCount>>();
     // Page defaults for the natal slot: the primary points, and the remaining cusps as auxiliary.
-    Set256 auxiliary = Set256::range(point::cusp(2), point::cusp(12));
+    Set256 auxiliary = Set256::range(point::Cusp(2), point::Cusp(12));
     auxiliary.erase(point::kMidheaven);
     SetPointsFromSets((*slots_)[kNatalSlot], NatalPrimarySet(), auxiliary);
   }

@@ -31,10 +31,10 @@ class TChartSlots {
   // outside that range.
   TChartRecord* ByNumber(int number);
 
-  TChartRecord& natal() { return (*this)[kNatalSlot]; }
-  TChartRecord& transit() { return (*this)[kTransitSlot]; }
-  TChartRecord& scratch() { return (*this)[kScratchSlot]; }
-  const TChartRecord& natal() const { return (*this)[kNatalSlot]; }
+  TChartRecord& Natal() { return (*this)[kNatalSlot]; }
+  TChartRecord& Transit() { return (*this)[kTransitSlot]; }
+  TChartRecord& Scratch() { return (*this)[kScratchSlot]; }
+  const TChartRecord& Natal() const { return (*this)[kNatalSlot]; }
 
  private:
   // The records are made on first use, so that a page that never computes a chart (a visitor who

@@ -25,7 +25,7 @@ Cusps AllNoValue() {
   return c;
 }
 
-Cusps topocentric(const HouseFrame& f) {
+Cusps Topocentric(const HouseFrame& f) {
   Cusps c;
   const double tan_phi = Tand(f.lat_deg);
   for (int j = 1; j <= 6; ++j) {
@@ -58,7 +58,7 @@ double PlacidusRoot(double e, double ramc, double fr) {
   return kNoValue;
 }
 
-Cusps placidus(const HouseFrame& f) {
+Cusps Placidus(const HouseFrame& f) {
   Cusps c = AllNoValue();
   const double e = Tand(f.obliquity_deg) * Tand(f.lat_deg);
   for (int i = 7; i <= 12; ++i) {
@@ -94,7 +94,7 @@ Cusps Campanus(const HouseFrame& f) {
 // Koch: ascendants of the trisected semi-arc of the Midheaven. The
 // ascensional difference of the Midheaven has no value where the Midheaven
 // is circumpolar; every cusp that needs it then has no value.
-Cusps koch(const HouseFrame& f) {
+Cusps Koch(const HouseFrame& f) {
   Cusps c = AllNoValue();
   const double tan_phi = Tand(f.lat_deg);
   const double v = tan_phi * Tand(f.obliquity_deg) * Sind(f.ramc_deg);
@@ -122,7 +122,7 @@ Cusps StepsFrom(double start, double offset_cusp) {
   return c;
 }
 
-Cusps normalized(Cusps c) {
+Cusps Normalized(Cusps c) {
   for (double& x : c) x = IsMissing(x) ? kNoValue : NormalizeDeg(x);
   return c;
 }
@@ -183,15 +183,15 @@ int PolarHouseSystem(int system, double lat_deg, int polar_mode) {
 
 Cusps HouseCusps(int system, const HouseFrame& f) {
   switch (system) {
-    case 0: return topocentric(f);
-    case 1: return placidus(f);
+    case 0: return Topocentric(f);
+    case 1: return Placidus(f);
     case 2: return Regiomontanus(f);
     case 3: return Campanus(f);
-    case 4: return koch(f);
+    case 4: return Koch(f);
     case 5: return StepsFrom(AscendantDeg(f.ramc_deg, f.obliquity_deg, f.lat_deg), 1);
-    case 6: return normalized(StepsFrom(MidheavenDeg(f.ramc_deg, f.obliquity_deg), 10));
+    case 6: return Normalized(StepsFrom(MidheavenDeg(f.ramc_deg, f.obliquity_deg), 10));
     case 7: return StepsFrom(f.sun_lon_deg, 1);
-    case 8: return normalized(StepsFrom(EastPointDeg(f.ramc_deg, f.obliquity_deg), 1));
+    case 8: return Normalized(StepsFrom(EastPointDeg(f.ramc_deg, f.obliquity_deg), 1));
     case 9: {
       Cusps c;
       for (int j = 0; j < 12; ++j) c[j] = NormalizeDeg(EastPointDeg(f.day_ramc_deg[j], f.obliquity_deg));
@@ -285,8 +285,8 @@ bool DayChart(const TChartRecord& chart, const ChartSettings& s) {
 double SignToHouse(const TChartRecord& chart, double x) {
   const int b = SignNumber(x);
   const int next = b % 12 + 1;
-  const double cusp_b = chart.Lon[point::cusp(b)];
-  const double cusp_next = chart.Lon[point::cusp(next)];
+  const double cusp_b = chart.Lon[point::Cusp(b)];
+  const double cusp_next = chart.Lon[point::Cusp(next)];
   if (IsMissing(chart.Lon[point::kCusp1]) || IsMissing(cusp_b) || IsMissing(cusp_next)) return kNoValue;
   // The sign runs from 30 (b - 1) to 30 b; the twelfth ends at 360, not 0.
   return AngleInterpolation(NormalizeDeg(x), 30.0 * b, 30.0 * (b - 1), cusp_next, cusp_b);

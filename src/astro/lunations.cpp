@@ -188,7 +188,7 @@ double RefinedNewMoon(double t0) {
   return t;
 }
 
-NewMoon prenatal_new_moon(double t) {
+NewMoon PrenatalNewMoon(double t) {
   double moons[4];
   for (int i = 0; i < 4; ++i) moons[i] = RefinedNewMoon(MeanNewMoon(i - 2, t));
   double chosen = t;
@@ -315,14 +315,14 @@ double LonToRa(double lon_deg) {
   return NormalizeDeg(Atan2Deg(Cosd(lon_deg), Sind(lon_deg) * ce));
 }
 
-double midpoint(double a, double b) {
+double Midpoint(double a, double b) {
   double m = (a + b) / 2.0;
   if (SeparationDeg(m - b) > 90.0) m = NormalizeDeg(m + 180.0);
   return m;
 }
 
 double HarmonicMidpoint(int n, double a, double b) {
-  const double m = midpoint(a, b);
+  const double m = Midpoint(a, b);
   return n == 1 ? m : NormalizeDeg(n * m);
 }
 

@@ -51,7 +51,7 @@ struct NewMoon {
 };
 // The prenatal new moon of a chart at T (point 17): the last new moon at or
 // before T (one up to two hours after T also counts).
-NewMoon prenatal_new_moon(double century_time);
+NewMoon PrenatalNewMoon(double century_time);
 
 // --- Eclipses ------------------------------------------------------------
 
@@ -92,7 +92,7 @@ double RaToLon(double ra_deg);
 double LonToRa(double lon_deg);
 
 // Midpoint of two longitudes, on the side of the shorter arc.
-double midpoint(double a, double b);
+double Midpoint(double a, double b);
 // n times the midpoint (the midpoint itself for n = 1).
 double HarmonicMidpoint(int n, double a, double b);
 

@@ -143,7 +143,7 @@ bool MinorPlanetHeliocentricJ2000(int point, double jd_tt, double xyz[3]) {
   return true;
 }
 
-MinorPlanetPosition minor_planet_position(int point, double century_time_ut) {
+MinorPlanetPosition MinorPlanetPositionUt(int point, double century_time_ut) {
   MinorPlanetPosition out;
   const ElementRow* rows = RowsOf(point);
   if (!rows) return out;
@@ -199,7 +199,7 @@ void MinorPlanetCall(std::int32_t body, double jd_ut, std::int32_t mode, const M
                      std::int32_t, MinorPlanetResult& result) {
   const int point = PointOfMinorBody(body);
   if (point < 0 || (mode != kMinorGeocentric && mode != kMinorHeliocentric)) return;
-  const MinorPlanetPosition p = minor_planet_position(point, (jd_ut - 2415020.0) / 36525.0);
+  const MinorPlanetPosition p = MinorPlanetPositionUt(point, (jd_ut - 2415020.0) / 36525.0);
   if (!p.ok) return;
   if (mode == kMinorGeocentric) {
     result.ra_rad = p.ra * kDegToRad;

@@ -67,7 +67,7 @@ struct MinorPlanetPosition {
 };
 
 // Position of chart point 10..14 at century time T (universal time).
-MinorPlanetPosition minor_planet_position(int point, double century_time_ut);
+MinorPlanetPosition MinorPlanetPositionUt(int point, double century_time_ut);
 
 // Heliocentric ecliptic J2000 position vector (AU) of chart point 10..14 at a
 // Julian day of terrestrial time, from the nearest epoch's elements. Returns

@@ -9,7 +9,7 @@
 namespace zora {
 namespace {
 
-double poly(const double (&c)[4], double t) { return c[0] + t * (c[1] + t * (c[2] + t * c[3])); }
+double Poly(const double (&c)[4], double t) { return c[0] + t * (c[1] + t * (c[2] + t * c[3])); }
 
 struct Elements {
   double mean_lon[4], ecc[4], incl[4], node[4], mean_anom[4];
@@ -99,13 +99,13 @@ OuterKeplerResult OuterPlanetKepler(int body_index, double century_time_et, doub
   const Elements& el = body_index == point::kUranus ? kUranus : kNeptune;
   const Perturbations pert = body_index == point::kUranus ? UranusPerturbations(t) : NeptunePerturbations(t);
 
-  const double e0 = poly(el.ecc, t);
-  const double mean_lon = poly(el.mean_lon, t) + pert.a;
-  const double mean_anom = poly(el.mean_anom, t) + pert.a - pert.b / e0;
+  const double e0 = Poly(el.ecc, t);
+  const double mean_lon = Poly(el.mean_lon, t) + pert.a;
+  const double mean_anom = Poly(el.mean_anom, t) + pert.a - pert.b / e0;
   const double e = e0 + pert.de;
   const double axis = el.axis + pert.da;
-  const double incl = poly(el.incl, t);
-  const double node = poly(el.node, t);
+  const double incl = Poly(el.incl, t);
+  const double node = Poly(el.node, t);
 
   // Kepler's equation in degrees; the eccentricities are small, so a few
   // steps reach 1e-5 degrees. The step count is bounded all the same.

@@ -22,18 +22,18 @@ constexpr double kNutArc = 206264.8062;
 constexpr double kRad = kDegToRad;  // 0.0174532925199433
 
 // Fractional part in [0, 1).
-double frac(double x) {
+double FractionalPart(double x) {
   double f = x - std::trunc(x);
   if (f < 0) f += 1.0;
   return f;
 }
 
-double cs(double deg) { return std::cos(deg * kRad); }
-double sn(double deg) { return std::sin(deg * kRad); }
+double CosDeg(double deg) { return std::cos(deg * kRad); }
+double SinDeg(double deg) { return std::sin(deg * kRad); }
 
 double MeanArg(const MeanArgument& a, double t_j2000_et, double two_pi = kP2) {
-  return two_pi * frac(a.c0_rev + a.c1_rev_per_century * t_j2000_et +
-                       a.c2_rev_per_century2 * (t_j2000_et * t_j2000_et));
+  return two_pi * FractionalPart(a.c0_rev + a.c1_rev_per_century * t_j2000_et +
+                                 a.c2_rev_per_century2 * (t_j2000_et * t_j2000_et));
 }
 
 struct CosSin {
@@ -43,7 +43,7 @@ struct CosSin {
 
 // cos and sin of the sum of two angles from those of the angles.
 CosSin Addthe(CosSin a, CosSin b) { return {a.c * b.c - a.s * b.s, a.s * b.c + a.c * b.s}; }
-CosSin conj(CosSin a) { return {a.c, -a.s}; }
+CosSin Conjugate(CosSin a) { return {a.c, -a.s}; }
 
 // cos(i M) and sin(i M) for i in [-kLow, kHigh), filled by the routines.
 struct Harmonics {
@@ -61,7 +61,7 @@ Harmonics OwnHarmonics(double m, int max, int neg) {
   h[0] = {1.0, 0.0};
   h[1] = {std::cos(m), std::sin(m)};
   for (int j = 2; j <= max; ++j) h[j] = Addthe(h[j - 1], h[1]);
-  for (int j = 1; j <= neg; ++j) h[-j] = conj(h[j]);
+  for (int j = 1; j <= neg; ++j) h[-j] = Conjugate(h[j]);
   return h;
 }
 
@@ -77,7 +77,7 @@ void FillPerturber(Harmonics& p, double m, int depth, bool reset_zero) {
 // i = 0 down to -(depth-1) is entry i rotated back by M.
 void FillPerturberFromPlus(Harmonics& p, double m, int depth) {
   p[1] = {std::cos(m), std::sin(m)};
-  for (int i = 0; i > -depth; --i) p[i - 1] = Addthe(p[i], conj(p[1]));
+  for (int i = 0; i > -depth; --i) p[i - 1] = Addthe(p[i], Conjugate(p[1]));
 }
 
 struct Accumulators {
@@ -121,7 +121,8 @@ double ExplicitAngle(const ExplicitTerm& e, const ExplicitArgs& x) {
     case Arg::kDPlusM3: return x.d + x.m3;
     case Arg::kUU: return x.uu;
     case Arg::kLongPeriod: return kP2 * (e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
-    case Arg::kFracPeriodic: return x.two_pi * frac(e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
+    case Arg::kFracPeriodic:
+      return x.two_pi * FractionalPart(e.phase_rev + e.rate_rev_per_century * x.t_j2000_et);
     case Arg::kNutN: return x.nut_n;
     case Arg::kNut2FMinusDPlusN: return 2.0 * (x.nut_f - x.nut_d + x.nut_n);
     case Arg::kNut2FPlusN: return 2.0 * (x.nut_f + x.nut_n);
@@ -172,7 +173,7 @@ void RunExplicit(std::span<const ExplicitTerm> rows, const ExplicitArgs& x, Accu
 
 // L in degrees from the own mean anomaly, the constant, the secular rates and DL.
 double FinalLongitude(double l0_rev, double m, double s1, double s2, double t_j2000_et, double dl) {
-  return 360.0 * frac(l0_rev + m / kP2 + ((s1 + s2 * t_j2000_et) * t_j2000_et + dl) / 1296000.0);
+  return 360.0 * FractionalPart(l0_rev + m / kP2 + ((s1 + s2 * t_j2000_et) * t_j2000_et + dl) / 1296000.0);
 }
 
 }  // namespace
@@ -381,7 +382,7 @@ Spherical Plu200(double t_j2000_et) {
   RunExplicit(kPlu200ExplicitPertJus, x, a);
 
   // The series is referred to B1950; precess to the ecliptic and equinox of date.
-  const double l = 360.0 * frac(0.6232469 + m9 / kP2 + a.dl / 1296000.0);
+  const double l = 360.0 * FractionalPart(0.6232469 + m9 / kP2 + a.dl / 1296000.0);
   const double b = -3.909434 + a.db / 3600.0;
   const double r = 40.7247248 + a.dr * 1e-5;
   constexpr double kDeg = 57.2957795;
@@ -399,7 +400,7 @@ Spherical Plu200(double t_j2000_et) {
   const double lat = kDeg * std::atan(zz / std::sqrt((1.0 - zz) * (1.0 + zz)));
   double rev = (node + prec - std::atan(yy / xx)) / kP2;
   if (!(xx > 0)) rev += 0.5;
-  return {360.0 * frac(rev), lat, r};
+  return {360.0 * FractionalPart(rev), lat, r};
 }
 
 Spherical PlanetSeries(int planet_number, double t_j2000_et) {
@@ -436,7 +437,7 @@ CosSin MoonTerm(const MoonTable& tab, int p, int q, int r, int s) {
   return xy;
 }
 
-double MoonSine(double phi_rev) { return std::sin(kMoonPi2 * frac(phi_rev)); }
+double MoonSine(double phi_rev) { return std::sin(kMoonPi2 * FractionalPart(phi_rev)); }
 
 }  // namespace
 
@@ -477,7 +478,7 @@ Spherical MoonSeries(double t_j2000_et) {
     tab.at(col, 0) = {1.0, 0.0};
     tab.at(col, 1) = {std::cos(args[col]) * facs[col], std::sin(args[col]) * facs[col]};
     for (int j = 2; j <= maxes[col]; ++j) tab.at(col, j) = Addthe(tab.at(col, j - 1), tab.at(col, 1));
-    for (int j = 1; j <= maxes[col]; ++j) tab.at(col, -j) = conj(tab.at(col, j));
+    for (int j = 1; j <= maxes[col]; ++j) tab.at(col, -j) = Conjugate(tab.at(col, j));
   }
 
   double dlam = 0, ds = 0, gam1c = 0, sinpi = 3422.7000;
@@ -499,7 +500,7 @@ Spherical MoonSeries(double t_j2000_et) {
   const double sarg = f + ds / kMoonArc;
   const double fac = 1.000002708 + 139.978 * dgam;
   Spherical out;
-  out.lon_deg = 360.0 * frac((l0 + dlam / kMoonArc) / kMoonPi2);
+  out.lon_deg = 360.0 * FractionalPart((l0 + dlam / kMoonArc) / kMoonPi2);
   out.lat_deg = (fac * (18518.511 + 1.189 + gam1c) * std::sin(sarg) - 6.24 * std::sin(3.0 * sarg) + n) /
                 3600.0;
   out.dist = kMoonArc / (sinpi * 0.999953253);
@@ -549,8 +550,8 @@ Rates PlanetRates(int planet_number, double t_j2000_et) {
 
 // Position and velocity (1e-4 AU/day) from spherical coordinates and rates.
 void Posvel(const Spherical& p, const Rates& r, Vec3& pos, Vec3& vel) {
-  const double cl = cs(p.lon_deg), sl = sn(p.lon_deg);
-  const double cb = cs(p.lat_deg), sb = sn(p.lat_deg);
+  const double cl = CosDeg(p.lon_deg), sl = SinDeg(p.lon_deg);
+  const double cb = CosDeg(p.lat_deg), sb = SinDeg(p.lat_deg);
   pos = {p.dist * cl * cb, p.dist * sl * cb, p.dist * sb};
   vel.x = r.dr * cl * cb - r.dl * p.dist * sl * cb - r.db * p.dist * cl * sb;
   vel.y = r.dr * sl * cb + r.dl * p.dist * cl * cb - r.db * p.dist * sl * sb;
@@ -600,7 +601,7 @@ GeocentricVectors Geocen(double t_j2000_et, const Spherical& planet, const Spher
 Vec3 EclEqu(double t_j2000_et, const Vec3& v) {
   const double eps = 23.43929111 -
                      (46.8150 + (0.00059 - 0.001813 * t_j2000_et) * t_j2000_et) * t_j2000_et / 3600.0;
-  const double c = cs(eps), s = sn(eps);
+  const double c = CosDeg(eps), s = SinDeg(eps);
   return {v.x, c * v.y - s * v.z, s * v.y + c * v.z};
 }
 
@@ -629,8 +630,8 @@ Vec3 NutEqu(double t_j2000_et, const Vec3& v) {
 }
 
 Vec3 Cart(double r, double theta_deg, double phi_deg) {
-  const double rcst = r * cs(theta_deg);
-  return {rcst * cs(phi_deg), rcst * sn(phi_deg), r * sn(theta_deg)};
+  const double rcst = r * CosDeg(theta_deg);
+  return {rcst * CosDeg(phi_deg), rcst * SinDeg(phi_deg), r * SinDeg(theta_deg)};
 }
 
 double Atn2(double y, double x) {
@@ -642,7 +643,7 @@ double Atn2(double y, double x) {
   return phi;
 }
 
-Spherical polar(const Vec3& v) {
+Spherical Polar(const Vec3& v) {
   const double rho2 = v.x * v.x + v.y * v.y;
   Spherical p;
   p.dist = std::sqrt(rho2 + v.z * v.z);

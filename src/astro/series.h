@@ -76,7 +76,7 @@ Vec3 NutEqu(double t_j2000_et, const Vec3& v);
 // Spherical (distance, latitude theta, longitude phi in degrees) to rectangular.
 Vec3 Cart(double r, double theta_deg, double phi_deg);
 // Rectangular to spherical: longitude in [0, 360), latitude, length.
-Spherical polar(const Vec3& v);
+Spherical Polar(const Vec3& v);
 // Two-argument arctangent in degrees, (-180, 180]; 0 when both are 0.
 double Atn2(double y, double x);
 

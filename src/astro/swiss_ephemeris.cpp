@@ -18,7 +18,7 @@ namespace zora {
 namespace {
 
 template <typename Fn>
-Fn resolve(void* handle, const char* name) {
+Fn Resolve(void* handle, const char* name) {
   return reinterpret_cast<Fn>(dlsym(handle, name));
 }
 
@@ -54,7 +54,7 @@ std::string LoadedFile(void* handle) {
 
 }  // namespace
 
-std::string start_folder() {
+std::string StartFolder() {
   char buf[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "./";
@@ -64,9 +64,9 @@ std::string start_folder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string swiss_library_path(const std::string& library, const std::string& search_folder) {
+std::string SwissLibraryPath(const std::string& library, const std::string& search_folder) {
   if (!BareName(library)) return library;
-  return (search_folder.empty() ? start_folder() : search_folder) + library;
+  return (search_folder.empty() ? StartFolder() : search_folder) + library;
 }
 
 namespace {
@@ -85,7 +85,7 @@ SwissEphemeris::~SwissEphemeris() { unload(); }
 bool SwissEphemeris::load(const SwissSettings& settings) {
   if (handle_) return loaded_;
   loaded_ = false;
-  const std::string path = swiss_library_path(settings.library, settings.search_folder);
+  const std::string path = SwissLibraryPath(settings.library, settings.search_folder);
   std::error_code ec;
   // RTLD_LOCAL keeps the library's symbols out of the global namespace.
   std::string opened = path;
@@ -96,15 +96,15 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
     if (handle_) opened = LoadedFile(handle_);
   }
   if (!handle_) return false;
-  julday = resolve<JuldayFn>(handle_, "swe_julday");
-  calc = resolve<CalcFn>(handle_, "swe_calc");
-  deltat = resolve<DeltatFn>(handle_, "swe_deltat");
-  set_ephe_path = resolve<SetEphePathFn>(handle_, "swe_set_ephe_path");
-  close = resolve<CloseFn>(handle_, "swe_close");
-  get_planet_name = resolve<GetPlanetNameFn>(handle_, "swe_get_planet_name");
-  nod_aps = resolve<NodApsFn>(handle_, "swe_nod_aps");
-  fixstar = resolve<FixstarFn>(handle_, "swe_fixstar");
-  house_pos = resolve<HousePosFn>(handle_, "swe_house_pos");
+  julday = Resolve<JuldayFn>(handle_, "swe_julday");
+  calc = Resolve<CalcFn>(handle_, "swe_calc");
+  deltat = Resolve<DeltatFn>(handle_, "swe_deltat");
+  set_ephe_path = Resolve<SetEphePathFn>(handle_, "swe_set_ephe_path");
+  close = Resolve<CloseFn>(handle_, "swe_close");
+  get_planet_name = Resolve<GetPlanetNameFn>(handle_, "swe_get_planet_name");
+  nod_aps = Resolve<NodApsFn>(handle_, "swe_nod_aps");
+  fixstar = Resolve<FixstarFn>(handle_, "swe_fixstar");
+  house_pos = Resolve<HousePosFn>(handle_, "swe_house_pos");
   path_ = opened.empty() ? settings.library : opened;
   settings_ = settings;
   // Without these three no position can be asked for.
@@ -203,7 +203,7 @@ std::string EphemerisSummary(const SwissEphemeris& swiss, int mode) {
          (mode == 2 ? "" : "; the series for the rest");
 }
 
-const SwissEphemeris& swiss_ephemeris() { return ProcessSwiss(); }
+const SwissEphemeris& ProcessSwissEphemeris() { return ProcessSwiss(); }
 
 bool LoadSwissEphemeris(const SwissSettings& settings) { return ProcessSwiss().load(settings); }
 

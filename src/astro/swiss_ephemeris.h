@@ -56,7 +56,7 @@ struct ExternalPosition {
   double radius = 1e10;
 };
 
-// A handle on the opened library. The process keeps one (swiss_ephemeris()),
+// A handle on the opened library. The process keeps one (ProcessSwissEphemeris()),
 // loaded at start and closed at the end; tests and tools may hold their own.
 class SwissEphemeris {
  public:
@@ -119,12 +119,12 @@ class SwissEphemeris {
 };
 
 // The folder of the running program (the start folder), with a trailing '/'.
-std::string start_folder();
+std::string StartFolder();
 
 // The library file the settings name first: an absolute path as it is, a bare
 // name in `search_folder` (empty: the start folder), anything else relative to
 // the current folder.
-std::string swiss_library_path(const std::string& library, const std::string& search_folder = {});
+std::string SwissLibraryPath(const std::string& library, const std::string& search_folder = {});
 
 // What a run takes from the library, for people: the library file and its
 // folder and which bodies it gives in the chart settings' ephemeris mode
@@ -133,7 +133,7 @@ std::string EphemerisSummary(const SwissEphemeris& swiss, int ephemeris_mode);
 
 // The process-wide handle: loaded once at start (LoadSwissEphemeris) and
 // closed at the end (UnloadSwissEphemeris); read-only in between.
-const SwissEphemeris& swiss_ephemeris();
+const SwissEphemeris& ProcessSwissEphemeris();
 bool LoadSwissEphemeris(const SwissSettings& settings);
 void UnloadSwissEphemeris();
 

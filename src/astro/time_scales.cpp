@@ -60,7 +60,7 @@ CalendarMoment CalendarOf(double century_time, bool always_gregorian) {
   return m;
 }
 
-bool is_leap_year(std::int32_t year) {
+bool IsLeapAstronomicalYear(std::int32_t year) {
   // Historical numbering: 1 BC (and a year 0) is astronomical year 0.
   const std::int64_t y = year < 0 ? static_cast<std::int64_t>(year) + 1 : year;
   if (y <= 1582) return y % 4 == 0;
@@ -140,14 +140,14 @@ double LocalSiderealTime(double lon_deg, double century_time_ut) {
   const double t = century_time_ut;
   if (IsMissing(t) || IsMissing(lon_deg) || std::fabs(t) > kCalendarLimit) return kNoValue;
   const double h = TimeToCalendar(t).hours;
-  return normalize(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + lon_deg / 15.0 + h);
+  return Normalize(24, 6.6460659 + 2400.051262 * t + 0.00002581 * t * t + lon_deg / 15.0 + h);
 }
 
 int DayOfWeek(std::int32_t year, std::int32_t month, std::int32_t day) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12 || day < 1) return 0;
   if (year < -1000000 || year > 1000000) return 0;
-  const int length = kDays[month - 1] + (month == 2 && is_leap_year(year) ? 1 : 0);
+  const int length = kDays[month - 1] + (month == 2 && IsLeapAstronomicalYear(year) ? 1 : 0);
   if (day > length) return 0;
   if (year == 1582 && month == 10 && day > 4 && day < 15) return 0;  // dropped at the reform
   const double jd = JulianDayOf(CalendarToTime(year, month, day, 12.0));

@@ -7,7 +7,7 @@
 namespace zora {
 
 double TriangleWave(double exponent, double x_deg) {
-  double c = normalize(360, x_deg);
+  double c = Normalize(360, x_deg);
   if (IsMissing(c)) return 0.0;
   double s = 1.0;
   if (c > 180.0) {
@@ -26,7 +26,7 @@ double Sawtooth(double a) { return LinearInterpolation(a, 360.0, 0.0, 1.0, -1.0)
 }  // namespace
 
 double SinePhaseWave(int kind, double x_deg) {
-  const double a = normalize(360, x_deg);
+  const double a = Normalize(360, x_deg);
   if (IsMissing(a)) return 0.0;
   switch (kind) {
     case 0: return Sind(a);
@@ -38,13 +38,13 @@ double SinePhaseWave(int kind, double x_deg) {
 }
 
 double CosinePhaseWave(int kind, double x_deg) {
-  const double a = normalize(360, x_deg);
+  const double a = Normalize(360, x_deg);
   if (IsMissing(a)) return 0.0;
   switch (kind) {
     case 0: return Cosd(a);
     case 1: return Cosd(a) >= 0 ? 1.0 : -1.0;
     case 2: return CosineTriangleWave(1.0, a);
-    case 3: return Sawtooth(normalize(360, a + 90.0));
+    case 3: return Sawtooth(Normalize(360, a + 90.0));
     default: return 0.0;
   }
 }

@@ -24,7 +24,7 @@ std::string JsonString(std::string_view s) {
   return out + "\"";
 }
 
-std::string json_number(double v) {
+std::string ShortestJsonNumber(double v) {
   if (IsMissing(v)) return "null";
   char buf[64];
   const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);

@@ -13,6 +13,6 @@ namespace zora {
 std::string JsonString(std::string_view s);
 
 // The shortest text that reads back to the same double; "null" when the value is missing.
-std::string json_number(double v);
+std::string ShortestJsonNumber(double v);
 
 }  // namespace zora

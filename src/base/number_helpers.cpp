@@ -49,7 +49,7 @@ std::string RealToShortText(bool precise, double x) {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // [spaces] [sign] digits [. digits] [e|E [sign] digits], '.' the decimal point; trailing spaces
 // are removed first. On failure the value is the 1-based position of the first bad character.
@@ -66,7 +66,7 @@ TextRealResult ParseReal(std::string_view s) {
   int magnitude = 0;  // decimal exponent of the first non-zero digit, before the exponent part
   bool seen_nonzero = false;
   int int_digits = 0;
-  for (; i < len && is_digit(s[i]); ++i, ++digits) {
+  for (; i < len && IsDigit(s[i]); ++i, ++digits) {
     if (s[i] != '0' && !seen_nonzero) seen_nonzero = true;
     if (seen_nonzero) ++int_digits;
   }
@@ -74,7 +74,7 @@ TextRealResult ParseReal(std::string_view s) {
   if (i < len && s[i] == '.') {
     ++i;
     int leading_zeros = 0;
-    for (; i < len && is_digit(s[i]); ++i, ++digits) {
+    for (; i < len && IsDigit(s[i]); ++i, ++digits) {
       if (!seen_nonzero) {
         if (s[i] == '0') ++leading_zeros;
         else {
@@ -91,7 +91,7 @@ TextRealResult ParseReal(std::string_view s) {
     bool exp_negative = false;
     if (i < len && (s[i] == '+' || s[i] == '-')) exp_negative = s[i++] == '-';
     int exp_digits = 0;
-    for (; i < len && is_digit(s[i]); ++i, ++exp_digits)
+    for (; i < len && IsDigit(s[i]); ++i, ++exp_digits)
       if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
     if (exp_digits == 0) return {false, i < len ? static_cast<double>(i + 1) : too_early};
     if (exp_negative) exponent = -exponent;

@@ -8,7 +8,7 @@ namespace {
 
 std::string_view ShortView(std::string_view s) { return s.substr(0, kShortStringMax); }
 
-std::string word_of(int n, std::string_view s, const CharSet& delimiters) {
+std::string WordOfView(int n, std::string_view s, const CharSet& delimiters) {
   std::string word;
   std::size_t p = 0;
   int k = 0;
@@ -28,11 +28,11 @@ std::string word_of(int n, std::string_view s, const CharSet& delimiters) {
 std::string ShortString(std::string_view s) { return std::string(ShortView(s)); }
 
 std::string WordOf(int n, std::string_view s, const CharSet& delimiters) {
-  return word_of(n, ShortView(s), delimiters);
+  return WordOfView(n, ShortView(s), delimiters);
 }
 
 std::string WordOfText(int n, std::string_view text, const CharSet& delimiters) {
-  return word_of(n, text, delimiters);
+  return WordOfView(n, text, delimiters);
 }
 
 int WordCount(std::string_view text, const CharSet& delimiters) {

@@ -36,11 +36,11 @@ void PutF64(CatalogueBuffer& b, std::size_t at, double d) {
   const auto v = std::bit_cast<std::uint64_t>(d);
   for (int i = 0; i < 8; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-std::size_t string_length(const CatalogueBuffer& b, std::size_t at, std::size_t max) {
+std::size_t StringLength(const CatalogueBuffer& b, std::size_t at, std::size_t max) {
   return std::min<std::size_t>(b[at], max);
 }
-std::string get_string(const CatalogueBuffer& b, std::size_t at, std::size_t max) {
-  return std::string(reinterpret_cast<const char*>(&b[at + 1]), string_length(b, at, max));
+std::string GetString(const CatalogueBuffer& b, std::size_t at, std::size_t max) {
+  return std::string(reinterpret_cast<const char*>(&b[at + 1]), StringLength(b, at, max));
 }
 void PutString(CatalogueBuffer& b, std::size_t at, std::size_t max, const std::string& s) {
   const std::size_t n = std::min(s.size(), max);
@@ -57,13 +57,13 @@ CatalogueRecord DecodeCatalogueRecord(const CatalogueBuffer& b) {
   r.Day = GetI16(b, L::kDay);
   r.LocalTime = GetF64(b, L::kLocalTime);
   r.Zone = GetF64(b, L::kZone);
-  r.Name = get_string(b, L::kName, L::kNameMax);
+  r.Name = GetString(b, L::kName, L::kNameMax);
   r.Latitude = GetF64(b, L::kLatitude);
   r.Longitude = GetF64(b, L::kLongitude);
   r.Reserved1 = GetU32(b, L::kReserved1);
   r.Reserved2 = GetU32(b, L::kReserved2);
-  r.DisplayName = get_string(b, L::kDisplayName, L::kDisplayNameMax);
-  r.Qualifier = get_string(b, L::kQualifier, L::kQualifierMax);
+  r.DisplayName = GetString(b, L::kDisplayName, L::kDisplayNameMax);
+  r.Qualifier = GetString(b, L::kQualifier, L::kQualifierMax);
   return r;
 }
 
@@ -85,7 +85,7 @@ CatalogueBuffer EncodeCatalogueRecord(const CatalogueRecord& r) {
 }
 
 std::string DisplayNameOf(const CatalogueBuffer& b) {
-  return get_string(b, L::kDisplayName, L::kDisplayNameMax);
+  return GetString(b, L::kDisplayName, L::kDisplayNameMax);
 }
 
 bool IsScrambled(const CatalogueBuffer& b) {
@@ -102,7 +102,7 @@ namespace {
 // The parts of the key that exclusive-or undoes by itself: the display name's characters and the
 // low bytes of the date fields.
 void XorWithKey(CatalogueBuffer& b, std::uint8_t key) {
-  const std::size_t n = string_length(b, L::kDisplayName, L::kDisplayNameMax);
+  const std::size_t n = StringLength(b, L::kDisplayName, L::kDisplayNameMax);
   for (std::size_t i = 0; i < n; ++i) b[L::kDisplayName + 1 + i] ^= key;
   for (std::size_t at : {L::kYear, L::kMonth, L::kDay})
     PutI16(b, at, static_cast<std::int16_t>(GetI16(b, at) ^ key));
@@ -122,8 +122,8 @@ void UnscrambleRecord(CatalogueBuffer& b) {
   std::fill(b.begin() + L::kMarker, b.end(), std::uint8_t{0});
   XorWithKey(b, key);
   ShiftByKey(b, key);
-  std::string shown = get_string(b, L::kDisplayName, L::kDisplayNameMax) + "@" +
-                      get_string(b, L::kQualifier, L::kQualifierMax);
+  std::string shown = GetString(b, L::kDisplayName, L::kDisplayNameMax) + "@" +
+                      GetString(b, L::kQualifier, L::kQualifierMax);
   PutString(b, L::kDisplayName, L::kDisplayNameMax, shown);
 }
 

@@ -66,7 +66,7 @@ namespace {
 
 double Sep(double a, double b) { return std::fabs(SignedDiff(a, b)); }
 
-double Mid(double a, double b) { return Wrap360(midpoint(a, b)); }
+double Mid(double a, double b) { return Wrap360(Midpoint(a, b)); }
 
 double PictureDeviation(int figure, double a, double b, double c, double d) {
   switch (figure) {

@@ -27,7 +27,7 @@ bool SphericalAspect(int type, double orb, double t1, double t2, const double lo
 }
 
 double ExternalObjectLongitude(int object_number, double century_time) {
-  const SwissEphemeris& swiss = swiss_ephemeris();
+  const SwissEphemeris& swiss = ProcessSwissEphemeris();
   if (!swiss.loaded() || IsMissing(century_time)) return kNoValue;
   // The library is not re-entrant: the call takes the chart computation's busy state itself.
   ExternalPosition pos = swiss.position(10000 + object_number, century_time,

@@ -4,7 +4,7 @@
 namespace zora {
 
 // How a point's house is found: by the arc between consecutive cusps, or by
-// the sign on the cusp (whole-sign houses).
+// the sign on the Cusp (whole-sign houses).
 enum class HouseOfPoint : int { kByCusps = 0, kBySignOfCusp = 1 };
 
 // House 1..12 of the longitude; cusps[0] is the cusp of house 1. By cusps:

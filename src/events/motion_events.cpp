@@ -306,7 +306,7 @@ bool EvaluatePhaseOctant(const TEventParams& p, const EventCall& call, EventResu
     helio_lat[b] = v.helio_lat;
     radius[b] = v.radius;
   }
-  const double angle = synodic_phase(body, lon, helio_lon, helio_lat, radius);
+  const double angle = SynodicPhase(body, lon, helio_lon, helio_lat, radius);
   const int octant = PhaseSectorOf(angle);
   if (octant < 0) return false;
   const int third = static_cast<int>(angle / 15.0) % 3 + 1;
@@ -342,8 +342,8 @@ bool EvaluateDiffMidpoint(const TEventParams& p, const EventCall& call, EventRes
   if (QuantityOf(q) == Quantity::AngleAtBody) {
     const BodyValues va = ValuesOf(call, k.FromTransitA == 1, k.BodyA, kCur);
     const BodyValues vb = ValuesOf(call, k.FromTransitB == 1, k.BodyB, kCur);
-    value = angle_at_body(k.BodyA, {va.helio_lon, va.helio_lat, va.radius}, k.BodyB,
-                          {vb.helio_lon, vb.helio_lat, vb.radius});
+    value = AngleAtBody(k.BodyA, {va.helio_lon, va.helio_lat, va.radius}, k.BodyB,
+                        {vb.helio_lon, vb.helio_lat, vb.radius});
     if (IsMissing(value)) return false;
   } else {
     if (k.Operation != -1 && k.Operation != 1) return false;
@@ -351,7 +351,7 @@ bool EvaluateDiffMidpoint(const TEventParams& p, const EventCall& call, EventRes
     const double b = ReadQuantity(call, LoneSource(k.FromTransitB), k.BodyB, q, kCur);
     if (IsMissing(a) || IsMissing(b)) return false;
     if (k.Operation == -1) value = linear ? b - a : Wrap360(b - a);
-    else value = linear ? (a + b) / 2 : midpoint(a, b);
+    else value = linear ? (a + b) / 2 : Midpoint(a, b);
   }
   const double deviation = linear ? k.Target - value : Diff180(k.Target, value);
   if (!(std::fabs(deviation) <= k.Orb)) return false;
@@ -435,7 +435,7 @@ CentreOfMass CentreAt(const EventCall& call, bool snap, int moment) {
     lon[b] = v.helio_lon;
     radius[b] = v.radius;
   }
-  return centre_of_mass(lon[0], radius[0], lon, radius);
+  return CentreOfMassOf(lon[0], radius[0], lon, radius);
 }
 
 double TideHeightKm(int body, double radius_au) {

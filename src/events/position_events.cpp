@@ -50,7 +50,7 @@ double LonAt(const EventCall& call, BodySource src, int body, int moment) {
 bool CuspsAt(const EventCall& call, bool from_snapshot, int moment, double (&cusps)[12]) {
   const BodySource src{from_snapshot, false};
   for (int h = 0; h < 12; ++h) {
-    cusps[h] = LonAt(call, src, point::cusp(h + 1), moment);
+    cusps[h] = LonAt(call, src, point::Cusp(h + 1), moment);
     if (IsMissing(cusps[h])) return false;
   }
   return true;

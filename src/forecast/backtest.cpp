@@ -278,7 +278,7 @@ std::vector<double> BacktestForecast(const std::string& model_file, TChartSlots&
     if (progress && ++done % kProgressEvery == 0) progress("charts", done, total);
   }
 
-  const TChartRecord& natal = slots.natal();
+  const TChartRecord& natal = slots.Natal();
   values.reserve(days.size());
   for (std::size_t i = 0; i < days.size(); ++i) {
     const long k = DayNumber(days[i]) - first;

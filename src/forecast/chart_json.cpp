@@ -26,7 +26,7 @@ std::optional<double> ParseChartReal(std::string_view s) {
 }
 
 // "YYYY-MM-DD" (a leading '-' for years before 1).
-bool parse_chart_date(std::string_view s, TBirthBlock& b) {
+bool ParseChartDate(std::string_view s, TBirthBlock& b) {
   bool negative = !s.empty() && s.front() == '-';
   if (negative) s.remove_prefix(1);
   const auto d1 = s.find('-');
@@ -93,7 +93,7 @@ void PutExact(std::string& out, T v) {
   out.append(buf, ec == std::errc() ? end : buf);
 }
 
-void PutNumber(std::string& out, double v) { out += json_number(v); }
+void PutNumber(std::string& out, double v) { out += ShortestJsonNumber(v); }
 
 void PutSingle(std::string& out, float v) {
   if (IsMissing(v)) {

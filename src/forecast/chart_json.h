@@ -19,7 +19,7 @@ namespace zora {
 std::optional<long> ParseChartInt(std::string_view s);
 std::optional<double> ParseChartReal(std::string_view s);
 // "YYYY-MM-DD" (a leading '-' for years before 1) into the birth block's date.
-bool parse_chart_date(std::string_view s, TBirthBlock& b);
+bool ParseChartDate(std::string_view s, TBirthBlock& b);
 // "HH:MM[:SS]" to packed H.MMSS.
 bool ParseChartClock(std::string_view s, double& packed);
 // Point numbers and ranges, "0-9,18,27,30": those points on (primary), every other off.

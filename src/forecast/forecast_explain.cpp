@@ -206,7 +206,7 @@ std::string EventText(const TEventParams& e, const TExplainedEvent& x) {
   return out;
 }
 
-std::string NumberOrNull(double v) { return json_number(v); }
+std::string NumberOrNull(double v) { return ShortestJsonNumber(v); }
 
 }  // namespace
 
@@ -250,7 +250,7 @@ std::vector<TExplainedSample> ExplainForecast(const TEvList& model, const TChart
                                               const TForecastHorizon& horizon,
                                               const std::vector<TPositionSnapshot>& snaps) {
   std::vector<std::vector<TObjectContribution>> shares;
-  const TForecastCurve curve = ForecastValuesOf(model, slots.natal(), horizon, snaps, &shares);
+  const TForecastCurve curve = ForecastValuesOf(model, slots.Natal(), horizon, snaps, &shares);
   std::vector<TExplainedSample> out;
   out.reserve(curve.Values.size());
   for (std::size_t i = 0; i < curve.Values.size(); ++i)
@@ -272,9 +272,9 @@ std::string ExplainedObjectsJson(const std::vector<TExplainedObject>& objects) {
     const TExplainedObject& o = objects[k];
     out += k ? ", " : "";
     out += "{\"index\": " + std::to_string(o.Index) + ", \"caption\": " + JsonString(o.Caption) +
-           ", \"kind\": " + std::to_string(o.Kind) + ", \"weight\": " + json_number(o.Weight) +
-           ", \"object_value\": " + json_number(o.ObjectValue) +
-           ", \"contribution\": " + json_number(o.Contribution) + ", \"hits\": " + std::to_string(o.Hits) +
+           ", \"kind\": " + std::to_string(o.Kind) + ", \"weight\": " + ShortestJsonNumber(o.Weight) +
+           ", \"object_value\": " + ShortestJsonNumber(o.ObjectValue) +
+           ", \"contribution\": " + ShortestJsonNumber(o.Contribution) + ", \"hits\": " + std::to_string(o.Hits) +
            ", \"events\": [";
     for (std::size_t j = 0; j < o.Events.size(); ++j) {
       const TExplainedEvent& e = o.Events[j];
@@ -289,8 +289,8 @@ std::string ExplainedObjectsJson(const std::vector<TExplainedObject>& objects) {
       out += "], \"aspect\": " + (e.AspectType ? std::to_string(e.AspectType) : std::string("null")) +
              ", \"aspect_name\": " +
              (e.AspectType ? JsonString(AspectTypeText(e.AspectType)) : std::string("null")) +
-             ", \"orb\": " + NumberOrNull(e.Orb) + ", \"strength\": " + json_number(e.Strength) +
-             ", \"measure\": " + json_number(e.Measure) + ", \"text\": " + JsonString(e.Text) + "}";
+             ", \"orb\": " + NumberOrNull(e.Orb) + ", \"strength\": " + ShortestJsonNumber(e.Strength) +
+             ", \"measure\": " + ShortestJsonNumber(e.Measure) + ", \"text\": " + JsonString(e.Text) + "}";
     }
     out += "]}";
   }

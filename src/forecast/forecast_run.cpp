@@ -35,7 +35,7 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
   birth.Day = record.Day;
   birth.LocalTime = record.LocalTime;
   birth.Zone = record.Zone;
-  birth.set_name(record.Name);
+  birth.SetName(record.Name);
   birth.Latitude = record.Latitude;
   birth.Longitude = record.Longitude;
   // The eight reserved bytes travel unchanged.
@@ -45,15 +45,15 @@ TBirthBlock RecordToBirthBlock(const CatalogueBuffer& buffer) {
 }
 
 void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
-  TChartRecord& natal = slots.natal();
+  TChartRecord& natal = slots.Natal();
   natal.Birth = RecordToBirthBlock(record);
   SetPointsFromSets(natal, NatalPrimarySet(), Set256{});
   ComputeChart(natal, 0, kNoValue);
 }
 
 void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
-  const TChartRecord& natal = slots.natal();
-  TChartRecord& transit = slots.transit();
+  const TChartRecord& natal = slots.Natal();
+  TChartRecord& transit = slots.Transit();
   transit.Birth = natal.Birth;
   std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
   transit.ChartTime = t;
@@ -105,7 +105,7 @@ TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& 
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps) {
   TEvList model;
   LoadForecastModel(model, model_file);
-  return ForecastValuesOf(model, slots.natal(), horizon, snaps);
+  return ForecastValuesOf(model, slots.Natal(), horizon, snaps);
 }
 
 TForecastCurve ForecastValuesOf(const TEvList& model, const TChartRecord& natal,

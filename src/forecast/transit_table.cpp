@@ -26,7 +26,7 @@ bool SameDay(const TDate& a, const TDate& b) { return a == b; }
 std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
                                                             const TForecastHorizon& horizon,
                                                             const TDate& today) {
-  const std::string key = KeyOf(slots.natal(), horizon);
+  const std::string key = KeyOf(slots.Natal(), horizon);
   std::promise<Value> promise;
   std::shared_future<Value> future;
   bool mine = false;
@@ -56,7 +56,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
     try {
       auto value = std::make_shared<TTransitSnapshots>();
       value->Snapshots = TransitSnapshots(slots, horizon);
-      value->LastChart = slots.transit();
+      value->LastChart = slots.Transit();
       promise.set_value(std::move(value));
       std::lock_guard<std::mutex> g(lock_);
       ++computed_;
@@ -69,7 +69,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
     return future.get();
   }
   Value value = future.get();  // waits while the first run computes; rethrows its failure
-  slots.transit() = value->LastChart;
+  slots.Transit() = value->LastChart;
   return value;
 }
 

@@ -34,7 +34,7 @@ TOneFundamentalDisckret::TOneFundamentalDisckret(const std::string& file_name) {
 
 // ---- Samples.
 
-void TOneFundamentalSeries::SetItems(std::vector<TFundamentalSample> items) {
+void TOneFundamentalSeries::SetItems(const std::vector<TFundamentalSample>& items) {
   items_.clear();
   sorted_ = true;
   items_.reserve(items.size());

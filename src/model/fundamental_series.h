@@ -21,7 +21,7 @@ class TOneFundamentalSeries {
   virtual bool Continuous() const = 0;
 
   const std::vector<TFundamentalSample>& Items() const { return items_; }
-  void SetItems(std::vector<TFundamentalSample> items);
+  void SetItems(const std::vector<TFundamentalSample>& items);
   void Add(double x, double y) { AddSample({x, y, 0}); }
 
  protected:

@@ -28,8 +28,11 @@ std::vector<std::string> FilesWithExtension(const std::string& folder, std::stri
 template <typename Series>
 void LoadEvery(TFundamentalsList& list, const std::string& folder, std::string_view extension) {
   try {
-    for (const std::string& name : FilesWithExtension(folder, extension))
-      list.Series.push_back(std::make_unique<Series>(folder + "/" + name));
+    for (const std::string& name : FilesWithExtension(folder, extension)) {
+      std::string path = folder + "/";
+      path += name;
+      list.Series.push_back(std::make_unique<Series>(path));
+    }
   } catch (const std::exception&) {
     // A file that cannot be read ends this part of the load; what was read stays.
   }

@@ -29,7 +29,7 @@ void CheckIndex(std::int32_t index, std::int32_t count) {
 
 // The whole file, or an error when it cannot be opened or a read fails part way (a stream
 // copy would end quietly at the failing read and hand back a shortened or empty model).
-std::string read_whole_file(const std::string& file_name) {
+std::string ModelFileText(const std::string& file_name) {
   std::FILE* in = std::fopen(file_name.c_str(), "rb");
   if (in == nullptr) throw std::runtime_error("cannot read model file " + file_name);
   std::string text;
@@ -122,7 +122,7 @@ std::optional<std::string> ReadModelFileText(const std::string& file_name) {
   if (!std::filesystem::is_regular_file(file_name, ec)) return std::nullopt;
   // A protected model is unscrambled in memory: no clear copy of it ever reaches the disk, and
   // loads of protected models in different sessions do not meet.
-  std::string text = read_whole_file(file_name);
+  std::string text = ModelFileText(file_name);
   if (TEvList::IsProtectedFile(file_name)) text = ScrambleModelText(text);
   return text;
 }

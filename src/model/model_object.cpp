@@ -160,7 +160,7 @@ constexpr std::array<std::span<const FieldDef>, kKindCount> kLayouts = {
     k17, k18, k19, k20, k21, k22, k23, k24, k25, k26, k27, {},  k29, k30, k31, k32, k33,
     k34, k35, k36, k37, {},  k39, k40, k41, k42, k43, k44, k45, k46, k47, k48, k49, k50};
 
-constexpr std::size_t field_size(const FieldDef& f) {
+constexpr std::size_t FieldSizeConst(const FieldDef& f) {
   switch (f.type) {
     case FieldType::Byte:
     case FieldType::Bool:
@@ -182,7 +182,7 @@ constexpr std::size_t field_size(const FieldDef& f) {
 constexpr bool AllLayoutsFit() {
   for (const auto& layout : kLayouts) {
     std::size_t size = 0;
-    for (const FieldDef& f : layout) size += field_size(f);
+    for (const FieldDef& f : layout) size += FieldSizeConst(f);
     if (size > kKindParamsSize) return false;
   }
   return true;
@@ -224,11 +224,11 @@ std::string RealText(double v) { return WaveRealText(v); }
 
 }  // namespace
 
-std::size_t FieldSize(const FieldDef& field) { return field_size(field); }
+std::size_t FieldSize(const FieldDef& field) { return FieldSizeConst(field); }
 
 std::size_t KindLayout::Offset(std::size_t index) const {
   std::size_t offset = 0;
-  for (std::size_t i = 0; i < index && i < fields.size(); ++i) offset += field_size(fields[i]);
+  for (std::size_t i = 0; i < index && i < fields.size(); ++i) offset += FieldSizeConst(fields[i]);
   return offset;
 }
 
@@ -512,7 +512,7 @@ bool ReadModelObject(const TSpecIniFile& ini, std::string_view section, int mode
         break;
       }
     }
-    at += field_size(f);
+    at += FieldSizeConst(f);
   }
   return true;
 }

@@ -22,7 +22,7 @@ std::string Members(std::uint64_t members) {
 std::string KindTitle(int kind) { return "kind " + std::to_string(kind) + " (" + KindName(kind) + ")"; }
 
 // The text a Markdown table cell can hold.
-std::string Cell(std::string s) {
+std::string Cell(const std::string& s) {
   std::string out;
   for (char c : s) out += c == '|' ? std::string("\\|") : std::string(1, c);
   return out;

@@ -50,7 +50,7 @@ TChartCall ReadChartCall(const std::string& query) {
   TChartCall call;
   call.Settings = ProcessChartSettings();
   TBirthBlock& b = call.Chart.Birth;
-  if (!parse_chart_date(Required(p, "date"), b)) throw TBadParameter("expected a date YYYY-MM-DD", "date");
+  if (!ParseChartDate(Required(p, "date"), b)) throw TBadParameter("expected a date YYYY-MM-DD", "date");
   if (!ParseChartClock(Required(p, "time"), b.LocalTime))
     throw TBadParameter("expected a time HH:MM[:SS]", "time");
   struct Packed {
@@ -62,8 +62,8 @@ TChartCall ReadChartCall(const std::string& query) {
        {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
     const auto v = ParseChartReal(Required(p, x.name));
     if (!v || std::fabs(*v) > x.limit)
-      throw TBadParameter("expected a packed value (H.MMSS or D.MMSS) within +-" + json_number(x.limit),
-                          x.name);
+      throw TBadParameter(
+          "expected a packed value (H.MMSS or D.MMSS) within +-" + ShortestJsonNumber(x.limit), x.name);
     *x.field = *v;
   }
   const std::string* points = Optional(p, "points");
@@ -78,10 +78,10 @@ std::string ChartAnswer(TChartCall call) {
   PositionSources sources{};
   ChartContext context;
   context.settings = &call.Settings;
-  context.swiss = &swiss_ephemeris();
+  context.swiss = &ProcessSwissEphemeris();
   context.sources = &sources;
   ComputeChart(call.Chart, 0, 0.0, context);
-  return ChartJson(call.Chart, swiss_ephemeris(), call.Settings.EphemerisMode, sources);
+  return ChartJson(call.Chart, ProcessSwissEphemeris(), call.Settings.EphemerisMode, sources);
 }
 
 // ---- The catalogues --------------------------------------------------------------------------
@@ -113,10 +113,10 @@ std::string InstrumentJson(int index, const CatalogueBuffer& buffer, bool scramb
   if (scrambled) return out + ", \"first_trade\": null, \"place\": null}";
   out += ", \"first_trade\": {\"date\": " + JsonString(DateText(r.Year, r.Month, r.Day));
   out += ", \"time\": " + JsonString(ClockText(UnpackSexagesimal(r.LocalTime)));
-  out += ", \"zone_hours\": " + json_number(UnpackSexagesimal(r.Zone));
+  out += ", \"zone_hours\": " + ShortestJsonNumber(UnpackSexagesimal(r.Zone));
   out += ", \"utc\": " + JsonString(IsoUtc(BirthToTime(birth))) + "}";
-  out += ", \"place\": {\"latitude\": " + json_number(UnpackSexagesimal(r.Latitude));
-  out += ", \"longitude\": " + json_number(UnpackSexagesimal(r.Longitude)) + "}}";
+  out += ", \"place\": {\"latitude\": " + ShortestJsonNumber(UnpackSexagesimal(r.Latitude));
+  out += ", \"longitude\": " + ShortestJsonNumber(UnpackSexagesimal(r.Longitude)) + "}}";
   return out;
 }
 
@@ -217,7 +217,7 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
            ", \"samples\": [";
     for (std::size_t i = 0; i < curve.Values.size(); ++i) {
       out += (i ? ", " : "") + std::string("{\"time\": ") + JsonString(IsoUtc(curve.Times[i])) +
-             ", \"value\": " + json_number(curve.Values[i]);
+             ", \"value\": " + ShortestJsonNumber(curve.Values[i]);
       if (call.Explain) out += ", \"objects\": " + ExplainedObjectsJson(explained[i].Objects);
       out += "}";
     }
@@ -249,7 +249,7 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
 }  // namespace
 
 TApiWork ChartCall(const std::string& query, const std::shared_ptr<const TPageSettings>&) {
-  return [call = ReadChartCall(query)]() mutable { return ChartAnswer(std::move(call)); };
+  return [call = ReadChartCall(query)] { return ChartAnswer(call); };
 }
 
 TApiWork CataloguesCall(const std::string& query, const std::shared_ptr<const TPageSettings>& settings) {

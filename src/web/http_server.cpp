@@ -239,6 +239,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.NewSession = Observe("new_session", pages.NewSession());
   h.SessionGet = Observe("session_get", pages.SessionGet());
   h.SessionPost = Observe("session_post", pages.SessionPost());
+  h.SessionDetails = Observe("session_details", pages.SessionDetails());
   h.PageScript = Observe("page_script", pages.PageScript());
   // The document states the session length that the sessions keep.
   h.HelpDocument = Observe("help", [this](const THttpRequest&, const THttpReply& reply) {
@@ -331,7 +332,7 @@ void TWebServer::Impl::Figures() {
 }
 
 void TWebServer::Impl::Health(const THttpReply& reply) {
-  const std::vector<std::string> problems = ServingProblems(config, swiss_ephemeris());
+  const std::vector<std::string> problems = ServingProblems(config, ProcessSwissEphemeris());
   THttpResponse r;
   r.ContentType = "application/json";
   r.SetHeader("Cache-Control", "no-store");

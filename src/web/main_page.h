@@ -12,11 +12,19 @@
 
 #include "astro/chart_slots.h"
 #include "catalogue/catalogue_record.h"
+#include "web/forecast_details.h"
 #include "web/login_throttle.h"
 #include "web/page_controls.h"
 #include "web/server_config.h"
 
 namespace zora {
+
+// Messages of ours, where the page would otherwise say nothing.
+inline constexpr const char* kTickMessage = "Tick at least one forecast.";
+inline constexpr const char* kPictureNotSavedMessage = "The forecast picture could not be saved.";
+inline constexpr const char* kSessionEndedMessage = "Your session has ended; please log in again.";
+inline constexpr const char* kPageChangedMessage =
+    "The page was changed in another window; this is how it stands now. Nothing was done.";
 
 // Size of a forecast picture in pixels.
 inline constexpr int kPictureWidth = 600;
@@ -113,6 +121,17 @@ class TformMain {
   // The login the last handler left for the server to check, if any.
   std::optional<TPendingLogin> TakePendingLogin() { return std::exchange(pending_login_, std::nullopt); }
 
+  // The forecasts of the pictures (index 0 for IWImageFile1), kept by Calculate for their
+  // details views.
+  TPageForecast Forecasts[2];
+  // Whether picture n (1 or 2) is shown with a forecast behind it.
+  bool HasForecast(int n) const;
+  // Counts the changes of the list and of the view (each search, the login): a form made from
+  // an older list is not applied.
+  int ListVersion() const { return list_version_; }
+  // The control that acted last, focused when the page is shown again (empty: none).
+  std::string FocusControl;
+
   // A message for the visitor: an alert box when the page is next shown.
   void ShowMessage(const std::string& text) { messages_.push_back(text); }
   std::vector<std::string> TakeMessages() { return std::exchange(messages_, {}); }
@@ -132,6 +151,8 @@ class TformMain {
   std::vector<std::string> pictures_;  // the pictures the page shows now, for removal later
   std::vector<std::string> replaced_;  // those it showed before, in their grace
   std::atomic<bool> logged_in_{false};
+  std::vector<bool> match_scrambled_;  // for each MatchList record: stored scrambled
+  int list_version_ = 0;
   // The list of the first search is read when the visitor logs in: a
   // visitor who has not costs no copy of the catalogue.
   bool list_deferred_ = false;

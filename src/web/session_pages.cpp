@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "base/metrics.h"
-
+#include "web/forecast_details.h"
 #include "web/form_submit.h"
 #include "web/html_escape.h"
 #include "web/main_page.h"
@@ -18,6 +18,15 @@ namespace {
 constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self'; "
     "form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
+
+// The focus goes back to the control that acted; when the action hid it (the login), to the
+// first control of the view now shown.
+void FocusAfter(TformMain& page, const std::string& control) {
+  const TIWControl* c = page.FindControl(control);
+  if (!c || !c->Visible)
+    c = page.LoggedIn() ? static_cast<const TIWControl*>(&page.IWComboBox1) : &page.IWEdit2;
+  page.FocusControl = c->Name;
+}
 
 // The page's events by what they do, for the figures.
 std::string PageEventName(const std::string& control) {
@@ -54,10 +63,14 @@ THttpHandler TSessionPages::SessionGet() { return SessionRoute(&TSessionPages::P
 
 THttpHandler TSessionPages::SessionPost() { return SessionRoute(&TSessionPages::Form); }
 
+THttpHandler TSessionPages::SessionDetails() { return SessionRoute(&TSessionPages::DetailsView); }
+
 THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
   return [this, answer](THttpRequest req, THttpReply reply) {
-    // A malformed or unknown session identifier is no session: a fresh page.
+    // A malformed or unknown session identifier is no session: a fresh page. A view of the
+    // session's page has the identifier as its first segment.
     std::string id = req.Path.substr(SessionPrefix().size());
+    if (answer == &TSessionPages::DetailsView) id = id.substr(0, id.find('/'));
     if (!IsSessionIdForm(id))
       return OnPool(req, std::move(reply),
                     [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
@@ -65,7 +78,8 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
     pool_.Post([this, answer, id = std::move(id), request, reply = std::move(reply)] {
       try {
         auto s = sessions_.Find(id);
-        if (!s) return reply(NewSessionRedirect(request->ClientAddress));
+        // A session of this form that is not there has ended (or never was): the new page says so.
+        if (!s) return reply(NewSessionRedirect(request->ClientAddress, true));
         // One request of a session at a time: the others wait on its queue, not on a thread,
         // also while a login's password is checked elsewhere.
         s->Queue->PostAsync(pool_, [this, answer, s, request, reply](const TSerialQueue::TDone& done) {
@@ -97,7 +111,15 @@ THttpHandler TSessionPages::PageScript() const {
   };
 }
 
-THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
+THttpResponse TSessionPages::SeeOther(const std::string& location) const {
+  THttpResponse r;
+  r.Status = 303;
+  r.SetHeader("Cache-Control", "no-store");
+  r.SetHeader("Location", location);
+  return r;
+}
+
+THttpResponse TSessionPages::NewSessionRedirect(const std::string& client, bool ended) {
   TSessionRefusal refusal = TSessionRefusal::None;
   auto s = sessions_.Create(client, &refusal);
   if (!s && refusal == TSessionRefusal::TooManyNew) {
@@ -111,11 +133,9 @@ THttpResponse TSessionPages::NewSessionRedirect(const std::string& client) {
     r.SetHeader("Retry-After", "60");
     return r;
   }
-  THttpResponse r;
-  r.Status = 303;
-  r.SetHeader("Cache-Control", "no-store");
-  r.SetHeader("Location", SessionPath(s->AppID()));
-  return r;
+  // Nobody else knows the new identifier yet: its page is this request's alone.
+  if (ended) s->MainForm->ShowMessage(kSessionEndedMessage);
+  return SeeOther(SessionPath(s->AppID()));
 }
 
 THttpResponse TSessionPages::ServePage(TIWApplication& s) {
@@ -148,7 +168,10 @@ void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRe
   page.ClientAddress = req.ClientAddress;
   page.DeferPasswordCheck = true;
   TFormResult form = ApplyFormSubmission(page, fields);
-  if (!form.Accepted || !form.Event) return reply(ServePage(*s));
+  if (form.Stale) page.ShowMessage(kPageChangedMessage);
+  // Post/Redirect/Get: the browser fetches the page as it now stands, so that Reload and Back
+  // show it again instead of posting the action a second time.
+  if (!form.Accepted || !form.Event) return reply(SeeOther(SessionPath(s->AppID())));
   TEventRun run{std::chrono::steady_clock::now(), req.Route, req.RequestId, form.EventControl};
   const std::string error = RunPageHandler(form.Event);
   if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), std::move(run), reply);
@@ -210,7 +233,51 @@ THttpResponse TSessionPages::AfterEvent(TIWApplication& s, const TEventRun& run,
     r.SetHeader("Cache-Control", "no-store");
     return r;
   }
-  return ServePage(s);
+  FocusAfter(page, run.EventControl);
+  return SeeOther(SessionPath(s.AppID()));
+}
+
+void TSessionPages::DetailsView(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
+                                const THttpReply& reply) {
+  reply(Details(*s, req));
+}
+
+THttpResponse TSessionPages::Details(TIWApplication& s, const THttpRequest& req) {
+  // The last segment: "1", "2", "1.csv", "2.json", ...
+  const std::string last = req.Path.substr(req.Path.rfind('/') + 1);
+  const std::size_t dot = last.find('.');
+  const std::string number = last.substr(0, dot);
+  const std::string format = dot == std::string::npos ? std::string() : last.substr(dot + 1);
+  const int n = number == "1" ? 1 : number == "2" ? 2 : 0;
+  if (n == 0 || (!format.empty() && format != "csv" && format != "json"))
+    return PlainTextResponse(404, "Not found");
+  TformMain& page = *s.MainForm;
+  // A view of a forecast the page no longer shows (a new search, another window's Calculate):
+  // the page as it stands.
+  if (!page.LoggedIn() || !page.HasForecast(n))
+    return format.empty() ? SeeOther(SessionPath(s.AppID())) : PlainTextResponse(404, "Not found");
+  TPageForecast& forecast = page.Forecasts[n - 1];
+  const std::vector<TExplainedSample>* samples = nullptr;
+  std::string error = RunPageHandler([&] { samples = &ExplainedSamples(forecast, *settings_); });
+  if (!error.empty()) {
+    // Shown on the page like any other error of a handler.
+    LogServerEvent(TLogLevel::Error, "error shown to a visitor (route " + req.Route + ", request " +
+                                         req.RequestId + ", details " + last + "): " + error);
+    page.ShowMessage(VisitorMessage(error, *settings_));
+    return SeeOther(SessionPath(s.AppID()));
+  }
+  THttpResponse r;
+  if (format == "csv" || format == "json") {
+    r = format == "csv" ? ContentResponse(ForecastCsv(*samples), "text/csv; charset=utf-8")
+                        : ContentResponse(ForecastJson(forecast, *samples), "application/json");
+    r.SetHeader("Content-Disposition",
+                "attachment; filename=\"forecast_" + forecast.ModelName + "." + format + "\"");
+  } else {
+    r = ContentResponse(RenderForecastDetails(forecast, *samples, SessionPath(s.AppID()), req.Path),
+                        "text/html; charset=utf-8");
+  }
+  for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
+  return r;
 }
 
 }  // namespace zora

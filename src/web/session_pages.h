@@ -48,8 +48,12 @@ class TSessionPages {
   // The page of the session in the URL as it stands; a malformed or unknown identifier gets a
   // new session.
   THttpHandler SessionGet();
-  // The form of the session's page posted: applied, its event run, the page answered.
+  // The form of the session's page posted: applied, its event run, and answered with 303 to the
+  // session's page, whose next rendering shows the state and the alerts the post left.
   THttpHandler SessionPost();
+  // A forecast's details view (/EXEC/<id>/details/<n>) and its values as CSV or JSON
+  // (".../<n>.csv", ".../<n>.json"), for picture n (1 or 2) of the session's page.
+  THttpHandler SessionDetails();
   // The page's script.
   THttpHandler PageScript() const;
 
@@ -61,10 +65,16 @@ class TSessionPages {
   // Runs work on the pool; whatever escapes it is logged and answered with 500.
   void OnPool(const THttpRequest& req, THttpReply reply, std::function<THttpResponse()> work);
   std::string SessionPath(const std::string& id) const { return SessionPrefix() + id; }
-  THttpResponse NewSessionRedirect(const std::string& client);
+  // ended: the request named a session that does not exist (any more); the new page says so.
+  THttpResponse NewSessionRedirect(const std::string& client, bool ended = false);
+  THttpResponse SeeOther(const std::string& location) const;
   THttpResponse ServePage(TIWApplication& s);
   void Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
   void Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
+  // A view of the session's page (a forecast's details or its data), as Details answers it.
+  void DetailsView(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
+                   const THttpReply& reply);
+  THttpResponse Details(TIWApplication& s, const THttpRequest& req);
   // A page event under way: when it began and what it is, for its figures and its log lines.
   struct TEventRun {
     std::chrono::steady_clock::time_point Start;

@@ -63,12 +63,12 @@ TEST(NormalizeTest, Cases) {
       {24, 25.5, 1.5}, {24, -0.5, 23.5}, {24, -24, 24},        {360, 1e10, 280},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(normalize(static_cast<std::uint16_t>(c.modulus), c.x), c.expected, 1e-9)
+    EXPECT_NEAR(Normalize(static_cast<std::uint16_t>(c.modulus), c.x), c.expected, 1e-9)
         << c.modulus << " " << c.x;
-  EXPECT_EQ(normalize(360, std::nan("")), kNoValue);
+  EXPECT_EQ(Normalize(360, std::nan("")), kNoValue);
   EXPECT_EQ(FloorInt(-2.5), -3.0);
-  EXPECT_EQ(fraction(-2.25), 0.75);
-  EXPECT_EQ(fraction(3.5), 0.5);
+  EXPECT_EQ(Fraction(-2.25), 0.75);
+  EXPECT_EQ(Fraction(3.5), 0.5);
 }
 
 TEST(TrigTest, FullCircleArctangent) {
@@ -158,12 +158,12 @@ TEST(AngleReductionTest, EngineSignedDifference) {
 }
 
 TEST(AngleCompareTest, CyclicStep) {
-  EXPECT_EQ(cyclic_step(12, 12, 1), 1);
-  EXPECT_EQ(cyclic_step(5, 12, 1), 6);
-  EXPECT_EQ(cyclic_step(1, 12, 255), 12);
-  EXPECT_EQ(cyclic_step(5, 12, 255), 4);
-  EXPECT_EQ(cyclic_step(5, 12, 0), 5);
-  EXPECT_EQ(cyclic_step(5, 12, 2), 5);
+  EXPECT_EQ(CyclicStep(12, 12, 1), 1);
+  EXPECT_EQ(CyclicStep(5, 12, 1), 6);
+  EXPECT_EQ(CyclicStep(1, 12, 255), 12);
+  EXPECT_EQ(CyclicStep(5, 12, 255), 4);
+  EXPECT_EQ(CyclicStep(5, 12, 0), 5);
+  EXPECT_EQ(CyclicStep(5, 12, 2), 5);
 }
 
 TEST(SignTest, SignNumbers) {
@@ -172,7 +172,7 @@ TEST(SignTest, SignNumbers) {
     int sign;
   } cases[] = {{359.99, 12}, {360, 1}, {0, 1}, {29.9999, 1}, {30, 2}, {180, 7}, {330, 12}, {kNoValue, 0}};
   for (const auto& c : cases) EXPECT_EQ(SignNumber(c.lon), c.sign) << c.lon;
-  EXPECT_EQ(SignNumber(normalize(360, -360)), 1);
+  EXPECT_EQ(SignNumber(Normalize(360, -360)), 1);
   EXPECT_EQ(SignNumber(std::nan("")), 0);
   // Sidereal: the ayanamsa is taken off first.
   EXPECT_EQ(SiderealSignNumberForAyanamsa(24, 10), 12);

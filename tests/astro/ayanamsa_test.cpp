@@ -26,7 +26,7 @@ TEST(Ayanamsa, RowsInterpolationAndEnds) {
       {t2000, -1, 0.0},
   };
   for (const Case& c : cases)
-    EXPECT_NEAR(ayanamsa_deg(c.t, c.column), c.expected, 1e-5) << c.t << " " << c.column;
+    EXPECT_NEAR(AyanamsaDeg(c.t, c.column), c.expected, 1e-5) << c.t << " " << c.column;
 }
 
 }  // namespace

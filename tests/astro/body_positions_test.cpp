@@ -229,19 +229,19 @@ TEST(BodyPositions, UranusAndNeptuneTakeTheKeplerianLongitudeBefore1600) {
 
 TEST(BodyPositions, UniversalTimeEntriesApplyDeltaT) {
   const double t = 0.9;  // 1990
-  const SunPosition sun = sun_position(t);
+  const SunPosition sun = SunPositionUt(t);
   const double te = EphemerisTime(t);
   EXPECT_GT(te, t);
   EXPECT_EQ(sun.basis.century_time_et, te);
   EXPECT_EQ(sun.body.lon_deg, SunPositionEt(te).body.lon_deg);
-  EXPECT_EQ(moon_position(t).body.lon_deg, MoonPositionEt(te).body.lon_deg);
+  EXPECT_EQ(MoonPositionUt(t).body.lon_deg, MoonPositionEt(te).body.lon_deg);
   EXPECT_EQ(PlanetPosition(point::kMars, t, sun.basis).lon_deg,
             PlanetPositionEt(point::kMars, te, sun.basis).lon_deg);
   SeriesSettings no_delta_t;
   no_delta_t.delta_t_setting = 0;
-  EXPECT_EQ(moon_position(t, no_delta_t).body.lon_deg, MoonPositionEt(t, no_delta_t).body.lon_deg);
+  EXPECT_EQ(MoonPositionUt(t, no_delta_t).body.lon_deg, MoonPositionEt(t, no_delta_t).body.lon_deg);
   // The Moon moves about half an arc second per second of delta T.
-  EXPECT_GT(arcsec_diff(moon_position(t).body.lon_deg, moon_position(t, no_delta_t).body.lon_deg), 20.0);
+  EXPECT_GT(arcsec_diff(MoonPositionUt(t).body.lon_deg, MoonPositionUt(t, no_delta_t).body.lon_deg), 20.0);
 }
 
 TEST(OuterPlanetsKepler, MatchSwissEphemerisInTheMiddleAges) {

@@ -12,9 +12,9 @@ namespace {
 // A computation that finds the busy state taken waits for it, is counted with its wait, and
 // leaves the state free when its lock goes; one that finds it free is not counted.
 TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
-  const ChartBusyWaits before = chart_busy_waits();
+  const ChartBusyWaits before = CurrentChartBusyWaits();
   { const auto busy = TakeChartBusy(); }
-  EXPECT_EQ(chart_busy_waits().Waits, before.Waits);
+  EXPECT_EQ(CurrentChartBusyWaits().Waits, before.Waits);
 
   std::atomic<bool> got{false};
   std::unique_lock<std::mutex> held(ChartBusyLock());
@@ -28,7 +28,7 @@ TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
   waiter.join();
   EXPECT_TRUE(got);
 
-  const ChartBusyWaits after = chart_busy_waits();
+  const ChartBusyWaits after = CurrentChartBusyWaits();
   EXPECT_EQ(after.Waits, before.Waits + 1);
   EXPECT_GT(after.WaitNanoseconds, before.WaitNanoseconds);
   ASSERT_TRUE(ChartBusyLock().try_lock());

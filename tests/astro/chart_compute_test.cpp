@@ -281,7 +281,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
 
 TEST(ComputeChart, ScratchValueUsesTheGivenSlot) {
   TChartSlots slots;
-  TChartRecord& scratch = slots.scratch();
+  TChartRecord& scratch = slots.Scratch();
   const double t = CalendarToTime(2001, 3, 4, 5.5);
   const double v = ScratchValue(scratch, 5, coord::kRA, 40.5, -73.75, t);
   EXPECT_EQ(scratch.ChartTime, t);
@@ -334,8 +334,8 @@ TEST(ComputeChart, AltitudesAndTopocentricMoon) {
 TEST(ComputeChart, OtherComputedPoints) {
   TChartRecord c = berlin({17, 36, 37, 32});
   compute(c);
-  EXPECT_NEAR(c.Lon[17], prenatal_new_moon(c.ChartTime).moon_lon, 1e-9);
-  EXPECT_NEAR(c.Lon[37], slow_cyclic_point(1990, 6, 15), 1e-9);
+  EXPECT_NEAR(c.Lon[17], PrenatalNewMoon(c.ChartTime).moon_lon, 1e-9);
+  EXPECT_NEAR(c.Lon[37], SlowCyclicPoint(1990, 6, 15), 1e-9);
   ASSERT_TRUE(DayChart(c));
   EXPECT_NEAR(c.Lon[36], NormalizeDeg(c.Lon[18] + c.Lon[4] - c.Lon[6]), 1e-9);
   EXPECT_EQ(c.PointOn[4], 0);

@@ -67,8 +67,8 @@ TEST(Composite, ExpressionsWithSignsConstantsAndRates) {
 TEST(ComputedPoints, SlowCyclicPoint) {
   // 180 + 0.0384 (12 (Y - 1900) + m) - 8.64 + 0.35 sin(0.523 (m + 3.23 - (Y - 2009)/65)),
   // m = D/30.5 + M - 1.
-  EXPECT_NEAR(slow_cyclic_point(2009, 1, 1), 221.9352442, 1e-6);
-  EXPECT_NEAR(slow_cyclic_point(1950, 6, 15), 194.2790778, 1e-6);
+  EXPECT_NEAR(SlowCyclicPoint(2009, 1, 1), 221.9352442, 1e-6);
+  EXPECT_NEAR(SlowCyclicPoint(1950, 6, 15), 194.2790778, 1e-6);
 }
 
 // The Vertex against the Swiss Ephemeris (linked here as the independent
@@ -127,19 +127,19 @@ TEST(Phases, SynodicPhaseAndSectors) {
   lon[1] = 100;
   helio_lon[0] = 190;  // the Earth
   radius[0] = 1;
-  EXPECT_NEAR(synodic_phase(1, lon, helio_lon, helio_lat, radius), 90, 1e-9);
+  EXPECT_NEAR(SynodicPhase(1, lon, helio_lon, helio_lat, radius), 90, 1e-9);
   // Mars (b >= 4) at opposition (same heliocentric longitude as the Earth) and at
   // conjunction behind the Sun.
   radius[4] = 1.5;
   helio_lon[4] = 190;
-  EXPECT_NEAR(synodic_phase(4, lon, helio_lon, helio_lat, radius), 0, 1e-9);
+  EXPECT_NEAR(SynodicPhase(4, lon, helio_lon, helio_lat, radius), 0, 1e-9);
   helio_lon[4] = 10;
-  EXPECT_NEAR(synodic_phase(4, lon, helio_lon, helio_lat, radius), 180, 1e-9);
+  EXPECT_NEAR(SynodicPhase(4, lon, helio_lon, helio_lat, radius), 180, 1e-9);
   // Missing inputs.
   radius[5] = 5.2;
-  EXPECT_EQ(synodic_phase(5, lon, helio_lon, helio_lat, radius), kNoValue);
+  EXPECT_EQ(SynodicPhase(5, lon, helio_lon, helio_lat, radius), kNoValue);
   lon[1] = kNoValue;
-  EXPECT_EQ(synodic_phase(1, lon, helio_lon, helio_lat, radius), kNoValue);
+  EXPECT_EQ(SynodicPhase(1, lon, helio_lon, helio_lat, radius), kNoValue);
 
   struct Sector {
     double angle;
@@ -155,12 +155,12 @@ TEST(Geometry, AngleAtABody) {
   // At the Earth between the Sun and Mars: atan(2) = 63.43 degrees; Mars
   // lies behind, so 180 + f.
   const double f = std::atan(2.0) * kRadToDeg;
-  EXPECT_NEAR(angle_at_body(0, earth, 4, mars), 180 + f, 1e-9);
-  EXPECT_NEAR(angle_at_body(4, mars, 0, earth), 180 + f, 1e-9);  // B is always the smaller index
+  EXPECT_NEAR(AngleAtBody(0, earth, 4, mars), 180 + f, 1e-9);
+  EXPECT_NEAR(AngleAtBody(4, mars, 0, earth), 180 + f, 1e-9);  // B is always the smaller index
   const HelioPoint mars_ahead{270, 0, 2};
-  EXPECT_NEAR(angle_at_body(0, earth, 4, mars_ahead), 180 - f, 1e-9);
-  EXPECT_EQ(angle_at_body(4, mars, 4, mars), kNoValue);
-  EXPECT_EQ(angle_at_body(0, earth, 4, HelioPoint{}), kNoValue);
+  EXPECT_NEAR(AngleAtBody(0, earth, 4, mars_ahead), 180 - f, 1e-9);
+  EXPECT_EQ(AngleAtBody(4, mars, 4, mars), kNoValue);
+  EXPECT_EQ(AngleAtBody(0, earth, 4, HelioPoint{}), kNoValue);
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST(ChartValueTest, UncomputedFieldsReadNoValue) {
   TChartRecord c = numbered_chart();
   c.ChartTime = 0.9;
   c.PointOn[3] = kPointPrimary;
-  c.Birth.set_name("Kept");
+  c.Birth.SetName("Kept");
   c.ClearPositions();
   for (int kind = 0; kind < coord::kCount; ++kind)
     for (int i = 0; i < kPointCount; ++i) EXPECT_EQ(ChartValue(c, kind, i), kNoValue) << kind << " " << i;
@@ -109,15 +109,15 @@ TEST(ChartSettingsTest, PrimaryThenAuxiliary) {
   std::int16_t flags[kPointCount];
   FillPointFlags(Set256{}, Set256::range(0, 255), flags);
   for (auto f : flags) EXPECT_EQ(f, kPointAuxiliary);
-  EXPECT_EQ(set_size(primary), 6);
-  EXPECT_EQ(set_size(Set256{}), 0);
+  EXPECT_EQ(SetSize(primary), 6);
+  EXPECT_EQ(SetSize(Set256{}), 0);
 }
 
 TEST(BirthBlockTest, NameIsCutTo78Characters) {
   TBirthBlock b;
-  b.set_name(std::string(100, 'x'));
+  b.SetName(std::string(100, 'x'));
   EXPECT_EQ(b.name(), std::string(78, 'x'));
-  b.set_name("DAX");
+  b.SetName("DAX");
   EXPECT_EQ(b.name(), "DAX");
   EXPECT_EQ(b.NameLength, 3);
 }
@@ -143,7 +143,7 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
     b.Latitude = 40.4243;
     b.Longitude = -74.0023;
     b.Reserved = 0;
-    b.set_name("Chart");
+    b.SetName("Chart");
     const double t = BirthToTime(b);
     EXPECT_NEAR(JulianDayOf(t), c.ut_jd, 1e-6) << c.year << "-" << c.month << "-" << c.day;
 
@@ -172,7 +172,7 @@ TEST(BirthBlockTest, TimeFromBirthAndBack) {
 
 TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
   TChartSlots slots;
-  const TChartRecord& natal = slots.natal();
+  const TChartRecord& natal = slots.Natal();
   for (int i = 0; i < kPointCount; ++i) {
     const bool primary = i <= 9 || i == 18 || i == 27 || i == 30;
     const bool auxiliary = (i >= 19 && i <= 29 && i != 27);
@@ -182,8 +182,8 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
     EXPECT_EQ(slots[s].Birth.name(), "");
     EXPECT_EQ(slots[s].Lon[0], kNoValue);
   }
-  EXPECT_EQ(&slots.transit(), &slots[4]);
-  EXPECT_EQ(&slots.scratch(), &slots[5]);
+  EXPECT_EQ(&slots.Transit(), &slots[4]);
+  EXPECT_EQ(&slots.Scratch(), &slots[5]);
   EXPECT_EQ(slots.ByNumber(6), &slots[5]);
   EXPECT_EQ(slots.ByNumber(1), &slots[0]);
   EXPECT_EQ(slots.ByNumber(0), nullptr);
@@ -193,13 +193,13 @@ TEST(ChartSlotsTest, SixSlotsWithPageDefaults) {
 
   // Two pages never share a slot.
   TChartSlots other;
-  other.natal().Birth.set_name("Other page");
-  EXPECT_EQ(slots.natal().Birth.name(), "");
+  other.Natal().Birth.SetName("Other page");
+  EXPECT_EQ(slots.Natal().Birth.name(), "");
 }
 
 TEST(ChartSlotsTest, BirthBlockCopiesWhole) {
   TChartSlots slots;
-  slots[0].Birth.set_name("NYSE");
+  slots[0].Birth.SetName("NYSE");
   slots[0].Birth.Reserved = 0;
   slots[0].Birth.Latitude = 40.4243;
   slots[4].Birth = slots[0].Birth;

@@ -170,7 +170,7 @@ TEST(Houses, HouseOfLongitude) {
 
 TEST(Houses, SignToHouseMapsEachSignOntoItsHouse) {
   TChartRecord c;
-  for (int k = 0; k < 12; ++k) c.Lon[point::cusp(k + 1)] = NormalizeDeg(100 + 31 * k);
+  for (int k = 0; k < 12; ++k) c.Lon[point::Cusp(k + 1)] = NormalizeDeg(100 + 31 * k);
   EXPECT_NEAR(SignToHouse(c, 0), 100, 1e-9);
   EXPECT_NEAR(SignToHouse(c, 15), 115.5, 1e-9);
   // The twelfth sign runs to 360 and maps between cusps 12 and 1.

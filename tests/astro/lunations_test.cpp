@@ -51,7 +51,7 @@ TEST(NewMoon, PrenatalNewMoon) {
       {(nm + before) / 2, before},  // halfway between: the earlier
   };
   for (const Case& c : cases) {
-    const NewMoon p = prenatal_new_moon(c.t);
+    const NewMoon p = PrenatalNewMoon(c.t);
     EXPECT_NEAR(p.time, c.chosen, 1e-9) << (c.t - nm) / kOneDay;
     EXPECT_NEAR(p.moon_lon, MoonLonAt(c.chosen), 1e-9);
   }

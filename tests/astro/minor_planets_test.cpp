@@ -88,14 +88,14 @@ TEST(MinorPlanets, MomentsOutsideTheEpochsUseTheNearestOne) {
   };
   for (const Case& c : {Case{10, 8.2, 19.0}, Case{11, 2.5, 3.0}, Case{14, 2.1, 2.6}}) {
     for (int year : {-500, 1700, 2500, 3000}) {
-      const MinorPlanetPosition p = minor_planet_position(c.point, CalendarToTime(year, 1, 1, 0));
+      const MinorPlanetPosition p = MinorPlanetPositionUt(c.point, CalendarToTime(year, 1, 1, 0));
       ASSERT_TRUE(p.ok) << c.point << " " << year;
       EXPECT_GT(p.radius, c.rmin) << c.point << " " << year;
       EXPECT_LT(p.radius, c.rmax) << c.point << " " << year;
       EXPECT_TRUE(p.lon >= 0 && p.lon < 360);
     }
   }
-  EXPECT_FALSE(minor_planet_position(15, 0.5).ok);
+  EXPECT_FALSE(MinorPlanetPositionUt(15, 0.5).ok);
 }
 
 TEST(MinorPlanets, CallLeavesTheCurrentFolderAlone) {

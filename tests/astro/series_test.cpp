@@ -55,7 +55,7 @@ std::vector<Vector> load_vectors() {
   return out;
 }
 
-int planet_number(const std::string& body) {
+int PlanetNumber(const std::string& body) {
   static const std::map<std::string, int> k = {{"SUN", 0},    {"MERCURY", 1}, {"VENUS", 2},
                                                {"MARS", 4},   {"JUPITER", 5}, {"SATURN", 6},
                                                {"URANUS", 7}, {"NEPTUNE", 8}, {"PLUTO", 9}};
@@ -112,12 +112,12 @@ TEST(SeriesVectors, SeriesRoutines) {
 TEST(SeriesVectors, GeocentricReduction) {
   for (const Vector& r : load_vectors()) {
     if (r.kind != "geocen") continue;
-    const int planet = planet_number(r.body);
+    const int planet = PlanetNumber(r.body);
     const Spherical sun = Sun200(r.t);
     const Spherical body = planet == 0 ? Spherical{} : PlanetSeries(planet, r.t);
     const GeocentricVectors g = Geocen(r.t, body, sun, planet,
                                        r.mode == 2 ? Reduction::kApparent : Reduction::kGeometric);
-    const Spherical p = polar(g.geo);
+    const Spherical p = Polar(g.geo);
     expect_angle(r, "lon_deg", p.lon_deg);
     expect_angle(r, "lat_deg", p.lat_deg);
     expect_rel(r, "dist", p.dist);
@@ -141,10 +141,10 @@ TEST(SeriesVectors, EquatorialRotations) {
       v = Cart(1.0, -5.5, 123.456);
     }
     const Vec3 mean = EclEqu(r.t, v);
-    const Spherical pm = polar(mean);
+    const Spherical pm = Polar(mean);
     expect_angle(r, "ra_mean_deg", pm.lon_deg);
     expect_angle(r, "dec_mean_deg", pm.lat_deg);
-    const Spherical pt = polar(NutEqu(r.t, mean));
+    const Spherical pt = Polar(NutEqu(r.t, mean));
     expect_angle(r, "ra_true_deg", pt.lon_deg);
     expect_angle(r, "dec_true_deg", pt.lat_deg);
     expect_rel(r, "dist", pt.dist);
@@ -196,7 +196,7 @@ TEST(SeriesHelpers, Atn2QuadrantsAndPolarRange) {
   const Case cases[] = {{0, 0, 0},    {1, 1, 45},   {1, -1, 135}, {-1, -1, -135},
                         {-1, 1, -45}, {0, -1, 180}, {2, 0, 90},   {-2, 0, -90}};
   for (const Case& c : cases) EXPECT_NEAR(Atn2(c.y, c.x), c.want, 1e-12) << c.y << "," << c.x;
-  const Spherical p = polar({0.5, -0.5, 0});
+  const Spherical p = Polar({0.5, -0.5, 0});
   EXPECT_NEAR(p.lon_deg, 315.0, 1e-12);
   const Vec3 back = Cart(p.dist, p.lat_deg, p.lon_deg);
   EXPECT_NEAR(back.x, 0.5, 1e-15);

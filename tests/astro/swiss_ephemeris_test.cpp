@@ -36,7 +36,7 @@ SwissSettings present() {
 }
 
 TEST(SwissLibraryPath, BareNamesInTheSearchFolderAbsolutePathsAsGiven) {
-  const std::string start = start_folder();
+  const std::string start = StartFolder();
   ASSERT_EQ(start.back(), '/');
   struct Case {
     std::string library, search_folder, expected;
@@ -45,7 +45,7 @@ TEST(SwissLibraryPath, BareNamesInTheSearchFolderAbsolutePathsAsGiven) {
                         Case{"libswe.so.2.0", "/srv/zora/", "/srv/zora/libswe.so.2.0"},
                         Case{"/opt/swe/libswe.so", "/srv/zora/", "/opt/swe/libswe.so"},
                         Case{"lib/libswe.so", "", "lib/libswe.so"}})
-    EXPECT_EQ(swiss_library_path(c.library, c.search_folder), c.expected) << c.library;
+    EXPECT_EQ(SwissLibraryPath(c.library, c.search_folder), c.expected) << c.library;
 }
 
 // A missing file, a file that is no library and an empty name all leave the
@@ -66,7 +66,7 @@ TEST(SwissEphemeris, AbsentOrUnloadableLibraryLeavesTheSeriesAlone) {
   }
   std::filesystem::remove(junk);
   // The process-wide handle is not loaded unless the start asks for it.
-  EXPECT_FALSE(swiss_ephemeris().loaded());
+  EXPECT_FALSE(ProcessSwissEphemeris().loaded());
 }
 
 // A bare name that is not in the search folder is found where the system

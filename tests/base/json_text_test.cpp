@@ -27,13 +27,13 @@ TEST(JsonText, StringEscapesQuotesBackslashesAndControlCharacters) {
 
 TEST(JsonText, NumberReadsBackExactlyAndMissingIsNull) {
   for (double v : {0.0, -1.5, 0.1, 1.0 / 3.0, 2451545.0000000005, 1e-300, -123456789.125}) {
-    const std::string t = json_number(v);
+    const std::string t = ShortestJsonNumber(v);
     EXPECT_EQ(std::stod(t), v) << t;
   }
-  EXPECT_EQ(json_number(2.5), "2.5");
+  EXPECT_EQ(ShortestJsonNumber(2.5), "2.5");
   for (double v : {kNoValue, std::numeric_limits<double>::quiet_NaN(),
                    std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()})
-    EXPECT_EQ(json_number(v), "null");
+    EXPECT_EQ(ShortestJsonNumber(v), "null");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST(HouseOf, MissingValuesGiveNoHouse) {
 }
 
 // A missing first cusp counts as much as any other; a house half a degree wide still holds
-// what falls in it; cusps all in one place make no houses; a sign that holds no cusp (an
+// what falls in it; cusps all in one place make no houses; a sign that holds no Cusp (an
 // intercepted one) gives no house by the sign of the cusp.
 TEST(HouseOf, EdgesOfTheCusps) {
   double cusps[12];

@@ -109,7 +109,7 @@ TEST(SignHouseKind0, StateChartCuspsAndSiderealLongitude) {
   // Sidereal: the longitude less the ayanamsa of the sample time; the house
   // still of the plain longitude.
   const double t = 1.25;
-  const double ay = ayanamsa_deg(t, 1);
+  const double ay = AyanamsaDeg(t, 1);
   ASSERT_GT(ay, 20);
   ASSERT_LT(ay, 28);
   m = Moments::Same(SnapWithCusps({{1, 30 + ay - 0.5}}, kSignCusps, t), EventChart{});
@@ -704,7 +704,7 @@ TEST(TwelfthDistanceKind27, SignsHousesAndSiderealSigns) {
   // Sidereal signs at each source's own time: A just past a sidereal sign
   // start, B just before it; tropically both in one sign.
   const double ta = 1.0, tb = 0.5;
-  const double ay_a = ayanamsa_deg(ta, 1), ay_b = ayanamsa_deg(tb, 1);
+  const double ay_a = AyanamsaDeg(ta, 1), ay_b = AyanamsaDeg(tb, 1);
   m = Moments::Same(Snap({{0, 30 + ay_a + 0.5}}, ta), Chart({{4, 30 + ay_b - 0.5}}, tb));
   m.sample_time = ta;
   m.chart_time = tb;

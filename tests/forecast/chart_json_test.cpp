@@ -22,10 +22,10 @@ TEST(ParseChartDate, TakesOnlyDaysTheCalendarHas) {
   };
   for (const Case& c : cases) {
     TBirthBlock b{};
-    EXPECT_EQ(parse_chart_date(c.text, b), c.ok) << c.text;
+    EXPECT_EQ(ParseChartDate(c.text, b), c.ok) << c.text;
   }
   TBirthBlock b{};
-  ASSERT_TRUE(parse_chart_date("-100-03-01", b));
+  ASSERT_TRUE(ParseChartDate("-100-03-01", b));
   EXPECT_EQ(b.Year, -100);
   EXPECT_EQ(b.Month, 3);
   EXPECT_EQ(b.Day, 1);

@@ -98,7 +98,7 @@ TEST_F(ExplainFixture, AnAspectObjectNamesItsBodiesAspectAndOrb) {
                                      aspect + "[Silent]\r\n_H=weightless\r\nWEIGHT=0\r\n" + aspect +
                                      "[Never]\r\n_H=never\r\nWEIGHT=1\r\n_T=22\r\n");
   const std::vector<TExplainedSample> samples = ExplainForecast(file, slots, horizon, snaps);
-  const double natal_sun = slots.natal().Lon[0];
+  const double natal_sun = slots.Natal().Lon[0];
   int lit = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     SCOPED_TRACE(i);

@@ -202,7 +202,7 @@ class ForecastGolden : public ::testing::Test {
 TEST_F(ForecastGolden, MomentsChartsAndSnapshotsAgreeWithTheLibrary) {
   TChartSlots slots;
   ComputeNatalChart(slots, dax_record());
-  const TChartRecord& natal = slots.natal();
+  const TChartRecord& natal = slots.Natal();
   EXPECT_NEAR(jd_of(natal.ChartTime), natal_jd_ut(), 1e-8);
   const Sky sky = sky_at(natal_jd_ut());
   for (int b : kNatalPoints)

@@ -113,16 +113,16 @@ TEST_F(ForecastFixture, AModelThatCannotBeHadIsAnErrorNamingTheFile) {
   // Kind 39 before the year 1900: never true within the horizon.
   std::ofstream(folder / "never.HYP")
       << "[Never]\r\n_H=never\r\n_T=39\r\nIMPORTANT_T1=0\r\nIMPORTANT_T2=-1\r\n";
-  TChartRecord natal_before = slots.natal();
+  TChartRecord natal_before = slots.Natal();
   const TForecastCurve curve = ForecastValues((folder / "never.HYP").string(), slots, h);
   ASSERT_EQ(curve.Values.size(), 50u);
   for (double v : curve.Values) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(curve.Times.front(), h.Start);
   EXPECT_EQ(curve.Times.back(), h.End);
-  EXPECT_EQ(slots.transit().ChartTime, h.End);
-  EXPECT_EQ(slots.transit().Birth.name(), "Test Index");
-  EXPECT_EQ(std::memcmp(slots.natal().Lon, natal_before.Lon, sizeof natal_before.Lon), 0);
-  EXPECT_EQ(slots.natal().ChartTime, natal_before.ChartTime);
+  EXPECT_EQ(slots.Transit().ChartTime, h.End);
+  EXPECT_EQ(slots.Transit().Birth.name(), "Test Index");
+  EXPECT_EQ(std::memcmp(slots.Natal().Lon, natal_before.Lon, sizeof natal_before.Lon), 0);
+  EXPECT_EQ(slots.Natal().ChartTime, natal_before.ChartTime);
 }
 
 TEST_F(ForecastFixture, DemoModelsGiveACurveThatRepeatsForTheSameInput) {

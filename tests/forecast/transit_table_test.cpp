@@ -55,8 +55,8 @@ TEST(TTransitTable, HoldsWhatTheRunWouldComputeAndComputesItOncePerHorizonAndPla
   EXPECT_EQ(table.Computed(), 1u);
   EXPECT_EQ(table.Lookups(), 2u);  // one computed, one found
   // Slot 4 holds the last sample's chart for the run that read the table too.
-  EXPECT_EQ(std::memcmp(second.transit().Lon, own.transit().Lon, sizeof own.transit().Lon), 0);
-  EXPECT_EQ(second.transit().ChartTime, own.transit().ChartTime);
+  EXPECT_EQ(std::memcmp(second.Transit().Lon, own.Transit().Lon, sizeof own.Transit().Lon), 0);
+  EXPECT_EQ(second.Transit().ChartTime, own.Transit().ChartTime);
 
   // Another horizon, another place or another zone: other snapshots (the cusps and mundane
   // positions are the place's).

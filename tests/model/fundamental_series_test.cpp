@@ -59,7 +59,8 @@ int ReferenceBracket(const std::vector<TFundamentalSample>& x, double T) {
   if (n < 2) return -1;
   auto holds = [&](int i) { return (x[i].x - T) * (x[i + 1].x - T) <= 0; };
   if (n > 200 && x[0].x < x[n - 1].x) {
-    const double k = std::round((T - x[0].x) * (n - 1) / (x[n - 1].x - x[0].x)) - n / 10;
+    const int step_back = n / 10;  // a tenth of the samples, whole
+    const double k = std::round((T - x[0].x) * (n - 1) / (x[n - 1].x - x[0].x)) - step_back;
     const int start = std::isfinite(k) ? static_cast<int>(std::clamp(k, 0.0, n - 2.0)) : 0;
     for (int i = start; i <= n - 2; ++i)
       if (holds(i)) return i;

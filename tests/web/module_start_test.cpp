@@ -45,7 +45,7 @@ TEST(ModuleLifetime, PictureNameSurvivesARunAndABrokenLibraryIsNoObstacle) {
   {
     TModuleLifetime module(folder);
     EXPECT_EQ(PictureName(), "Chart.bmp");
-    EXPECT_FALSE(swiss_ephemeris().loaded());
+    EXPECT_FALSE(ProcessSwissEphemeris().loaded());
     std::filesystem::remove(dir.path() / "PictureName.ini");
   }
   EXPECT_EQ(FileText(dir.path() / "PictureName.ini").substr(0, 9), "Chart.bmp");
@@ -66,10 +66,10 @@ TEST(ModuleLifetime, FindsTheSystemLibraryAndSetsTheEphemerisMode) {
     for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"})
       installed = installed || std::filesystem::exists(std::string(dir) + "libswe.so.2.0");
     if (!installed) GTEST_SKIP() << "libswe2.0 is not installed (scripts/setup.sh)";
-    EXPECT_TRUE(swiss_ephemeris().loaded());
-    EXPECT_NE(swiss_ephemeris().LibraryPath().find("libswe.so.2.0"), std::string::npos);
+    EXPECT_TRUE(ProcessSwissEphemeris().loaded());
+    EXPECT_NE(ProcessSwissEphemeris().LibraryPath().find("libswe.so.2.0"), std::string::npos);
   }
-  EXPECT_FALSE(swiss_ephemeris().loaded());
+  EXPECT_FALSE(ProcessSwissEphemeris().loaded());
   EXPECT_EQ(ProcessChartSettings().EphemerisMode, kChartSettings.EphemerisMode);
 }
 

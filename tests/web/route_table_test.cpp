@@ -19,6 +19,10 @@ TEST(TPathPattern, MatchesByItsKind) {
       {AnyPath(), {"/", "/anything", ""}, {}},
       {NoPath(), {}, {"/", "", "/help"}},
       {ExactPath(""), {""}, {"/"}},
+      {PathTemplate("/EXEC/*/details/*"),
+       {"/EXEC/abc/details/1", "/EXEC/x/details/2.csv"},
+       {"/EXEC//details/1", "/EXEC/abc/details/", "/EXEC/abc/details", "/EXEC/abc/details/1/x", "/EXEC/abc",
+        "/EXEC/a/b/details/1", "/EXEC/abc/detail/1"}},
   };
   for (const Case& c : cases) {
     for (const std::string& p : c.taken) EXPECT_TRUE(c.pattern.Matches(p)) << c.pattern.Path << " " << p;
@@ -38,7 +42,7 @@ TEST(MethodFits, GetAnswersHeadToo) {
 
 // A handler that answers with its name.
 THttpHandler Named(const std::string& name) {
-  return [name](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, name)); };
+  return [name](const THttpRequest&, const THttpReply& reply) { reply(PlainTextResponse(200, name)); };
 }
 
 THttpResponse Dispatched(const TRouteTable& table, const std::string& method, const std::string& path) {
@@ -105,7 +109,7 @@ TEST(TRouteTable, APathNoScopeTakesIsNotFound) {
 }
 
 TEST(TRouteTable, AllowedMethodsAreThoseOfTheScopesRoutes) {
-  auto scope = [](std::vector<TRouteMethod> methods) {
+  auto scope = [](const std::vector<TRouteMethod>& methods) {
     TRouteScope s{AnyPath(), nullptr, nullptr, {}};
     for (TRouteMethod m : methods) s.Routes.push_back({m, AnyPath(), nullptr});
     return s;

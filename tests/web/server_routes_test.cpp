@@ -10,7 +10,7 @@ namespace zora::testing {
 namespace {
 
 THttpHandler Named(const std::string& name) {
-  return [name](THttpRequest, THttpReply reply) { reply(PlainTextResponse(200, name)); };
+  return [name](const THttpRequest&, const THttpReply& reply) { reply(PlainTextResponse(200, name)); };
 }
 
 TServerHandlers NamedHandlers() {
@@ -23,6 +23,7 @@ TServerHandlers NamedHandlers() {
   h.NewSession = Named("NewSession");
   h.SessionGet = Named("SessionGet");
   h.SessionPost = Named("SessionPost");
+  h.SessionDetails = Named("SessionDetails");
   h.PageScript = Named("PageScript");
   h.HelpDocument = Named("HelpDocument");
   h.TempFile = Named("TempFile");
@@ -42,7 +43,7 @@ std::string Route(const TRouteTable& table, const std::string& method, const std
   request.Method = method;
   request.Path = path;
   std::string answer = "(no answer)";
-  table.Dispatch(request, [&answer](THttpResponse r) {
+  table.Dispatch(request, [&answer](const THttpResponse& r) {
     answer = r.Body.substr(0, r.Body.size() - 1);
     for (const auto& [name, value] : r.Headers)
       if (name == "Allow") answer += " [" + value + "]";
@@ -61,6 +62,10 @@ TEST(ServerRoutes, EveryUrlAndMethodGoesToItsHandler) {
       {"HEAD", "/EXEC/anything", "SessionGet"},
       {"POST", "/EXEC/0123456789abcdef0123456789abcdef", "SessionPost"},
       {"GET", "/EXEC/", "SessionGet"},  // no identifier: the session handler gives a new session
+      {"GET", "/EXEC/0123456789abcdef0123456789abcdef/details/1", "SessionDetails"},
+      {"HEAD", "/EXEC/x/details/2.csv", "SessionDetails"},
+      {"POST", "/EXEC/x/details/1", "SessionPost"},  // not a session's page: a new session
+      {"GET", "/EXEC/x/details/1/more", "SessionGet"},
       {"GET", "/zora_page.js", "PageScript"},
       {"GET", "/help", "HelpDocument"},
       {"GET", "/Temp/12_19_trade_1_7.gif", "TempFile"},

@@ -53,13 +53,104 @@ TEST_F(HttpFixture, LoginAndSearchThroughTheForm) {
   EXPECT_EQ(again->body, search->body);
 }
 
-TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
-  for (const char* path : {"/EXEC/0123456789abcdef0123456789abcdef", "/EXEC/not-a-session"}) {
-    auto res = Post(path, "IWEvent=IWButton17");
-    ASSERT_TRUE(res);
-    EXPECT_EQ(res->status, 303) << path;
-    EXPECT_NE(res->get_header_value("Location"), path);
+// The fragment a page shows, and the list version its form carries.
+std::string AttributeAfter(const std::string& html, const std::string& start) {
+  const auto at = html.find(start);
+  if (at == std::string::npos) return {};
+  const auto value = at + start.size();
+  return html.substr(value, html.find('"', value) - value);
+}
+std::string FragmentOf(const std::string& html) {
+  return AttributeAfter(html, "name=\"IWEdit1\" type=\"text\" value=\"");
+}
+std::string ListVersionOf(const std::string& html) {
+  return AttributeAfter(html, "name=\"IWListVersion\" value=\"");
+}
+
+// Lists the options of the list box in a page.
+std::vector<std::string> Listed(const std::string& html) {
+  std::vector<std::string> names;
+  const auto begin = html.find("<select id=\"IWListbox1\"");
+  const auto end = html.find("</select>", begin);
+  if (begin == std::string::npos || end == std::string::npos) return names;
+  for (auto at = html.find("<option", begin); at < end; at = html.find("<option", at + 1)) {
+    const auto text = html.find('>', at) + 1;
+    names.push_back(html.substr(text, html.find("</option>", text) - text));
   }
+  return names;
+}
+
+// A session that has ended (or never was) gets a fresh login page; when the request named one
+// of the session form, the new page says that the session has ended, once.
+TEST_F(HttpFixture, UnknownSessionGetsAFreshPage) {
+  struct Case {
+    const char* path;
+    bool ended;
+  };
+  for (const Case& c :
+       {Case{"/EXEC/0123456789abcdef0123456789abcdef", true}, Case{"/EXEC/not-a-session", false},
+        Case{"/EXEC/0123456789abcdef0123456789abcdef/details/1", true}}) {
+    for (const char* method : {"GET", "POST"}) {
+      if (Has(c.path, "details") && std::string(method) == "POST") continue;
+      auto res = std::string(method) == "GET"
+                     ? client->Get(c.path)
+                     : client->PostOnly(c.path, "IWEvent=IWButton17", "application/x-www-form-urlencoded");
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 303) << c.path;
+      const std::string fresh = res->get_header_value("Location");
+      EXPECT_NE(fresh, c.path);
+      auto page = client->Get(fresh);
+      EXPECT_TRUE(Has(page->body, "name=\"IWEdit2\"")) << c.path;
+      EXPECT_EQ(Has(page->body,
+                    "<div class=\"iw-alert\" hidden>Your session has ended; please log in again.</div>"),
+                c.ended)
+          << c.path << " " << method;
+      EXPECT_FALSE(Has(client->Get(fresh)->body, "iw-alert")) << "shown once";
+    }
+  }
+}
+
+// Every post is answered with 303 to the session's page, which renders the state the post left
+// and its alerts once: a reload (GET) acts on nothing and alerts nothing.
+TEST_F(HttpFixture, APostIsAnsweredWithARedirectToThePage) {
+  const std::string path = NewSession();
+  auto login = client->PostOnly(path, LogInBody(), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 303);
+  EXPECT_EQ(login->get_header_value("Location"), path);
+  EXPECT_EQ(login->get_header_value("Cache-Control"), "no-store");
+  EXPECT_EQ(login->body, "");
+  auto search = client->PostOnly(path, "IWEdit1=nothing+like+it&IWEvent=IWButton17",
+                                 "application/x-www-form-urlencoded");
+  EXPECT_EQ(search->status, 303);
+  auto shown = client->Get(path);
+  EXPECT_TRUE(Has(shown->body, "<div class=\"iw-alert\" hidden>No matches!</div>"));
+  // The focus goes back to the control that acted.
+  EXPECT_TRUE(Has(shown->body, "value=\"IWButton17\" autofocus>"));
+  auto reload = client->Get(path);
+  EXPECT_FALSE(Has(reload->body, "iw-alert"));
+  EXPECT_EQ(Listed(reload->body), Listed(shown->body));
+}
+
+// A form made from a list that another window of the session has replaced meanwhile is not
+// applied: the page says so and shows itself as it stands.
+TEST_F(HttpFixture, AFormFromAnOlderListIsNotApplied) {
+  const std::string path = NewSession();
+  Post(path, LogInBody());
+  auto first = client->Get(path);
+  const std::string version = ListVersionOf(first->body);
+  ASSERT_NE(version, "");
+  // The other window searches: the list changes.
+  auto other = Post(path, "IWListVersion=" + version + "&IWEdit1=abc&IWCheckBox3=on&IWEvent=IWButton17");
+  EXPECT_EQ(Listed(other->body), std::vector<std::string>{"abc corp"});
+  // This window calculates on what it saw (the whole list, item 3).
+  auto stale = Post(path, "IWListVersion=" + version + "&IWEdit1=&IWListbox1=0&IWEvent=IWButton2");
+  EXPECT_TRUE(Has(stale->body,
+                  "<div class=\"iw-alert\" hidden>The page was changed in another window; this is how "
+                  "it stands now. Nothing was done.</div>"));
+  EXPECT_EQ(Listed(stale->body), std::vector<std::string>{"abc corp"});
+  EXPECT_TRUE(Has(stale->body, "name=\"IWEdit1\" type=\"text\" value=\"abc\""));
+  EXPECT_FALSE(Has(stale->body, "IWImageFile1"));
 }
 
 TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
@@ -78,21 +169,8 @@ TEST_F(HttpFixture, OversizedFormsGetAnErrorResponse) {
   EXPECT_EQ(client->Get(path.c_str())->status, 200);  // the session is still there
 }
 
-// Lists the options of the list box in a page.
-std::vector<std::string> Listed(const std::string& html) {
-  std::vector<std::string> names;
-  const auto begin = html.find("<select id=\"IWListbox1\"");
-  const auto end = html.find("</select>", begin);
-  if (begin == std::string::npos || end == std::string::npos) return names;
-  for (auto at = html.find("<option", begin); at < end; at = html.find("<option", at + 1)) {
-    const auto text = html.find('>', at) + 1;
-    names.push_back(html.substr(text, html.find("</option>", text) - text));
-  }
-  return names;
-}
-
-// Requests of one session run one at a time: each answer is the page of its
-// own search, never one whose fields another request has overwritten meanwhile.
+// Requests of one session run one at a time: each page shows one search whole, never one whose
+// fields another request has overwritten meanwhile.
 TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
   const std::string path = NewSession();
   ASSERT_EQ(Post(path, LogInBody())->status, 200);
@@ -114,9 +192,18 @@ TEST_F(HttpFixture, RequestsOfOneSessionRunOneAtATime) {
         auto res = own.Post(path.c_str(),
                             "IWComboBox1=0&IWEdit1=" + s.fragment + "&IWCheckBox3=on&IWEvent=IWButton17",
                             "application/x-www-form-urlencoded");
-        if (!res || res->status != 200) failures[t] = "no answer to " + s.fragment;
-        else if (Listed(res->body) != s.expected)
-          failures[t] = "the answer to " + s.fragment + " lists another search";
+        // The page after the post may already show a later post's search, but always one whole
+        // search: its list is the one of the fragment it shows.
+        if (!res || res->status != 200) {
+          failures[t] = "no answer to " + s.fragment;
+          continue;
+        }
+        const std::string shown = FragmentOf(res->body);
+        const auto expected = std::find_if(searches.begin(), searches.end(),
+                                           [&](const Search& x) { return x.fragment == shown; });
+        if (expected == searches.end()) failures[t] = "the page shows no search of ours: " + shown;
+        else if (Listed(res->body) != expected->expected)
+          failures[t] = "the page of " + shown + " lists another search";
       }
     });
   }
@@ -230,6 +317,38 @@ TEST_F(HttpFixture, AModelThatCannotBeHadIsAnAlert) {
     EXPECT_FALSE(Has(calculate->body, folder));
     EXPECT_TRUE(Has(log, "error shown to a visitor")) << log;
   }
+}
+
+// The details view of each picture, its CSV and JSON, on the session's queue like its page; a
+// picture the page does not show has none.
+TEST_F(HttpFixture, EachPictureHasItsDetailsViewAndItsValues) {
+  for (const char* model : {kShortTermModel, kLongTermModel})
+    std::filesystem::copy_file(std::string(ZORA_SOURCE_DIR) + "/data/" + model, dir.path() / "base" / model);
+  const std::string path = NewSession();
+  Post(path, LogInBody());
+  auto before = client->Get(path + "/details/1");
+  EXPECT_EQ(before->status, 303) << "no picture yet: the page";
+  EXPECT_EQ(before->get_header_value("Location"), path);
+  EXPECT_EQ(client->Get(path + "/details/1.csv")->status, 404);
+  auto page = Post(path, "IWListbox1=1&IWCheckBox1=on&IWCheckBox2=off&IWEvent=IWButton2");
+  EXPECT_TRUE(Has(page->body, "href=\"" + path + "/details/1\">Details</a>"));
+  EXPECT_FALSE(Has(page->body, "IWDetails2"));
+  EXPECT_TRUE(Has(page->body, "<title>First Trade \u2014 Dow Jones  Industrial forecast</title>"));
+  auto view = client->Get(path + "/details/1");
+  ASSERT_EQ(view->status, 200);
+  EXPECT_EQ(view->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  EXPECT_TRUE(Has(view->get_header_value("Content-Security-Policy"), "script-src 'self'"));
+  EXPECT_TRUE(Has(view->body, "<svg id=\"IWChart\""));
+  auto csv = client->Get(path + "/details/1.csv");
+  ASSERT_EQ(csv->status, 200);
+  EXPECT_EQ(csv->get_header_value("Content-Type"), "text/csv; charset=utf-8");
+  EXPECT_EQ(csv->get_header_value("Content-Disposition"), "attachment; filename=\"forecast_short.csv\"");
+  EXPECT_EQ(std::count(csv->body.begin(), csv->body.end(), '\n'), 51);
+  auto json = client->Get(path + "/details/1.json");
+  EXPECT_EQ(json->get_header_value("Content-Type"), "application/json");
+  EXPECT_TRUE(Has(json->body, "\"model\": \"short\""));
+  for (const char* missing : {"/details/2", "/details/3", "/details/1.txt", "/details/x"})
+    EXPECT_NE(client->Get(path + missing)->status, 200) << missing;
 }
 
 // Anonymous requests for new sessions, from one address or from many, do not

@@ -53,7 +53,7 @@ int cmd_chart(const Args& args) {
     if (i + 1 >= args.size()) return usage_error("missing value after " + a);
     const std::string& v = args[++i];
     if (a == "--date") {
-      if (!parse_chart_date(v, chart.Birth)) return usage_error("bad date '" + v + "' (YYYY-MM-DD)");
+      if (!ParseChartDate(v, chart.Birth)) return usage_error("bad date '" + v + "' (YYYY-MM-DD)");
       have_date = true;
     } else if (a == "--time") {
       if (!ParseChartClock(v, chart.Birth.LocalTime)) return usage_error("bad time '" + v + "' (HH:MM[:SS])");

@@ -96,7 +96,7 @@ std::string CsvField(const std::string& text) {
 
 // The number as it reads back exactly; empty for a missing one.
 std::string CsvNumber(double v) {
-  const std::string text = json_number(v);
+  const std::string text = ShortestJsonNumber(v);
   return text == "null" ? std::string() : text;
 }
 
@@ -119,7 +119,7 @@ void PrintSamples(const std::vector<TExplainedSample>& samples, bool explain, Ou
     for (std::size_t k = 0; k < samples.size(); ++k) {
       const TExplainedSample& s = samples[k];
       std::printf("%s\n  {\"time\": %s, \"value\": %s", k ? "," : "", JsonString(IsoTime(s.Time)).c_str(),
-                  json_number(s.Value).c_str());
+                  ShortestJsonNumber(s.Value).c_str());
       if (explain) std::printf(", \"objects\": %s", ExplainedObjectsJson(s.Objects).c_str());
       std::printf("}");
     }

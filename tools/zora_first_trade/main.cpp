@@ -219,13 +219,13 @@ int main(int argc, char** argv) {
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
     std::printf("zora_first_trade: ephemeris: %s\n",
-                zora::EphemerisSummary(zora::swiss_ephemeris(), config.EphemerisMode).c_str());
+                zora::EphemerisSummary(zora::ProcessSwissEphemeris(), config.EphemerisMode).c_str());
     std::fflush(stdout);
     for (const std::string& warning : config.Warnings)
       zora::LogServerEvent(zora::TLogLevel::Warning, warning);
     // What keeps pages from working as configured is said now, not when a visitor meets it
     // (and /healthz goes on saying it).
-    for (const std::string& problem : zora::ServingProblems(config, zora::swiss_ephemeris())) {
+    for (const std::string& problem : zora::ServingProblems(config, zora::ProcessSwissEphemeris())) {
       std::printf("zora_first_trade: warning: %s\n", problem.c_str());
       zora::LogServerEvent(zora::TLogLevel::Warning, "at start: " + problem);
     }
