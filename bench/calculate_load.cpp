@@ -1,5 +1,5 @@
-// The load tool: visitors over HTTP on loopback against a server of our own, started in this
-// process on a copy of the demo data, for a given time.
+// The load tool: visitors over HTTP on loopback against a server of our own, started on a copy of
+// the demo data, for a given time. `calculate_load --help` prints the modes:
 //
 //   calculate_load [SESSIONS [SECONDS]]   SESSIONS visitors, each with a distinct e-mail address:
 //       a new session, log in, then in a loop: search, switch the catalogue, Calculate (both
@@ -8,13 +8,23 @@
 //       the picture computed directly for that instrument (byte for byte) and stays what its
 //       visitor fetched until it is removed; says what Temp holds after the run. Reports calculations per
 //       second, latency p50/p99 of each request kind, the time to the first byte of a new visitor and the
-//       peak memory of the process.
+//       peak memory of the process. The server runs in this process.
 //   calculate_load --curve [SECONDS]       Calculate alone (and the pictures fetched) with 1, 2,
-//       4, 8, 16 and 32 sessions in turn: the scaling curve.
+//       4, 8, 16 and 32 sessions in turn: the scaling curve, with the server in a process of its
+//       own, so that the cores it keeps busy and its CPU per Calculate are its own.
+//   calculate_load --server-cpu [SECONDS]  the server's CPU per served Calculate (both pictures
+//       fetched), the server in a process of its own: warm (the day's transit snapshots in the
+//       shared table) with 1 and 8 sessions, and cold (every Calculate at a place of its own, on
+//       a generated catalogue), each beside the same work computed in this process.
 //   calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers
 //       the same visitors while others misbehave: 64 keep-alive connections asking one request a
 //       second each; 8 connections sending one header line every 5 s; 8 clients sending
 //       requests of 10 000 header lines of 8 kB. Reports what the misbehaving clients got.
+//   calculate_load --login-flood [SESSIONS [SECONDS]]   SESSIONS logged-in visitors go round for
+//       SECONDS quiet, then SECONDS more while 60 addresses each try 3 wrong logins, every second
+//       again from fresh addresses (so that every try is a password check the back-off allows).
+//       Reports the visitors' p50/p99 of each request kind, quiet and under the flood, and what
+//       the wrong logins got.
 //   calculate_load SESSIONS SECONDS --many-address-slow-header [ADDRESSES [PER_ADDRESS]]
 //       the visitors for SECONDS quiet, then for SECONDS more while ADDRESSES addresses (42 by
 //       default, each in a /24 of its own) hold PER_ADDRESS (100) half-read requests each,
@@ -25,18 +35,26 @@
 // Exit status 0 when every check held.
 #include "http_test_client.h"
 
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +62,7 @@
 #include "astro/chart_compute.h"
 #include "astro/swiss_ephemeris.h"
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/catalogue_record.h"
 #include "forecast/forecast_run.h"
 #include "forecast/transit_table.h"
 #include "plot/gif_writer.h"
@@ -125,6 +144,89 @@ Reference ComputeReference(const fs::path& dir) {
   return ref;
 }
 
+// A catalogue of `count` instruments of one birth moment, each at a place of its own (longitudes
+// of whole degrees and minutes), written over the site's first catalogue: every Calculate of a
+// new record is the first of its place, so that the transit snapshots are computed for it.
+void WriteDistinctPlaces(const fs::path& dir, int count) {
+  const std::vector<zora::CatalogueBuffer> demo = ReadCatalogue(dir / kCatalogues[0]);
+  zora::CatalogueRecord base = zora::DecodeCatalogueRecord(demo.at(4));
+  std::ofstream out(dir / kCatalogues[0], std::ios::binary | std::ios::trunc);
+  for (int i = 0; i < count; ++i) {
+    zora::CatalogueRecord r = base;
+    r.Longitude = -((i % 180) + (i / 180 % 60) / 100.0);
+    r.DisplayName = "Place " + std::to_string(i);
+    const zora::CatalogueBuffer b = zora::EncodeCatalogueRecord(r);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+}
+
+// ComputeReference on every core: the records of a catalogue are independent.
+Reference ComputeReferenceOnAllCores(const fs::path& dir) {
+  Reference ref;
+  for (const char* cat : kCatalogues) {
+    const std::vector<zora::CatalogueBuffer> records = ReadCatalogue(dir / cat);
+    auto& per_record = ref.emplace_back(records.size());
+    std::atomic<std::size_t> next{0};
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < std::max(1u, std::thread::hardware_concurrency()); ++t)
+      threads.emplace_back([&] {
+        for (std::size_t i; (i = next++) < records.size();) {
+          zora::TChartSlots slots;
+          zora::ComputeNatalChart(slots, records[i]);
+          const auto h = zora::ForecastHorizon(kToday, 1);
+          int m = 0;
+          for (const char* model : {zora::kShortTermModel, zora::kLongTermModel}) {
+            const auto curve = zora::ForecastValues((dir / model).string(), slots, h);
+            const auto gif = zora::EncodeGif(zora::ForecastPicture(curve, h));
+            per_record[i][static_cast<std::size_t>(m++)] = gif ? Hash(std::string(gif->begin(), gif->end()))
+                                                               : 0;
+          }
+        }
+      });
+    for (auto& t : threads) t.join();
+  }
+  return ref;
+}
+
+// The CPU time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The same work as a served Calculate with both options, in this process and on one thread: the
+// natal chart and both forecast runs (pictures written and removed again), for `rounds` records
+// of the first catalogue in turn, with one transit table. Warm: the table filled by a first pass;
+// cold: every record at a place of its own (WriteDistinctPlaces, `rounds` at most its records), so
+// that each Calculate is its place's first, as in the server. CPU milliseconds per Calculate (the removal of
+// its pictures afterwards not counted).
+double InProcessCalculateMs(const fs::path& dir, int rounds, bool cold) {
+  const std::vector<zora::CatalogueBuffer> records = ReadCatalogue(dir / kCatalogues[0]);
+  const fs::path temp = dir / "in_process";
+  fs::create_directories(temp);
+  zora::TTransitTable warm;
+  zora::TChartSlots slots;
+  double cpu = 0;  // the Calculates alone: the pictures' removal is not counted
+  auto one = [&](std::size_t i, zora::TTransitTable& table) {
+    const double t0 = ThreadCpuSeconds();
+    zora::ComputeNatalChart(slots, records[i % records.size()]);
+    std::string names[2];
+    int m = 0;
+    for (const char* model : {zora::kShortTermModel, zora::kLongTermModel})
+      names[m++] = zora::ForecastRun((dir / model).string(), slots, 1, kToday, temp.string() + "/", &table);
+    cpu += ThreadCpuSeconds() - t0;
+    for (const std::string& name : names) fs::remove(temp / name);
+  };
+  if (!cold)
+    for (std::size_t i = 0; i < records.size(); ++i) one(i, warm);
+  cpu = 0;
+  for (int i = 0; i < rounds; ++i) one(static_cast<std::size_t>(i), warm);
+  const double ms = cpu * 1000.0 / rounds;
+  fs::remove_all(temp);
+  return ms;
+}
+
 // kFirstByte and kNew: a visitor arriving while the others calculate (GET / alone; GET / and the
 // first page), twice a second; kStart: the visitors of the run all arriving at once at its start
 // (GET / and the first page).
@@ -139,6 +241,7 @@ struct Shared {
   std::map<std::string, std::uint64_t> pictures;  // every picture URL fetched, with its content's hash
   std::vector<std::string> errors;
   std::atomic<long> calculations{0};
+  std::atomic<long> logins_told_to_wait{0};  // logins that found the password checks' queue full
 
   void Error(const std::string& what) {
     std::lock_guard<std::mutex> g(lock);
@@ -169,7 +272,23 @@ class Visitor {
     if (!page || page->status != 200) return Fail("the first page answered " + Status(page));
     latencies[kStart].push_back(Clock::now() - t0);
     const std::string email = "visitor" + std::to_string(number_) + "%40example.com";
-    return Post(kLogin, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10").has_value();
+    // A login that finds the password checks' queue full is told to wait, as after a failure:
+    // the visitor tries again a moment later (the login's time is the whole of it).
+    const auto login0 = Clock::now();
+    for (int attempt = 0; attempt < 600; ++attempt) {
+      auto r = client_.Post(path_, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10",
+                            "application/x-www-form-urlencoded");
+      if (!r || r->status != 200) return Fail("login answered " + Status(r));
+      if (r->body.find("Too many failed logins; please wait") != std::string::npos) {
+        ++shared_.logins_told_to_wait;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      if (r->body.find("iw-alert") != std::string::npos) return Fail("login refused");
+      latencies[kLogin].push_back(Clock::now() - login0);
+      return true;
+    }
+    return Fail("login told to wait for a minute");
   }
 
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
@@ -401,6 +520,7 @@ class Server {
     config_.Threads = 0;  // one worker per core
     config_.MaxSessions = 100000;
     config_.NewSessionsPerMinute = 0;  // no limit: every visitor of the load comes from loopback
+    config_.NewSessionsPerMinutePerPrefix = 0;
     config_.Http.MaxConnections = max_connections;
     config_.StartFolder = site.dir.string() + "/";
     config_.Page.BaseDirectory = site.dir.string() + "/";
@@ -428,15 +548,85 @@ class Server {
   std::thread thread_;
 };
 
+// The server in a child process of its own (forked before this process starts any thread), so
+// that its CPU time, read from /proc, is the server's alone. It stops when this object goes.
+class ServerProcess {
+ public:
+  explicit ServerProcess(const Site& site) {
+    int up[2], down[2];
+    if (::pipe(up) != 0 || ::pipe(down) != 0) throw std::runtime_error("no pipe");
+    std::fflush(stdout);
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("cannot fork");
+    if (pid_ == 0) {
+      ::close(up[0]);
+      ::close(down[1]);
+      {
+        Server server(site);
+        const int port = server.Port();
+        if (::write(up[1], &port, sizeof port) != sizeof port) ::_exit(1);
+        char c;
+        while (::read(down[0], &c, 1) > 0) {
+        }
+      }
+      const zora::ChartBusyWaits waits = zora::CurrentChartBusyWaits();
+      std::printf("server process: peak memory %.1f MiB; chart lock waits: %llu, %.1f ms in all\n",
+                  PeakResidentKiB() / 1024.0, static_cast<unsigned long long>(waits.Waits),
+                  waits.WaitNanoseconds / 1e6);
+      std::fflush(stdout);
+      ::_exit(0);
+    }
+    ::close(up[1]);
+    ::close(down[0]);
+    stop_ = down[1];
+    if (::read(up[0], &port_, sizeof port_) != sizeof port_)
+      throw std::runtime_error("the server process did not start");
+    ::close(up[0]);
+  }
+  ~ServerProcess() {
+    ::close(stop_);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+  int Port() const { return port_; }
+
+  // User and system time of the server process so far, from /proc/PID/stat.
+  double CpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {  // field 3 is the state
+      if (i == 14) utime = std::stoull(f);
+      if (i == 15) {
+        stime = std::stoull(f);
+        break;
+      }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  int stop_ = -1;
+};
+
 struct RunResult {
-  std::vector<Clock::duration> latencies[kKinds];
+  std::array<std::vector<Clock::duration>, kKinds> latencies;
   double seconds = 0;
   long calculations = 0;
   bool ok = true;
 };
 
 // `sessions` visitors started at once, each going round until `seconds` have passed.
-RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number) {
+// `max_calculations` > 0: the visitors stop once that many Calculates are made in all.
+// `at_start` is called once every visitor has logged in, as the rounds begin.
+RunResult Run(int port, Shared& shared, int sessions, double seconds, bool browse, int first_number,
+              long max_calculations = 0, const std::function<void()>& at_start = {}) {
   std::vector<std::unique_ptr<Visitor>> visitors;
   for (int s = 0; s < sessions; ++s)
     visitors.push_back(std::make_unique<Visitor>(port, first_number + s, shared, browse));
@@ -457,12 +647,14 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
         start_wake.notify_all();
         start_wake.wait(g, [&] { return go; });
       }
-      while (!failed && Clock::now() < until)
+      while (!failed && Clock::now() < until &&
+             (max_calculations <= 0 || shared.calculations - calc0 < max_calculations))
         if (!v->Round()) failed = true;
     });
   {
     std::unique_lock<std::mutex> g(start_lock);
     start_wake.wait(g, [&] { return started == sessions; });
+    if (at_start) at_start();
     t0 = Clock::now();
     until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     go = true;
@@ -470,8 +662,9 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
   start_wake.notify_all();
   // New visitors arriving while the others calculate, each on a fresh connection.
   std::vector<Clock::duration> probe_first, probe_new;
+  std::atomic<bool> visitors_done{false};
   std::thread probe([&] {
-    for (int n = 0; !failed && Clock::now() < until; ++n) {
+    for (int n = 0; !failed && !visitors_done && Clock::now() < until; ++n) {
       zora::testing::TestClient c(port, "127.0.4." + std::to_string(1 + n % 250));
       const auto t0 = Clock::now();
       auto first = c.Get("/");
@@ -492,9 +685,10 @@ RunResult Run(int port, Shared& shared, int sessions, double seconds, bool brows
     }
   });
   for (auto& t : threads) t.join();
-  probe.join();
   RunResult r;
   r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  visitors_done = true;
+  probe.join();
   r.calculations = shared.calculations - calc0;
   r.ok = !failed;
   for (auto& v : visitors)
@@ -552,33 +746,326 @@ bool CheckFiles(const Site& site, Shared& shared, int visitors) {
   return ok;
 }
 
+constexpr const char* kHelp =
+    "usage: calculate_load [SESSIONS [SECONDS]]\n"
+    "       calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers\n"
+    "       calculate_load SESSIONS SECONDS --many-address-slow-header [ADDRESSES [PER_ADDRESS]]\n"
+    "       calculate_load --curve [SECONDS]\n"
+    "       calculate_load --server-cpu [SECONDS]\n"
+    "       calculate_load --login-flood [SESSIONS [SECONDS]]\n"
+    "Visitors over HTTP on loopback against a server of this tool's own, on a copy of the demo\n"
+    "data (default 32 sessions, 10 s). Each visitor logs in and goes round: search, switch the\n"
+    "catalogue, Calculate (both options, two weeks), fetch both pictures; every picture is checked\n"
+    "byte for byte against the one computed directly. Exit status 0 when every check held.\n"
+    "  --idle           beside them, 64 keep-alive connections asking one request a second\n"
+    "  --slow-header    beside them, 8 connections sending one header line every 5 s\n"
+    "  --many-headers   beside them, 8 clients sending requests of 10 000 header lines of 8 kB\n"
+    "  --many-address-slow-header  SECONDS quiet, then SECONDS while ADDRESSES addresses (42) hold\n"
+    "                   PER_ADDRESS (100) half-read requests each: calculations a second, quiet\n"
+    "                   against attacked\n"
+    "  --curve          Calculate and its pictures alone with 1, 2, 4, 8, 16 and 32 sessions, SECONDS\n"
+    "                   each; the server in a process of its own: calculations a second, latency,\n"
+    "                   the cores it kept busy and its CPU per Calculate\n"
+    "  --server-cpu     the server's CPU per served Calculate (server in a process of its own, CPU\n"
+    "                   from /proc): warm transit table with 1 and 8 sessions, cold (each Calculate\n"
+    "                   at a new place) with 1 session, SECONDS each, beside the same work in process\n"
+    "  --login-flood    SESSIONS visitors (12) SECONDS (10) quiet, then SECONDS while 60 addresses each\n"
+    "                   try 3 wrong logins every second: visitors' p50/p99 quiet against flooded\n";
+
+// The figures of one run against a server process: calculations a second, Calculate latency,
+// server cores busy and server CPU per Calculate.
+struct ServedFigures {
+  RunResult run;
+  double cores = 0;
+  double cpu_ms = 0;
+};
+ServedFigures RunServed(const ServerProcess& server, Shared& shared, int sessions, double seconds,
+                        int& numbers, long max_calculations = 0) {
+  ServedFigures f;
+  double cpu0 = 0;  // from the first round on: the logins (Argon2id, slow on purpose) are not counted
+  f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers, max_calculations,
+              [&] { cpu0 = server.CpuSeconds(); });
+  const double cpu = server.CpuSeconds() - cpu0;
+  numbers += sessions;
+  f.cores = cpu / f.run.seconds;
+  f.cpu_ms = f.run.calculations ? cpu * 1000.0 / static_cast<double>(f.run.calculations) : 0;
+  return f;
+}
+
+double LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0;
+  in >> one;
+  return one;
+}
+
+// The login flood: 60 threads, each an address of its own at a time trying 3 wrong logins on a
+// fresh session, then, once a second has passed since it began, the same from a new address,
+// until stopped.
+class LoginFlood {
+ public:
+  explicit LoginFlood(int port) {
+    for (int i = 0; i < kAddresses; ++i)
+      threads_.emplace_back([this, port, i] {
+        for (int round = 0; !stop_; ++round) {
+          const auto next = Clock::now() + std::chrono::seconds(1);
+          struct Pace {
+            Clock::time_point next;
+            const std::atomic<bool>& stop;
+            ~Pace() {
+              while (!stop && Clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+          } pace{next, stop_};
+          const std::string address = "127." + std::to_string(100 + round / 250) + "." +
+                                      std::to_string(round % 250) + "." + std::to_string(1 + i);
+          zora::testing::TestClient c(port, address);
+          c.set_timeout(std::chrono::seconds(60));
+          auto first = c.Get("/");
+          if (!first || first->status != 303) {
+            ++other_;
+            continue;
+          }
+          const std::string page = first->get_header_value("Location");
+          c.Get(page);
+          for (int k = 0; k < 3 && !stop_; ++k) {
+            const auto t0 = Clock::now();
+            auto r = c.Post(
+                page,
+                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(k) + "&IWEvent=IWButton10",
+                "application/x-www-form-urlencoded");
+            const auto took = Clock::now() - t0;
+            std::lock_guard<std::mutex> g(lock_);
+            if (r && r->body.find("Incorrect e-mail address or password!") != std::string::npos) {
+              ++checked_;
+              checked_times_.push_back(took);
+            } else if (r && r->body.find("Too many failed logins; please wait") != std::string::npos) {
+              ++told_to_wait_;
+              wait_times_.push_back(took);
+            } else {
+              ++other_;
+            }
+          }
+        }
+      });
+  }
+  ~LoginFlood() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  void Report() const {
+    const Percentiles c = Of(checked_times_), w = Of(wait_times_);
+    std::printf(
+        "login flood, %d addresses at a time x 3 wrong logins: %ld checked (p50 %.1f ms, p99 %.1f ms), "
+        "%ld told to wait (p50 %.1f ms, p99 %.1f ms), %ld other answers\n",
+        kAddresses, checked_, c.p50, c.p99, told_to_wait_, w.p50, w.p99, other_);
+  }
+
+ private:
+  static constexpr int kAddresses = 60;
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  long checked_ = 0, told_to_wait_ = 0, other_ = 0;
+  std::vector<Clock::duration> checked_times_, wait_times_;
+  std::vector<std::thread> threads_;
+};
+
+// Logged-in visitors going round for the given time; their latencies of the phase per kind.
+struct Phase {
+  std::vector<Clock::duration> latencies[kKinds];
+  long calculations = 0;
+  double seconds = 0;
+};
+Phase RoundsFor(std::vector<std::unique_ptr<Visitor>>& visitors, Shared& shared, double seconds, bool& ok) {
+  for (auto& v : visitors)
+    for (auto& l : v->latencies) l.clear();
+  const long calc0 = shared.calculations;
+  const auto t0 = Clock::now();
+  const auto until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (auto& v : visitors)
+    threads.emplace_back([&, v = v.get()] {
+      while (!failed && Clock::now() < until)
+        if (!v->Round()) failed = true;
+    });
+  for (auto& t : threads) t.join();
+  Phase p;
+  p.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  p.calculations = shared.calculations - calc0;
+  for (auto& v : visitors)
+    for (int k = 0; k < kKinds; ++k)
+      p.latencies[k].insert(p.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+  ok = ok && !failed;
+  return p;
+}
+
+// --login-flood: the same visitors quiet, then under the flood.
+bool RunLoginFlood(int port, Shared& shared, int sessions, double seconds) {
+  std::vector<std::unique_ptr<Visitor>> visitors;
+  bool ok = true;
+  for (int s = 0; s < sessions; ++s) {
+    visitors.push_back(std::make_unique<Visitor>(port, s, shared, /*browse=*/true));
+    ok = visitors.back()->Start() && ok;
+  }
+  if (!ok) return false;
+  const Phase quiet = RoundsFor(visitors, shared, seconds, ok);
+  const Phase flooded = [&] {
+    LoginFlood flood(port);
+    Phase p = RoundsFor(visitors, shared, seconds, ok);
+    flood.Stop();
+    flood.Report();
+    return p;
+  }();
+  std::printf(
+      "%d visitors, %.1f s quiet then %.1f s under the login flood: %.0f then %.0f calculations per second\n",
+      sessions, quiet.seconds, flooded.seconds, quiet.calculations / quiet.seconds,
+      flooded.calculations / flooded.seconds);
+  std::printf("  %-12s %9s %9s %9s   %9s %9s %9s\n", "", "quiet", "p50 ms", "p99 ms", "flood", "p50 ms",
+              "p99 ms");
+  for (int k = kLogin + 1; k < kKinds; ++k) {
+    const Percentiles q = Of(quiet.latencies[k]), f = Of(flooded.latencies[k]);
+    std::printf("  %-12s %9zu %9.2f %9.2f   %9zu %9.2f %9.2f\n", kKindNames[k], q.count, q.p50, q.p99,
+                f.count, f.p50, f.p99);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  zora::RaiseOpenFileLimit();  // the clients and the server share the process's descriptors
-  const bool curve = argc > 1 && std::strcmp(argv[1], "--curve") == 0;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // in order with what the server process prints
+  zora::RaiseOpenFileLimit();                // the clients and the server share the process's descriptors
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "--help" || mode == "-h") {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--login-flood") == 0) {
+    const int sessions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+    const double seconds = argc > 3 ? std::max(1.0, std::atof(argv[3])) : 10.0;
+    try {
+      zora::LoadSwissEphemeris(zora::SwissSettings{});
+      Site site;
+      Shared shared;
+      const Reference reference = ComputeReference(site.dir);
+      shared.reference = &reference;
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      Server server(site);
+      bool ok = RunLoginFlood(server.Port(), shared, sessions, seconds);
+      for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
+      ok = CheckFiles(site, shared, sessions) && ok;
+      return ok && shared.errors.empty() ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "calculate_load: %s\n", e.what());
+      return 1;
+    }
+  }
+  const bool curve = mode == "--curve";
+  const bool server_cpu = mode == "--server-cpu";
+  const bool served = curve || server_cpu;
+  if (!mode.empty() && mode[0] == '-' && !served) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
   const bool many_address = argc > 3 && std::strcmp(argv[3], "--many-address-slow-header") == 0;
-  const int arg0 = curve ? 2 : 1;
-  const int sessions = !curve && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
-  const double seconds = argc > arg0 + (curve ? 0 : 1)
-                             ? std::max(1.0, std::atof(argv[arg0 + (curve ? 0 : 1)]))
+  const int arg0 = served ? 2 : 1;
+  const int sessions = !served && argc > 1 ? std::max(1, std::atoi(argv[1])) : 32;
+  const double seconds = argc > arg0 + (served ? 0 : 1)
+                             ? std::max(1.0, std::atof(argv[arg0 + (served ? 0 : 1)]))
                              : 10.0;
   try {
     // As the server program starts: Debian's Swiss Ephemeris when installed (the node, the minor
     // planets and Pluto outside 1897..2050 come from it, under the busy state).
     const bool swiss = zora::LoadSwissEphemeris(zora::SwissSettings{});
     std::printf("ephemeris: %s\n", zora::EphemerisSummary(zora::ProcessSwissEphemeris(), 1).c_str());
+    std::printf("cores: %u, load average at the start: %.1f\n", std::thread::hardware_concurrency(),
+                LoadAverage());
     (void)swiss;
     Site site;
     Shared shared;
+    bool ok = true;
+    int numbers = 0;
+
+    if (server_cpu) {
+      // The cold run's site: a catalogue of places of their own, one Calculate each. The page lists
+      // them all, so the same records are then calculated again, warm, for the cost of the
+      // bigger page.
+      Site cold_site;
+      constexpr int cold_records = 1000;
+      WriteDistinctPlaces(cold_site.dir, cold_records);
+      // Both server processes are forked before any thread starts here.
+      ServerProcess warm_server(site);
+      ServerProcess cold_server(cold_site);
+      const Reference reference = ComputeReferenceOnAllCores(site.dir);
+      const Reference cold_reference = ComputeReferenceOnAllCores(cold_site.dir);
+      shared.reference = &reference;
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      Shared cold_shared;
+      cold_shared.reference = &cold_reference;
+      for (const char* cat : kCatalogues)
+        cold_shared.catalogue_sizes.push_back(ReadCatalogue(cold_site.dir / cat).size());
+
+      const double in_warm = InProcessCalculateMs(site.dir, 2000, /*cold=*/false);
+      const double in_cold = InProcessCalculateMs(cold_site.dir, 300, /*cold=*/true);
+      // A first pass fills the warm server's transit table with every demo instrument's horizon.
+      Run(warm_server.Port(), shared, 8, 1.0, /*browse=*/false, /*first_number=*/1000000);
+      std::printf(
+          "server CPU per served Calculate (both pictures fetched), against the same work in this process "
+          "(%.3f ms warm, %.3f ms cold):\n",
+          in_warm, in_cold);
+      std::printf("table  sessions  calculations/s  server cores busy  server CPU ms  serving ms  ratio\n");
+      auto line = [&](const char* table, int n, const ServedFigures& f, double in_process) {
+        std::printf("%-5s  %8d  %14.0f  %17.2f  %13.3f  %10.3f  %5.2f\n", table, n,
+                    f.run.calculations / f.run.seconds, f.cores, f.cpu_ms, f.cpu_ms - in_process,
+                    f.cpu_ms / in_process);
+        ok = ok && f.run.ok;
+      };
+      for (int n : {1, 8}) line("warm", n, RunServed(warm_server, shared, n, seconds, numbers), in_warm);
+      int cold_numbers = 0;
+      const ServedFigures cold = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers, cold_records);
+      line("cold", 1, cold, in_cold);
+      const ServedFigures again = RunServed(cold_server, cold_shared, 1, seconds, cold_numbers,
+                                            cold.run.calculations);
+      std::printf(
+          "(the cold run's %ld places again, warm, on the same page of %d instruments: server CPU %.3f ms)\n",
+          again.run.calculations, cold_records, again.cpu_ms);
+      for (const std::string& e : cold_shared.errors) std::printf("error: %s\n", e.c_str());
+      ok = CheckFiles(cold_site, cold_shared, cold_numbers) && ok && cold_shared.errors.empty();
+      for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
+      ok = CheckFiles(site, shared, numbers) && ok;
+      return ok && shared.errors.empty() ? 0 : 1;
+    }
+
+    if (curve) {
+      ServerProcess server(site);
+      const Reference reference = ComputeReference(site.dir);
+      shared.reference = &reference;
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      std::printf(
+          "sessions  calculations/s  calculate p50 ms  p99 ms  server cores busy  server CPU ms/calc\n");
+      for (int n : {1, 2, 4, 8, 16, 32}) {
+        const ServedFigures f = RunServed(server, shared, n, seconds, numbers);
+        const Percentiles c = Of(f.run.latencies[kCalculate]);
+        std::printf("%8d  %14.0f  %16.2f  %6.2f  %17.2f  %18.3f\n", n, f.run.calculations / f.run.seconds,
+                    c.p50, c.p99, f.cores, f.cpu_ms);
+        ok = ok && f.run.ok;
+      }
+      std::printf("load average at the end: %.1f\n", LoadAverage());
+      for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
+      ok = CheckFiles(site, shared, numbers) && ok;
+      return ok && shared.errors.empty() ? 0 : 1;
+    }
+
     const Reference reference = ComputeReference(site.dir);
     shared.reference = &reference;
     for (const char* cat : kCatalogues)
       shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
     Server server(site, many_address ? zora::THttpLimits{}.MaxConnections : 100000);
-    bool ok = true;
-    int numbers = 0;
-
     if (many_address) {
       const int addresses = argc > 4 ? std::max(1, std::atoi(argv[4])) : 42;
       const int per_address = argc > 5 ? std::max(1, std::atoi(argv[5])) : 100;
@@ -602,15 +1089,6 @@ int main(int argc, char** argv) {
       report("attacked", attacked);
       numbers = 2 * sessions;
       ok = quiet.ok && attacked.ok;
-    } else if (curve) {
-      std::printf("sessions  calculations/s  calculate p50 ms  p99 ms\n");
-      for (int n : {1, 2, 4, 8, 16, 32}) {
-        const RunResult r = Run(server.Port(), shared, n, seconds, /*browse=*/false, numbers);
-        numbers += n;
-        const Percentiles c = Of(r.latencies[kCalculate]);
-        std::printf("%8d  %14.0f  %16.2f  %6.2f\n", n, r.calculations / r.seconds, c.p50, c.p99);
-        ok = ok && r.ok;
-      }
     } else {
       std::unique_ptr<Disturbance> disturbance;
       if (argc > 3) disturbance = std::make_unique<Disturbance>(server.Port(), argv[3]);
@@ -628,6 +1106,9 @@ int main(int argc, char** argv) {
         std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
                     p.p99);
       }
+      if (shared.logins_told_to_wait)
+        std::printf("  logins told to wait (the password checks' queue full), tried again: %ld\n",
+                    shared.logins_told_to_wait.load());
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "catalogue/catalogue_reader.h"
@@ -58,6 +59,16 @@ BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, short_term, zora::kShortTermMo
 BENCHMARK_CAPTURE(BM_ForecastValuesFromSnapshots, long_term, zora::kLongTermModel)
     ->Unit(benchmark::kMicrosecond);
 
+// The 53 transit snapshots of a horizon, computed whole and with the place-independent bodies of
+// the moments given (as a place's first run takes them from the transit table).
+void BM_TransitSnapshots(benchmark::State& state) {
+  Natal natal;
+  const auto h = zora::ForecastHorizon(kToday, 1);
+  const auto moments = zora::TransitMoments(h, natal.slots.Natal().PointOn);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(zora::TransitSnapshots(natal.slots, h, state.range(0) ? &moments : nullptr));
+}
+BENCHMARK(BM_TransitSnapshots)->Arg(0)->Arg(1)->ArgName("shared_moments")->Unit(benchmark::kMicrosecond);
 // The same run explained: every sample's objects with their shares and hits, from the same
 // evaluation (against BM_ForecastValuesFromSnapshots, which must not pay for it).
 void BM_ExplainForecastFromSnapshots(benchmark::State& state, const char* model) {
@@ -120,5 +131,32 @@ void BM_CalculateBothPictures(benchmark::State& state) {
   fs::remove_all(temp);
 }
 BENCHMARK(BM_CalculateBothPictures)->Unit(benchmark::kMicrosecond);
+
+// A model of `count` kind-2 objects written to a file: object i tests one aspect type (i mod 5)
+// from one fast transit body (i mod 5) to the natal Sun..Pluto and node, as the demo models'
+// objects do one aspect type each. The whole forecast of the model (file loaded, 50 samples
+// evaluated, the transit snapshots given): it grows linearly with the objects.
+fs::path ManyObjectModel(int count) {
+  fs::path file = fs::temp_directory_path() / ("zora_many_objects_" + std::to_string(count) + "_" +
+                                               std::to_string(std::random_device{}()) + ".HYP");
+  std::ofstream out(file);
+  out << "[OPTIONS]\nHEADER=Many objects\nNObjMod=0\n";
+  for (int i = 0; i < count; ++i)
+    out << "\n[Object" << i << "]\n_H=Object " << i << "\n_T=2\n_CM=0\nWEIGHT=" << 1 + i % 3
+        << "\nA0=1\nA1=" << i % 5 << "\nA11=\nA2=" << 1 + i / 5 % 5
+        << "\nA3=0\nA4=0,1,2,3,4,5,6,7,8,9,30\nA44=\nA5=\nA6=5\nV7=0\nA8=0\nA9=1\nA55=0\n";
+  return file;
+}
+
+void BM_ForecastManyObjects(benchmark::State& state) {
+  Natal natal;
+  const auto h = zora::ForecastHorizon(kToday, 1);
+  const auto snaps = zora::TransitSnapshots(natal.slots, h);
+  const fs::path model = ManyObjectModel(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(zora::ForecastValues(model.string(), natal.slots, h, snaps));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  fs::remove(model);
+}
+BENCHMARK(BM_ForecastManyObjects)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -28,7 +28,7 @@ if [[ $what == tsan || $what == both ]]; then
   # its I/O threads and its worker pool, the hostile traffic among them, and the server under a
   # low open-file limit in a process of its own), less one that counts requests per minute of wall time
   # (the instrumented build is too slow for its rate).
-  filter='*Concurrent*:*OneAtATime*:*AtOnce*:*AtTheSameTime*:*BuiltOnceOnFirstUse*:*EveryThread*:HttpFixture.*:*AtTheOpenFileLimit*-*AFloodOfNewSessions*'
+  filter='*Concurrent*:*OneAtATime*:*AtOnce*:*AtTheSameTime*:*BuiltOnceOnFirstUse*:*EveryThread*:*AnyNumberOfThreads*:HttpFixture.*:*AtTheOpenFileLimit*-*AFloodOfNewSessions*'
   for p in "${programs[@]}"; do
     echo "tsan: $p"
     (cd build-tsan/tests && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 timeout 1200 "./$p" --gtest_filter="$filter" --gtest_brief=1)

@@ -23,19 +23,18 @@ std::atomic<std::uint64_t> busy_wait_ns{0};
 
 }  // namespace
 
-std::mutex& ChartBusyLock() {
-  static std::mutex lock;
+std::shared_mutex& ChartBusyLock() {
+  static std::shared_mutex lock;
   return lock;
 }
 
-std::unique_lock<std::mutex> TakeChartBusy() {
-  std::unique_lock<std::mutex> busy(ChartBusyLock(), std::try_to_lock);
+std::shared_lock<std::shared_mutex> TakeChartBusy() {
+  std::shared_lock<std::shared_mutex> busy(ChartBusyLock(), std::try_to_lock);
   if (!busy.owns_lock()) {
     const auto t0 = std::chrono::steady_clock::now();
-    // A computation holds the lock for some 25 µs, about as long as a sleeping thread takes to
-    // be woken and scheduled. Blocking at once leaves the lock idle during every hand-over, so
-    // a waiter first keeps trying for a few tens of microseconds (with 32 sessions calculating
-    // at once this took the server from about 165 to about 260 calculations a second).
+    // The state is held alone only briefly (the library closed). Blocking at once leaves the
+    // lock idle during every hand-over, so a waiter first keeps trying for a few tens of
+    // microseconds.
     for (int i = 0; i < kBusySpinTries && !busy.try_lock(); ++i) CpuRelax();
     if (!busy.owns_lock()) busy.lock();
     const auto waited = std::chrono::steady_clock::now() - t0;

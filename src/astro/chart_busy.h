@@ -1,23 +1,27 @@
-// The busy state of the chart computation: one lock for the whole process, held around every call
-// into the external ephemeris library (which is not re-entrant), and the count of the calls that
-// had to wait for it. The rest of a chart computation runs without it.
+// The busy state of the external ephemeris library: one lock for the whole process around every
+// call into it, and the count of the calls that had to wait for it. Debian's build of the library
+// keeps its computing state per thread (calls from many threads at once give each thread the
+// values it gets alone), so the calls of several threads hold the state together (shared);
+// closing the library, which pulls it from under every thread, holds it alone, and so does
+// whoever wants every library call to wait. The rest of a chart computation runs without it.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 
 namespace zora {
 
-std::mutex& ChartBusyLock();
+std::shared_mutex& ChartBusyLock();
 
-// Takes the busy state for one library call and holds it until the returned lock goes. A caller
-// that finds it taken first keeps trying for a few tens of microseconds before it blocks, and
-// its wait is counted.
-std::unique_lock<std::mutex> TakeChartBusy();
+// Takes the busy state shared for one library call and holds it until the returned lock goes. A
+// caller that finds it held alone first keeps trying for a few tens of microseconds before it
+// blocks, and its wait is counted.
+std::shared_lock<std::shared_mutex> TakeChartBusy();
 
-// How long chart computations have waited for the busy state since the start of the process:
-// the number of computations that found it taken and their total wait. Read by load tests to
-// tell waiting for the lock from other delays.
+// How long library calls have waited for the busy state since the start of the process: the
+// number of calls that found it held alone and their total wait. Read by load tests to tell
+// waiting for the lock from other delays.
 struct ChartBusyWaits {
   std::uint64_t Waits = 0;
   std::uint64_t WaitNanoseconds = 0;

@@ -55,7 +55,8 @@ void NoteSource(PositionSources* sources, int p, PositionSource from) {
 void ExternalNode(TChartRecord& c, const SwissEphemeris& swe, const ChartSettings& s, double t,
                   PositionSources* sources) {
   const ExternalPosition p = swe.position(s.MeanNode ? kSwissMeanNode : kSwissTrueNode, t,
-                                          s.ApparentPositions == 0);
+                                          s.ApparentPositions == 0,
+                                          /*heliocentric=*/false);  // the longitude alone is read
   if (!IsMissing(p.lon)) {
     c.Lon[point::kNorthNode] = p.lon;
     c.Lon[point::kSouthNode] = p.lon + 180.0;
@@ -301,8 +302,8 @@ void TopocentricPositions(ChartPass& p) {
 }
 
 // Sun, Moon, the node and apsides, and the planets, from the series or the
-// library as the ephemeris mode says, then seen from the place if asked.
-void ComputeBodies(ChartPass& p) {
+// library as the ephemeris mode says (the moment alone decides them).
+void ComputeBodiesOfMoment(ChartPass& p) {
   const double te = EphemerisTime(p.t);
   SeriesSettings series;
   series.apparent_positions = p.s.ApparentPositions != 0;
@@ -316,6 +317,25 @@ void ComputeBodies(ChartPass& p) {
   if (p.s.EphemerisMode == 2 && p.swiss) LibraryBodies(p, te, sun, series, node_on);
   else SeriesPlanets(p, te, sun, series);
   LibraryPlutoOutsideSeries(p);
+}
+
+// The fields ComputeBodiesOfMoment fills, whole arrays (the entries it does not fill hold what a
+// fresh record holds in both).
+void CopyMomentBodies(TChartRecord& c, const TChartRecord& moment) {
+  for (auto field : {&TChartRecord::Lon, &TChartRecord::HelioLon, &TChartRecord::Decl})
+    std::memcpy(c.*field, moment.*field, sizeof(c.*field));
+  for (auto field : {&TChartRecord::Lat, &TChartRecord::RA, &TChartRecord::Dist, &TChartRecord::HelioLat,
+                     &TChartRecord::Radius})
+    std::memcpy(c.*field, moment.*field, sizeof(c.*field));
+}
+
+// The bodies of the moment (computed, or copied from a moment computed before for the same
+// points), then seen from the place if asked.
+void ComputeBodies(ChartPass& p, const TChartRecord* moment) {
+  if (moment && moment->ChartTime == p.t && !p.sources &&
+      std::memcmp(moment->PointOn, p.c.PointOn, sizeof p.c.PointOn) == 0)
+    CopyMomentBodies(p.c, *moment);
+  else ComputeBodiesOfMoment(p);
   TopocentricPositions(p);
 }
 
@@ -473,7 +493,7 @@ void ComputeChartOfRecord(TChartRecord& c, int mode, const ChartContext& ctx) {
                  Obliquity(t)};
 
   SwitchOnBuildingPoints(pass);
-  ComputeBodies(pass);
+  ComputeBodies(pass, ctx.moment);
   ComputeHouseCusps(pass);
   ComputePoints(pass);
   ComputeLunationPoints(pass);
@@ -514,6 +534,17 @@ void ComputeChart(TChartRecord& chart, int mode, double, const ChartContext& con
   // Reentrant: everything here works on the record and the context; only the calls into the
   // external ephemeris library take the process-wide busy state (SwissEphemeris::position).
   ComputeChartOfRecord(chart, mode, context);
+}
+
+void ComputeMomentBodies(TChartRecord& c, double time, const ChartContext& ctx) {
+  const ChartSettings& s = ctx.settings ? *ctx.settings : ProcessChartSettings();
+  const SwissEphemeris& swe = ctx.swiss ? *ctx.swiss : ProcessSwissEphemeris();
+  c.ChartTime = time;
+  StartFreshRecord(c);
+  ChartPass pass{c,    s,   swe, nullptr,  swe.loaded(), s.ApparentPositions == 0,
+                 time, 0.0, 0.0, kNoValue, kNoValue};
+  SwitchOnBuildingPoints(pass);
+  ComputeBodiesOfMoment(pass);
 }
 
 double Ayanamsa(double t, const ChartSettings& s) { return AyanamsaDeg(t, s.AyanamsaColumn); }

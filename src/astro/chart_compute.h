@@ -39,19 +39,34 @@ const char* PositionSourceName(PositionSource source);
 // null swiss: the process-wide handle (ProcessSwissEphemeris()). When `sources` is
 // given it receives the source of the positions of the bodies 0..14, the
 // nodes and the lunar apsides (every other entry kNone).
+//
+// `moment`: the bodies of the chart's moment as ComputeMomentBodies left them, made with the same
+// settings, library and requested points. They are copied instead of computed again (the
+// topocentric corrections, houses and everything else of the place are computed as always): many
+// charts of one moment at different places (a catalogue screened) share the work that does not
+// depend on the place. A moment of another time or other points is not used, nor any when
+// `sources` is asked for.
 struct ChartContext {
   const ChartSettings* settings = nullptr;
   const SwissEphemeris* swiss = nullptr;
   PositionSources* sources = nullptr;
+  const TChartRecord* moment = nullptr;
 };
 
 // Compute chart. Mode 0: ChartTime from the birth block, then compute.
 // Mode 1: the birth block's date and local time from ChartTime, then compute.
 // Any other mode: compute with the record as it is. `time` is not used.
-// Computations may run on any number of threads at once; only the calls into the external
-// ephemeris library are serialised, by the process-wide busy state (ChartBusyLock()).
+// Computations may run on any number of threads at once; the calls into the external ephemeris
+// library hold the process-wide busy state (ChartBusyLock()) shared, so that closing the
+// library waits for them.
 void ComputeChart(TChartRecord& chart, int mode, double time);
 void ComputeChart(TChartRecord& chart, int mode, double time, const ChartContext& context);
+
+// The part of a chart that depends on its moment alone: the bodies, nodes and apsides of the
+// series or the library, before they are seen from a place. `chart` brings the requested points
+// (PointOn); it receives the moment (ChartTime = time) and those positions, for ChartContext's
+// `moment`. Nothing of a place (houses, topocentric positions, sidereal time) is in it.
+void ComputeMomentBodies(TChartRecord& chart, double time, const ChartContext& context = {});
 
 // Ayanamsa at T in the settings' column.
 double Ayanamsa(double century_time, const ChartSettings& settings = kChartSettings);

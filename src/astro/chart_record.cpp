@@ -89,7 +89,8 @@ void TimeToBirth(double century_time_ut, TBirthBlock& b) {
   b.Year = m.year;
   b.Month = m.month;
   b.Day = m.day;
-  b.LocalTime = m.hours_packed;
+  b.LocalTime =
+      PackSexagesimal(m.hours);  // packed here: the other readers of a calendar moment take decimal hours
 }
 
 void SetTimeFromBirth(TChartRecord& chart) { chart.ChartTime = BirthToTime(chart.Birth); }

@@ -114,7 +114,7 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
 
 void SwissEphemeris::unload() {
   if (!handle_) return;
-  const std::unique_lock<std::mutex> busy = TakeChartBusy();
+  const std::unique_lock<std::shared_mutex> alone(ChartBusyLock());  // no thread's call runs meanwhile
   if (close) close();
   // swe_close drops the folder (and the file may be unloaded): whoever asks
   // next, in any thread, sets it again.
@@ -148,26 +148,34 @@ void SwissEphemeris::UseFolder(const std::string& folder) const {
   r.folder_of_handle[handle_] = folder;
 }
 
-ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut, bool geometric) const {
+ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut, bool geometric,
+                                          bool heliocentric) const {
   ExternalPosition out;
   if (!loaded_) return out;
-  const std::unique_lock<std::mutex> busy = TakeChartBusy();
-  if (!loaded_) return out;  // unloaded meanwhile
   const int extra = geometric ? kSwissGeometric : 0;
+  const CalendarMoment cal = TimeToGregorianCalendar(century_time_ut);
+  // The calendar numbers years historically (1 BC is 0, 2 BC is -2); the library counts
+  // astronomically (2 BC is -1), so a year before 1 BC is moved up by one.
+  const int year = cal.year < 0 ? cal.year + 1 : cal.year;
   bool retried = false;
   std::string folder = settings_.ephemeris_folder;
   for (;;) {
     out = ExternalPosition{};
-    UseFolder(folder);
-    const CalendarMoment cal = TimeToGregorianCalendar(century_time_ut);
-    // The calendar numbers years historically (1 BC is 0, 2 BC is -2); the library counts
-    // astronomically (2 BC is -1), so a year before 1 BC is moved up by one.
-    const int year = cal.year < 0 ? cal.year + 1 : cal.year;
-    const double jd_ut = julday(year, cal.month, cal.day, cal.hours, 1);
     double xx[6] = {0, 0, 0, 0, 0, 0};
+    double hx[6] = {0, 0, 0, 0, 0, 0};
     char serr[256] = {0};
-    bool failed = calc(jd_ut + deltat(jd_ut), swiss_body, kSwissGeocentric + extra, xx, serr) < 0;
-    if (!failed) {
+    bool geo_failed = false, helio_failed = false;
+    {
+      // The busy state covers the library's calls and nothing else.
+      const std::shared_lock<std::shared_mutex> busy = TakeChartBusy();
+      if (!loaded_) return ExternalPosition{};  // unloaded meanwhile
+      UseFolder(folder);
+      const double jd_ut = julday(year, cal.month, cal.day, cal.hours, 1);
+      geo_failed = calc(jd_ut + deltat(jd_ut), swiss_body, kSwissGeocentric + extra, xx, serr) < 0;
+      if (!geo_failed && heliocentric)
+        helio_failed = calc(jd_ut, swiss_body, kSwissHeliocentric + extra, hx, serr) < 0;
+    }
+    if (!geo_failed) {
       if (xx[0] != 0) out.lon = xx[0];
       out.lat = xx[1];
       if (xx[2] != 0) out.dist = xx[2];
@@ -176,9 +184,11 @@ ExternalPosition SwissEphemeris::position(int swiss_body, double century_time_ut
         out.ra = eq.ra_deg;
         out.decl = eq.decl_deg;
       }
-      double hx[6] = {0, 0, 0, 0, 0, 0};
-      failed = calc(jd_ut, swiss_body, kSwissHeliocentric + extra, hx, serr) < 0;
-      if (!failed) {
+      if (!heliocentric) {
+        out.ok = true;
+        return out;
+      }
+      if (!helio_failed) {
         if (hx[0] != 0) out.helio_lon = hx[0];
         out.helio_lat = hx[1];
         if (hx[2] != 0) out.radius = hx[2];

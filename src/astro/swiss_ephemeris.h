@@ -81,8 +81,12 @@ class SwissEphemeris {
   // Position of a Swiss body at century time T (universal time). Geocentric
   // values come from the ephemeris-time request, heliocentric ones from the
   // universal-time request. A longitude or distance of exactly 0 counts as
-  // missing. `geometric` adds the no-light-time flag to both requests.
-  ExternalPosition position(int swiss_body, double century_time_ut, bool geometric) const;
+  // missing. `geometric` adds the no-light-time flag to both requests. Without
+  // `heliocentric` only the geocentric request is made (the heliocentric
+  // fields stay missing): for a caller that reads the longitude alone.
+  // Only the library's own calls hold the busy state.
+  ExternalPosition position(int swiss_body, double century_time_ut, bool geometric,
+                            bool heliocentric = true) const;
 
   // Raw entry points for callers that need them (the accuracy tool); null
   // when not loaded.

@@ -54,7 +54,6 @@ CalendarMoment CalendarOf(double century_time, bool always_gregorian) {
   m.month = month;
   m.day = static_cast<int>(day);
   m.hours = (day_with_fraction - day) * 24.0;
-  m.hours_packed = PackSexagesimal(m.hours);
   if (year < 0) year -= 1;
   m.year = year;
   return m;

@@ -34,11 +34,10 @@ constexpr double CenturyTimeOfJulianDay(double jd) { return (jd - kEpochJulianDa
 double CalendarToTime(std::int32_t year, std::int32_t month, std::int32_t day, double hours);
 
 struct CalendarMoment {
-  std::int32_t year = 1;    // historical numbering: 1 BC comes out as 0, 2 BC as -2
-  std::int32_t month = 1;   // 1..12
-  std::int32_t day = 1;     // 1..31
-  double hours_packed = 0;  // hour of the day, packed H.MMSS
-  double hours = 0;         // hour of the day, decimal, in [0, 24)
+  std::int32_t year = 1;   // historical numbering: 1 BC comes out as 0, 2 BC as -2
+  std::int32_t month = 1;  // 1..12
+  std::int32_t day = 1;    // 1..31
+  double hours = 0;        // hour of the day, decimal, in [0, 24)
 };
 
 // Century time to calendar (Julian before 1582-10-15, Gregorian from then). For the no-value

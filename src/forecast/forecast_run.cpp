@@ -51,13 +51,15 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record) {
   ComputeChart(natal, 0, kNoValue);
 }
 
-void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap) {
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap, const TChartRecord* moment) {
   const TChartRecord& natal = slots.Natal();
   TChartRecord& transit = slots.Transit();
   transit.Birth = natal.Birth;
   std::memcpy(transit.PointOn, natal.PointOn, sizeof transit.PointOn);
   transit.ChartTime = t;
-  ComputeChart(transit, 1, t);
+  ChartContext context;
+  context.moment = moment;
+  ComputeChart(transit, 1, t, context);
   ClearSnapshot(snap);
   FillSnapshot(snap, transit, t);
 }
@@ -77,15 +79,31 @@ double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPo
   return model.Evaluate(call, /*ValueMode=*/1, /*InfoList=*/nullptr, /*ClearInfo=*/true);
 }
 
-std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon) {
+std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon,
+                                                const std::vector<TChartRecord>* moments) {
   std::vector<TPositionSnapshot> snaps(kTransitSnapshotCount);
-  auto take = [&](int i) { TransitSnapshotAt(slots, ForecastSampleTime(horizon, i), snaps[i]); };
+  auto take = [&](int i) {
+    const TChartRecord* moment = moments && moments->size() == static_cast<std::size_t>(kTransitSnapshotCount)
+                                     ? &(*moments)[i]
+                                     : nullptr;
+    TransitSnapshotAt(slots, ForecastSampleTime(horizon, i), snaps[i], moment);
+  };
   // The moments outside the horizon first, so that slot 4 ends with the last sample's chart.
   take(0);
   take(kForecastSamples + 1);
   take(kForecastSamples + 2);
   for (int i = 1; i <= kForecastSamples; ++i) take(i);
   return snaps;
+}
+
+std::vector<TChartRecord> TransitMoments(const TForecastHorizon& horizon,
+                                         const std::int16_t (&point_on)[kPointCount]) {
+  std::vector<TChartRecord> moments(kTransitSnapshotCount);
+  for (int i = 0; i < kTransitSnapshotCount; ++i) {
+    std::memcpy(moments[i].PointOn, point_on, sizeof point_on);
+    ComputeMomentBodies(moments[i], ForecastSampleTime(horizon, i));
+  }
+  return moments;
 }
 
 // Sample i is evaluated with the snapshots of samples i - 1, i, i + 1 and i + 2 as its previous,
@@ -141,7 +159,14 @@ TSavedPicture ForecastRunPicture(const std::string& model_file, TChartSlots& slo
   const TForecastCurve curve = transits ? ForecastValues(model_file, slots, horizon,
                                                          transits->Get(slots, horizon, today)->Snapshots)
                                         : ForecastValues(model_file, slots, horizon);
-  const TBitmap picture = ForecastPicture(curve, horizon);
+  TBitmap picture;
+  if (transits) {
+    TZoraDoubleList values;
+    for (double v : curve.Values) values.Add(v);
+    picture = DrawForecastPicture(values, *transits->Background(horizon, today));
+  } else {
+    picture = ForecastPicture(curve, horizon);
+  }
   return SaveNewPicture(picture, temp_folder, kPicturePrefix, kPictureExtension, naming);
 }
 

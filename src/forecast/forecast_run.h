@@ -45,7 +45,10 @@ void ComputeNatalChart(TChartSlots& slots, const CatalogueBuffer& record);
 // The transit step of one moment t (century time): slot 4 receives the natal birth block and
 // chart settings with ChartTime t and is computed; the snapshot is filled from it (lunation and
 // eclipse codes 0, so kind-32 events are false). Throws when the chart cannot be computed.
-void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap);
+// `moment`: the place-independent bodies at t for the natal chart's points (TransitMoments),
+// copied instead of computed.
+void TransitSnapshotAt(TChartSlots& slots, double t, TPositionSnapshot& snap,
+                       const TChartRecord* moment = nullptr);
 
 // One forecast value: the model evaluated at sample_time with the transit snapshots of the
 // previous, current, next and after-next moments (step_days apart) against the natal chart,
@@ -61,8 +64,17 @@ double EvaluateSample(const TEvList& model, const TChartRecord& natal, const TPo
 // sample step before the first) to kForecastSamples + 2 (two after the last), so that every sample
 // has its previous, next and after-next moment. Slot 4 receives each transit chart in turn and
 // keeps the last sample's (i = kForecastSamples). Throws when a chart cannot be computed.
+// With `moments` (TransitMoments of the horizon for the natal chart's points), the bodies of each
+// moment are taken from there: the same snapshots, without computing what does not depend on the place.
 inline constexpr int kTransitSnapshotCount = kForecastSamples + 3;
-std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon);
+std::vector<TPositionSnapshot> TransitSnapshots(TChartSlots& slots, const TForecastHorizon& horizon,
+                                                const std::vector<TChartRecord>* moments = nullptr);
+
+// The place-independent bodies (ComputeMomentBodies) of the transit charts of a horizon, entry i
+// at sample moment i as TransitSnapshots numbers them, for natal charts with the given points:
+// computed once, they serve every instrument of a catalogue whatever its place.
+std::vector<TChartRecord> TransitMoments(const TForecastHorizon& horizon,
+                                         const std::int16_t (&point_on)[kPointCount]);
 
 struct TForecastCurve {
   std::vector<double> Times;   // the 50 sample moments, century time
@@ -81,10 +93,9 @@ TForecastCurve ForecastValues(const std::string& model_file, TChartSlots& slots,
 // natal chart.
 TForecastCurve ForecastValues(const std::string& model_file, const TChartSlots& slots,
                               const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps);
-
 // A loaded model evaluated at the 50 sample moments, the transit snapshots given; the natal chart
 // is slot 0's. With `shares`, entry i receives the objects' shares of sample i's value, from the
-// same evaluation.
+// same evaluation. The model is only read: threads may share it.
 TForecastCurve ForecastValuesOf(const TEvList& model, const TChartRecord& natal,
                                 const TForecastHorizon& horizon, const std::vector<TPositionSnapshot>& snaps,
                                 std::vector<std::vector<TObjectContribution>>* shares = nullptr);

@@ -25,7 +25,8 @@ bool SameDay(const TDate& a, const TDate& b) { return a == b; }
 
 std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
                                                             const TForecastHorizon& horizon,
-                                                            const TDate& today) {
+                                                            const TDate& today,
+                                                            const std::vector<TChartRecord>* moments) {
   const std::string key = KeyOf(slots.Natal(), horizon);
   std::promise<Value> promise;
   std::shared_future<Value> future;
@@ -33,10 +34,7 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
   {
     std::lock_guard<std::mutex> g(lock_);
     ++lookups_;
-    if (!SameDay(day_, today)) {
-      entries_.clear();  // a new day: yesterday's horizons are never asked for again
-      day_ = today;
-    }
+    StartDay(today);
     auto it = entries_.find(key);
     if (it == entries_.end()) {
       if (entries_.size() >= max_entries_) {
@@ -55,7 +53,8 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
   if (mine) {
     try {
       auto value = std::make_shared<TTransitSnapshots>();
-      value->Snapshots = TransitSnapshots(slots, horizon);
+      const auto own = moments ? nullptr : MomentsOf(slots.Natal(), horizon, today);
+      value->Snapshots = TransitSnapshots(slots, horizon, moments ? moments : own.get());
       value->LastChart = slots.Transit();
       promise.set_value(std::move(value));
       std::lock_guard<std::mutex> g(lock_);
@@ -71,6 +70,51 @@ std::shared_ptr<const TTransitSnapshots> TTransitTable::Get(TChartSlots& slots,
   Value value = future.get();  // waits while the first run computes; rethrows its failure
   slots.Transit() = value->LastChart;
   return value;
+}
+
+void TTransitTable::StartDay(const TDate& today) {
+  if (SameDay(day_, today)) return;
+  entries_.clear();  // a new day: yesterday's horizons are never asked for again
+  backgrounds_.clear();
+  moments_.clear();
+  day_ = today;
+}
+
+std::shared_ptr<const std::vector<TChartRecord>> TTransitTable::MomentsOf(const TChartRecord& natal,
+                                                                          const TForecastHorizon& horizon,
+                                                                          const TDate& today) {
+  std::string key;
+  key.append(reinterpret_cast<const char*>(&horizon.Start), sizeof horizon.Start);
+  key.append(reinterpret_cast<const char*>(&horizon.End), sizeof horizon.End);
+  key.append(reinterpret_cast<const char*>(natal.PointOn), sizeof natal.PointOn);
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    StartDay(today);
+    const auto it = moments_.find(key);
+    if (it != moments_.end()) return it->second;
+  }
+  // Computed outside the lock; two first runs at once may both compute them, the first kept.
+  auto computed = std::make_shared<const std::vector<TChartRecord>>(TransitMoments(horizon, natal.PointOn));
+  std::lock_guard<std::mutex> g(lock_);
+  if (!SameDay(day_, today)) return computed;
+  return moments_.emplace(std::move(key), std::move(computed)).first->second;
+}
+
+std::shared_ptr<const TForecastBackground> TTransitTable::Background(const TForecastHorizon& horizon,
+                                                                     const TDate& today) {
+  const std::pair<double, double> key{horizon.Start, horizon.End};
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    StartDay(today);
+    const auto it = backgrounds_.find(key);
+    if (it != backgrounds_.end()) return it->second;
+  }
+  // Drawn outside the lock; two first runs at once may both draw it, the first kept.
+  auto drawn =
+      std::make_shared<const TForecastBackground>(DrawForecastBackground(horizon.Start, horizon.End));
+  std::lock_guard<std::mutex> g(lock_);
+  if (!SameDay(day_, today)) return drawn;
+  return backgrounds_.emplace(key, std::move(drawn)).first->second;
 }
 
 std::size_t TTransitTable::Size() const {

@@ -1,7 +1,7 @@
-// The transit snapshots of a horizon, computed once and shared: every forecast run of the same
-// day, horizon and place (both models, every visitor of that instrument) reads the same 53
-// snapshots, so the first run that needs them computes them and the others wait for that and
-// read them. The table holds the current day only: a run for another day drops it.
+// The transit snapshots of a horizon (and the pictures' background of a horizon), computed once and shared:
+// every forecast run of the same day, horizon and place (both models, every visitor of that instrument) reads
+// the same 53 snapshots, so the first run that needs them computes them and the others wait for that and read
+// them. The table holds the current day only: a run for another day drops it.
 //
 // The snapshots carry the transit chart's house cusps and mundane positions, which belong to
 // the place (and time zone) of the natal chart; that is why the place is part of the key.
@@ -19,6 +19,7 @@
 #include "base/calendar_date.h"
 #include "events/position_snapshot.h"
 #include "forecast/forecast_run.h"
+#include "plot/forecast_picture.h"
 
 namespace zora {
 
@@ -39,8 +40,16 @@ class TTransitTable {
   // Computed here, with the slots' transit slot, when no run of `today` has done so yet; while
   // another run computes them this waits for it. Slot 4 ends with the last sample's chart either
   // way. Throws what the computation threw (and a later call tries again).
+  // The bodies that do not depend on the place come from `moments` (TransitMoments of the
+  // horizon) when given, else from the table's own, computed once per day, horizon and points
+  // for every place: a place's first run computes only what its place adds.
   std::shared_ptr<const TTransitSnapshots> Get(TChartSlots& slots, const TForecastHorizon& horizon,
-                                               const TDate& today);
+                                               const TDate& today,
+                                               const std::vector<TChartRecord>* moments = nullptr);
+
+  // The pictures' background of a horizon of `today` (its white bitmap and dated axis), drawn by
+  // the first run that asks and shared by every later one: no run converts the axis's times again.
+  std::shared_ptr<const TForecastBackground> Background(const TForecastHorizon& horizon, const TDate& today);
 
   // Entries of the current day, how many were computed since the table was made, and how many
   // times one was asked for (Get).
@@ -54,6 +63,12 @@ class TTransitTable {
   mutable std::mutex lock_;
   TDate day_{};
   std::map<std::string, std::shared_future<Value>> entries_;
+  std::map<std::pair<double, double>, std::shared_ptr<const TForecastBackground>> backgrounds_;
+  std::map<std::string, std::shared_ptr<const std::vector<TChartRecord>>> moments_;
+  std::shared_ptr<const std::vector<TChartRecord>> MomentsOf(const TChartRecord& natal,
+                                                             const TForecastHorizon& horizon,
+                                                             const TDate& today);
+  void StartDay(const TDate& today);  // with the lock held
   std::size_t computed_ = 0;
   std::size_t lookups_ = 0;
 };

@@ -26,4 +26,22 @@ TBitmap DrawForecastPicture(const TZoraDoubleList& values, double start, double 
                             int width = kForecastPictureWidth, int height = kForecastPictureHeight,
                             const TTimeAxisSettings& settings = kTimeAxisSettings);
 
+// What every picture of one horizon shares: the white bitmap with the dated axis, and the
+// canvas's state once the axis is drawn. Drawn once, it serves each picture of the horizon, which
+// then draws its curve alone (the axis's labels and its time conversions are not made again).
+struct TForecastBackground {
+  TBitmap Bitmap;
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+  int PixelsPerInch = 96;
+  int PenX = 0, PenY = 0;
+};
+TForecastBackground DrawForecastBackground(double start, double end, int width = kForecastPictureWidth,
+                                           int height = kForecastPictureHeight,
+                                           const TTimeAxisSettings& settings = kTimeAxisSettings);
+// The picture of the values on a copy of the background: the same bitmap as DrawForecastPicture
+// with the background's horizon, size and settings.
+TBitmap DrawForecastPicture(const TZoraDoubleList& values, const TForecastBackground& background);
+
 }  // namespace zora

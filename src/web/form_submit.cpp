@@ -27,12 +27,26 @@ bool ParseIndex(const std::string& text, std::size_t count, int& index) {
 }  // namespace
 
 TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& fields) {
+  // A form made from another list (or view) than the page's: whatever it names means something
+  // else now, or is not there any more.
+  for (const TFormField& f : fields)
+    if (f.Name == kListVersionField && f.Value != std::to_string(page.ListVersion())) {
+      TFormResult stale;
+      stale.Stale = true;
+      return stale;
+    }
   std::map<TIWControl*, std::vector<const std::string*>> values;
   const std::string* event_name = nullptr;
+  const std::string* list_version = nullptr;
   for (const TFormField& f : fields) {
     if (f.Name == kEventField) {
       if (event_name) return {};
       event_name = &f.Value;
+      continue;
+    }
+    if (f.Name == kListVersionField) {
+      if (list_version) return {};  // twice
+      list_version = &f.Value;
       continue;
     }
     TIWControl* c = page.FindControl(f.Name);

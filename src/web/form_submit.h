@@ -18,16 +18,19 @@ struct TFormField {
 struct TFormResult {
   bool Accepted = false;        // false: the page was left unchanged
   std::function<void()> Event;  // the handler to run, empty for none
-  std::string EventControl;     // the control whose event it is ("IWButton2")
+  // The form was made from a list (or view) the page no longer shows: nothing was applied.
+  bool Stale = false;
+  std::string EventControl;  // the control whose event it is ("IWButton2")
 };
 
 // Checks every field against what the page offers now: only visible
 // controls, each edit or list at most once, list indices within the items
 // shown (the empty value only where the no-selection entry is shown), check
 // boxes "on"/"off", at most one event naming a visible button or a drop-down
-// with a change event. When every field passes, the values are written into
-// the controls (texts converted to Windows-1252) and the event is returned;
-// otherwise nothing changes. An edit marked Utf8Text keeps the text as sent.
+// with a change event, at most one list version. A form whose list version is not the page's
+// (another window of the session changed the list) is refused as stale. When every field passes, the values
+// are written into the controls (texts converted to Windows-1252) and the event is returned; otherwise
+// nothing changes. An edit marked Utf8Text keeps the text as sent.
 TFormResult ApplyFormSubmission(TformMain& page, const std::vector<TFormField>& fields);
 
 }  // namespace zora

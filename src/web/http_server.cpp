@@ -14,6 +14,7 @@
 #include "base/json_text.h"
 #include "base/metrics.h"
 #include "forecast/transit_table.h"
+#include "web/email_list.h"
 #include "web/http_transport.h"
 #include "web/json_api.h"
 #include "web/picture_keeper.h"
@@ -132,16 +133,32 @@ struct TWebServer::Impl {
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
                                                 Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
-                                c.SessionIdPrefix}),
+                 SessionPolicy(c, logins)),
         api(c.Api, settings, pool, kPageSecurityHeaders),
-        pages(ctl, settings, sessions, pool, &metrics),
+        pages(ctl, settings, sessions, pool, password_checks,
+              static_cast<std::size_t>(std::max(0, c.PasswordCheckQueue)), &metrics),
         routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL,
                                          c.InducedErrorRoute})),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
+        password_checks(static_cast<std::size_t>(std::max(1, c.PasswordCheckThreads))) {
     Figures();
+  }
+
+  // The password checks end first (what they still hand to the workers is run), so that no
+  // worker asks them for a check after they have gone: a login then gets the back-off's answer.
+  ~Impl() { password_checks.Stop(); }
+
+  static TSessionPolicy SessionPolicy(const TServerConfig& c, std::shared_ptr<TLoginThrottle> logins) {
+    TSessionPolicy p;
+    p.AnonymousTimeout =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds));
+    p.NewSessionsPerMinute = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute));
+    p.NewSessionsPerMinutePerPrefix = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinutePerPrefix));
+    p.Ipv4PrefixLength = c.Http.Ipv4PrefixLength;  // the prefixes of the connections' limits
+    p.Ipv6PrefixLength = c.Http.Ipv6PrefixLength;
+    p.Logins = std::move(logins);
+    p.IdPrefix = c.SessionIdPrefix;
+    return p;
   }
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
@@ -156,14 +173,15 @@ struct TWebServer::Impl {
     return l;
   }
 
-  // The page settings as the server's pages see them: its keeper, its transit table, and its
-  // pictures named after the instance.
+  // The page settings as the server's pages see them: its keeper, its transit table, its e-mail
+  // list, and its pictures named after the instance.
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
                                                          std::shared_ptr<TPictureKeeper> keeper,
                                                          const std::string& instance) {
     page.Pictures = std::move(keeper);
     page.PictureNaming.Instance = instance;
     page.Transits = std::make_shared<TTransitTable>();
+    page.EmailList = std::make_shared<TEmailList>(page.EmailListFile);
     page.LiveAccessPasswordHash = std::make_shared<TLiveText>(page.AccessPasswordHash);
     return std::make_shared<const TPageSettings>(std::move(page));
   }
@@ -200,6 +218,7 @@ struct TWebServer::Impl {
   TSessionPages pages;
   TRouteTable routes;
   TWorkerPool pool;
+  TWorkerPool password_checks;  // the logins' password checks, slow by design
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
@@ -220,6 +239,7 @@ TServerHandlers TWebServer::Impl::Handlers() {
   h.NewSession = Observe("new_session", pages.NewSession());
   h.SessionGet = Observe("session_get", pages.SessionGet());
   h.SessionPost = Observe("session_post", pages.SessionPost());
+  h.SessionDetails = Observe("session_details", pages.SessionDetails());
   h.PageScript = Observe("page_script", pages.PageScript());
   // The document states the session length that the sessions keep.
   h.HelpDocument = Observe("help", [this](const THttpRequest&, const THttpReply& reply) {

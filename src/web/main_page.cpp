@@ -1,5 +1,8 @@
 #include "web/main_page.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "base/windows1252.h"
@@ -14,7 +17,9 @@
 namespace zora {
 namespace {
 
-constexpr unsigned kRed = 0xFF0000;
+// The help link's red: the nearest darker red than pure red (contrast 3.99:1 on white) that
+// reaches 4.5:1 for its size.
+constexpr unsigned kRed = 0xEE0000;
 
 void SetVisible(std::initializer_list<TIWControl*> controls, bool visible) {
   for (TIWControl* c : controls) c->Visible = visible;
@@ -35,10 +40,12 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   // Login form: visible at creation.
   IWLabel1.SetBounds(64, 77, 114, 16);
   IWLabel1.Caption = "e-Mail address";
+  IWLabel1.ForControl = "IWEdit2";
   IWEdit2.SetBounds(208, 72, 233, 25);
   IWEdit2.Utf8Text = true;  // e-mail addresses are kept as typed, in any script
   IWLabel3.SetBounds(95, 117, 74, 16);
   IWLabel3.Caption = "Password";
+  IWLabel3.ForControl = "IWEdit3";
   IWEdit3.SetBounds(207, 112, 233, 25);
   IWEdit3.PasswordPrompt = true;
   IWButton10.SetBounds(16, 152, 449, 41);
@@ -48,12 +55,14 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   // Search form: hidden until the visitor has logged in.
   IWLabel4.SetBounds(44, 7, 159, 16);
   IWLabel4.Caption = "Financial instruments";
+  IWLabel4.ForControl = "IWComboBox1";
   IWComboBox1.SetBounds(211, 5, 158, 21);
   IWComboBox1.Items = {"Main indicators", "Stock Index"};
   IWComboBox1.ItemIndex = 0;
   IWComboBox1.OnChange = [this] { IWComboBox1Change(); };
   IWLabel2.SetBounds(45, 32, 167, 16);
   IWLabel2.Caption = "Fragment of the Name";
+  IWLabel2.ForControl = "IWEdit1";
   IWEdit1.SetBounds(210, 32, 157, 21);
   IWCheckBox3.SetBounds(393, 32, 131, 21);
   IWCheckBox3.Caption = "case sensitive";
@@ -63,6 +72,7 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   IWButton17.OnClick = [this] { IWButton17Click(); };
   IWListbox1.SetBounds(6, 65, 481, 168);
   IWListbox1.Font.bold = false;
+  IWListbox1.LabelText = "Matching instruments";
   IWCheckBox1.SetBounds(13, 257, 127, 21);
   IWCheckBox1.Caption = "Short term swing";
   IWCheckBox1.Checked = true;
@@ -75,6 +85,7 @@ TformMain::TformMain(std::shared_ptr<const TPageSettings> settings) : settings_(
   IWComboBox2.Items = {"forecast horizon: one week", "forecast horizon: two weeks"};
   IWComboBox2.ItemIndex = 1;
   IWComboBox2.Font.bold = false;
+  IWComboBox2.LabelText = "Forecast horizon";
   IWButton2.SetBounds(14, 286, 427, 41);
   IWButton2.Caption = "Calculate (click here and wait 10-20 sec)";
   IWButton2.OnClick = [this] { IWButton2Click(); };
@@ -133,33 +144,72 @@ void TformMain::IWAppFormDestroy() {
 }
 
 void TformMain::IWButton10Click() {
-  const std::string email = Utf8Prefix(IWEdit2.Text, 255);
-  const std::string password = NormaliseAccessPassword(IWEdit3.Text);
+  std::optional<TPendingLogin> login = BeginLogin();
+  if (!login) return;
+  if (DeferPasswordCheck) {
+    pending_login_ = std::move(login);
+    return;
+  }
+  const bool match = VerifyAccessPassword(login->Password, settings_->CurrentAccessPasswordHash());
+  FinishLogin(*login, match ? TPasswordVerdict::Match : TPasswordVerdict::NoMatch);
+}
+
+namespace {
+
+std::string BackOffMessage(TLoginThrottle::Clock::duration wait) {
+  const auto seconds = std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(wait).count());
+  return "Too many failed logins; please wait " + std::to_string(seconds) + " seconds and try again.";
+}
+
+}  // namespace
+
+std::optional<TPendingLogin> TformMain::BeginLogin() {
+  TPendingLogin login;
+  login.Email = Utf8Prefix(IWEdit2.Text, 255);
+  login.Password = NormaliseAccessPassword(IWEdit3.Text);
   IWEdit3.Text.clear();  // the typed password is not kept
   // An address with control characters would break the one-address-a-line list.
-  const bool email_ok = IsValidUtf8(email) && !HasControlCharacters(email) && IsEmailAddress(email);
-  const std::string email_key = email_ok ? CaseFoldUtf8(email) : std::string();
+  const bool email_ok = IsValidUtf8(login.Email) && !HasControlCharacters(login.Email) &&
+                        IsEmailAddress(login.Email);
+  if (email_ok) login.EmailKey = CaseFoldUtf8(login.Email);
   if (LoginThrottle) {
-    const auto wait = LoginThrottle->Attempt(ClientAddress, email_key);
+    // The check takes its place in the back-off before it runs, so checks at once get the
+    // answers they would get one after the other.
+    const auto wait = LoginThrottle->Reserve(ClientAddress, login.EmailKey);
     if (wait > TLoginThrottle::Clock::duration::zero()) {
-      const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-      ShowMessage("Too many failed logins; please wait " + std::to_string(seconds) +
-                  " seconds and try again.");
-      return;
+      ShowMessage(BackOffMessage(wait));
+      return std::nullopt;
     }
+    login.Reserved = true;
   }
-  if (!email_ok || !VerifyAccessPassword(password, settings_->CurrentAccessPasswordHash())) {
+  if (!email_ok) {
+    FinishLogin(login, TPasswordVerdict::NoMatch);
+    return std::nullopt;
+  }
+  return login;
+}
+
+void TformMain::FinishLogin(const TPendingLogin& login, TPasswordVerdict verdict) {
+  const bool email_ok = !login.EmailKey.empty();
+  if (verdict == TPasswordVerdict::NotChecked) {
+    // Too many checks waiting already: answered as the back-off answers.
+    if (LoginThrottle && login.Reserved) LoginThrottle->Cancelled(ClientAddress, login.EmailKey);
+    ShowMessage(BackOffMessage(LoginThrottle ? LoginThrottle->Base() : std::chrono::seconds(1)));
+    return;
+  }
+  if (verdict == TPasswordVerdict::NoMatch) {
     if (LoginThrottle) {
-      const int failures = LoginThrottle->Failed(ClientAddress, email_key);
+      const int failures = LoginThrottle->Failed(ClientAddress, login.EmailKey);
       LogServerEvent("failed login from " + ClientAddress + " for \"" +
-                     (email_ok ? email : std::string("(not an address)")) + "\" (" +
+                     (email_ok ? login.Email : std::string("(not an address)")) + "\" (" +
                      std::to_string(failures) + " from this address)");
     }
     ShowMessage("Incorrect e-mail address or password!");
     return;
   }
-  if (LoginThrottle) LoginThrottle->Succeeded(ClientAddress, email_key);
-  RecordEmailAddress(settings_->EmailListFile, email);
+  if (LoginThrottle) LoginThrottle->Succeeded(ClientAddress, login.EmailKey);
+  if (settings_->EmailList) settings_->EmailList->Record(login.Email);
+  else RecordEmailAddress(settings_->EmailListFile, login.Email);
   SetLoggedInView();
   if (list_deferred_) {
     list_deferred_ = false;
@@ -173,13 +223,16 @@ void TformMain::SetLoggedInView() {
              true);
   SetVisible({&IWLabel1, &IWEdit2, &IWLabel3, &IWEdit3, &IWButton10}, false);
   logged_in_ = true;
+  ++list_version_;
 }
 
 void TformMain::IWButton1Click() { Search(true); }
 
 void TformMain::Search(bool alert_when_empty) {
   list_deferred_ = false;
+  ++list_version_;
   MatchList.clear();
+  match_scrambled_.clear();
   IWListbox1.Items.clear();
   IWListbox1.ItemIndex = -1;
 
@@ -199,7 +252,10 @@ void TformMain::Search(bool alert_when_empty) {
     bool match = fragment.empty() ||
                  (case_sensitive ? name.find(fragment) != std::string::npos
                                  : UpperCase1252(name).find(fragment_upper) != std::string::npos);
-    if (match) MatchList.push_back(record);
+    if (match) {
+      MatchList.push_back(record);
+      match_scrambled_.push_back(loader.LastWasScrambled());
+    }
   }
 
   for (const auto& record : MatchList) IWListbox1.Items.push_back(DisplayNameOf(record));
@@ -211,6 +267,8 @@ void TformMain::IWButton17Click() {
   if (!logged_in_) return;  // only reachable from the logged-in view
   IWImageFile1.Visible = false;
   IWImageFile2.Visible = false;
+  Forecasts[0] = TPageForecast{};  // nothing left to explain
+  Forecasts[1] = TPageForecast{};
   ReleasePictures();
   IWButton1Click();
 }
@@ -245,19 +303,45 @@ void TformMain::IWButton2Click() {
   IWImageFile1.Visible = false;
   IWImageFile2.Visible = false;
   ReleasePictures();  // the pictures shown so far are replaced
-  ComputeNatalChart(Slots, MatchList[static_cast<std::size_t>(IWListbox1.ItemIndex)]);
+  const auto picked = static_cast<std::size_t>(IWListbox1.ItemIndex);
+  ComputeNatalChart(Slots, MatchList[picked]);
+  if (!IWCheckBox1.Checked && !IWCheckBox2.Checked) {
+    ShowMessage(kTickMessage);
+    return;
+  }
+  // What the details views need of the forecasts about to be drawn.
+  const TDate today = settings_->TodayOrLocal();
+  auto keep = [&](int n, const TIWCheckBox& option, const char* model_name, const char* model_file) {
+    TPageForecast& f = Forecasts[n - 1];
+    f = TPageForecast{};
+    f.Caption = option.Caption;
+    f.ModelName = model_name;
+    f.ModelFile = settings_->BaseDirectory + model_file;
+    f.Record = MatchList[picked];
+    f.Scrambled = picked < match_scrambled_.size() && match_scrambled_[picked];
+    f.HorizonItem = IWComboBox2.ItemIndex;
+    f.Today = today;
+    (n == 1 ? IWImageFile1 : IWImageFile2).AlternateText = ForecastDescription(f);
+  };
+  Forecasts[0] = TPageForecast{};
+  Forecasts[1] = TPageForecast{};
+  bool not_saved = false;
 
   // An error in either run reaches the visitor as an alert with both pictures hidden, also when
   // the short-term picture was already made. A picture that could not be written is shown
   // missing: the control gets no address, never the name of a file this page did not write.
-  auto picture_url = [this](const std::string& name) {
-    if (name.empty()) return std::string();
+  auto picture_url = [this, &not_saved](const std::string& name) {
+    if (name.empty()) {
+      not_saved = true;
+      return std::string();
+    }
     pictures_.push_back(name);
     return settings_->PublicTempURL + name;
   };
   try {
     if (IWCheckBox1.Checked) {
       const std::string name = ForecastRun(settings_->BaseDirectory + kShortTermModel, *this);
+      keep(1, IWCheckBox1, "short", kShortTermModel);
       IWImageFile1.Width = kPictureWidth;
       IWImageFile1.Height = kPictureHeight;
       IWImageFile1.Visible = true;
@@ -265,6 +349,7 @@ void TformMain::IWButton2Click() {
     }
     if (IWCheckBox2.Checked) {
       const std::string name = ForecastRun(settings_->BaseDirectory + kLongTermModel, *this);
+      keep(2, IWCheckBox2, "long", kLongTermModel);
       IWImageFile2.Top = IWImageFile1.Top + IWImageFile1.Height + 10;
       IWImageFile2.Width = kPictureWidth;
       IWImageFile2.Height = kPictureHeight;
@@ -274,8 +359,16 @@ void TformMain::IWButton2Click() {
   } catch (...) {
     IWImageFile1.Visible = false;
     IWImageFile2.Visible = false;
+    Forecasts[0] = TPageForecast{};
+    Forecasts[1] = TPageForecast{};
     throw;
   }
+  if (not_saved) ShowMessage(kPictureNotSavedMessage);
+}
+
+bool TformMain::HasForecast(int n) const {
+  if (n < 1 || n > 2) return false;
+  return (n == 1 ? IWImageFile1 : IWImageFile2).Visible && !Forecasts[n - 1].Empty();
 }
 
 std::string ForecastRun(const std::string& model_file, TformMain& page) {

@@ -44,6 +44,7 @@ struct TIWControl {
 struct TIWLabel : TIWControl {
   explicit TIWLabel(std::string name) : TIWControl(TControlKind::Label, std::move(name)) {}
   std::string Caption;
+  std::string ForControl;  // the control this label names (rendered as <label for>); empty: none
 };
 
 struct TIWEdit : TIWControl {
@@ -60,6 +61,7 @@ struct TIWListControl : TIWControl {
   int ItemIndex = -1;
   bool RequireSelection = true;
   std::string NoSelectionText = "-- No Selection --";
+  std::string LabelText;  // a label read by screen readers only, for a list the page shows uncaptioned
   std::function<void()> OnChange;  // fires on a change; the drop-down then submits at once
 
   bool HasSelection() const { return ItemIndex >= 0 && ItemIndex < static_cast<int>(Items.size()); }
@@ -100,6 +102,7 @@ struct TIWImageFile : TIWControl {
   explicit TIWImageFile(std::string name) : TIWControl(TControlKind::ImageFile, std::move(name)) {}
   std::string URL;
   bool BorderOn = false;
+  std::string AlternateText;  // what the picture shows, for those who cannot see it (Windows-1252)
 };
 
 }  // namespace zora

@@ -1,5 +1,7 @@
 #include "web/route_table.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace zora {
@@ -21,6 +23,19 @@ bool TPathPattern::Matches(const std::string& path) const {
       return path == Path || (path.size() > Path.size() && path.compare(0, Path.size(), Path) == 0 &&
                               path[Path.size()] == '/');
     case TKind::Anything: return true;
+    case TKind::Template: {
+      std::size_t p = 0, q = 0;
+      while (true) {
+        const std::size_t p_end = std::min(path.find('/', p), path.size());
+        const std::size_t q_end = std::min(Path.find('/', q), Path.size());
+        const std::string_view segment(path.data() + p, p_end - p);
+        const std::string_view want(Path.data() + q, q_end - q);
+        if (want == "*" ? segment.empty() : segment != want) return false;
+        if (p_end == path.size() || q_end == Path.size()) return p_end == path.size() && q_end == Path.size();
+        p = p_end + 1;
+        q = q_end + 1;
+      }
+    }
   }
   return false;
 }
@@ -28,6 +43,7 @@ bool TPathPattern::Matches(const std::string& path) const {
 TPathPattern ExactPath(std::string path) { return {TPathPattern::TKind::Exact, std::move(path)}; }
 TPathPattern PathPrefix(std::string prefix) { return {TPathPattern::TKind::Prefix, std::move(prefix)}; }
 TPathPattern PathSubtree(std::string path) { return {TPathPattern::TKind::Subtree, std::move(path)}; }
+TPathPattern PathTemplate(std::string pattern) { return {TPathPattern::TKind::Template, std::move(pattern)}; }
 TPathPattern AnyPath() { return {TPathPattern::TKind::Anything, {}}; }
 TPathPattern NoPath() { return {TPathPattern::TKind::Nothing, {}}; }
 

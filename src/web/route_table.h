@@ -30,6 +30,7 @@ struct TPathPattern {
     Prefix,    // every path that begins with it, the path itself included
     Subtree,   // the path itself and every path below it ("/api", "/api/...")
     Anything,  // every path
+    Template,  // the same segments, "*" standing for any one non-empty segment ("/EXEC/*/details/*")
   };
   TKind Kind = TKind::Nothing;
   std::string Path;
@@ -41,6 +42,7 @@ TPathPattern ExactPath(std::string path);
 TPathPattern PathPrefix(std::string prefix);
 TPathPattern PathSubtree(std::string path);
 TPathPattern AnyPath();
+TPathPattern PathTemplate(std::string pattern);
 TPathPattern NoPath();
 
 struct TRoute {

@@ -17,6 +17,7 @@
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "web/api_key.h"
+#include "web/password_hash.h"
 
 namespace zora {
 namespace fs = std::filesystem;
@@ -232,6 +233,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
                                               c.AnonymousSessionTimeoutSeconds);
   c.NewSessionsPerMinute =
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
+  c.NewSessionsPerMinutePerPrefix = static_cast<int>(ini.Integer(
+      "server", "new_sessions_per_minute_per_prefix", 0, 1000000, c.NewSessionsPerMinutePerPrefix));
+  c.PasswordCheckThreads = static_cast<int>(
+      ini.Integer("server", "password_check_threads", 1, kConcurrentPasswordChecks, c.PasswordCheckThreads));
+  c.PasswordCheckQueue =
+      static_cast<int>(ini.Integer("server", "password_check_queue", 0, 100000, c.PasswordCheckQueue));
   c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
   c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
   if (auto prefix = ini.Text("server", "session_id_prefix")) {

@@ -40,6 +40,8 @@ TRouteTable ServerRoutes(const TServerHandlers& h, const TRoutePaths& paths) {
            {Get, ExactPath(kHealthPath), h.Health},
            {Get, ExactPath(kMetricsPath), h.Metrics},
            {Get, paths.InducedError ? ExactPath(kInducedErrorPath) : NoPath(), h.InducedError},
+           // A forecast's details view and its values: /EXEC/<id>/details/<1|2>[.csv|.json].
+           {Get, PathTemplate(paths.SessionPrefix + "*/details/*"), h.SessionDetails},
            {Get, PathPrefix(paths.SessionPrefix), h.SessionGet},
            {Post, PathPrefix(paths.SessionPrefix), h.SessionPost},
            {Get, ExactPath(kPageScriptPath), h.PageScript},

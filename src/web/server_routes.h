@@ -16,7 +16,7 @@ struct TServerHandlers {
   THttpHandler ApiNotFound, ApiMethodNotAllowed;
   std::function<THttpResponse(int status, const std::string& text)> ApiRefusal;  // what the transport refuses
   // The page (web/session_pages.h).
-  THttpHandler NewSession, SessionGet, SessionPost, PageScript;
+  THttpHandler NewSession, SessionGet, SessionPost, SessionDetails, PageScript;
   // Files (web/served_files.h).
   THttpHandler HelpDocument, TempFile;
   // For the operator: whether the server can serve (no session, no log line), and its figures

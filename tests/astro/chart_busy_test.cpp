@@ -17,7 +17,7 @@ TEST(ChartBusyTest, AWaitIsCountedAndTheStateFreedAfterwards) {
   EXPECT_EQ(CurrentChartBusyWaits().Waits, before.Waits);
 
   std::atomic<bool> got{false};
-  std::unique_lock<std::mutex> held(ChartBusyLock());
+  std::unique_lock<std::shared_mutex> held(ChartBusyLock());
   std::thread waiter([&] {
     const auto busy = TakeChartBusy();
     got = true;

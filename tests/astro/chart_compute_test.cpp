@@ -43,6 +43,39 @@ void compute(TChartRecord& c, const ChartSettings& s = kChartSettings, int mode 
   ComputeChart(c, mode, 0.0, series_only(&s));
 }
 
+// The bodies of a moment computed once and copied into charts of that moment at other places
+// give every field exactly as the whole computation, the topocentric setting included; a moment
+// of another time or of other points is not taken.
+TEST(ComputeChart, MomentBodiesSharedAcrossPlaces) {
+  ChartSettings topocentric = kChartSettings;
+  topocentric.Topocentric = true;
+  const double t = 0.2694;  // 2026-12
+  for (const ChartSettings* s : {&kChartSettings, static_cast<const ChartSettings*>(&topocentric)}) {
+    TChartRecord points = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30, 32, 35, 37, 38, 39});
+    TChartRecord moment = points;
+    ComputeMomentBodies(moment, t, series_only(s));
+    TChartRecord elsewhere = moment;
+    ComputeMomentBodies(elsewhere, t + 0.001, series_only(s));
+    for (const auto& [lat, lon] :
+         {std::pair{52.31, 13.24}, std::pair{-33.52, 151.12}, std::pair{69.4, -18.5}}) {
+      TChartRecord whole = points;
+      whole.Birth.Latitude = lat;
+      whole.Birth.Longitude = lon;
+      whole.ChartTime = t;
+      TChartRecord shared = whole, other_moment = whole;
+      ComputeChart(whole, 1, t, series_only(s));
+      ChartContext with_moment = series_only(s);
+      with_moment.moment = &moment;
+      ComputeChart(shared, 1, t, with_moment);
+      EXPECT_EQ(std::memcmp(&whole, &shared, sizeof whole), 0)
+          << lat << " " << lon << " topocentric " << s->Topocentric;
+      with_moment.moment = &elsewhere;
+      ComputeChart(other_moment, 1, t, with_moment);
+      EXPECT_EQ(std::memcmp(&whole, &other_moment, sizeof whole), 0) << "a moment of another time was taken";
+    }
+  }
+}
+
 TEST(ComputeChart, NodeImpliesThePlanetsAndTheSettingsAreRestored) {
   TChartRecord c = berlin({30});
   compute(c);
@@ -237,7 +270,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   TChartRecord expected = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
   compute(expected);
   {
-    std::unique_lock<std::mutex> held(ChartBusyLock());
+    std::unique_lock<std::shared_mutex> held(ChartBusyLock());
     TChartRecord c = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 18, 27, 30});
     auto done = std::async(std::launch::async, [&] { compute(c); });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(20)), std::future_status::ready)
@@ -252,7 +285,7 @@ TEST(ComputeChart, ConcurrentComputationsHoldTheLockOnlyForTheLibrary) {
   TChartRecord alone = berlin({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 27, 30});
   ComputeChart(alone, 0, 0.0, with_library);
   {
-    std::unique_lock<std::mutex> held(ChartBusyLock());
+    std::unique_lock<std::shared_mutex> held(ChartBusyLock());
     TChartRecord c = alone;
     auto waiting = std::async(std::launch::async, [&] { ComputeChart(c, 0, 0.0, with_library); });
     EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)

@@ -153,13 +153,12 @@ TEST(CalendarTest, DaysBeforeJulianDayZero) {
 
 TEST(CalendarTest, PackedHoursAndNoValue) {
   const CalendarMoment m = TimeToCalendar(CalendarToTime(2024, 3, 5, 13.5125));
-  EXPECT_NEAR(m.hours_packed, 13.3045, 1e-9);
+  EXPECT_NEAR(m.hours, 13.5125, 1e-9);
   const CalendarMoment none = TimeToCalendar(kNoValue);
   EXPECT_EQ(none.year, 1);
   EXPECT_EQ(none.month, 1);
   EXPECT_EQ(none.day, 1);
   EXPECT_EQ(none.hours, 0.0);
-  EXPECT_EQ(none.hours_packed, 0.0);
   EXPECT_EQ(TimeToCalendar(std::nan("")).year, 1);
 }
 

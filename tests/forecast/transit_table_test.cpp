@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
 #include <thread>
 
 #include "fixtures/catalogue_record.h"
@@ -74,6 +79,37 @@ TEST(TTransitTable, HoldsWhatTheRunWouldComputeAndComputesItOncePerHorizonAndPla
   // The next day drops the table.
   table.Get(first, ForecastHorizon(TDate{2026, 12, 20}, 1), TDate{2026, 12, 20});
   EXPECT_EQ(table.Size(), 1u);
+}
+
+std::string FileBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A run with the table draws its picture on the horizon's shared background: the GIF file holds
+// the same bytes as that of a run without the table, for each horizon, for the run that drew the
+// background and for those that reuse it, of a day and of the next.
+TEST(TTransitTable, PicturesOnTheSharedBackgroundAreTheRunsOwnByteForByte) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() /
+                       ("zora_background_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const std::string folder = dir.string() + "/";
+  const std::string model = std::string(ZORA_SOURCE_DIR) + "/data/" + kShortTermModel;
+  TTransitTable table;
+  for (const TDate day : {kToday, TDate{2026, 12, 20}})
+    for (int horizon : {0, 1, 1})
+      for (const CatalogueBuffer& record : {Record(40.4251, -73.5959, -5.0), Record(-33.52, 151.12, 10.0)}) {
+        TChartSlots alone, shared;
+        ComputeNatalChart(alone, record);
+        ComputeNatalChart(shared, record);
+        const std::string a = ForecastRun(model, alone, horizon, day, folder);
+        const std::string b = ForecastRun(model, shared, horizon, day, folder, &table);
+        ASSERT_FALSE(a.empty());
+        ASSERT_FALSE(b.empty());
+        EXPECT_EQ(FileBytes(dir / a), FileBytes(dir / b)) << "horizon " << horizon << " day " << day.Day;
+      }
+  fs::remove_all(dir);
 }
 
 TEST(TTransitTable, ConcurrentRunsOfOneDayComputeTheSnapshotsOnceAndAgreeByteForByte) {

@@ -94,16 +94,17 @@ url="http://127.0.0.1:$front"
 
 # A visitor through nginx: new session, login, Calculate, both pictures, each named after the
 # session's server and in its Temp. Prints the session path; the pictures go to $tmp/shown.
+# The posts are answered with 303 to the page, which curl -L fetches (as a browser does).
 visit() {  # number
   local location page pics
   location=$(curl -s -o /dev/null -w '%{redirect_url}' "$url/")
   [[ $location =~ /EXEC/([0-9a-f]{32})$ ]] || fail "GET / gave no session: '$location'"
   local path=/EXEC/${BASH_REMATCH[1]}
   curl -s -f -o /dev/null "$url$path" || fail "the first page of $path"
-  page=$(curl -s -f --data "IWEdit2=visitor$1%40example.com&IWEdit3=scale+out&IWEvent=IWButton10" "$url$path") \
+  page=$(curl -s -f -L --data "IWEdit2=visitor$1%40example.com&IWEdit3=scale+out&IWEvent=IWButton10" "$url$path") \
     || fail "login on $path"
   [[ $page == *"<option value=\"0\">"* ]] || fail "login on $path did not show the catalogue"
-  page=$(curl -s -f --data "IWListbox1=$(($1 % 5))&IWCheckBox1=on&IWCheckBox2=on&IWComboBox2=1&IWEvent=IWButton2" \
+  page=$(curl -s -f -L --data "IWListbox1=$(($1 % 5))&IWCheckBox1=on&IWCheckBox2=on&IWComboBox2=1&IWEvent=IWButton2" \
     "$url$path") || fail "Calculate on $path"
   pics=$(grep -o 'src="/Temp/[^"]*"' <<<"$page" | sed 's/src="//; s/"$//')
   [[ $(wc -l <<<"$pics") == 2 ]] || fail "Calculate on $path showed no two pictures"

@@ -34,6 +34,37 @@ TEST_F(FormFixture, TextArrivesAsUtf8AndIsKeptInTheCodePage) {
   EXPECT_EQ(page->IWEdit1.Text, "Z\xFCrich \x80 ?");
 }
 
+// A form carries the version of the list it was made from: another version (another window
+// searched meanwhile) is stale and changes nothing, also where its fields would not fit the page
+// any more; the page's own version is applied; the field twice is refused.
+TEST_F(FormFixture, AFormFromAnotherListVersionIsStaleAndChangesNothing) {
+  const std::string before = std::to_string(page->ListVersion());
+  LogIn(*page);
+  const std::string now = std::to_string(page->ListVersion());
+  ASSERT_NE(before, now) << "the login shows another view";
+  TFormResult stale = ApplyFormSubmission(
+      *page, {{"IWListVersion", before}, {"IWEdit2", "someone@example.com"}, {"IWEvent", "IWButton10"}});
+  EXPECT_TRUE(stale.Stale);
+  EXPECT_FALSE(stale.Accepted);
+  EXPECT_FALSE(stale.Event);
+  stale = ApplyFormSubmission(*page, {{"IWListVersion", before}, {"IWEdit1", "abc"}, {"IWListbox1", "0"}});
+  EXPECT_TRUE(stale.Stale);
+  EXPECT_EQ(page->IWEdit1.Text, "");
+  EXPECT_EQ(page->IWListbox1.ItemIndex, -1);
+
+  TFormResult current = ApplyFormSubmission(
+      *page, {{"IWListVersion", now}, {"IWEdit1", "abc"}, {"IWListbox1", "0"}, {"IWEvent", "IWButton17"}});
+  EXPECT_TRUE(current.Accepted);
+  EXPECT_FALSE(current.Stale);
+  EXPECT_EQ(current.EventControl, "IWButton17");
+  EXPECT_EQ(page->IWEdit1.Text, "abc");
+  current.Event();
+  EXPECT_NE(std::to_string(page->ListVersion()), now) << "a search replaces the list";
+
+  const std::string v = std::to_string(page->ListVersion());
+  EXPECT_FALSE(ApplyFormSubmission(*page, {{"IWListVersion", v}, {"IWListVersion", v}}).Accepted);
+}
+
 // Anything the page does not offer leaves it unchanged and runs nothing.
 TEST_F(FormFixture, FieldsTheLoggedOutPageDoesNotOfferAreRefused) {
   const Fields forged[] = {

@@ -175,7 +175,14 @@ class TestClient {
                  const std::vector<std::pair<std::string, std::string>>& headers = {}) {
     return Send("GET", path, "", "", headers);
   }
+  // Like a browser: a 303 answer to the post is followed by a GET of its Location, whose answer
+  // is returned. PostOnly returns the post's own answer.
   TestResult Post(const std::string& path, const std::string& body, const std::string& content_type) {
+    TestResult res = PostOnly(path, body, content_type);
+    if (!res || res->status != 303) return res;
+    return Get(res->get_header_value("Location"));
+  }
+  TestResult PostOnly(const std::string& path, const std::string& body, const std::string& content_type) {
     return Send("POST", path, body, content_type, {});
   }
 

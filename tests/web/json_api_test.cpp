@@ -53,7 +53,7 @@ TEST_F(ApiFixture, CallsOfOneKeyBeyondTheLimitAre429) {
   struct Unload {
     ~Unload() { UnloadSwissEphemeris(); }
   } unload;
-  std::unique_lock<std::mutex> hold(ChartBusyLock());
+  std::unique_lock<std::shared_mutex> hold(ChartBusyLock());
   RawConnection first(port), second(port);
   ASSERT_TRUE(first.Connected() && second.Connected());
   ASSERT_TRUE(first.Send(RawGet(kBerlin, key)));

@@ -290,15 +290,22 @@ TEST_F(CalculateFixture, LongTermAloneFirstPutsTheSecondPictureUnderTheInitialHe
   EXPECT_EQ(page->IWImageFile2.Top, 334 + 300 + 10);
 }
 
-TEST_F(CalculateFixture, NoOptionComputesTheNatalChartAndShowsNothing) {
+TEST_F(CalculateFixture, NoOptionComputesTheNatalChartShowsNothingAndSaysSo) {
   auto page = LoggedInPage();
+  page->IWButton2Click();
   page->IWCheckBox1.Checked = false;
   page->IWCheckBox2.Checked = false;
   page->IWButton2Click();
+  EXPECT_EQ(page->TakeMessages(), std::vector<std::string>{"Tick at least one forecast."});
+  EXPECT_FALSE(page->HasForecast(1));
+  EXPECT_FALSE(page->HasForecast(2));
   EXPECT_FALSE(page->IWImageFile1.Visible);
   EXPECT_FALSE(page->IWImageFile2.Visible);
   EXPECT_NE(page->Slots.Natal().ChartTime, 1e10);
-  EXPECT_TRUE(fs::is_empty(dir.path() / "base" / "Temp"));
+  // No picture was written for the second press: Temp holds the first press's pair at most.
+  const auto files = std::distance(fs::directory_iterator(dir.path() / "base" / "Temp"),
+                                   fs::directory_iterator());
+  EXPECT_LE(files, 2);
 }
 
 TEST_F(CalculateFixture, AModelThatCannotBeReadEndsTheRequestWithThePicturesHidden) {
@@ -332,7 +339,8 @@ TEST_F(CalculateFixture, APictureThatCannotBeWrittenIsMissingNeverAnotherVisitor
   // Temp gone: nothing can be written.
   fs::rename(temp, dir.path() / "base" / "Temp.away");
   page->IWButton2Click();
-  EXPECT_TRUE(page->TakeMessages().empty());
+  EXPECT_EQ(page->TakeMessages(), std::vector<std::string>{"The forecast picture could not be saved."})
+      << "one alert for both pictures";
   for (const TIWImageFile* image : {&page->IWImageFile1, &page->IWImageFile2}) {
     EXPECT_TRUE(image->Visible);
     EXPECT_EQ(image->URL, "") << "no file was written, so none may be shown";

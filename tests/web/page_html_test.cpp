@@ -38,7 +38,7 @@ TEST_F(PageFixture, LoggedInPageShowsTheSearchFormEscaped) {
   EXPECT_TRUE(Has(html, "<option value=\"1\" selected>Z\xC3\xBCrich &quot;quoted&quot;</option>"));
   EXPECT_TRUE(Has(html, "value=\"&quot;&gt;&lt;b&gt;\""));
   EXPECT_TRUE(Has(html, "<div class=\"iw-alert\" hidden>No &lt;matches&gt;!</div>"));
-  EXPECT_TRUE(Has(html, "font-size:12pt;font-weight:bold;color:#FF0000\" href=\"/help\" target=\"_blank\""));
+  EXPECT_TRUE(Has(html, "font-size:12pt;font-weight:bold;color:#EE0000\" href=\"/help\" target=\"_blank\""));
   EXPECT_TRUE(Has(html, "data-window=\"toolbar=no,resizable=yes,scrollbars=yes\">Help?\?\?</a>"));
   EXPECT_TRUE(Has(html, "<option value=\"1\" selected>forecast horizon: two weeks</option>"));
   EXPECT_TRUE(Has(html, "name=\"IWComboBox1\" data-change-event=\"1\">"));
@@ -64,6 +64,35 @@ TEST_F(PageFixture, ShownPictureIsDrawnAtItsSizeFromItsUrl) {
   ASSERT_NE(img, std::string::npos);
   // The element itself has no address (the page head's script has one of its own).
   EXPECT_EQ(missing.substr(img, missing.find('>', img) - img).find("src="), std::string::npos);
+}
+
+// For phones, keyboards and screen readers: the viewport, a label for every input, the title
+// saying the state, the focus on the control that acted.
+TEST_F(PageFixture, InputsAreLabelledAndTheTitleSaysTheState) {
+  auto page = NewPage();
+  std::string html = RenderPage(*page, "/EXEC/abc", {});
+  EXPECT_TRUE(Has(html, "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"));
+  EXPECT_TRUE(Has(html, "<title>First Trade \u2014 log in</title>"));
+  EXPECT_TRUE(Has(html, "<label id=\"IWLabel1\" class=\"iw\""));
+  EXPECT_TRUE(Has(html, "for=\"IWEdit2\">e-Mail address</label>"));
+  EXPECT_TRUE(Has(html, "for=\"IWEdit3\">Password</label>"));
+  EXPECT_TRUE(Has(html, "@media (max-width:759px)"));
+  LogIn(*page);
+  page->FocusControl = "IWComboBox1";
+  html = RenderPage(*page, "/EXEC/abc", {});
+  EXPECT_TRUE(Has(html, "<title>First Trade \u2014 choose an instrument</title>"));
+  EXPECT_TRUE(Has(html, "for=\"IWComboBox1\">Financial instruments</label>"));
+  EXPECT_TRUE(Has(html, "for=\"IWEdit1\">Fragment of the Name</label>"));
+  EXPECT_TRUE(Has(html, "<label class=\"iw-sr\" for=\"IWListbox1\">Matching instruments</label>"));
+  EXPECT_TRUE(Has(html, "<label class=\"iw-sr\" for=\"IWComboBox2\">Forecast horizon</label>"));
+  EXPECT_TRUE(Has(html, "name=\"IWComboBox1\" autofocus data-change-event=\"1\">"));
+  EXPECT_EQ(html.find("autofocus"), html.rfind("autofocus")) << "one control has the focus";
+  EXPECT_TRUE(Has(html, "name=\"IWListVersion\" value=\"" + std::to_string(page->ListVersion()) + "\""));
+  // A picture says what it shows.
+  page->IWImageFile1.Visible = true;
+  page->IWImageFile1.AlternateText = "Short term swing forecast for A & B, 12 Dec 2026 \u2013 4 Jan 2027";
+  html = RenderPage(*page, "/EXEC/abc", {});
+  EXPECT_TRUE(Has(html, "alt=\"Short term swing forecast for A &amp; B, 12 Dec 2026 \u2013 4 Jan 2027\""));
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ TEST(TPathPattern, MatchesByItsKind) {
       {AnyPath(), {"/", "/anything", ""}, {}},
       {NoPath(), {}, {"/", "", "/help"}},
       {ExactPath(""), {""}, {"/"}},
+      {PathTemplate("/EXEC/*/details/*"),
+       {"/EXEC/abc/details/1", "/EXEC/x/details/2.csv"},
+       {"/EXEC//details/1", "/EXEC/abc/details/", "/EXEC/abc/details", "/EXEC/abc/details/1/x", "/EXEC/abc",
+        "/EXEC/a/b/details/1", "/EXEC/abc/detail/1"}},
   };
   for (const Case& c : cases) {
     for (const std::string& p : c.taken) EXPECT_TRUE(c.pattern.Matches(p)) << c.pattern.Path << " " << p;

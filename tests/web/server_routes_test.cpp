@@ -23,6 +23,7 @@ TServerHandlers NamedHandlers() {
   h.NewSession = Named("NewSession");
   h.SessionGet = Named("SessionGet");
   h.SessionPost = Named("SessionPost");
+  h.SessionDetails = Named("SessionDetails");
   h.PageScript = Named("PageScript");
   h.HelpDocument = Named("HelpDocument");
   h.TempFile = Named("TempFile");
@@ -61,6 +62,10 @@ TEST(ServerRoutes, EveryUrlAndMethodGoesToItsHandler) {
       {"HEAD", "/EXEC/anything", "SessionGet"},
       {"POST", "/EXEC/0123456789abcdef0123456789abcdef", "SessionPost"},
       {"GET", "/EXEC/", "SessionGet"},  // no identifier: the session handler gives a new session
+      {"GET", "/EXEC/0123456789abcdef0123456789abcdef/details/1", "SessionDetails"},
+      {"HEAD", "/EXEC/x/details/2.csv", "SessionDetails"},
+      {"POST", "/EXEC/x/details/1", "SessionPost"},  // not a session's page: a new session
+      {"GET", "/EXEC/x/details/1/more", "SessionGet"},
       {"GET", "/zora_page.js", "PageScript"},
       {"GET", "/help", "HelpDocument"},
       {"GET", "/Temp/12_19_trade_1_7.gif", "TempFile"},

@@ -1,13 +1,17 @@
-// zora forecast --catalogue FILE (--index N | --all) --model FILE [--today YYYY-MM-DD]
-//               [--horizon 0|1] [--gif OUT] [--swiss PATH] [--ephemeris-mode N]
-//               [--start-folder DIR] [--explain] [--json | --csv]
+// zora forecast --catalogue FILE (--index N | --all) --model FILE [--model FILE ...]
+//               [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT] [--swiss PATH]
+//               [--ephemeris-mode N] [--start-folder DIR] [--threads N] [--explain] [--json | --csv]
 // Prints the sample moments (ISO, universal time) and the model values, one per line; with
 // --explain each sample is followed by the objects that added to it (largest contribution
 // first) and the events behind each; --json and --csv give the same as data. With
 // --gif writes the picture the page would show. --all runs every record of the catalogue, each
-// under a "# N name" line; --gif then names a folder that receives N.gif per record. The
-// charts use the Swiss Ephemeris as the server does by default (Debian's library, found on
-// the system's library path), or the one named, or none.
+// under a "# N name" line, on every core (--threads), the transit positions that do not depend
+// on the place computed once for all records; --gif then names a folder that receives N.gif per
+// record. With several models (not explained), each model's lines follow a "## FILE" line, in the
+// order given, and the pictures are N.K.gif (K the model's place from 0; with --index OUT.gif
+// becomes OUT.K.gif); with one, the output is as it has always been. The charts use the Swiss
+// Ephemeris as the server does by default (Debian's library, found on the system's library
+// path), or the one named, or none.
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -24,6 +28,7 @@
 #include "commands.h"
 #include "forecast/forecast_explain.h"
 #include "forecast/forecast_run.h"
+#include "forecast/screening.h"
 #include "model/fundamentals.h"
 #include "options.h"
 #include "plot/picture_output.h"
@@ -31,24 +36,27 @@
 namespace zora::tool {
 
 const char kForecastUsage[] =
-    "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE\n"
+    "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE [--model FILE ...]\n"
     "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
     "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
-    "                     [--explain] [--json | --csv]\n"
+    "                     [--threads N] [--explain] [--json | --csv]\n"
     "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
+    "  --model     with several, each model's lines follow a '## FILE' line, in order\n"
     "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
     "  --today     the date the horizon is centred on (default: today's local date)\n"
     "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
+    "              (with several models N.K.gif and OUT.K.gif, K the model's place from 0)\n"
     "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
     "              program, else on the system's library path); 'none': the series\n"
     "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
     "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
     "              looked for, as in the server's start folder (default: the current folder)\n"
+    "  --threads N  threads for --all (default 0: one per core)\n"
     "  --explain   after each sample, every object that added to its value (contribution\n"
     "              = weight x object value, largest first) and the events behind it\n"
     "  --json      the samples as JSON (with --explain: each with its objects and events)\n"
     "  --csv       the samples as CSV rows time,value (with --explain: one row per event)\n"
-    "  --json and --csv take one record (--index N)\n";
+    "  --json and --csv take one record (--index N); --explain, --json and --csv one model\n";
 
 namespace {
 
@@ -171,11 +179,90 @@ bool ParseInt(const std::string& text, int& out) {
   }
 }
 
+// The values (and pictures) of one record or every record by every model, screened on every core.
+int Screen(TBDFileLoader& loader, const std::string& catalogue, int count, bool all, int index,
+           const std::vector<std::string>& models, const std::string& gif, int threads,
+           const TForecastHorizon& h) {
+  std::vector<CatalogueBuffer> records;
+  for (int i = 0; i < count; ++i) {
+    CatalogueBuffer record{};
+    if (loader.Read(record) != 0) return fail(catalogue + ": cannot read record " + std::to_string(i));
+    if (all || i == index) records.push_back(record);
+    if (!all && i == index) break;
+  }
+  const bool several = models.size() > 1;
+  // The picture of record `number` and model k.
+  auto picture_file = [&](int number, std::size_t k) {
+    std::filesystem::path out = all ? std::filesystem::path(gif) / (std::to_string(number) + ".gif")
+                                    : std::filesystem::path(gif);
+    if (several)
+      out.replace_filename(out.stem().string() + "." + std::to_string(k) + out.extension().string());
+    return out.string();
+  };
+  if (all && !gif.empty()) std::filesystem::create_directories(gif);
+  // The pictures are written by the workers as each record is done; the first failure is reported.
+  std::vector<std::string> unwritten(records.size());
+  auto write_pictures = [&](std::size_t r, const TScreenedInstrument& result) {
+    if (gif.empty()) return;
+    const int number = all ? static_cast<int>(r) : index;
+    for (std::size_t k = 0; k < result.Curves.size() && unwritten[r].empty(); ++k) {
+      const std::string out = picture_file(number, k);
+      try {
+        if (!SaveAsGif(ForecastPicture(result.Curves[k], h), out)) unwritten[r] = out;
+      } catch (const std::exception&) {
+        unwritten[r] = out;
+      }
+    }
+  };
+  const std::vector<TScreenedInstrument> results = ScreenCatalogue(
+      records, models, h, all ? static_cast<unsigned>(threads) : 1u, write_pictures);
+  // Every curve has the horizon's 50 sample moments: their texts are made once.
+  std::vector<std::string> sample_texts;
+  for (int n = 1; n <= kForecastSamples; ++n) sample_texts.push_back(IsoTime(ForecastSampleTime(h, n)));
+  auto time_text = [&](std::size_t n, double t) {
+    return n < sample_texts.size() && t == ForecastSampleTime(h, static_cast<int>(n) + 1) ? sample_texts[n]
+                                                                                          : IsoTime(t);
+  };
+  std::string text;
+  for (std::size_t r = 0; r < results.size(); ++r) {
+    const int number = all ? static_cast<int>(r) : index;
+    if (!results[r].Error.empty()) {
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+      return fail(results[r].Error);
+    }
+    if (all) text += "# " + std::to_string(number) + " " + DisplayNameOf(records[r]) + "\n";
+    for (std::size_t k = 0; k < results[r].Curves.size(); ++k) {
+      if (several) text += "## " + models[k] + "\n";
+      const TForecastCurve& curve = results[r].Curves[k];
+      for (std::size_t n = 0; n < curve.Times.size(); ++n) {
+        char value[40];
+        std::snprintf(value, sizeof value, " %.9g\n", curve.Values[n]);
+        text += time_text(n, curve.Times[n]);
+        text += value;
+      }
+    }
+    if (!unwritten[r].empty()) {
+      std::fputs(text.c_str(), stdout);
+      std::fflush(stdout);
+      return fail("cannot write " + unwritten[r]);
+    }
+    if (text.size() > (1u << 20)) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      text.clear();
+    }
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int cmd_forecast(const Args& args) {
-  std::string catalogue, model, gif, start_folder = ".";
-  int index = -1, horizon = 1;
+  std::string catalogue, gif, start_folder = ".";
+  std::vector<std::string> models;
+  int index = -1, horizon = 1, threads = 0;
   bool all = false, explain = false;
   Output form = Output::Lines;
   TDate today = LocalToday();
@@ -191,6 +278,7 @@ int cmd_forecast(const Args& args) {
                                               {"--swiss", "PATH"},
                                               {"--ephemeris-mode", "N"},
                                               {"--start-folder", "DIR"},
+                                              {"--threads", "N"},
                                               {"--explain", ""},
                                               {"--json", ""},
                                               {"--csv", ""}});
@@ -207,13 +295,15 @@ int cmd_forecast(const Args& args) {
     } else if (a == "--catalogue") {
       catalogue = v;
     } else if (a == "--model") {
-      model = v;
+      models.push_back(v);
     } else if (a == "--gif") {
       gif = v;
     } else if (a == "--start-folder") {
       start_folder = v;
     } else if (a == "--index") {
       if (!ParseInt(v, index) || index < 0) throw UsageError("--index needs a record number from 0");
+    } else if (a == "--threads") {
+      if (!ParseInt(v, threads) || threads < 0) throw UsageError("--threads needs a number from 0");
     } else if (a == "--horizon") {
       if (!ParseInt(v, horizon) || (horizon != 0 && horizon != 1)) throw UsageError("--horizon is 0 or 1");
     } else if (a == "--today") {
@@ -228,9 +318,11 @@ int cmd_forecast(const Args& args) {
       chart_settings.EphemerisMode = mode;
     }
   }
-  if (catalogue.empty() || model.empty()) throw UsageError("--catalogue and --model are required");
+  if (catalogue.empty() || models.empty()) throw UsageError("--catalogue and --model are required");
   if (all == (index >= 0)) throw UsageError("give --index N or --all");
   if (all && form != Output::Lines) throw UsageError("--json and --csv take one record (--index N)");
+  const bool explained = explain || form != Output::Lines;
+  if (explained && models.size() > 1) throw UsageError("--explain, --json and --csv take one model");
 
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);
@@ -247,6 +339,8 @@ int cmd_forecast(const Args& args) {
 
   const TForecastHorizon h = ForecastHorizon(today, horizon);
   const DataStores stores(start_folder);
+  if (!explained) return Screen(loader, catalogue, count, all, index, models, gif, threads, h);
+  const std::string& model = models.front();
   TChartSlots slots;
   for (int i = 0; i < count; ++i) {
     CatalogueBuffer record{};

@@ -21,13 +21,26 @@ function hashPassword(password) {
 }
 
 // Starts a server; options.sessionTimeoutMinutes shortens the idle timeout,
-// options.today (YYYY-MM-DD) fixes the date the forecast horizon is centred on.
+// options.today (YYYY-MM-DD) fixes the date the forecast horizon is centred on,
+// options.scrambleStockRows ('5') stores those rows of the "Stock Index" catalogue scrambled,
+// options.apiKey gives the server an API key (server.apiKey).
 export async function startServer(options = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'zora-e2e-'));
   const base = path.join(dir, 'base');
   fs.mkdirSync(path.join(base, 'Temp'), { recursive: true });
   for (const name of ['First_Trade.MIL', 'Stock_Index.MIL'])
     fs.copyFileSync(path.join(buildDir, 'data', name), path.join(base, name));
+  if (options.scrambleStockRows) {
+    execFileSync(zoraTool, ['catalogue', 'build', path.join(repoRoot, 'data', 'Stock_Index.csv'),
+      '-o', path.join(base, 'Stock_Index.MIL'), '--scramble-rows', options.scrambleStockRows]);
+  }
+  let apiKey = null;
+  const apiLines = [];
+  if (options.apiKey) {
+    const made = execFileSync(zoraTool, ['api-key', 'new'], { stdio: ['ignore', 'pipe', 'ignore'] }).toString();
+    apiKey = made.match(/^key: (\S+)$/m)[1];
+    apiLines.push('[api]', made.match(/^key_hash = .*$/m)[0]);
+  }
   for (const name of ['ZR_TN05varByAsp_nohs.HYP', 'ZR_TN10varByAsp_nohs.HYP'])
     fs.copyFileSync(path.join(repoRoot, 'data', name), path.join(base, name));
   const config = path.join(dir, 'server.ini');
@@ -43,6 +56,7 @@ export async function startServer(options = {}) {
     'public_temp_url = /Temp/',
     'help_document_url = /help',
     `access_password_hash = ${hashPassword(accessPassword)}`,
+    ...apiLines,
     '',
   ].join('\n'));
 
@@ -65,6 +79,7 @@ export async function startServer(options = {}) {
   return {
     url,
     dir,
+    apiKey,
     emailList: () => {
       const file = path.join(dir, 'e_mails.lst');
       return fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';
@@ -125,6 +140,13 @@ export async function logIn(page, email = 'visitor@example.com', password = `  $
   await page.fill('#IWEdit2', email);
   await page.fill('#IWEdit3', password);
   await clickAndWait(page, '#IWButton10');
+}
+
+// Where the browser tests leave their screenshots.
+export function resultsFolder() {
+  const out = path.join(repoRoot, 'tests', 'e2e', 'test-results');
+  fs.mkdirSync(out, { recursive: true });
+  return out;
 }
 
 export async function listed(page) {

@@ -80,11 +80,11 @@ test('long term alone on the first calculation puts its top at 673', async () =>
   await page.context().close();
 });
 
-test('no option ticked shows no picture', async () => {
+test('no option ticked shows no picture and says so', async () => {
   const page = await loggedInWithPick(1);
   await setTicks(page, false, false);
   await clickAndWait(page, '#IWButton2');
-  assert.deepEqual(page.alerts, []);
+  assert.deepEqual(page.alerts, ['Tick at least one forecast.']);
   assert.equal(await picture(page, 'IWImageFile1'), null);
   assert.equal(await picture(page, 'IWImageFile2'), null);
   await page.context().close();

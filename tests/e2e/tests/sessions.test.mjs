@@ -2,7 +2,9 @@
 // timeout (shortened here to a few seconds).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startServer, launchBrowser, newPage, clickAndWait, logIn, listed } from '../lib/harness.mjs';
+import {
+  startServer, launchBrowser, newPage, clickAndWait, logIn, listed, waitForAlert,
+} from '../lib/harness.mjs';
 
 let server;
 let browser;
@@ -34,7 +36,7 @@ test('two browser contexts get two independent sessions', async () => {
   await b.context().close();
 });
 
-test('an expired session returns to the login form', async () => {
+test('an expired session returns to the login form, which says so', async () => {
   const page = await newPage(await browser.newContext());
   await page.goto(server.url);
   await logIn(page);
@@ -44,6 +46,7 @@ test('an expired session returns to the login form', async () => {
   await page.fill('#IWEdit1', 'Tokyo');
   await clickAndWait(page, '#IWButton17');
   assert.notEqual(page.url(), sessionUrl);
+  await waitForAlert(page, 'Your session has ended; please log in again.');
   assert.equal(await page.locator('#IWButton10').count(), 1);
   assert.equal(await page.locator('#IWListbox1').count(), 0);
   await page.context().close();
