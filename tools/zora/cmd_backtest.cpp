@@ -197,7 +197,9 @@ void PrintJson(const Report& r) {
 bool WriteCurveCsv(const std::string& file, const std::vector<TDate>& days,
                    const std::vector<double>& forecast, const std::vector<double>& prices) {
   const std::vector<double> detrended = DetrendedLogPrice(prices);
-  auto number = [](double v) { return IsMissing(v) || !std::isfinite(v) ? std::string() : ShortestJsonNumber(v); };
+  auto number = [](double v) {
+    return IsMissing(v) || !std::isfinite(v) ? std::string() : ShortestJsonNumber(v);
+  };
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << "date,forecast,price,detrended_log_price\n";
   for (std::size_t k = 0; k < days.size(); ++k)
