@@ -110,6 +110,7 @@ else
 fi
 check "... with the requests by route and status" grep -q '^zora_http_requests_total{route="new_session",status="303"} 1$' metrics.txt
 check "... and the process start time" grep -q '^process_start_time_seconds [0-9]' metrics.txt
+check "... and the password checks waiting" grep -q '^zora_password_checks_queued 0$' metrics.txt
 check "the access log has the new session" grep -q '"method":"GET","path":"/","status":303' "$access"
 check "... and no line for /healthz" bash -c "! grep -q healthz '$access'"
 check "the whole log goes to log_file" grep -q 'zora_first_trade: INFO serving at http://127.0.0.1' "$log"

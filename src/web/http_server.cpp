@@ -303,8 +303,8 @@ void TWebServer::Impl::Figures() {
   refused("zora_http_refused_total", requests_help, "status", "400", &TRefusals::BadRequest);
   refused("zora_http_refused_total", requests_help, "status", "413", &TRefusals::TooLarge);
   refused("zora_http_refused_total", requests_help, "status", "431", &TRefusals::HeaderTooLarge);
-  // The password checks waiting for the password pool go here:
-  //   metrics.Sampled("zora_password_checks_queued", "...", Gauge, {}, [this] { ... });
+  metrics.Sampled("zora_password_checks_queued", "Logins' password checks waiting for the password pool.",
+                  Gauge, {}, [this] { return static_cast<double>(password_checks.Waiting()); });
   metrics.Sampled("zora_transit_table_lookups_total",
                   "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "hit"}},
                   [this] {

@@ -55,6 +55,11 @@ bool TWorkerPool::TryPost(std::function<void()> task, std::size_t max_waiting) {
   return true;
 }
 
+std::size_t TWorkerPool::Waiting() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return tasks_.size();
+}
+
 void TWorkerPool::Work() {
   std::unique_lock<std::mutex> lock(lock_);
   for (;;) {

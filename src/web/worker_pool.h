@@ -37,11 +37,13 @@ class TWorkerPool {
   // is dropped, not run).
   bool TryPost(std::function<void()> task, std::size_t max_waiting);
   std::size_t Size() const { return workers_.size(); }
+  // Tasks queued and not yet taken by a worker.
+  std::size_t Waiting() const;
 
  private:
   void Work();
 
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;

@@ -49,6 +49,7 @@ TEST(WorkerPool, TryPostRefusesTasksBeyondThoseThatMayWaitAtOnce) {
     EXPECT_TRUE(pool.TryPost([&] { ++ran; }, 2));
     EXPECT_TRUE(pool.TryPost([&] { ++ran; }, 2));
     EXPECT_FALSE(pool.TryPost([&] { ++ran; }, 2));
+    EXPECT_EQ(pool.Waiting(), 2u);  // the running task is not counted
     release.set_value();
     pool.Stop();
     EXPECT_FALSE(pool.TryPost([&] { ++ran; }, 2));  // stopped
