@@ -23,19 +23,20 @@ const char kHashPasswordUsage[] =
 
 namespace {
 
-// One line typed on the terminal with the echo off; false at the end of input.
+// One line typed on the terminal with the echo off; false at the end of input. The echo goes off
+// before the prompt shows, so that nothing typed after the prompt is ever echoed or dropped.
 bool ReadHidden(const char* prompt, std::string& line) {
-  std::fputs(prompt, stderr);
-  std::fflush(stderr);
   termios saved{};
   const bool have_terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
   if (have_terminal) {
     termios quiet = saved;
     quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+    tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
   }
+  std::fputs(prompt, stderr);
+  std::fflush(stderr);
   const bool ok = static_cast<bool>(std::getline(std::cin, line));
-  if (have_terminal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (have_terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
   std::fputs("\n", stderr);
   return ok;
 }

@@ -82,7 +82,8 @@ check "hash-password from a pipe" grep -q '^\$argon2id\$' hash.txt
 # On a terminal it asks twice without echo, and refuses two different answers.
 tty_run() {  # tty_run FIRST SECOND: the terminal's transcript of hash-password
   python3 - "$zora" "$1" "$2" <<'PY'
-import os, pty, sys, time
+import os, pty, signal, sys
+signal.alarm(30)  # a prompt that never comes fails the check instead of hanging the suite
 pid, fd = pty.fork()
 if pid == 0:
     os.execv(sys.argv[1], [sys.argv[1], "hash-password"])
