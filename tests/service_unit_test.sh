@@ -114,6 +114,8 @@ check "... and the password checks waiting" grep -q '^zora_password_checks_queue
 check "the access log has the new session" grep -q '"method":"GET","path":"/","status":303' "$access"
 check "... and no line for /healthz" bash -c "! grep -q healthz '$access'"
 check "the whole log goes to log_file" grep -q 'zora_first_trade: INFO serving at http://127.0.0.1' "$log"
+check "... with the ephemeris in use" grep -q 'zora_first_trade: INFO ephemeris: ' "$log"
+check "... and the open-file limits" grep -q 'zora_first_trade: INFO open files: soft limit [0-9]' "$log"
 # (The descriptor limit is the machine's business: a hard limit below LimitNOFILE is warned about.)
 check "the example configuration has no unknown keys and nothing amiss at start" \
   bash -c "! grep WARN '$log' | grep -v 'max_connections .* lowered'"

@@ -226,10 +226,12 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
         const TSavedPicture saved = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),
                                                    kPicturePrefix, kPictureExtension, settings.PictureNaming);
         name = saved.Name;
-        if (!saved.Written)
-          LogServerEvent("picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
-                         " not written in " + settings.TempFolder() + ": " + saved.Error);
-        else if (settings.Pictures) {
+        if (!saved.Written) {
+          LogServerEvent(TLogLevel::Warning,
+                         "picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
+                             " not written in " + settings.TempFolder() + ": " + saved.Error);
+          if (settings.Pictures) settings.Pictures->NotWritten();
+        } else if (settings.Pictures) {
           settings.Pictures->Written(name, saved.Bytes);
           settings.Pictures->SessionEnded({name});
         }

@@ -315,7 +315,11 @@ void TWebServer::Impl::Figures() {
   metrics.Sampled("zora_transit_table_lookups_total",
                   "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "miss"}},
                   [this] { return static_cast<double>(settings->Transits->Computed()); });
-  // Pictures written and failed go here (zora_pictures_total{result="written"|"failed"}).
+  const char* pictures_help = "Forecast pictures written to Temp, and those that could not be written.";
+  metrics.Sampled("zora_pictures_total", pictures_help, Counter, {{"result", "written"}},
+                  [this] { return static_cast<double>(pictures->WrittenTotal()); });
+  metrics.Sampled("zora_pictures_total", pictures_help, Counter, {{"result", "failed"}},
+                  [this] { return static_cast<double>(pictures->NotWrittenTotal()); });
   metrics.Sampled("zora_pictures_kept", "Pictures this server keeps in Temp (shown or waiting for removal).",
                   Gauge, {}, [this] { return static_cast<double>(pictures->Files()); });
   metrics.Sampled("zora_pictures_kept_bytes", "Bytes of the pictures this server keeps in Temp.", Gauge, {},

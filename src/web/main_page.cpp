@@ -379,8 +379,10 @@ std::string ForecastRun(const std::string& model_file, TformMain& page) {
   if (saved.Written) {
     if (settings.Pictures) settings.Pictures->Written(saved.Name, saved.Bytes);
   } else {
-    LogServerEvent("picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
-                   " not written in " + settings.TempFolder() + ": " + saved.Error);
+    LogServerEvent(TLogLevel::Warning,
+                   "picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
+                       " not written in " + settings.TempFolder() + ": " + saved.Error);
+    if (settings.Pictures) settings.Pictures->NotWritten();
   }
   return saved.Name;
 }

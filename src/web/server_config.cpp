@@ -86,11 +86,14 @@ class ConfigReader {
     return k->second;
   }
 
-  // The keys of the file as TServerConfig::Keys holds them.
+  // The keys of the file that a setting has read, as TServerConfig::Keys holds them (one no
+  // setting reads is warned about, not compared at a reload).
   std::map<std::string, std::string> Keys() const {
     std::map<std::string, std::string> keys;
     for (const auto& [section, lines] : lines_)
       for (const auto& [key, value] : lines) {
+        const std::vector<std::string>& known = asked_[section];
+        if (std::find(known.begin(), known.end(), Lower(key)) == known.end()) continue;
         std::string& joined = keys[section + "." + Lower(key)];
         joined += (joined.empty() ? "" : "\n") + value;
       }

@@ -202,9 +202,13 @@ TEST(ServerConfig, UnknownKeysAreWarnedAboutWithTheNearestKnownKey) {
                 f + ": [server] thraeds: unknown key, ignored (did you mean threads?)",
                 f + ": [server] colour: unknown key, ignored",
             }));
-  // Every key is kept as written, for a reload to compare.
+  // Every key a setting reads is kept as written, for a reload to compare; the others are not
+  // (a reload would name them as waiting for a restart, which would change nothing).
   EXPECT_EQ(c.Keys.at("server.port"), "0");
   EXPECT_EQ(c.Keys.at("page.access_password_hash"), "x");
+  for (const char* ignored :
+       {"server.thraeds", "server.colour", "api.key_hsah", "other.threads", "sever.port"})
+    EXPECT_EQ(c.Keys.count(ignored), 0u) << ignored;
 }
 
 // The log and access log settings, and who may read the figures, with their defaults.
