@@ -20,6 +20,11 @@
 //       the same visitors while others misbehave: 64 keep-alive connections asking one request a
 //       second each; 8 connections sending one header line every 5 s; 8 clients sending
 //       requests of 10 000 header lines of 8 kB. Reports what the misbehaving clients got.
+//   calculate_load --login-flood [SESSIONS [SECONDS]]   SESSIONS logged-in visitors go round for
+//       SECONDS quiet, then SECONDS more while 60 addresses each try 3 wrong logins, every second
+//       again from fresh addresses (so that every try is a password check the back-off allows).
+//       Reports the visitors' p50/p99 of each request kind, quiet and under the flood, and what
+//       the wrong logins got.
 //   calculate_load SESSIONS SECONDS --many-address-slow-header [ADDRESSES [PER_ADDRESS]]
 //       the visitors for SECONDS quiet, then for SECONDS more while ADDRESSES addresses (42 by
 //       default, each in a /24 of its own) hold PER_ADDRESS (100) half-read requests each,
@@ -236,6 +241,7 @@ struct Shared {
   std::map<std::string, std::uint64_t> pictures;  // every picture URL fetched, with its content's hash
   std::vector<std::string> errors;
   std::atomic<long> calculations{0};
+  std::atomic<long> logins_told_to_wait{0};  // logins that found the password checks' queue full
 
   void Error(const std::string& what) {
     std::lock_guard<std::mutex> g(lock);
@@ -266,7 +272,23 @@ class Visitor {
     if (!page || page->status != 200) return Fail("the first page answered " + Status(page));
     latencies[kStart].push_back(Clock::now() - t0);
     const std::string email = "visitor" + std::to_string(number_) + "%40example.com";
-    return Post(kLogin, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10").has_value();
+    // A login that finds the password checks' queue full is told to wait, as after a failure:
+    // the visitor tries again a moment later (the login's time is the whole of it).
+    const auto login0 = Clock::now();
+    for (int attempt = 0; attempt < 600; ++attempt) {
+      auto r = client_.Post(path_, "IWEdit2=" + email + "&IWEdit3=load+test&IWEvent=IWButton10",
+                            "application/x-www-form-urlencoded");
+      if (!r || r->status != 200) return Fail("login answered " + Status(r));
+      if (r->body.find("Too many failed logins; please wait") != std::string::npos) {
+        ++shared_.logins_told_to_wait;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      if (r->body.find("iw-alert") != std::string::npos) return Fail("login refused");
+      latencies[kLogin].push_back(Clock::now() - login0);
+      return true;
+    }
+    return Fail("login told to wait for a minute");
   }
 
   // One round: (search, switch the catalogue,) Calculate, fetch the pictures.
@@ -498,6 +520,7 @@ class Server {
     config_.Threads = 0;  // one worker per core
     config_.MaxSessions = 100000;
     config_.NewSessionsPerMinute = 0;  // no limit: every visitor of the load comes from loopback
+    config_.NewSessionsPerMinutePerPrefix = 0;
     config_.Http.MaxConnections = max_connections;
     config_.StartFolder = site.dir.string() + "/";
     config_.Page.BaseDirectory = site.dir.string() + "/";
@@ -729,6 +752,7 @@ constexpr const char* kHelp =
     "       calculate_load SESSIONS SECONDS --many-address-slow-header [ADDRESSES [PER_ADDRESS]]\n"
     "       calculate_load --curve [SECONDS]\n"
     "       calculate_load --server-cpu [SECONDS]\n"
+    "       calculate_load --login-flood [SESSIONS [SECONDS]]\n"
     "Visitors over HTTP on loopback against a server of this tool's own, on a copy of the demo\n"
     "data (default 32 sessions, 10 s). Each visitor logs in and goes round: search, switch the\n"
     "catalogue, Calculate (both options, two weeks), fetch both pictures; every picture is checked\n"
@@ -744,7 +768,9 @@ constexpr const char* kHelp =
     "                   the cores it kept busy and its CPU per Calculate\n"
     "  --server-cpu     the server's CPU per served Calculate (server in a process of its own, CPU\n"
     "                   from /proc): warm transit table with 1 and 8 sessions, cold (each Calculate\n"
-    "                   at a new place) with 1 session, SECONDS each, beside the same work in process\n";
+    "                   at a new place) with 1 session, SECONDS each, beside the same work in process\n"
+    "  --login-flood    SESSIONS visitors (12) SECONDS (10) quiet, then SECONDS while 60 addresses each\n"
+    "                   try 3 wrong logins every second: visitors' p50/p99 quiet against flooded\n";
 
 // The figures of one run against a server process: calculations a second, Calculate latency,
 // server cores busy and server CPU per Calculate.
@@ -773,6 +799,139 @@ double LoadAverage() {
   return one;
 }
 
+// The login flood: 60 threads, each an address of its own at a time trying 3 wrong logins on a
+// fresh session, then, once a second has passed since it began, the same from a new address,
+// until stopped.
+class LoginFlood {
+ public:
+  explicit LoginFlood(int port) {
+    for (int i = 0; i < kAddresses; ++i)
+      threads_.emplace_back([this, port, i] {
+        for (int round = 0; !stop_; ++round) {
+          const auto next = Clock::now() + std::chrono::seconds(1);
+          struct Pace {
+            Clock::time_point next;
+            const std::atomic<bool>& stop;
+            ~Pace() {
+              while (!stop && Clock::now() < next) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+          } pace{next, stop_};
+          const std::string address = "127." + std::to_string(100 + round / 250) + "." +
+                                      std::to_string(round % 250) + "." + std::to_string(1 + i);
+          zora::testing::TestClient c(port, address);
+          c.set_timeout(std::chrono::seconds(60));
+          auto first = c.Get("/");
+          if (!first || first->status != 303) {
+            ++other_;
+            continue;
+          }
+          const std::string page = first->get_header_value("Location");
+          c.Get(page);
+          for (int k = 0; k < 3 && !stop_; ++k) {
+            const auto t0 = Clock::now();
+            auto r = c.Post(
+                page,
+                "IWEdit2=victim%40example.com&IWEdit3=guess" + std::to_string(k) + "&IWEvent=IWButton10",
+                "application/x-www-form-urlencoded");
+            const auto took = Clock::now() - t0;
+            std::lock_guard<std::mutex> g(lock_);
+            if (r && r->body.find("Incorrect e-mail address or password!") != std::string::npos) {
+              ++checked_;
+              checked_times_.push_back(took);
+            } else if (r && r->body.find("Too many failed logins; please wait") != std::string::npos) {
+              ++told_to_wait_;
+              wait_times_.push_back(took);
+            } else {
+              ++other_;
+            }
+          }
+        }
+      });
+  }
+  ~LoginFlood() { Stop(); }
+  void Stop() {
+    stop_ = true;
+    for (auto& t : threads_)
+      if (t.joinable()) t.join();
+  }
+  void Report() const {
+    const Percentiles c = Of(checked_times_), w = Of(wait_times_);
+    std::printf(
+        "login flood, %d addresses at a time x 3 wrong logins: %ld checked (p50 %.1f ms, p99 %.1f ms), "
+        "%ld told to wait (p50 %.1f ms, p99 %.1f ms), %ld other answers\n",
+        kAddresses, checked_, c.p50, c.p99, told_to_wait_, w.p50, w.p99, other_);
+  }
+
+ private:
+  static constexpr int kAddresses = 60;
+  std::atomic<bool> stop_{false};
+  std::mutex lock_;
+  long checked_ = 0, told_to_wait_ = 0, other_ = 0;
+  std::vector<Clock::duration> checked_times_, wait_times_;
+  std::vector<std::thread> threads_;
+};
+
+// Logged-in visitors going round for the given time; their latencies of the phase per kind.
+struct Phase {
+  std::vector<Clock::duration> latencies[kKinds];
+  long calculations = 0;
+  double seconds = 0;
+};
+Phase RoundsFor(std::vector<std::unique_ptr<Visitor>>& visitors, Shared& shared, double seconds, bool& ok) {
+  for (auto& v : visitors)
+    for (auto& l : v->latencies) l.clear();
+  const long calc0 = shared.calculations;
+  const auto t0 = Clock::now();
+  const auto until = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (auto& v : visitors)
+    threads.emplace_back([&, v = v.get()] {
+      while (!failed && Clock::now() < until)
+        if (!v->Round()) failed = true;
+    });
+  for (auto& t : threads) t.join();
+  Phase p;
+  p.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  p.calculations = shared.calculations - calc0;
+  for (auto& v : visitors)
+    for (int k = 0; k < kKinds; ++k)
+      p.latencies[k].insert(p.latencies[k].end(), v->latencies[k].begin(), v->latencies[k].end());
+  ok = ok && !failed;
+  return p;
+}
+
+// --login-flood: the same visitors quiet, then under the flood.
+bool RunLoginFlood(int port, Shared& shared, int sessions, double seconds) {
+  std::vector<std::unique_ptr<Visitor>> visitors;
+  bool ok = true;
+  for (int s = 0; s < sessions; ++s) {
+    visitors.push_back(std::make_unique<Visitor>(port, s, shared, /*browse=*/true));
+    ok = visitors.back()->Start() && ok;
+  }
+  if (!ok) return false;
+  const Phase quiet = RoundsFor(visitors, shared, seconds, ok);
+  const Phase flooded = [&] {
+    LoginFlood flood(port);
+    Phase p = RoundsFor(visitors, shared, seconds, ok);
+    flood.Stop();
+    flood.Report();
+    return p;
+  }();
+  std::printf(
+      "%d visitors, %.1f s quiet then %.1f s under the login flood: %.0f then %.0f calculations per second\n",
+      sessions, quiet.seconds, flooded.seconds, quiet.calculations / quiet.seconds,
+      flooded.calculations / flooded.seconds);
+  std::printf("  %-12s %9s %9s %9s   %9s %9s %9s\n", "", "quiet", "p50 ms", "p99 ms", "flood", "p50 ms",
+              "p99 ms");
+  for (int k = kLogin + 1; k < kKinds; ++k) {
+    const Percentiles q = Of(quiet.latencies[k]), f = Of(flooded.latencies[k]);
+    std::printf("  %-12s %9zu %9.2f %9.2f   %9zu %9.2f %9.2f\n", kKindNames[k], q.count, q.p50, q.p99,
+                f.count, f.p50, f.p99);
+  }
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -782,6 +941,27 @@ int main(int argc, char** argv) {
   if (mode == "--help" || mode == "-h") {
     std::fputs(kHelp, stdout);
     return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--login-flood") == 0) {
+    const int sessions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 12;
+    const double seconds = argc > 3 ? std::max(1.0, std::atof(argv[3])) : 10.0;
+    try {
+      zora::LoadSwissEphemeris(zora::SwissSettings{});
+      Site site;
+      Shared shared;
+      const Reference reference = ComputeReference(site.dir);
+      shared.reference = &reference;
+      for (const char* cat : kCatalogues)
+        shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
+      Server server(site);
+      bool ok = RunLoginFlood(server.Port(), shared, sessions, seconds);
+      for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
+      ok = CheckFiles(site, shared, sessions) && ok;
+      return ok && shared.errors.empty() ? 0 : 1;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "calculate_load: %s\n", e.what());
+      return 1;
+    }
   }
   const bool curve = mode == "--curve";
   const bool server_cpu = mode == "--server-cpu";
@@ -926,6 +1106,9 @@ int main(int argc, char** argv) {
         std::printf("  %-12s %7zu requests  p50 %8.2f ms  p99 %8.2f ms\n", kKindNames[k], p.count, p.p50,
                     p.p99);
       }
+      if (shared.logins_told_to_wait)
+        std::printf("  logins told to wait (the password checks' queue full), tried again: %ld\n",
+                    shared.logins_told_to_wait.load());
     }
     for (const std::string& e : shared.errors) std::printf("error: %s\n", e.c_str());
     ok = CheckFiles(site, shared, numbers) && ok;

@@ -1,5 +1,6 @@
 // The web layer's costs: rendering the page, a search of a catalogue, the
-// password check of a login, and whole requests over HTTP on loopback.
+// password check of a login, a login's entry in the e-mail list, and whole
+// requests over HTTP on loopback.
 #include <benchmark/benchmark.h>
 #include "http_test_client.h"
 
@@ -9,11 +10,13 @@
 #include <thread>
 
 #include "catalogue/catalogue_record.h"
+#include "web/email_list.h"
 #include "web/form_submit.h"
 #include "web/http_server.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
 #include "web/password_hash.h"
+#include "web/server_controller.h"
 
 namespace {
 
@@ -84,12 +87,46 @@ void BM_PasswordCheckOfALogin(benchmark::State& state) {
 }
 BENCHMARK(BM_PasswordCheckOfALogin)->Unit(benchmark::kMillisecond);
 
+// A login's entry in an e-mail list of state.range(0) addresses (the server's list, which has read
+// the file once), each time a new address: the cost should not grow with the list.
+void BM_EmailListLoginOfANewAddress(benchmark::State& state) {
+  const fs::path file = TheSite().dir / ("e_mails_" + std::to_string(state.range(0)) + ".lst");
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (long i = 0; i < state.range(0); ++i) out << "listed" << i << "@example.com\r\n";
+  }
+  zora::TEmailList list(file.string());
+  list.Record("first@example.com");
+  long n = 0;
+  for (auto _ : state) list.Record("new" + std::to_string(n++) + "@example.com");
+  fs::remove(file);
+}
+BENCHMARK(BM_EmailListLoginOfANewAddress)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A new session when the store is full of 10 000 sessions not logged in, from 250 prefixes: the
+// one to end is chosen among them all.
+void BM_NewSessionAtTheCap(benchmark::State& state) {
+  zora::TIWServerController controller;
+  auto settings = std::make_shared<const zora::TPageSettings>(TheSite().settings);
+  zora::TSessionPolicy policy;
+  policy.NewSessionsPerMinute = 0;
+  zora::TSessionStore store(controller, settings, 10000, zora::TSessionStore::Clock::now, policy);
+  auto address = [](long n) {
+    return "10." + std::to_string(n / 250 % 250) + "." + std::to_string(n % 250) + ".1";
+  };
+  long n = 0;
+  for (; n < 10000; ++n) store.Create(address(n));
+  for (auto _ : state) benchmark::DoNotOptimize(store.Create(address(n++)));
+}
+BENCHMARK(BM_NewSessionAtTheCap)->Unit(benchmark::kMicrosecond);
+
 // One server for the HTTP cases; requests on one keep-alive connection.
 struct RunningServer {
   RunningServer() {
     config.Listen = "127.0.0.1";
     config.Port = 0;
     config.NewSessionsPerMinute = 0;  // every visitor of the benchmark comes from loopback
+    config.NewSessionsPerMinutePerPrefix = 0;
     config.Page = TheSite().settings;
     server = std::make_unique<zora::TWebServer>(config, controller);
     port = server->Bind();

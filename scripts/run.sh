@@ -8,7 +8,17 @@ cd "$root"
 scripts/setup.sh
 
 mkdir -p run/base/Temp
-cp build/data/*.MIL data/*.HYP run/base/
+# The demo catalogues and models are copied only when absent, so that a model or catalogue the
+# user edited in run/base/ survives a restart (delete a file there to get the demo one back).
+for demo in build/data/*.MIL data/*.HYP; do
+  target=run/base/$(basename "$demo")
+  if [[ -e $target ]]; then
+    echo "run.sh: keeping $target (delete it to get the demo one back)"
+  else
+    cp "$demo" "$target"
+    echo "run.sh: copied the demo $(basename "$demo") to run/base/"
+  fi
+done
 
 config=run/zora_first_trade.ini
 if [[ ! -f $config ]]; then

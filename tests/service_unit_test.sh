@@ -110,9 +110,12 @@ else
 fi
 check "... with the requests by route and status" grep -q '^zora_http_requests_total{route="new_session",status="303"} 1$' metrics.txt
 check "... and the process start time" grep -q '^process_start_time_seconds [0-9]' metrics.txt
+check "... and the password checks waiting" grep -q '^zora_password_checks_queued 0$' metrics.txt
 check "the access log has the new session" grep -q '"method":"GET","path":"/","status":303' "$access"
 check "... and no line for /healthz" bash -c "! grep -q healthz '$access'"
 check "the whole log goes to log_file" grep -q 'zora_first_trade: INFO serving at http://127.0.0.1' "$log"
+check "... with the ephemeris in use" grep -q 'zora_first_trade: INFO ephemeris: ' "$log"
+check "... and the open-file limits" grep -q 'zora_first_trade: INFO open files: soft limit [0-9]' "$log"
 # (The descriptor limit is the machine's business: a hard limit below LimitNOFILE is warned about.)
 check "the example configuration has no unknown keys and nothing amiss at start" \
   bash -c "! grep WARN '$log' | grep -v 'max_connections .* lowered'"

@@ -46,4 +46,11 @@ const char* PointName(int point) {
   return point >= 0 && point < kPointCount ? kNames[point] : nullptr;
 }
 
+const char* SignName(int sign) {
+  static constexpr const char* kSigns[12] = {"Aries",       "Taurus",    "Gemini",   "Cancer",
+                                             "Leo",         "Virgo",     "Libra",    "Scorpio",
+                                             "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
+  return sign >= 1 && sign <= 12 ? kSigns[sign - 1] : nullptr;
+}
+
 }  // namespace zora

@@ -8,4 +8,7 @@ namespace zora {
 // "Sun", "Moon", ..., "cusp 1 (Ascendant)", ..., "Vertex"; nullptr outside 0..39.
 const char* PointName(int point);
 
+// "Aries", ..., "Pisces" for signs 1..12; nullptr outside.
+const char* SignName(int sign);
+
 }  // namespace zora

@@ -3,11 +3,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 
+#include "astro/angles.h"
 #include "astro/point_names.h"
 #include "astro/time_scales.h"
 #include "base/json_text.h"
+#include "base/sexagesimal_text.h"
 
 namespace zora {
 
@@ -84,6 +88,72 @@ bool ParseChartPoints(std::string_view s, std::int16_t (&on)[kPointCount]) {
 
 namespace {
 
+double PackedOf(const SexagesimalValue& v) {
+  return v.Packed != kNoValue ? v.Packed : PackSexagesimal(v.Decimal);
+}
+
+}  // namespace
+
+void ReadChartPlace(std::string_view zone, std::string_view lat, std::string_view lon, bool packed,
+                    TBirthBlock& b) {
+  auto read = [](const char* input, auto how) {
+    try {
+      return how();
+    } catch (const std::invalid_argument& e) {
+      throw ChartInputError(input, e.what());
+    }
+  };
+  const SexagesimalValue latitude = read(
+      "lat", [&] { return packed ? ReadPackedText(lat, "latitude", 90) : ReadAngleText(lat, true); });
+  const SexagesimalValue longitude = read(
+      "lon", [&] { return packed ? ReadPackedText(lon, "longitude", 180) : ReadAngleText(lon, false); });
+  const SexagesimalValue offset = read("zone", [&] {
+    if (packed) return ReadPackedText(zone, "zone", 24);
+    if (!IsTimeZoneName(zone)) return ReadZoneText(zone, true);
+    const double hours = ZoneOffsetHours(std::string(zone), b.Year, b.Month, b.Day,
+                                         UnpackSexagesimal(b.LocalTime), longitude.Decimal);
+    const double seconds = hours * 3600;
+    // Offsets of the tz database are whole seconds (local mean time need not be).
+    if (std::fabs(seconds - std::nearbyint(seconds)) < 1e-6)
+      return SexagesimalOfSeconds(static_cast<long long>(std::nearbyint(seconds)));
+    return SexagesimalValue{hours, kNoValue};
+  });
+  b.Zone = PackedOf(offset);
+  b.Latitude = PackedOf(latitude);
+  b.Longitude = PackedOf(longitude);
+}
+
+std::optional<std::pair<int, int>> EphemerisFileYears(const SwissEphemeris& swiss) {
+  if (!swiss.loaded()) return std::nullopt;
+  std::optional<std::pair<int, int>> years;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(swiss.ephemeris_folder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    // sepl_18.se1: the planets from 1800 for 600 years.
+    if (name.size() != 11 || name.rfind("sepl_", 0) != 0 || name.substr(7) != ".se1") continue;
+    const auto century = ParseChartInt(name.substr(5, 2));
+    if (!century) continue;
+    const int first = static_cast<int>(*century) * 100;
+    if (!years) years = std::make_pair(first, first + 600);
+    years->first = std::min(years->first, first);
+    years->second = std::max(years->second, first + 600);
+  }
+  return years;
+}
+
+std::vector<std::string> ChartWarnings(const TChartRecord& c, const SwissEphemeris& swiss) {
+  std::vector<std::string> warnings;
+  const auto years = EphemerisFileYears(swiss);
+  if (years && (c.Birth.Year < years->first || c.Birth.Year >= years->second))
+    warnings.push_back("the year " + std::to_string(c.Birth.Year) + " is outside " +
+                       std::to_string(years->first) + ".." + std::to_string(years->second - 1) +
+                       ", the years of the ephemeris files in " + swiss.ephemeris_folder() +
+                       ": the library's positions there come from its less precise fallback");
+  return warnings;
+}
+
+namespace {
+
 // JSON output. Numbers in the shortest form that reads back to the same
 // double (or, for the record's single-precision fields, the same single).
 template <typename T>
@@ -152,9 +222,13 @@ void PutEphemeris(std::string& out, const SwissEphemeris& swiss, int mode) {
 }  // namespace
 
 std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mode,
-                      const PositionSources& sources) {
+                      const PositionSources& sources, const std::vector<std::string>& warnings) {
   std::string out = "{\n";
   PutField(out, "ChartTime", c.ChartTime);
+  // The moment the positions were computed for, and the delta T (ET - UT, seconds) between them.
+  PutField(out, "EphemerisTime", IsMissing(c.ChartTime) ? kNoValue : EphemerisTime(c.ChartTime));
+  PutField(out, "DeltaTSeconds",
+           IsMissing(c.ChartTime) ? kNoValue : DeltaT(c.ChartTime) * kDaysPerCentury * 86400.0);
   const TBirthBlock& b = c.Birth;
   out += "  \"Birth\": {\"Year\": " + std::to_string(b.Year) + ", \"Month\": " + std::to_string(b.Month) +
          ", \"Day\": " + std::to_string(b.Day) + ", \"LocalTime\": ";
@@ -179,6 +253,12 @@ std::string ChartJson(const TChartRecord& c, const SwissEphemeris& swiss, int mo
   }
   out += "],\n";
   PutEphemeris(out, swiss, mode);
+  out += "  \"Warnings\": [";
+  for (std::size_t i = 0; i < warnings.size(); ++i) {
+    if (i) out += ", ";
+    PutString(out, warnings[i]);
+  }
+  out += "],\n";
   PutSources(out, sources);
   PutArray(out, "Lon", c.Lon);
   PutArray(out, "HelioLon", c.HelioLon);

@@ -274,8 +274,8 @@ std::string ExplainedObjectsJson(const std::vector<TExplainedObject>& objects) {
     out += "{\"index\": " + std::to_string(o.Index) + ", \"caption\": " + JsonString(o.Caption) +
            ", \"kind\": " + std::to_string(o.Kind) + ", \"weight\": " + ShortestJsonNumber(o.Weight) +
            ", \"object_value\": " + ShortestJsonNumber(o.ObjectValue) +
-           ", \"contribution\": " + ShortestJsonNumber(o.Contribution) + ", \"hits\": " + std::to_string(o.Hits) +
-           ", \"events\": [";
+           ", \"contribution\": " + ShortestJsonNumber(o.Contribution) +
+           ", \"hits\": " + std::to_string(o.Hits) + ", \"events\": [";
     for (std::size_t j = 0; j < o.Events.size(); ++j) {
       const TExplainedEvent& e = o.Events[j];
       out += j ? ", " : "";

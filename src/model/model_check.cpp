@@ -8,6 +8,7 @@
 #include "astro/planetary_time_series.h"
 #include "base/ini_values.h"
 #include "base/json_text.h"
+#include "base/nearest_name.h"
 #include "base/no_value.h"
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
@@ -39,21 +40,6 @@ std::vector<std::string> ValueWords(std::string_view text) {
 }
 
 std::string Upper(std::string_view s) { return UpperCase1252(s); }
-
-std::size_t EditDistance(std::string_view a, std::string_view b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const std::size_t above = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diagonal = above;
-    }
-  }
-  return row[b.size()];
-}
 
 class Checker {
  public:
@@ -127,7 +113,7 @@ class Checker {
       const auto it = std::find_if(known.begin(), known.end(),
                                    [&](const std::string& n) { return Upper(n) == Upper(k.name); });
       if (it == known.end()) {
-        const std::string near = NearestKey(k.name, known);
+        const std::string near = NearestName(k.name, known);
         Add(FindingSeverity::Warning, options, k.line, k.name,
             "unknown option key" + (near.empty() ? std::string() : ", did you mean " + near + "?"));
       }
@@ -209,7 +195,7 @@ class Checker {
       for (std::size_t i = 0; i < layout.fields.size(); ++i)
         if (Upper(layout.fields[i].key) == upper) field = static_cast<int>(i);
       if (field < 0) {
-        const std::string near = NearestKey(k.name, known);
+        const std::string near = NearestName(k.name, known);
         Add(FindingSeverity::Error, name, k.line, k.name,
             "kind " + std::to_string(kind) + " has no key " + k.name + ": it is ignored" +
                 (near.empty() ? std::string() : "; did you mean " + near + "?"));
@@ -391,20 +377,6 @@ int ModelCheckReport::Errors() const {
 }
 
 int ModelCheckReport::Warnings() const { return static_cast<int>(findings.size()) - Errors(); }
-
-std::string NearestKey(std::string_view key, const std::vector<std::string>& known) {
-  const std::string upper = Upper(key);
-  std::string best;
-  std::size_t best_distance = 3;  // at most two edits
-  for (const std::string& k : known) {
-    const std::size_t d = EditDistance(upper, Upper(k));
-    if (d < best_distance && d < std::max<std::size_t>(upper.size(), 2)) {
-      best_distance = d;
-      best = k;
-    }
-  }
-  return best;
-}
 
 ModelCheckReport CheckModelText(std::string_view text, const std::string& file_name,
                                 const ModelCheckOptions& options) {

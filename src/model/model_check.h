@@ -53,7 +53,4 @@ std::string FindingText(const ModelFinding& finding);
 // "key":..,"message":..}]}]}.
 std::string ModelCheckJson(const std::vector<ModelCheckReport>& reports);
 
-// The known key nearest to `key` (letter case ignored) within a small edit distance, or "".
-std::string NearestKey(std::string_view key, const std::vector<std::string>& known);
-
 }  // namespace zora

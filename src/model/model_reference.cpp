@@ -444,9 +444,6 @@ std::string DomainText(const KeyReference& key) {
 }
 
 std::string ValueName(KeyDomain domain, int value) {
-  static constexpr const char* kSigns[] = {"Aries",       "Taurus",    "Gemini",   "Cancer",
-                                           "Leo",         "Virgo",     "Libra",    "Scorpio",
-                                           "Sagittarius", "Capricorn", "Aquarius", "Pisces"};
   switch (domain) {
     case D::Source: return value == 0 ? "chart" : value == 1 ? "transit" : "";
     case D::Points: {
@@ -458,7 +455,10 @@ std::string ValueName(KeyDomain domain, int value) {
       const char* name = QuantityName(value);
       return name ? name : "";
     }
-    case D::Signs: return value >= 1 && value <= 12 ? kSigns[value - 1] : "";
+    case D::Signs: {
+      const char* name = SignName(value);
+      return name ? name : "";
+    }
     default: return {};
   }
 }

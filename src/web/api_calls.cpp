@@ -46,25 +46,20 @@ struct TChartCall {
 };
 
 TChartCall ReadChartCall(const std::string& query) {
-  const auto p = ReadParameters(query, {"date", "time", "zone", "lat", "lon", "points", "house_system"});
+  const auto p = ReadParameters(query,
+                                {"date", "time", "zone", "lat", "lon", "packed", "points", "house_system"});
   TChartCall call;
   call.Settings = ProcessChartSettings();
   TBirthBlock& b = call.Chart.Birth;
   if (!ParseChartDate(Required(p, "date"), b)) throw TBadParameter("expected a date YYYY-MM-DD", "date");
   if (!ParseChartClock(Required(p, "time"), b.LocalTime))
     throw TBadParameter("expected a time HH:MM[:SS]", "time");
-  struct Packed {
-    const char* name;
-    double limit;
-    double* field;
-  };
-  for (const Packed& x :
-       {Packed{"zone", 24, &b.Zone}, Packed{"lat", 90, &b.Latitude}, Packed{"lon", 180, &b.Longitude}}) {
-    const auto v = ParseChartReal(Required(p, x.name));
-    if (!v || std::fabs(*v) > x.limit)
-      throw TBadParameter(
-          "expected a packed value (H.MMSS or D.MMSS) within +-" + ShortestJsonNumber(x.limit), x.name);
-    *x.field = *v;
+  bool packed = false;
+  if (const std::string* v = Optional(p, "packed")) packed = Choice(*v, "packed", 0, 1) == 1;
+  try {
+    ReadChartPlace(Required(p, "zone"), Required(p, "lat"), Required(p, "lon"), packed, b);
+  } catch (const ChartInputError& e) {
+    throw TBadParameter(e.what(), e.input());
   }
   const std::string* points = Optional(p, "points");
   if (!ParseChartPoints(points ? *points : "0-9,18,27,30", call.Chart.PointOn))
@@ -81,7 +76,8 @@ std::string ChartAnswer(TChartCall call) {
   context.swiss = &ProcessSwissEphemeris();
   context.sources = &sources;
   ComputeChart(call.Chart, 0, 0.0, context);
-  return ChartJson(call.Chart, ProcessSwissEphemeris(), call.Settings.EphemerisMode, sources);
+  return ChartJson(call.Chart, ProcessSwissEphemeris(), call.Settings.EphemerisMode, sources,
+                   ChartWarnings(call.Chart, ProcessSwissEphemeris()));
 }
 
 // ---- The catalogues --------------------------------------------------------------------------
@@ -230,10 +226,12 @@ std::string ForecastAnswer(const TForecastCall& call, const TPageSettings& setti
         const TSavedPicture saved = SaveNewPicture(ForecastPicture(curve, horizon), settings.TempFolder(),
                                                    kPicturePrefix, kPictureExtension, settings.PictureNaming);
         name = saved.Name;
-        if (!saved.Written)
-          LogServerEvent("picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
-                         " not written in " + settings.TempFolder() + ": " + saved.Error);
-        else if (settings.Pictures) {
+        if (!saved.Written) {
+          LogServerEvent(TLogLevel::Warning,
+                         "picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
+                             " not written in " + settings.TempFolder() + ": " + saved.Error);
+          if (settings.Pictures) settings.Pictures->NotWritten();
+        } else if (settings.Pictures) {
           settings.Pictures->Written(name, saved.Bytes);
           settings.Pictures->SessionEnded({name});
         }

@@ -1,6 +1,8 @@
 // The three calls of the JSON API, each as a reader of its query that returns the work:
-//   GET /api/v1/chart?date=&time=&zone=&lat=&lon=[&points=][&house_system=]
-//       the chart of one moment and place, as "zora chart" prints it
+//   GET /api/v1/chart?date=&time=&zone=&lat=&lon=[&packed=1][&points=][&house_system=]
+//       the chart of one moment and place, as "zora chart" prints it; the place and the zone in
+//       the forms that command reads (decimal degrees, D:MM[:SS], 40N43, a tz zone name),
+//       packed=1: packed H.MMSS / D.MMSS
 //   GET /api/v1/catalogues
 //       the two catalogues of the page and their instruments
 //   GET /api/v1/forecast?catalogue=&index=&horizon=[&today=][&model=short|long][&picture=1]

@@ -203,8 +203,8 @@ void RenderContributions(std::string& out, const std::vector<TExplainedSample>& 
       if (o.Events.size() > 3) events += "; and " + std::to_string(o.Events.size() - 3) + " more";
       out += "<tr><th scope=\"row\">" + HtmlEscape(o.Caption) + "</th><td>" + events + "</td><td>" +
              Short(o.Weight) + "</td><td>" + Short(o.ObjectValue) +
-             "</td><td class=\"iw-contribution\" data-contribution=\"" + ShortestJsonNumber(o.Contribution) + "\">" +
-             Short(o.Contribution) + "</td></tr>\n";
+             "</td><td class=\"iw-contribution\" data-contribution=\"" + ShortestJsonNumber(o.Contribution) +
+             "\">" + Short(o.Contribution) + "</td></tr>\n";
     }
     if (rest_count > 0) {
       const double r = static_cast<double>(rest);

@@ -14,6 +14,7 @@
 #include "base/json_text.h"
 #include "base/metrics.h"
 #include "forecast/transit_table.h"
+#include "web/email_list.h"
 #include "web/http_transport.h"
 #include "web/json_api.h"
 #include "web/picture_keeper.h"
@@ -132,16 +133,32 @@ struct TWebServer::Impl {
         logins(std::make_shared<TLoginThrottle>(Seconds(c.LoginBackoffSeconds),
                                                 Seconds(c.LoginBackoffMaxSeconds))),
         sessions(ctl, settings, static_cast<std::size_t>(c.MaxSessions), TSessionStore::Clock::now,
-                 TSessionPolicy{std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    Seconds(c.AnonymousSessionTimeoutSeconds)),
-                                static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute)), logins,
-                                c.SessionIdPrefix}),
+                 SessionPolicy(c, logins)),
         api(c.Api, settings, pool, kPageSecurityHeaders),
-        pages(ctl, settings, sessions, pool, &metrics),
+        pages(ctl, settings, sessions, pool, password_checks,
+              static_cast<std::size_t>(std::max(0, c.PasswordCheckQueue)), &metrics),
         routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL,
                                          c.InducedErrorRoute})),
-        pool(static_cast<std::size_t>(std::max(0, c.Threads))) {
+        pool(static_cast<std::size_t>(std::max(0, c.Threads))),
+        password_checks(static_cast<std::size_t>(std::max(1, c.PasswordCheckThreads))) {
     Figures();
+  }
+
+  // The password checks end first (what they still hand to the workers is run), so that no
+  // worker asks them for a check after they have gone: a login then gets the back-off's answer.
+  ~Impl() { password_checks.Stop(); }
+
+  static TSessionPolicy SessionPolicy(const TServerConfig& c, std::shared_ptr<TLoginThrottle> logins) {
+    TSessionPolicy p;
+    p.AnonymousTimeout =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Seconds(c.AnonymousSessionTimeoutSeconds));
+    p.NewSessionsPerMinute = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinute));
+    p.NewSessionsPerMinutePerPrefix = static_cast<std::size_t>(std::max(0, c.NewSessionsPerMinutePerPrefix));
+    p.Ipv4PrefixLength = c.Http.Ipv4PrefixLength;  // the prefixes of the connections' limits
+    p.Ipv6PrefixLength = c.Http.Ipv6PrefixLength;
+    p.Logins = std::move(logins);
+    p.IdPrefix = c.SessionIdPrefix;
+    return p;
   }
 
   static TLoginThrottle::Clock::duration Seconds(double s) {
@@ -156,14 +173,15 @@ struct TWebServer::Impl {
     return l;
   }
 
-  // The page settings as the server's pages see them: its keeper, its transit table, and its
-  // pictures named after the instance.
+  // The page settings as the server's pages see them: its keeper, its transit table, its e-mail
+  // list, and its pictures named after the instance.
   static std::shared_ptr<const TPageSettings> WithKeeper(TPageSettings page,
                                                          std::shared_ptr<TPictureKeeper> keeper,
                                                          const std::string& instance) {
     page.Pictures = std::move(keeper);
     page.PictureNaming.Instance = instance;
     page.Transits = std::make_shared<TTransitTable>();
+    page.EmailList = std::make_shared<TEmailList>(page.EmailListFile);
     page.LiveAccessPasswordHash = std::make_shared<TLiveText>(page.AccessPasswordHash);
     return std::make_shared<const TPageSettings>(std::move(page));
   }
@@ -200,6 +218,7 @@ struct TWebServer::Impl {
   TSessionPages pages;
   TRouteTable routes;
   TWorkerPool pool;
+  TWorkerPool password_checks;  // the logins' password checks, slow by design
 
   std::mutex reaper_lock;
   std::condition_variable reaper_wake;
@@ -284,8 +303,8 @@ void TWebServer::Impl::Figures() {
   refused("zora_http_refused_total", requests_help, "status", "400", &TRefusals::BadRequest);
   refused("zora_http_refused_total", requests_help, "status", "413", &TRefusals::TooLarge);
   refused("zora_http_refused_total", requests_help, "status", "431", &TRefusals::HeaderTooLarge);
-  // The password checks waiting for the password pool go here:
-  //   metrics.Sampled("zora_password_checks_queued", "...", Gauge, {}, [this] { ... });
+  metrics.Sampled("zora_password_checks_queued", "Logins' password checks waiting for the password pool.",
+                  Gauge, {}, [this] { return static_cast<double>(password_checks.Waiting()); });
   metrics.Sampled("zora_transit_table_lookups_total",
                   "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "hit"}},
                   [this] {
@@ -296,7 +315,11 @@ void TWebServer::Impl::Figures() {
   metrics.Sampled("zora_transit_table_lookups_total",
                   "Forecast runs that asked the transit table, by outcome.", Counter, {{"result", "miss"}},
                   [this] { return static_cast<double>(settings->Transits->Computed()); });
-  // Pictures written and failed go here (zora_pictures_total{result="written"|"failed"}).
+  const char* pictures_help = "Forecast pictures written to Temp, and those that could not be written.";
+  metrics.Sampled("zora_pictures_total", pictures_help, Counter, {{"result", "written"}},
+                  [this] { return static_cast<double>(pictures->WrittenTotal()); });
+  metrics.Sampled("zora_pictures_total", pictures_help, Counter, {{"result", "failed"}},
+                  [this] { return static_cast<double>(pictures->NotWrittenTotal()); });
   metrics.Sampled("zora_pictures_kept", "Pictures this server keeps in Temp (shown or waiting for removal).",
                   Gauge, {}, [this] { return static_cast<double>(pictures->Files()); });
   metrics.Sampled("zora_pictures_kept_bytes", "Bytes of the pictures this server keeps in Temp.", Gauge, {},

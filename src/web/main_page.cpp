@@ -1,5 +1,8 @@
 #include "web/main_page.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "base/text_helpers.h"
 #include "base/utf8_text.h"
 #include "base/windows1252.h"
@@ -141,33 +144,72 @@ void TformMain::IWAppFormDestroy() {
 }
 
 void TformMain::IWButton10Click() {
-  const std::string email = Utf8Prefix(IWEdit2.Text, 255);
-  const std::string password = NormaliseAccessPassword(IWEdit3.Text);
+  std::optional<TPendingLogin> login = BeginLogin();
+  if (!login) return;
+  if (DeferPasswordCheck) {
+    pending_login_ = std::move(login);
+    return;
+  }
+  const bool match = VerifyAccessPassword(login->Password, settings_->CurrentAccessPasswordHash());
+  FinishLogin(*login, match ? TPasswordVerdict::Match : TPasswordVerdict::NoMatch);
+}
+
+namespace {
+
+std::string BackOffMessage(TLoginThrottle::Clock::duration wait) {
+  const auto seconds = std::max<long long>(1, std::chrono::ceil<std::chrono::seconds>(wait).count());
+  return "Too many failed logins; please wait " + std::to_string(seconds) + " seconds and try again.";
+}
+
+}  // namespace
+
+std::optional<TPendingLogin> TformMain::BeginLogin() {
+  TPendingLogin login;
+  login.Email = Utf8Prefix(IWEdit2.Text, 255);
+  login.Password = NormaliseAccessPassword(IWEdit3.Text);
   IWEdit3.Text.clear();  // the typed password is not kept
   // An address with control characters would break the one-address-a-line list.
-  const bool email_ok = IsValidUtf8(email) && !HasControlCharacters(email) && IsEmailAddress(email);
-  const std::string email_key = email_ok ? CaseFoldUtf8(email) : std::string();
+  const bool email_ok = IsValidUtf8(login.Email) && !HasControlCharacters(login.Email) &&
+                        IsEmailAddress(login.Email);
+  if (email_ok) login.EmailKey = CaseFoldUtf8(login.Email);
   if (LoginThrottle) {
-    const auto wait = LoginThrottle->Attempt(ClientAddress, email_key);
+    // The check takes its place in the back-off before it runs, so checks at once get the
+    // answers they would get one after the other.
+    const auto wait = LoginThrottle->Reserve(ClientAddress, login.EmailKey);
     if (wait > TLoginThrottle::Clock::duration::zero()) {
-      const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
-      ShowMessage("Too many failed logins; please wait " + std::to_string(seconds) +
-                  " seconds and try again.");
-      return;
+      ShowMessage(BackOffMessage(wait));
+      return std::nullopt;
     }
+    login.Reserved = true;
   }
-  if (!email_ok || !VerifyAccessPassword(password, settings_->CurrentAccessPasswordHash())) {
+  if (!email_ok) {
+    FinishLogin(login, TPasswordVerdict::NoMatch);
+    return std::nullopt;
+  }
+  return login;
+}
+
+void TformMain::FinishLogin(const TPendingLogin& login, TPasswordVerdict verdict) {
+  const bool email_ok = !login.EmailKey.empty();
+  if (verdict == TPasswordVerdict::NotChecked) {
+    // Too many checks waiting already: answered as the back-off answers.
+    if (LoginThrottle && login.Reserved) LoginThrottle->Cancelled(ClientAddress, login.EmailKey);
+    ShowMessage(BackOffMessage(LoginThrottle ? LoginThrottle->Base() : std::chrono::seconds(1)));
+    return;
+  }
+  if (verdict == TPasswordVerdict::NoMatch) {
     if (LoginThrottle) {
-      const int failures = LoginThrottle->Failed(ClientAddress, email_key);
+      const int failures = LoginThrottle->Failed(ClientAddress, login.EmailKey);
       LogServerEvent("failed login from " + ClientAddress + " for \"" +
-                     (email_ok ? email : std::string("(not an address)")) + "\" (" +
+                     (email_ok ? login.Email : std::string("(not an address)")) + "\" (" +
                      std::to_string(failures) + " from this address)");
     }
     ShowMessage("Incorrect e-mail address or password!");
     return;
   }
-  if (LoginThrottle) LoginThrottle->Succeeded(ClientAddress, email_key);
-  RecordEmailAddress(settings_->EmailListFile, email);
+  if (LoginThrottle) LoginThrottle->Succeeded(ClientAddress, login.EmailKey);
+  if (settings_->EmailList) settings_->EmailList->Record(login.Email);
+  else RecordEmailAddress(settings_->EmailListFile, login.Email);
   SetLoggedInView();
   if (list_deferred_) {
     list_deferred_ = false;
@@ -337,8 +379,10 @@ std::string ForecastRun(const std::string& model_file, TformMain& page) {
   if (saved.Written) {
     if (settings.Pictures) settings.Pictures->Written(saved.Name, saved.Bytes);
   } else {
-    LogServerEvent("picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
-                   " not written in " + settings.TempFolder() + ": " + saved.Error);
+    LogServerEvent(TLogLevel::Warning,
+                   "picture " + (saved.Attempted.empty() ? std::string("(no name)") : saved.Attempted) +
+                       " not written in " + settings.TempFolder() + ": " + saved.Error);
+    if (settings.Pictures) settings.Pictures->NotWritten();
   }
   return saved.Name;
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,18 @@ inline constexpr const char* kPageChangedMessage =
 // Size of a forecast picture in pixels.
 inline constexpr int kPictureWidth = 600;
 inline constexpr int kPictureHeight = 300;
+
+// A login whose password is still to be checked: what the visitor typed, and the place its
+// check has taken in the back-off.
+struct TPendingLogin {
+  std::string Email;      // as typed (UTF-8), a valid address
+  std::string EmailKey;   // the address case-folded
+  std::string Password;   // normalised
+  bool Reserved = false;  // a place in the login throttle is held for the check
+};
+
+// How the check of a pending login went.
+enum class TPasswordVerdict { Match, NoMatch, NotChecked };
 
 // The alert of a Calculate when the Temp folder holds as many pictures as it may.
 inline constexpr const char* kTempFullMessage =
@@ -94,6 +107,19 @@ class TformMain {
   // process-wide record of failed logins (none: logins are not slowed).
   std::string ClientAddress;
   std::shared_ptr<TLoginThrottle> LoginThrottle;
+  // Set by the server: the login leaves its password check to the server (TakePendingLogin),
+  // which runs it elsewhere and then calls FinishLogin. Unset, the login checks it at once.
+  bool DeferPasswordCheck = false;
+
+  // The login up to its password check: the form read, the typed password cleared, the check's
+  // place in the back-off taken. Empty when the login is already answered (a message shown):
+  // the back-off holds, or the address is not one.
+  std::optional<TPendingLogin> BeginLogin();
+  // The login after its password check: logged in, or the message of a wrong login, or (the
+  // check could not run) the message of the back-off.
+  void FinishLogin(const TPendingLogin& login, TPasswordVerdict verdict);
+  // The login the last handler left for the server to check, if any.
+  std::optional<TPendingLogin> TakePendingLogin() { return std::exchange(pending_login_, std::nullopt); }
 
   // The forecasts of the pictures (index 0 for IWImageFile1), kept by Calculate for their
   // details views.
@@ -121,6 +147,7 @@ class TformMain {
   std::shared_ptr<const TPageSettings> settings_;
   std::vector<TIWControl*> controls_;
   std::vector<std::string> messages_;
+  std::optional<TPendingLogin> pending_login_;
   std::vector<std::string> pictures_;  // the pictures the page shows now, for removal later
   std::vector<std::string> replaced_;  // those it showed before, in their grace
   std::atomic<bool> logged_in_{false};

@@ -212,7 +212,11 @@ const char* const kDetailsStyle =
     ".iw-table{border-collapse:collapse;margin:4px 0;font-size:0.9em}\n"
     ".iw-table th,.iw-table td{border:1px solid #bbb;padding:2px 6px;text-align:left;vertical-align:top}\n"
     ".iw-table td[data-contribution],.iw-table td[data-value]{text-align:right}\n"
-    "#IWContributions{width:100%}#IWContributions th,#IWContributions td{overflow-wrap:anywhere}\n"
+    "#IWContributions{width:100%}#IWContributions td{overflow-wrap:anywhere}\n"
+    // Where there is room, numbers and headings are not broken inside a word; the object and event
+    // texts wrap. On a phone everything may wrap, so that the table fits the width.
+    "@media (min-width:760px){#IWContributions th,#IWContributions td:nth-child(n+3)"
+    "{white-space:nowrap;overflow-wrap:normal}}\n"
     "@media (max-width:480px){#IWContributions{font-size:0.75em}}\n"
     "a{color:#1a4fa0}\n";
 

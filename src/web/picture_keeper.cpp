@@ -19,6 +19,7 @@ TPictureKeeper::TPictureKeeper(std::string temp_folder, std::chrono::seconds kee
     : temp_folder_(std::move(temp_folder)), keep_(keep), limits_(limits), now_(std::move(now)) {}
 
 void TPictureKeeper::Written(const std::string& name, std::uint64_t bytes) {
+  written_.fetch_add(1, std::memory_order_relaxed);
   std::lock_guard<std::mutex> g(lock_);
   auto [it, fresh] = counted_.emplace(name, bytes);
   if (!fresh) return;
@@ -104,8 +105,9 @@ bool TPictureKeeper::MakeRoom(std::size_t pictures) {
   // Once when Temp fills and once when it has room again, not for every refused picture.
   if (changed)
     LogServerEvent(
+        fits ? TLogLevel::Info : TLogLevel::Warning,
         std::string(fits ? "Temp has room for pictures again: " : "Temp is full, Calculate refused: ") +
-        std::to_string(files) + " pictures, " + std::to_string(bytes) + " bytes kept");
+            std::to_string(files) + " pictures, " + std::to_string(bytes) + " bytes kept");
   return fits;
 }
 

@@ -5,6 +5,7 @@
 // not enough, refuse new pictures, so that the folder cannot fill the disk.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +36,9 @@ class TPictureKeeper {
 
   // A picture this server has just written under `name`: counted until it is removed.
   void Written(const std::string& name, std::uint64_t bytes);
+  // A picture this server tried to write and could not (Temp missing, not writable, the disk
+  // full).
+  void NotWritten() { not_written_.fetch_add(1, std::memory_order_relaxed); }
   // Pictures a page showed and shows no longer (replaced by new ones, or hidden): removed once
   // the grace has passed.
   void Replaced(std::vector<std::string> names);
@@ -54,6 +58,9 @@ class TPictureKeeper {
   // The pictures counted now and their bytes.
   std::size_t Files() const;
   std::uint64_t Bytes() const;
+  // Pictures written and not written since the start.
+  std::uint64_t WrittenTotal() const { return written_.load(std::memory_order_relaxed); }
+  std::uint64_t NotWrittenTotal() const { return not_written_.load(std::memory_order_relaxed); }
 
   // Removes the pictures in the folder last written more than `age` ago that this server does
   // not keep (those an earlier run, or another server sharing the folder, left); returns how
@@ -85,6 +92,8 @@ class TPictureKeeper {
   std::uint64_t bytes_ = 0;
   std::uint64_t largest_ = 0;
   bool full_ = false;  // the last MakeRoom found no room (logged once)
+  std::atomic<std::uint64_t> written_{0};
+  std::atomic<std::uint64_t> not_written_{0};
 };
 
 }  // namespace zora

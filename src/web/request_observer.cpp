@@ -27,9 +27,11 @@ std::string RequestIdOf(const std::string& sent) {
 }
 
 std::string LoggedPath(const std::string& path, const std::string& session_prefix) {
-  if (!session_prefix.empty() && path.size() > session_prefix.size() && path.rfind(session_prefix, 0) == 0)
-    return session_prefix + "-";
-  return path;
+  if (session_prefix.empty() || path.size() <= session_prefix.size() || path.rfind(session_prefix, 0) != 0)
+    return path;
+  // Only the identifier goes: what follows it (a details view, its downloads) stays.
+  const std::size_t end = path.find('/', session_prefix.size());
+  return session_prefix + "-" + (end == std::string::npos ? std::string() : path.substr(end));
 }
 
 THttpHandler Observed(const std::string& route, THttpHandler handler, TMetricRegistry& metrics,

@@ -16,7 +16,8 @@ class TMetricRegistry;
 // else a fresh one (16 hex digits, unique within the process).
 std::string RequestIdOf(const std::string& sent);
 
-// The path as the access log shows it: a session's URL without the session's identifier.
+// The path as the access log shows it: a session's URL with "-" for the session's identifier
+// (/EXEC/-/details/1.csv).
 std::string LoggedPath(const std::string& path, const std::string& session_prefix);
 
 struct TObserveOptions {

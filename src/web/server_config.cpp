@@ -17,6 +17,7 @@
 #include "base/text_helpers.h"
 #include "base/windows1252.h"
 #include "web/api_key.h"
+#include "web/password_hash.h"
 
 namespace zora {
 namespace fs = std::filesystem;
@@ -85,11 +86,14 @@ class ConfigReader {
     return k->second;
   }
 
-  // The keys of the file as TServerConfig::Keys holds them.
+  // The keys of the file that a setting has read, as TServerConfig::Keys holds them (one no
+  // setting reads is warned about, not compared at a reload).
   std::map<std::string, std::string> Keys() const {
     std::map<std::string, std::string> keys;
     for (const auto& [section, lines] : lines_)
       for (const auto& [key, value] : lines) {
+        const std::vector<std::string>& known = asked_[section];
+        if (std::find(known.begin(), known.end(), Lower(key)) == known.end()) continue;
         std::string& joined = keys[section + "." + Lower(key)];
         joined += (joined.empty() ? "" : "\n") + value;
       }
@@ -232,6 +236,12 @@ TServerConfig LoadServerConfig(const std::string& path) {
                                               c.AnonymousSessionTimeoutSeconds);
   c.NewSessionsPerMinute =
       static_cast<int>(ini.Integer("server", "new_sessions_per_minute", 0, 1000000, c.NewSessionsPerMinute));
+  c.NewSessionsPerMinutePerPrefix = static_cast<int>(ini.Integer(
+      "server", "new_sessions_per_minute_per_prefix", 0, 1000000, c.NewSessionsPerMinutePerPrefix));
+  c.PasswordCheckThreads = static_cast<int>(
+      ini.Integer("server", "password_check_threads", 1, kConcurrentPasswordChecks, c.PasswordCheckThreads));
+  c.PasswordCheckQueue =
+      static_cast<int>(ini.Integer("server", "password_check_queue", 0, 100000, c.PasswordCheckQueue));
   c.LoginBackoffSeconds = ini.Real("server", "login_backoff", 0, 3600, c.LoginBackoffSeconds);
   c.LoginBackoffMaxSeconds = ini.Real("server", "login_backoff_max", 0, 24 * 3600, c.LoginBackoffMaxSeconds);
   if (auto prefix = ini.Text("server", "session_id_prefix")) {

@@ -17,6 +17,7 @@
 
 namespace zora {
 
+class TEmailList;
 class TPictureKeeper;
 class TTransitTable;
 
@@ -52,6 +53,8 @@ struct TPageSettings {
   std::shared_ptr<TPictureKeeper> Pictures;
   // The transit snapshots shared by the runs of all pages; none: each run computes its own.
   std::shared_ptr<TTransitTable> Transits;
+  // The e-mail list file as read so far, shared by all pages; none: each login reads the file.
+  std::shared_ptr<TEmailList> EmailList;
   // What the server adds to its pictures' names: a secret always, its session identifier
   // prefix as the instance when it has one.
   TPictureNaming PictureNaming{"", kPictureSecretBytes};
@@ -115,7 +118,10 @@ struct TServerConfig {
   int MaxSessions = 10000;                     // new visitors beyond this are turned away (503)
   double AnonymousSessionTimeoutSeconds = 60;  // idle time after which a session not logged in ends
   int NewSessionsPerMinute = 60;               // new sessions per client address and minute; 0: no limit
-  double LoginBackoffSeconds = 1;              // wait after a failed login, doubled with each further one
+  int NewSessionsPerMinutePerPrefix = 300;     // the same per address prefix; 0: no limit
+  int PasswordCheckThreads = 2;                // threads of the password checks' own pool
+  int PasswordCheckQueue = 16;     // checks that may wait for them; a login beyond is answered at once
+  double LoginBackoffSeconds = 1;  // wait after a failed login, doubled with each further one
   double LoginBackoffMaxSeconds = 300;
   int Threads = 0;                   // workers for page handlers and calculations; 0: one per core
   std::string SessionIdPrefix;       // hex digits every session identifier begins with (several servers)

@@ -24,6 +24,21 @@ void TIWApplication::Touch(Clock::time_point now) {
   last_access_ = now;
 }
 
+void TIWApplication::LoginFormShown(Clock::time_point now) {
+  std::lock_guard<std::mutex> g(access_lock_);
+  form_shown_ = now;
+}
+
+TIWApplication::TActivity TIWApplication::Activity() const {
+  std::lock_guard<std::mutex> g(access_lock_);
+  return {last_access_, form_shown_};
+}
+
+std::optional<TIWApplication::Clock::time_point> TIWApplication::LoginFormShownAt() const {
+  std::lock_guard<std::mutex> g(access_lock_);
+  return form_shown_;
+}
+
 TIWServerController::TIWServerController() {
   OnNewSession = [this](TIWApplication& s, std::unique_ptr<TformMain>& f) {
     IWServerControllerBaseNewSession(s, f);
@@ -70,51 +85,89 @@ TSessionStore::Clock::duration TSessionStore::Timeout() const {
       std::chrono::duration<double>(controller_.SessionTimeout * 60));
 }
 
-bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point now) const {
+bool TSessionStore::Expired(const TIWApplication& s, Clock::time_point last_access,
+                            Clock::time_point now) const {
   const bool logged_in = s.MainForm && s.MainForm->LoggedIn();
   const Clock::duration limit = logged_in ? Timeout()
                                           : std::min<Clock::duration>(Timeout(), policy_.AnonymousTimeout);
-  return now - s.LastAccess() > limit;
+  return now - last_access > limit;
 }
 
-bool TSessionStore::AdmitNew(const std::string& client, Clock::time_point now) {
-  if (policy_.NewSessionsPerMinute == 0 || client.empty()) return true;
-  const double capacity = static_cast<double>(policy_.NewSessionsPerMinute);
-  auto [it, fresh] = new_by_address_.try_emplace(client, Bucket{capacity, now});
+TSessionStore::Bucket* TSessionStore::Refilled(Buckets& buckets, const std::string& key,
+                                               std::size_t per_minute, Clock::time_point now) {
+  if (per_minute == 0) return nullptr;
+  const double capacity = static_cast<double>(per_minute);
+  auto [it, fresh] = buckets.try_emplace(key, Bucket{capacity, now});
   Bucket& b = it->second;
   if (!fresh) {
     const double minutes = std::chrono::duration<double>(now - b.at).count() / 60.0;
     b.tokens = std::min(capacity, b.tokens + minutes * capacity);
     b.at = now;
   }
-  if (b.tokens < 1) return false;
-  b.tokens -= 1;
+  return &b;
+}
+
+bool TSessionStore::AdmitNew(const std::string& client, const std::string& prefix, Clock::time_point now) {
+  if (client.empty()) return true;
+  Bucket* address = Refilled(new_by_address_, client, policy_.NewSessionsPerMinute, now);
+  Bucket* block = Refilled(new_by_prefix_, prefix, policy_.NewSessionsPerMinutePerPrefix, now);
+  if ((address && address->tokens < 1) || (block && block->tokens < 1)) return false;
+  if (address) address->tokens -= 1;
+  if (block) block->tokens -= 1;
   return true;
 }
 
+TSessionStore::Sessions::iterator TSessionStore::Drop(Sessions::iterator it,
+                                                      std::vector<std::shared_ptr<TIWApplication>>& ended) {
+  auto held = per_prefix_.find(it->second->Prefix);
+  if (held != per_prefix_.end() && --held->second == 0) per_prefix_.erase(held);
+  ended.push_back(std::move(it->second));
+  return sessions_.erase(it);
+}
+
 void TSessionStore::TakeExpired(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
-  for (auto it = sessions_.begin(); it != sessions_.end();) {
-    if (Expired(*it->second, now)) {
-      ended.push_back(std::move(it->second));
-      it = sessions_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  for (auto it = sessions_.begin(); it != sessions_.end();)
+    it = Expired(*it->second, now) ? Drop(it, ended) : std::next(it);
 }
 
 bool TSessionStore::MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended) {
   if (sessions_.size() < max_sessions_) return true;
-  TakeExpired(now, ended);
-  if (sessions_.size() < max_sessions_) return true;
-  auto oldest = sessions_.end();
-  for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
-    if (!(it->second->MainForm && it->second->MainForm->LoggedIn()) &&
-        (oldest == sessions_.end() || it->second->LastAccess() < oldest->second->LastAccess()))
-      oldest = it;
-  if (oldest == sessions_.end()) return false;
-  ended.push_back(std::move(oldest->second));
-  sessions_.erase(oldest);
+  // One walk: the expired sessions end; if none has, the session to end: not logged in; first
+  // one whose visitor is not at the login form, then one of the prefix that holds the most
+  // sessions, then the one idle longest.
+  struct Rank {
+    bool at_form;
+    std::size_t held;
+    Clock::time_point last;
+    bool Before(const Rank& o) const {
+      if (at_form != o.at_form) return !at_form;
+      if (held != o.held) return held > o.held;
+      return last < o.last;
+    }
+  };
+  auto victim = sessions_.end();
+  Rank best{};
+  bool freed = false;
+  for (auto it = sessions_.begin(); it != sessions_.end();) {
+    const TIWApplication& s = *it->second;
+    const TIWApplication::TActivity activity = s.Activity();
+    if (Expired(s, activity.LastAccess, now)) {
+      it = Drop(it, ended);  // the victim so far is another session: it stays valid
+      freed = true;
+      continue;
+    }
+    if (!freed && !(s.MainForm && s.MainForm->LoggedIn())) {
+      const auto& shown = activity.LoginFormShownAt;
+      const auto held = per_prefix_.find(s.Prefix);
+      const Rank rank{shown && now - *shown < policy_.AnonymousTimeout,
+                      held == per_prefix_.end() ? 0 : held->second, activity.LastAccess};
+      if (victim == sessions_.end() || rank.Before(best)) victim = it, best = rank;
+    }
+    ++it;
+  }
+  if (freed) return true;
+  if (victim == sessions_.end()) return false;
+  Drop(victim, ended);
   return true;
 }
 
@@ -125,8 +178,9 @@ std::shared_ptr<TIWApplication> TSessionStore::Find(const std::string& id) {
   if (it == sessions_.end()) return nullptr;
   const auto now = now_();
   if (Expired(*it->second, now)) {
-    ended = std::move(it->second);
-    sessions_.erase(it);
+    std::vector<std::shared_ptr<TIWApplication>> dropped;
+    Drop(it, dropped);
+    ended = std::move(dropped.front());
     return nullptr;
   }
   it->second->Touch(now);
@@ -136,6 +190,9 @@ std::shared_ptr<TIWApplication> TSessionStore::Find(const std::string& id) {
 std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_address,
                                                       TSessionRefusal* refusal) {
   std::vector<std::shared_ptr<TIWApplication>> ended;  // destroyed after the store's lock is released
+  const std::string prefix = client_address.empty() ? std::string()
+                                                    : AddressPrefix(client_address, policy_.Ipv4PrefixLength,
+                                                                    policy_.Ipv6PrefixLength);
   auto refuse = [&](TSessionRefusal why) {
     if (refusal) *refusal = why;
     return std::shared_ptr<TIWApplication>();
@@ -143,11 +200,12 @@ std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_
   {
     std::lock_guard<std::mutex> g(lock_);
     const auto now = now_();
-    if (!AdmitNew(client_address, now)) return refuse(TSessionRefusal::TooManyNew);
+    if (!AdmitNew(client_address, prefix, now)) return refuse(TSessionRefusal::TooManyNew);
     if (!MakeRoom(now, ended)) return refuse(TSessionRefusal::Full);
   }
   auto session = std::make_shared<TIWApplication>(NewSessionId(policy_.IdPrefix));
   session->Touch(now_());
+  session->Prefix = prefix;
   std::unique_ptr<TformMain> form;
   if (controller_.OnNewSession) controller_.OnNewSession(*session, form);
   if (!form) form = std::make_unique<TformMain>(settings_);
@@ -159,6 +217,7 @@ std::shared_ptr<TIWApplication> TSessionStore::Create(const std::string& client_
   std::lock_guard<std::mutex> g(lock_);
   if (!MakeRoom(now_(), ended)) return refuse(TSessionRefusal::Full);
   sessions_.emplace(session->AppID(), session);
+  ++per_prefix_[prefix];
   if (refusal) *refusal = TSessionRefusal::None;
   return session;
 }
@@ -169,17 +228,19 @@ std::size_t TSessionStore::RemoveExpired() {
     std::lock_guard<std::mutex> g(lock_);
     const auto now = now_();
     // A bucket idle for a minute is full again: no need to keep it.
-    for (auto it = new_by_address_.begin(); it != new_by_address_.end();)
-      it = now - it->second.at > std::chrono::minutes(1) ? new_by_address_.erase(it) : std::next(it);
+    for (Buckets* buckets : {&new_by_address_, &new_by_prefix_})
+      for (auto it = buckets->begin(); it != buckets->end();)
+        it = now - it->second.at > std::chrono::minutes(1) ? buckets->erase(it) : std::next(it);
     TakeExpired(now, ended);
   }
   return ended.size();  // the pages are destroyed here, outside the lock
 }
 
 void TSessionStore::Clear() {
-  std::map<std::string, std::shared_ptr<TIWApplication>> ended;
+  Sessions ended;
   std::lock_guard<std::mutex> g(lock_);
   ended.swap(sessions_);
+  per_prefix_.clear();
 }
 
 std::size_t TSessionStore::Count() const {

@@ -10,8 +10,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "web/address_prefix.h"
 #include "web/login_throttle.h"
 #include "web/server_config.h"
 #include "web/worker_pool.h"
@@ -46,11 +48,25 @@ class TIWApplication {
 
   Clock::time_point LastAccess() const;
   void Touch(Clock::time_point now);
+  // The page has just been shown with its login form (the visitor may be typing).
+  void LoginFormShown(Clock::time_point now);
+  // When the login form was last shown; empty when never.
+  std::optional<Clock::time_point> LoginFormShownAt() const;
+  // Both at once.
+  struct TActivity {
+    Clock::time_point LastAccess;
+    std::optional<Clock::time_point> LoginFormShownAt;
+  };
+  TActivity Activity() const;
+
+  // The prefix of the address the session was started from (set before the store holds it).
+  std::string Prefix;
 
  private:
   std::string id_;
   mutable std::mutex access_lock_;
   Clock::time_point last_access_{};
+  std::optional<Clock::time_point> form_shown_;
 };
 
 // The controller: the application's settings, and the new-session event.
@@ -105,6 +121,12 @@ struct TSessionPolicy {
   // Hex digits every session identifier of this server begins with, so that a proxy in front
   // of several servers can send each session to the server that holds it; empty: none.
   std::string IdPrefix;
+  // New sessions per address prefix and minute, as per address (one client may own a whole
+  // block of addresses); 0: no limit.
+  std::size_t NewSessionsPerMinutePerPrefix = 0;
+  // What a prefix is: the first bits of an IPv4 and of an IPv6 address (web/address_prefix.h).
+  int Ipv4PrefixLength = 24;
+  int Ipv6PrefixLength = 64;
 };
 
 enum class TSessionRefusal { None, Full, TooManyNew };
@@ -124,10 +146,12 @@ class TSessionStore {
 
   // Starts a session for a visitor from the client address: the new-session
   // event, the page, the page's creation event (an exception there becomes an
-  // alert on the first view). When the store is full, the session that has
-  // not logged in and has been idle longest ends to make room. Returns
-  // nullptr, with the reason in refusal, when the address has started too
-  // many sessions in the last minute or every session is logged in.
+  // alert on the first view). When the store is full, a session that has not
+  // logged in ends to make room: of the address prefix that holds the most
+  // sessions, the one idle longest; one whose login form was shown within the
+  // anonymous timeout only when there is no other. Returns nullptr, with the
+  // reason in refusal, when the address or its prefix has started too many
+  // sessions in the last minute or every session is logged in.
   std::shared_ptr<TIWApplication> Create(const std::string& client_address = {},
                                          TSessionRefusal* refusal = nullptr);
 
@@ -145,8 +169,14 @@ class TSessionStore {
   TIWServerController& Controller() { return controller_; }
 
  private:
-  bool Expired(const TIWApplication& s, Clock::time_point now) const;
-  bool AdmitNew(const std::string& client, Clock::time_point now);
+  bool Expired(const TIWApplication& s, Clock::time_point now) const {
+    return Expired(s, s.LastAccess(), now);
+  }
+  bool Expired(const TIWApplication& s, Clock::time_point last_access, Clock::time_point now) const;
+  bool AdmitNew(const std::string& client, const std::string& prefix, Clock::time_point now);
+  // Moves the session out of the store into ended (the caller holds the lock).
+  using Sessions = std::map<std::string, std::shared_ptr<TIWApplication>>;
+  Sessions::iterator Drop(Sessions::iterator it, std::vector<std::shared_ptr<TIWApplication>>& ended);
   // Moves the expired sessions out of the store into ended (the caller holds the lock).
   void TakeExpired(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended);
   bool MakeRoom(Clock::time_point now, std::vector<std::shared_ptr<TIWApplication>>& ended);
@@ -156,15 +186,20 @@ class TSessionStore {
     double tokens = 0;
     Clock::time_point at;
   };
+  using Buckets = std::map<std::string, Bucket>;
+  // The bucket of the key, refilled up to now; nullptr when there is no limit.
+  static Bucket* Refilled(Buckets& buckets, const std::string& key, std::size_t per_minute,
+                          Clock::time_point now);
 
   TIWServerController& controller_;
   std::shared_ptr<const TPageSettings> settings_;
   std::size_t max_sessions_;
   std::function<Clock::time_point()> now_;
   mutable std::mutex lock_;
-  std::map<std::string, std::shared_ptr<TIWApplication>> sessions_;
+  Sessions sessions_;
   TSessionPolicy policy_;
-  std::map<std::string, Bucket> new_by_address_;
+  Buckets new_by_address_, new_by_prefix_;
+  std::unordered_map<std::string, std::size_t> per_prefix_;  // sessions held per address prefix
 };
 
 // Runs a page handler; an exception that escapes it is caught and its message

@@ -8,6 +8,7 @@
 #include "web/html_escape.h"
 #include "web/main_page.h"
 #include "web/page_html.h"
+#include "web/password_hash.h"
 #include "web/served_files.h"
 #include "web/server_log.h"
 
@@ -62,14 +63,14 @@ THttpHandler TSessionPages::SessionGet() { return SessionRoute(&TSessionPages::P
 
 THttpHandler TSessionPages::SessionPost() { return SessionRoute(&TSessionPages::Form); }
 
-THttpHandler TSessionPages::SessionDetails() { return SessionRoute(&TSessionPages::Details); }
+THttpHandler TSessionPages::SessionDetails() { return SessionRoute(&TSessionPages::DetailsView); }
 
 THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
   return [this, answer](THttpRequest req, THttpReply reply) {
     // A malformed or unknown session identifier is no session: a fresh page. A view of the
     // session's page has the identifier as its first segment.
     std::string id = req.Path.substr(SessionPrefix().size());
-    if (answer == &TSessionPages::Details) id = id.substr(0, id.find('/'));
+    if (answer == &TSessionPages::DetailsView) id = id.substr(0, id.find('/'));
     if (!IsSessionIdForm(id))
       return OnPool(req, std::move(reply),
                     [this, client = req.ClientAddress] { return NewSessionRedirect(client); });
@@ -79,16 +80,21 @@ THttpHandler TSessionPages::SessionRoute(TAnswer answer) {
         auto s = sessions_.Find(id);
         // A session of this form that is not there has ended (or never was): the new page says so.
         if (!s) return reply(NewSessionRedirect(request->ClientAddress, true));
-        // One request of a session at a time: the others wait on its queue, not on a thread. An
-        // idle session's request runs here, on this worker.
-        s->Queue->RunOrPost(pool_, [this, answer, s, request, reply] {
+        // One request of a session at a time: the others wait on its queue, not on a thread,
+        // also while a login's password is checked elsewhere. An idle session's request starts
+        // here, on this worker.
+        s->Queue->RunOrPostAsync(pool_, [this, answer, s, request, reply](const TSerialQueue::TDone& done) {
+          THttpReply finish = [s, reply, done](THttpResponse r) {
+            reply(std::move(r));
+            s->Touch(TIWApplication::Clock::now());
+            done();
+          };
           try {
-            reply((this->*answer)(*s, *request));
+            (this->*answer)(s, *request, finish);
           } catch (...) {
             LogHandlerError("a session's page", request->Route, request->RequestId, CaughtText());
-            reply(PlainTextResponse(500, "Internal error"));
+            finish(PlainTextResponse(500, "Internal error"));
           }
-          s->Touch(TIWApplication::Clock::now());
         });
       } catch (...) {
         LogHandlerError("the session lookup", request->Route, request->RequestId, CaughtText());
@@ -138,54 +144,103 @@ THttpResponse TSessionPages::ServePage(TIWApplication& s) {
   THttpResponse r = ContentResponse(RenderPage(page, SessionPath(s.AppID()), page.TakeMessages()),
                                     "text/html; charset=utf-8");
   for (const auto& [name, value] : kPageSecurityHeaders) r.SetHeader(name, value);
+  // A visitor at the login form may be typing: the store ends such a session last.
+  if (!page.LoggedIn()) s.LoginFormShown(TIWApplication::Clock::now());
   return r;
 }
 
-THttpResponse TSessionPages::Page(TIWApplication& s, const THttpRequest&) { return ServePage(s); }
+void TSessionPages::Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest&,
+                         const THttpReply& reply) {
+  reply(ServePage(*s));
+}
 
-THttpResponse TSessionPages::Form(TIWApplication& s, const THttpRequest& req) {
+void TSessionPages::Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
+                         const THttpReply& reply) {
   std::vector<TFormField> fields;
   if (req.ContentType.rfind("application/x-www-form-urlencoded", 0) != 0)
-    return PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded.");
+    return reply(PlainTextResponse(415, "The page sends its form as application/x-www-form-urlencoded."));
   switch (DecodeFormFields(req.Body, fields)) {
     case TFormDecoding::Decoded: break;
-    case TFormDecoding::TooLarge: return PlainTextResponse(413, "The form is too large.");
-    case TFormDecoding::Malformed: return PlainTextResponse(400, "The form is malformed.");
+    case TFormDecoding::TooLarge: return reply(PlainTextResponse(413, "The form is too large."));
+    case TFormDecoding::Malformed: return reply(PlainTextResponse(400, "The form is malformed."));
   }
 
-  TformMain& page = *s.MainForm;
+  TformMain& page = *s->MainForm;
   page.ClientAddress = req.ClientAddress;
+  page.DeferPasswordCheck = true;
   TFormResult form = ApplyFormSubmission(page, fields);
   if (form.Stale) page.ShowMessage(kPageChangedMessage);
-  if (form.Accepted && form.Event) {
-    const auto start = std::chrono::steady_clock::now();
-    std::string error = RunPageHandler(form.Event);
-    if (metrics_)
-      metrics_
-          ->Histogram("zora_page_event_duration_seconds",
-                      "Time a page event took (calculate, search, login, catalogue).", DurationBuckets(),
-                      {{"event", PageEventName(form.EventControl)}})
-          .Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (!error.empty()) {
-      LogServerEvent(TLogLevel::Error, "error shown to a visitor (route " + req.Route + ", request " +
-                                           req.RequestId + ", event " + form.EventControl + "): " + error);
-      error = VisitorMessage(error, *settings_);
-    }
-    if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
-      // The other display modes show the message on a page of its own.
-      THttpResponse r = ContentResponse(
-          "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
-              HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
-              "\">Back to the page</a></p></body></html>",
-          "text/html; charset=utf-8");
-      r.SetHeader("Cache-Control", "no-store");
-      return r;
-    }
-  }
-  if (form.Accepted && form.Event) FocusAfter(page, form.EventControl);
   // Post/Redirect/Get: the browser fetches the page as it now stands, so that Reload and Back
   // show it again instead of posting the action a second time.
+  if (!form.Accepted || !form.Event) return reply(SeeOther(SessionPath(s->AppID())));
+  TEventRun run{std::chrono::steady_clock::now(), req.Route, req.RequestId, form.EventControl};
+  const std::string error = RunPageHandler(form.Event);
+  if (auto login = page.TakePendingLogin()) return CheckPassword(s, std::move(*login), std::move(run), reply);
+  reply(AfterEvent(*s, run, error));
+}
+
+void TSessionPages::CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login,
+                                  TEventRun run, const THttpReply& reply) {
+  auto pending = std::make_shared<TPendingLogin>(std::move(login));
+  // Goes on with the login once its verdict is known; whatever escapes is answered with 500.
+  auto go_on = [this, s, pending, run = std::move(run), reply](TPasswordVerdict verdict) {
+    try {
+      const std::string error = RunPageHandler([&] { s->MainForm->FinishLogin(*pending, verdict); });
+      reply(AfterEvent(*s, run, error));
+    } catch (...) {
+      LogHandlerError("a login", run.Route, run.RequestId, CaughtText());
+      reply(PlainTextResponse(500, "Internal error"));
+    }
+  };
+  // The check runs on its own pool so that no worker waits for it; the rest of the login goes
+  // back to the workers.
+  const bool queued = checks_.TryPost(
+      [this, pending, go_on] {
+        TPasswordVerdict verdict = TPasswordVerdict::NotChecked;  // the password library failed
+        try {
+          const bool match = VerifyAccessPassword(pending->Password, settings_->CurrentAccessPasswordHash());
+          verdict = match ? TPasswordVerdict::Match : TPasswordVerdict::NoMatch;
+        } catch (...) {
+          LogServerEvent(TLogLevel::Error, "a password check failed: " + CaughtText());
+        }
+        pending->Password.clear();
+        pool_.Post([go_on, verdict] { go_on(verdict); });
+      },
+      check_queue_);
+  if (!queued) go_on(TPasswordVerdict::NotChecked);
+}
+
+THttpResponse TSessionPages::AfterEvent(TIWApplication& s, const TEventRun& run, const std::string& escaped) {
+  if (metrics_)
+    metrics_
+        ->Histogram("zora_page_event_duration_seconds",
+                    "Time a page event took (calculate, search, login, catalogue).", DurationBuckets(),
+                    {{"event", PageEventName(run.EventControl)}})
+        .Observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - run.Start).count());
+  TformMain& page = *s.MainForm;
+  std::string error = escaped;
+  if (!error.empty()) {
+    LogServerEvent(TLogLevel::Error, "error shown to a visitor (route " + run.Route + ", request " +
+                                         run.RequestId + ", event " + run.EventControl + "): " + error);
+    error = VisitorMessage(error, *settings_);
+  }
+  if (!error.empty() && !ShowExceptionOnPage(controller_, page, error)) {
+    // The other display modes show the message on a page of its own.
+    THttpResponse r = ContentResponse(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Error</title></head><body><p>" +
+            HtmlEscape(error) + "</p><p><a href=\"" + SessionPath(s.AppID()) +
+            "\">Back to the page</a></p></body></html>",
+        "text/html; charset=utf-8");
+    r.SetHeader("Cache-Control", "no-store");
+    return r;
+  }
+  FocusAfter(page, run.EventControl);
   return SeeOther(SessionPath(s.AppID()));
+}
+
+void TSessionPages::DetailsView(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
+                                const THttpReply& reply) {
+  reply(Details(*s, req));
 }
 
 THttpResponse TSessionPages::Details(TIWApplication& s, const THttpRequest& req) {

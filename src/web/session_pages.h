@@ -4,12 +4,14 @@
 // in order, on its queue.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "web/http_transport.h"
+#include "web/main_page.h"
 #include "web/server_config.h"
 #include "web/server_controller.h"
 #include "web/worker_pool.h"
@@ -23,14 +25,19 @@ extern const std::vector<std::pair<std::string, std::string>> kPageSecurityHeade
 
 class TSessionPages {
  public:
-  // Keeps the references; each must outlive the pool's last task.
-  // metrics: where the page events' times go (none: nowhere).
+  // Keeps the references; each must outlive the pools' last tasks. The logins' password checks
+  // run on checks, at most check_queue of them waiting for its threads; a login beyond is
+  // answered at once with the back-off's message. metrics: where the page events' times go
+  // (none: nowhere).
   TSessionPages(TIWServerController& controller, std::shared_ptr<const TPageSettings> settings,
-                TSessionStore& sessions, TWorkerPool& pool, TMetricRegistry* metrics = nullptr)
+                TSessionStore& sessions, TWorkerPool& pool, TWorkerPool& checks, std::size_t check_queue,
+                TMetricRegistry* metrics = nullptr)
       : controller_(controller),
         settings_(std::move(settings)),
         sessions_(sessions),
         pool_(pool),
+        checks_(checks),
+        check_queue_(check_queue),
         metrics_(metrics) {}
 
   // "/EXEC/": the sessions' URLs begin with it, the identifier follows.
@@ -51,7 +58,9 @@ class TSessionPages {
   THttpHandler PageScript() const;
 
  private:
-  using TAnswer = THttpResponse (TSessionPages::*)(TIWApplication&, const THttpRequest&);
+  // Answers a request of the session through reply, at once or later (from another thread).
+  using TAnswer = void (TSessionPages::*)(const std::shared_ptr<TIWApplication>&, const THttpRequest&,
+                                          const THttpReply&);
   THttpHandler SessionRoute(TAnswer answer);
   // Runs work on the pool; whatever escapes it is logged and answered with 500.
   void OnPool(const THttpRequest& req, THttpReply reply, std::function<THttpResponse()> work);
@@ -60,14 +69,31 @@ class TSessionPages {
   THttpResponse NewSessionRedirect(const std::string& client, bool ended = false);
   THttpResponse SeeOther(const std::string& location) const;
   THttpResponse ServePage(TIWApplication& s);
-  THttpResponse Page(TIWApplication& s, const THttpRequest& req);
-  THttpResponse Form(TIWApplication& s, const THttpRequest& req);
+  void Page(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
+  void Form(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req, const THttpReply& reply);
+  // A view of the session's page (a forecast's details or its data), as Details answers it.
+  void DetailsView(const std::shared_ptr<TIWApplication>& s, const THttpRequest& req,
+                   const THttpReply& reply);
   THttpResponse Details(TIWApplication& s, const THttpRequest& req);
+  // A page event under way: when it began and what it is, for its figures and its log lines.
+  struct TEventRun {
+    std::chrono::steady_clock::time_point Start;
+    std::string Route, RequestId, EventControl;
+  };
+  // The page after the event: its time counted, the escaped error (if any) logged and shown as
+  // the controller says.
+  THttpResponse AfterEvent(TIWApplication& s, const TEventRun& run, const std::string& error);
+  // Checks the password of the login the event left on the password pool, then goes on with
+  // the login on the worker pool and answers.
+  void CheckPassword(const std::shared_ptr<TIWApplication>& s, TPendingLogin login, TEventRun run,
+                     const THttpReply& reply);
 
   TIWServerController& controller_;
   const std::shared_ptr<const TPageSettings> settings_;
   TSessionStore& sessions_;
   TWorkerPool& pool_;
+  TWorkerPool& checks_;
+  const std::size_t check_queue_;
   TMetricRegistry* const metrics_;
 };
 

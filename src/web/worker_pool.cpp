@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "web/server_log.h"
 
@@ -24,13 +25,16 @@ TWorkerPool::TWorkerPool(std::size_t threads) {
   for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
 
-TWorkerPool::~TWorkerPool() {
+TWorkerPool::~TWorkerPool() { Stop(); }
+
+void TWorkerPool::Stop() {
   {
     std::lock_guard<std::mutex> g(lock_);
     stopping_ = true;
   }
   wake_.notify_all();
-  for (auto& t : workers_) t.join();
+  for (auto& t : workers_)
+    if (t.joinable()) t.join();
 }
 
 void TWorkerPool::Post(std::function<void()> task) {
@@ -39,6 +43,21 @@ void TWorkerPool::Post(std::function<void()> task) {
     tasks_.push_back(std::move(task));
   }
   wake_.notify_one();
+}
+
+bool TWorkerPool::TryPost(std::function<void()> task, std::size_t max_waiting) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    if (stopping_ || tasks_.size() >= max_waiting) return false;
+    tasks_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+  return true;
+}
+
+std::size_t TWorkerPool::Waiting() const {
+  std::lock_guard<std::mutex> g(lock_);
+  return tasks_.size();
 }
 
 void TWorkerPool::Work() {
@@ -60,6 +79,17 @@ void TWorkerPool::Work() {
 }
 
 void TSerialQueue::Post(TWorkerPool& pool, std::function<void()> task) {
+  PostAsync(pool, [task = std::move(task)](const TDone& done) {
+    try {
+      task();
+    } catch (...) {
+      LogServerEvent(TLogLevel::Error, "a session's queued task let through " + CaughtText());
+    }
+    done();
+  });
+}
+
+void TSerialQueue::PostAsync(TWorkerPool& pool, std::function<void(TDone done)> task) {
   {
     std::lock_guard<std::mutex> g(lock_);
     tasks_.push_back(std::move(task));
@@ -69,16 +99,14 @@ void TSerialQueue::Post(TWorkerPool& pool, std::function<void()> task) {
   pool.Post([self = shared_from_this(), &pool] { self->RunNext(pool); });
 }
 
-void TSerialQueue::RunOrPost(TWorkerPool& pool, std::function<void()> task) {
+void TSerialQueue::RunOrPostAsync(TWorkerPool& pool, std::function<void(TDone done)> task) {
   {
     std::lock_guard<std::mutex> g(lock_);
     tasks_.push_back(std::move(task));
     if (running_) return;
     running_ = true;
   }
-  // Keeps the queue alive while its task runs, as the posted turn does.
-  const std::shared_ptr<TSerialQueue> self = shared_from_this();
-  self->RunNext(pool);
+  RunNext(pool);
 }
 
 std::size_t TSerialQueue::Pending() const {
@@ -87,17 +115,24 @@ std::size_t TSerialQueue::Pending() const {
 }
 
 void TSerialQueue::RunNext(TWorkerPool& pool) {
-  std::function<void()> task;
+  std::function<void(TDone)> task;
   {
     std::lock_guard<std::mutex> g(lock_);
     task = std::move(tasks_.front());
   }
+  auto called = std::make_shared<std::atomic<bool>>(false);
+  TDone done = [self = shared_from_this(), &pool, called] {
+    if (!called->exchange(true)) self->Finished(pool);
+  };
   try {
-    task();
+    task(done);
   } catch (...) {
     LogServerEvent(TLogLevel::Error, "a session's queued task let through " + CaughtText());
+    done();
   }
-  task = nullptr;
+}
+
+void TSerialQueue::Finished(TWorkerPool& pool) {
   {
     std::lock_guard<std::mutex> g(lock_);
     tasks_.pop_front();

@@ -25,18 +25,25 @@ class TWorkerPool {
   explicit TWorkerPool(std::size_t threads);
   // Runs the tasks still queued, then joins the workers.
   ~TWorkerPool();
+  // The same, at once; afterwards TryPost refuses every task. Not from one of its own tasks.
+  void Stop();
   TWorkerPool(const TWorkerPool&) = delete;
   TWorkerPool& operator=(const TWorkerPool&) = delete;
 
   // Queues a task; it runs on one of the workers. An exception that escapes a
   // task is logged and dropped (the task's own code answers what it must).
   void Post(std::function<void()> task);
+  // Queues the task unless max_waiting tasks already wait for a worker; false then (the task
+  // is dropped, not run).
+  bool TryPost(std::function<void()> task, std::size_t max_waiting);
   std::size_t Size() const { return workers_.size(); }
+  // Tasks queued and not yet taken by a worker.
+  std::size_t Waiting() const;
 
  private:
   void Work();
 
-  std::mutex lock_;
+  mutable std::mutex lock_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
   bool stopping_ = false;
@@ -45,20 +52,29 @@ class TWorkerPool {
 
 class TSerialQueue : public std::enable_shared_from_this<TSerialQueue> {
  public:
+  // Called by a task that goes on elsewhere: the queue's next task may run.
+  using TDone = std::function<void()>;
+
   // Runs the task on the pool once every task posted to this queue before it
   // has finished. The queue stays alive while it has tasks.
   void Post(TWorkerPool& pool, std::function<void()> task);
-  // The same, called on one of the pool's workers: when the queue is idle the task runs at once
-  // on the calling worker (rather than waking another worker for it and leaving this one idle).
-  void RunOrPost(TWorkerPool& pool, std::function<void()> task);
+  // The same for a task that may finish later, on another thread: the queue's
+  // next task waits until the task has called done (exactly once), and no
+  // worker waits meanwhile. An exception that escapes the task counts as done.
+  void PostAsync(TWorkerPool& pool, std::function<void(TDone done)> task);
+  // PostAsync called on one of the pool's workers: when the queue is idle the task starts at
+  // once on the calling worker (rather than waking another worker for it and leaving this one
+  // idle).
+  void RunOrPostAsync(TWorkerPool& pool, std::function<void(TDone done)> task);
   // Tasks waiting or running.
   std::size_t Pending() const;
 
  private:
   void RunNext(TWorkerPool& pool);
+  void Finished(TWorkerPool& pool);
 
   mutable std::mutex lock_;
-  std::deque<std::function<void()>> tasks_;
+  std::deque<std::function<void(TDone)>> tasks_;
   bool running_ = false;
 };
 

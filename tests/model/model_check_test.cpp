@@ -160,13 +160,6 @@ TEST(ModelCheck, DemoModelsAreClean) {
   }
 }
 
-TEST(ModelCheck, NearestKey) {
-  const std::vector<std::string> known = {"WEIGHT", "A6", "A66", "_T"};
-  EXPECT_EQ(NearestKey("WIEGHT", known), "WEIGHT");
-  EXPECT_EQ(NearestKey("weigth", known), "WEIGHT");
-  EXPECT_EQ(NearestKey("FOO", known), "");
-}
-
 TEST(ModelCheck, JsonCarriesTheSameFindings) {
   const ModelCheckReport r = CheckModelText(Model("[X]\r\n_H=x\r\n_T=99\r\n"), "m.HYP");
   const std::string json = ModelCheckJson({r});

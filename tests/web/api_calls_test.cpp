@@ -29,7 +29,7 @@ TEST_F(ApiFixture, ChartIsWhatTheChartCommandPrints) {
   std::string printed;
   FILE* out = popen(
       (std::string(ZORA_BINARY_DIR) +
-       "/tools/zora chart --date 1990-06-15 --time 14:30 --zone 2 --lat 52.31 --lon 13.24 --swiss none")
+       "/tools/zora chart --date 1990-06-15 --time 14:30 --zone 2 --lat 52:31 --lon 13:24 --swiss none")
           .c_str(),
       "r");
   ASSERT_TRUE(out);
@@ -44,6 +44,16 @@ TEST_F(ApiFixture, ChartIsWhatTheChartCommandPrints) {
   EXPECT_EQ(regio->status, 200);
   EXPECT_TRUE(Has(regio->body, "\"Lon\": [84.149")) << regio->body.substr(0, 300);
   EXPECT_TRUE(Has(regio->body, "\"PointOn\": [1, 0,"));
+
+  // The other forms of the same place and zone give the same chart.
+  for (const char* query : {"/api/v1/chart?date=1990-06-15&time=14:30&zone=Europe/Berlin&lat=52N31&lon=13E24",
+                            "/api/v1/chart?date=1990-06-15&time=14:30&zone=%2B2:00&lat=52:31:00N&lon=13.4",
+                            "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31&lon=13.24&packed=1"}) {
+    const TestResult same = Get(query);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(same->status, 200) << query << ": " << same->body;
+    EXPECT_EQ(same->body, r->body) << query;
+  }
 }
 
 TEST_F(ApiFixture, BadParametersAre400NamingTheParameter) {
@@ -59,6 +69,12 @@ TEST_F(ApiFixture, BadParametersAre400NamingTheParameter) {
       {"/api/v1/chart?date=1990-06-15&time=24:00&zone=2&lat=52.31&lon=1", "time"},
       {"/api/v1/chart?date=1990-06-15&time=14:30&zone=25&lat=52.31&lon=1", "zone"},
       {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=nan&lon=1", "lat"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=40:71:43&lon=1", "lat"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=40E43&lon=1", "lat"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=40.7143&lon=1&packed=1", "lat"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=1&lon=1&packed=yes", "packed"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=5.30&lat=1&lon=1", "zone"},
+      {"/api/v1/chart?date=1990-06-15&time=14:30&zone=Mars/Base&lat=1&lon=1", "zone"},
       {chart + "&lon=1&points=0-40", "points"},
       {chart + "&lon=1&house_system=13", "house_system"},
       {chart + "&lon=1&Date=1990-06-15", "Date"},

@@ -70,6 +70,6 @@ inline void ExpectApiHeaders(const TestResponse& r) {
   EXPECT_TRUE(Has(r.get_header_value("Content-Security-Policy"), "default-src 'none'"));
 }
 
-inline constexpr char kBerlin[] = "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52.31&lon=13.24";
+inline constexpr char kBerlin[] = "/api/v1/chart?date=1990-06-15&time=14:30&zone=2&lat=52:31&lon=13:24";
 
 }  // namespace zora::testing

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -437,9 +438,23 @@ TEST_F(HttpFixture, TheFiguresAreServedOnlyToTheListedAddresses) {
         "zora_http_requests_total{route=\"new_session\",status=\"303\"} 1\n",
         "zora_http_requests_total{route=\"picture\",status=\"200\"} 1\n", "zora_temp_files 1\n",
         "zora_pictures_kept 1\n", "zora_pictures_pending_removal 1\n", "zora_temp_bytes 14\n",
-        "zora_email_list_lines 0\n", "# TYPE process_start_time_seconds gauge\n",
-        "zora_connections_open 1\n"})
+        "zora_email_list_lines 0\n", "# TYPE process_start_time_seconds gauge\n", "zora_connections_open 1\n",
+        "zora_pictures_total{result=\"written\"} 0\n", "zora_pictures_total{result=\"failed\"} 0\n"})
     EXPECT_TRUE(Has(figures->body, line)) << line << " in\n" << figures->body;
+
+  // A Calculate writes two pictures; with Temp gone, the next one writes neither.
+  const std::string path = LoggedInSession();
+  ASSERT_EQ(ShownPictures(Calculate(path)).size(), 2u);
+  const std::filesystem::path temp = dir.path() / "base" / "Temp", away = dir.path() / "base" / "Temp.away";
+  std::filesystem::rename(temp, away);
+  ::testing::internal::CaptureStderr();  // the two lines saying why
+  Calculate(path);
+  ::testing::internal::GetCapturedStderr();
+  std::filesystem::rename(away, temp);
+  figures = client->Get("/metrics");
+  ASSERT_TRUE(figures);
+  EXPECT_EQ(Figure(figures->body, "zora_pictures_total{result=\"written\"}"), 2) << figures->body;
+  EXPECT_EQ(Figure(figures->body, "zora_pictures_total{result=\"failed\"}"), 2) << figures->body;
 
   TestClient elsewhere(port, "127.0.0.2");
   auto refused = elsewhere.Get("/metrics");

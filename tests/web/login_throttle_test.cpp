@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace zora {
 namespace {
 
@@ -59,6 +63,48 @@ TEST_F(ThrottleFixture, AnEmailUnderAttackIsSlowedOnlyForAddressesThatFailed) {
   throttle.Succeeded("203.0.113.9", "victim@b.cd");
   EXPECT_EQ(throttle.Failures("203.0.113.9"), 0);
   EXPECT_EQ(throttle.Attempt("198.51.100.1", "victim@b.cd"), Clock::duration::zero());
+}
+
+// Checks reserved at once get the answers of checks one after the other: the three free ones and
+// the fourth that starts the back-off; a reservation given back or turned out right frees its place.
+TEST_F(ThrottleFixture, ReservedChecksAtOnceCountAsTheyWouldOneAfterTheOther) {
+  int let_through = 0;
+  for (int i = 0; i < 40; ++i)
+    let_through += throttle.Reserve("192.0.2.1", "a@b.cd") == Clock::duration::zero();
+  EXPECT_EQ(let_through, 4);
+  for (int i = 0; i < 4; ++i) throttle.Failed("192.0.2.1", "a@b.cd");
+  EXPECT_EQ(throttle.Failures("192.0.2.1"), 4);
+  EXPECT_EQ(throttle.Attempt("192.0.2.1", "x@b.cd"), seconds(1));
+
+  // Given back: the next check takes the place.
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(throttle.Reserve("192.0.2.2", ""), Clock::duration::zero());
+  EXPECT_GT(throttle.Reserve("192.0.2.2", ""), Clock::duration::zero());
+  throttle.Cancelled("192.0.2.2", "");
+  EXPECT_EQ(throttle.Reserve("192.0.2.2", ""), Clock::duration::zero());
+  for (int i = 0; i < 4; ++i) throttle.Cancelled("192.0.2.2", "");
+  EXPECT_EQ(throttle.Attempt("192.0.2.2", ""), Clock::duration::zero());
+  EXPECT_EQ(throttle.Failures("192.0.2.2"), 0);
+
+  // Right: the failures are forgotten, the checks still under way keep their places.
+  for (int i = 0; i < 2; ++i) FailOnce(throttle, "192.0.2.3", "");
+  ASSERT_EQ(throttle.Reserve("192.0.2.3", ""), Clock::duration::zero());
+  ASSERT_EQ(throttle.Reserve("192.0.2.3", ""), Clock::duration::zero());
+  EXPECT_EQ(throttle.Reserve("192.0.2.3", ""), seconds(1));
+  throttle.Succeeded("192.0.2.3", "");
+  EXPECT_EQ(throttle.Failures("192.0.2.3"), 0);
+  EXPECT_EQ(throttle.Attempt("192.0.2.3", ""), Clock::duration::zero());
+}
+
+TEST_F(ThrottleFixture, ReservesFromManyThreadsAtOnceLetFourThrough) {
+  std::atomic<int> let_through{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 16; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10; ++i)
+        let_through += throttle.Reserve("192.0.2.1", "a@b.cd") == Clock::duration::zero();
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(let_through.load(), 4);
 }
 
 TEST_F(ThrottleFixture, OldRecordsAreForgotten) {

@@ -378,7 +378,7 @@ TEST_F(CalculateFixture, APictureNotWrittenIsLoggedOnceWithItsReasonAndName) {
     lines.push_back(log.substr(at, end - at));
   ASSERT_EQ(lines.size(), 2u) << log;  // one line for each of the two pictures
   const std::regex line(
-      ".*picture [0-9]+_[0-9]+_trade_1_[0-9]+-[0-9a-f]{32}\\.gif not written in .*Temp/: No such "
+      ".* WARN picture [0-9]+_[0-9]+_trade_1_[0-9]+-[0-9a-f]{32}\\.gif not written in .*Temp/: No such "
       "file or directory");
   for (const std::string& l : lines) EXPECT_TRUE(std::regex_match(l, line)) << l;
 }

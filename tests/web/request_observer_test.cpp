@@ -31,6 +31,8 @@ TEST(RequestObserver, TheProxysIdIsKeptOnlyWhenItIsPlain) {
 TEST(RequestObserver, TheSessionIdIsNotLogged) {
   EXPECT_EQ(LoggedPath("/EXEC/a1b2c3d4e5f60718293a4b5c6d7e8f90", "/EXEC/"), "/EXEC/-");
   EXPECT_EQ(LoggedPath("/EXEC/", "/EXEC/"), "/EXEC/");
+  EXPECT_EQ(LoggedPath("/EXEC/a1b2c3d4e5f60718293a4b5c6d7e8f90/details/1.csv", "/EXEC/"),
+            "/EXEC/-/details/1.csv");
   EXPECT_EQ(LoggedPath("/Temp/x.gif", "/EXEC/"), "/Temp/x.gif");
 }
 

@@ -52,6 +52,9 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(d.Http.Ipv6PrefixLength, 64);
   EXPECT_TRUE(d.Http.TrustedProxies.empty());
   EXPECT_EQ(d.NewSessionsPerMinute, 60);
+  EXPECT_EQ(d.NewSessionsPerMinutePerPrefix, 300);
+  EXPECT_EQ(d.PasswordCheckThreads, 2);
+  EXPECT_EQ(d.PasswordCheckQueue, 16);
   EXPECT_EQ(d.TempMaxMegabytes, 512);
   EXPECT_EQ(d.TempMaxFiles, 100000);
   EXPECT_DOUBLE_EQ(d.PictureGraceSeconds, 30);
@@ -64,6 +67,8 @@ TEST(ServerConfig, LimitsAreSettings) {
                          "max_connections_per_prefix = 20\nipv4_prefix_length = 16\nipv6_prefix_length = 48\n"
                          "trusted_proxies = 127.0.0.1, ::1\nanonymous_session_timeout = 30\n"
                          "new_sessions_per_minute = 0\nlogin_backoff = 2\nlogin_backoff_max = 60\n"
+                         "new_sessions_per_minute_per_prefix = 40\n"
+                         "password_check_threads = 1\npassword_check_queue = 0\n"
                          "[page]\nbase_directory = base\naccess_password_hash = x\n";
   const TServerConfig c = LoadServerConfig(file.string());
   EXPECT_EQ(c.Http.MaxHeaderBytes, 4096u);
@@ -83,13 +88,19 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(c.NewSessionsPerMinute, 0);
   EXPECT_DOUBLE_EQ(c.LoginBackoffSeconds, 2);
   EXPECT_DOUBLE_EQ(c.LoginBackoffMaxSeconds, 60);
+  EXPECT_EQ(c.NewSessionsPerMinutePerPrefix, 40);
+  EXPECT_EQ(c.PasswordCheckThreads, 1);
+  EXPECT_EQ(c.PasswordCheckQueue, 0);
   EXPECT_EQ(c.TempMaxMegabytes, 0);
   EXPECT_EQ(c.TempMaxFiles, 7);
   EXPECT_DOUBLE_EQ(c.PictureGraceSeconds, 5);
   EXPECT_DOUBLE_EQ(c.PictureSweepMinutes, 0.5);
-  std::ofstream(file)
-      << "[server]\nmax_header_bytes = 10\n[page]\nbase_directory = base\naccess_password_hash = x\n";
-  EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error);
+  // Out of range: more password check threads than may run at once.
+  for (const char* bad : {"max_header_bytes = 10", "password_check_threads = 5"}) {
+    std::ofstream(file) << "[server]\n"
+                        << bad << "\n[page]\nbase_directory = base\naccess_password_hash = x\n";
+    EXPECT_THROW(LoadServerConfig(file.string()), std::runtime_error) << bad;
+  }
 }
 
 // An installed server keeps its files out of the program's folder: the start folder and the
@@ -191,9 +202,13 @@ TEST(ServerConfig, UnknownKeysAreWarnedAboutWithTheNearestKnownKey) {
                 f + ": [server] thraeds: unknown key, ignored (did you mean threads?)",
                 f + ": [server] colour: unknown key, ignored",
             }));
-  // Every key is kept as written, for a reload to compare.
+  // Every key a setting reads is kept as written, for a reload to compare; the others are not
+  // (a reload would name them as waiting for a restart, which would change nothing).
   EXPECT_EQ(c.Keys.at("server.port"), "0");
   EXPECT_EQ(c.Keys.at("page.access_password_hash"), "x");
+  for (const char* ignored :
+       {"server.thraeds", "server.colour", "api.key_hsah", "other.threads", "sever.port"})
+    EXPECT_EQ(c.Keys.count(ignored), 0u) << ignored;
 }
 
 // The log and access log settings, and who may read the figures, with their defaults.

@@ -153,6 +153,69 @@ TEST_F(SessionFixture, NewSessionsPerAddressAreLimitedPerMinute) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(limited.Create("192.0.2.1")) << i;
 }
 
+TEST_F(SessionFixture, NewSessionsPerPrefixAreLimitedPerMinuteAsWell) {
+  TSessionPolicy policy{std::chrono::seconds(60), 5, nullptr, ""};
+  policy.NewSessionsPerMinutePerPrefix = 8;
+  TSessionStore limited{controller, Settings(), 1000, [this] { return now; }, policy};
+  TSessionRefusal why = TSessionRefusal::None;
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(limited.Create("192.0.2." + std::to_string(i))) << i;
+  EXPECT_EQ(limited.Create("192.0.2.99", &why), nullptr);  // an address of its own, the same /24
+  EXPECT_EQ(why, TSessionRefusal::TooManyNew);
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(limited.Create("2001:db8:0:1::" + std::to_string(10 + i))) << i;
+  EXPECT_EQ(limited.Create("2001:db8:0:1:ffff::1"), nullptr);  // the same /64
+  EXPECT_TRUE(limited.Create("2001:db8:0:2::1"));
+  EXPECT_TRUE(limited.Create("192.0.3.1"));
+  now += std::chrono::minutes(2);
+  EXPECT_TRUE(limited.Create("192.0.2.99"));
+}
+
+// At the cap, the session that makes room is one not logged in: first of those whose page has
+// not shown the login form within the anonymous timeout, of the prefix holding the most
+// sessions, the one idle longest.
+TEST_F(SessionFixture, AtTheCapTheFloodingPrefixMakesRoomAndTheLoginFormIsSparedLongest) {
+  TSessionStore small{controller, Settings(), 4, [this] { return now; },
+                      TSessionPolicy{std::chrono::seconds(60), 0, nullptr, ""}};
+  auto typist = small.Create("192.0.2.1");
+  typist->LoginFormShown(now);
+  auto member = small.Create("192.0.2.2");
+  LogIn(*member->MainForm);
+  now += std::chrono::seconds(1);
+  auto lone = small.Create("203.0.113.7");  // idle longer than the flood's
+  now += std::chrono::seconds(1);
+  auto flood1 = small.Create("198.51.100.1");
+  const std::string typist_id = typist->AppID(), member_id = member->AppID(), lone_id = lone->AppID(),
+                    flood1_id = flood1->AppID();
+  typist.reset(), member.reset(), lone.reset(), flood1.reset();
+  // The flood's prefix holds 1, like the lone visitor's and the typist's: the longest idle not at
+  // the form goes.
+  now += std::chrono::seconds(1);
+  ASSERT_TRUE(small.Create("198.51.100.2"));
+  EXPECT_EQ(small.Find(lone_id), nullptr);
+  // Now the flood's prefix holds the most: its longest idle goes, also before the typist.
+  now += std::chrono::seconds(1);
+  ASSERT_TRUE(small.Create("198.51.100.3"));
+  EXPECT_EQ(small.Find(flood1_id), nullptr);
+  EXPECT_NE(small.Find(typist_id), nullptr);
+  EXPECT_NE(small.Find(member_id), nullptr);
+  // Only the typist and the member are left besides the flood's newest...
+  for (int i = 4; i < 10; ++i) ASSERT_TRUE(small.Create("198.51.100." + std::to_string(i)));
+  EXPECT_NE(small.Find(typist_id), nullptr);
+  // ...and once the form was shown longer ago than the anonymous timeout (the session itself
+  // kept alive), the typist is an anonymous session like any other.
+  now += std::chrono::seconds(59);
+  ASSERT_NE(small.Find(typist_id), nullptr);
+  now += std::chrono::seconds(2);
+  ASSERT_NE(small.Find(typist_id), nullptr);
+  small.Find(member_id);
+  EXPECT_EQ(small.Count(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    now += std::chrono::seconds(1);
+    ASSERT_TRUE(small.Create("192.0.2." + std::to_string(100 + i)));
+  }
+  EXPECT_EQ(small.Find(typist_id), nullptr);
+  EXPECT_NE(small.Find(member_id), nullptr);
+}
+
 // A reload's new limits hold from the next session on; the logged-in ones are counted apart.
 TEST_F(SessionFixture, NewLimitsHoldAtOnce) {
   TSessionStore limited{controller, Settings(), 3, [this] { return now; },

@@ -6,8 +6,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <barrier>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "forecast/forecast_run.h"
 #include "http_fixture.h"
@@ -368,7 +374,7 @@ TEST_F(HttpFixture, AFloodOfNewSessionsDoesNotLockOutRealVisitors) {
   EXPECT_EQ(created + refused, 1500);
   // From many addresses at once: beyond the cap.
   for (int a = 1; a <= 50; ++a) {
-    TestClient one(port, "127.0.1." + std::to_string(a));
+    TestClient one(port, "127.1." + std::to_string(a) + ".1");  // each its own prefix
     for (int i = 0; i < 20; ++i) ASSERT_EQ(one.Get("/")->status, 303);
   }
   EXPECT_LE(server->Sessions().Count(), 300u);
@@ -420,6 +426,211 @@ TEST_F(HttpFixture, PasswordGuessingIsSlowedDown) {
   auto late = guesser.Post(other, "IWEdit2=someone%40example.com&IWEdit3=secret+word&IWEvent=IWButton10",
                            "application/x-www-form-urlencoded");
   EXPECT_TRUE(Has(late->body, "Too many failed logins; please wait")) << late->body.substr(0, 300);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// How much slower the visitors may be while logins are guessed. The sanitizer builds pay for
+// each password check's 64 MiB in their allocator and for every request of the guessers (5 to
+// 10 times slower on a busy machine), so they get more room; a check that holds a worker makes
+// the visitors some 200 times slower (the whole guessing's length).
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double kVisitorsSlowdownBound = 20;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr double kVisitorsSlowdownBound = 20;
+#else
+constexpr double kVisitorsSlowdownBound = 2;
+#endif
+#else
+constexpr double kVisitorsSlowdownBound = 2;
+#endif
+
+std::string WrongLogin(int n, const std::string& victim = "victim") {
+  return "IWEdit2=" + victim + "%40example.com&IWEdit3=guess" + std::to_string(n) + "&IWEvent=IWButton10";
+}
+
+bool IsWrongLoginAnswer(const std::string& body) {
+  return Has(body, "Incorrect e-mail address or password!");
+}
+bool IsBackOffAnswer(const std::string& body) { return Has(body, "Too many failed logins; please wait"); }
+
+double P99(std::vector<Clock::duration> d) {
+  std::sort(d.begin(), d.end());
+  return d.empty() ? 0 : std::chrono::duration<double, std::milli>(d[d.size() * 99 / 100]).count();
+}
+
+// Logged-in visitors who search a catalogue of some thousand records in a loop, each from an
+// address of its own.
+class SearchingVisitors {
+ public:
+  SearchingVisitors(int port, int count) {
+    for (int i = 0; i < count; ++i) {
+      auto& v = visitors_.emplace_back(std::make_unique<Visitor>(port, "127.0.20." + std::to_string(1 + i)));
+      v->page = v->client.Get("/")->get_header_value("Location");
+      auto login = v->client.Post(v->page, LogInBody(), "application/x-www-form-urlencoded");
+      EXPECT_TRUE(login && Has(login->body, "name=\"IWEdit1\""));
+    }
+  }
+  // Every visitor searches, at least rounds times and on while busy() says so; the time of
+  // each search (a search not answered fails the test).
+  std::vector<Clock::duration> Run(
+      int rounds, const std::function<bool()>& busy = [] { return false; }) {
+    std::vector<Clock::duration> all;
+    std::mutex lock;
+    std::vector<std::thread> threads;
+    for (auto& v : visitors_)
+      threads.emplace_back([&, v = v.get()] {
+        std::vector<Clock::duration> mine;
+        for (int r = 0; r < rounds || (busy() && r < 100000); ++r) {
+          const auto t0 = Clock::now();
+          auto res = v->client.Post(v->page, "IWComboBox1=0&IWEdit1=Name+1&IWCheckBox3=on&IWEvent=IWButton17",
+                                    "application/x-www-form-urlencoded");
+          mine.push_back(Clock::now() - t0);
+          EXPECT_TRUE(res && Has(res->body, ">Name 1</option>"));
+          if (!res) return;
+        }
+        std::lock_guard<std::mutex> g(lock);
+        all.insert(all.end(), mine.begin(), mine.end());
+      });
+    for (auto& t : threads) t.join();
+    return all;
+  }
+
+ private:
+  struct Visitor {
+    Visitor(int port, const std::string& source) : client(port, source) {}
+    TestClient client;
+    std::string page;
+  };
+  std::vector<std::unique_ptr<Visitor>> visitors_;
+};
+
+// A catalogue of many records, so that a visitor's search does some work.
+void WriteLargeFirstCatalogue(const std::filesystem::path& base) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 4000; ++i) names.push_back("Name " + std::to_string(i));
+  WriteCatalogue(base / "First_Trade.MIL", names);
+}
+
+// Wrong logins from 60 addresses, three each and all at once, while visitors search: the
+// password checks run on their own pool, so the visitors' searches take as long as in a quiet
+// phase before (at the 99th percentile within twice, in the sanitizer builds within the bound
+// above); every login is answered, checked or told to wait.
+TEST_F(HttpFixture, VisitorsAreServedWhileManyAddressesGuessPasswordsAtOnce) {
+  config.Threads = 4;
+  Restart();
+  WriteLargeFirstCatalogue(dir.path() / "base");
+  SearchingVisitors visitors(port, 8);
+  visitors.Run(5);  // warm
+  const auto quiet = visitors.Run(40);
+
+  std::atomic<int> attackers_left{60}, checked{0}, told_to_wait{0}, other{0};
+  std::vector<std::thread> attackers;
+  for (int a = 0; a < 60; ++a)
+    attackers.emplace_back([&, a] {
+      TestClient guesser(port, "127.0.6." + std::to_string(1 + a));
+      const std::string page = guesser.Get("/")->get_header_value("Location");
+      for (int i = 0; i < 3; ++i) {
+        auto res = guesser.Post(page, WrongLogin(a * 10 + i), "application/x-www-form-urlencoded");
+        ++(!res                            ? other
+           : IsWrongLoginAnswer(res->body) ? checked
+           : IsBackOffAnswer(res->body)    ? told_to_wait
+                                           : other);
+      }
+      --attackers_left;
+    });
+  const auto attacked = visitors.Run(10, [&] { return attackers_left > 0; });
+  for (auto& t : attackers) t.join();
+
+  const double ratio = P99(attacked) / P99(quiet);
+  std::printf(
+      "visitors' search p99: quiet %.2f ms, during 60 x 3 wrong logins %.2f ms (%.2f x); logins checked %d, "
+      "told to wait %d\n",
+      P99(quiet), P99(attacked), ratio, checked.load(), told_to_wait.load());
+  EXPECT_LE(ratio, kVisitorsSlowdownBound);
+  EXPECT_EQ(other.load(), 0);
+  EXPECT_EQ(checked + told_to_wait, 180);
+  EXPECT_GT(checked.load(), 0);
+}
+
+// Wrong logins from one address: forty at once get the answers that forty one after the other
+// get (three free failures, the fourth starts the back-off), whatever the timing.
+TEST_F(HttpFixture, WrongLoginsAtOnceAreCheckedAsOftenAsOneAfterTheOther) {
+  config.LoginBackoffSeconds = 60;
+  Restart();
+  // Each from an address of its own, for an e-mail address of its own.
+  auto count_checked = [&](const std::string& source, bool at_once) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    std::vector<std::string> pages;
+    for (int i = 0; i < 40; ++i) {
+      clients.push_back(std::make_unique<TestClient>(port, source));
+      pages.push_back(clients.back()->Get("/")->get_header_value("Location"));
+    }
+    std::atomic<int> checked{0}, told_to_wait{0};
+    auto guess = [&](int i) {
+      auto res = clients[i]->Post(pages[i], WrongLogin(i, "victim" + source),
+                                  "application/x-www-form-urlencoded");
+      if (res && IsWrongLoginAnswer(res->body)) ++checked;
+      if (res && IsBackOffAnswer(res->body)) ++told_to_wait;
+    };
+    if (at_once) {
+      std::barrier start(40);
+      std::vector<std::thread> threads;
+      for (int i = 0; i < 40; ++i) threads.emplace_back([&, i] { start.arrive_and_wait(), guess(i); });
+      for (auto& t : threads) t.join();
+    } else {
+      for (int i = 0; i < 40; ++i) guess(i);
+    }
+    EXPECT_EQ(checked + told_to_wait, 40) << source;
+    return checked.load();
+  };
+  const int one_after_the_other = count_checked("127.0.7.1", false);
+  const int at_once = count_checked("127.0.7.2", true);
+  std::printf("wrong logins checked of 40: one after the other %d, at once %d\n", one_after_the_other,
+              at_once);
+  EXPECT_EQ(one_after_the_other, 4);
+  EXPECT_EQ(at_once, one_after_the_other);
+}
+
+// New sessions from many addresses of a few prefixes, far beyond the store's cap, while a
+// visitor types the password into a page shown before: each prefix gets its share a minute,
+// whatever its addresses; the sessions made room for are those of the prefixes that hold the
+// most, and the visitor at the login form keeps the session and logs in.
+TEST_F(HttpFixture, NewSessionsFromManyAddressesAtTheCapSpareTheVisitorAtTheLoginForm) {
+  config.MaxSessions = 100;
+  config.NewSessionsPerMinute = 20;
+  config.NewSessionsPerMinutePerPrefix = 100;
+  Restart();
+  TestClient typist(port, "127.0.30.1");
+  const std::string typist_page = typist.Get("/")->get_header_value("Location");
+  ASSERT_EQ(typist.Get(typist_page)->status, 200);  // the login form is on the visitor's screen
+
+  std::map<int, std::atomic<int>> created;  // per prefix
+  std::atomic<int> refused{0}, other{0};
+  std::vector<std::thread> flood;
+  for (int p = 0; p < 5; ++p) {
+    created[p] = 0;
+    flood.emplace_back([&, p] {
+      for (int a = 1; a <= 10; ++a) {
+        TestClient one(port, "127.40." + std::to_string(p) + "." + std::to_string(a));
+        for (int i = 0; i < 20; ++i) {
+          auto res = one.Get("/");
+          ++(!res ? other : res->status == 303 ? created[p] : res->status == 429 ? refused : other);
+        }
+      }
+    });
+  }
+  for (auto& t : flood) t.join();
+  EXPECT_EQ(other.load(), 0);
+  for (auto& [p, n] : created) EXPECT_LE(n.load(), 101) << "prefix 127.40." << p << ".0/24";
+  EXPECT_GE(refused.load(), 5 * 100 - 5);
+  EXPECT_LE(server->Sessions().Count(), 100u);
+
+  auto login = typist.Post(typist_page, LogInBody(), "application/x-www-form-urlencoded");
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->status, 200) << "the visitor at the login form lost the session";
+  EXPECT_TRUE(Has(login->body, "name=\"IWEdit1\""));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// A pool of "one thread per CPU" counts the CPUs the process may run on, not the machine's.
+// The worker pool: "one thread per CPU" counts the CPUs the process may run on, not the machine's;
+// the bound on waiting tasks; the serial queue's tasks that finish elsewhere.
 #include "web/worker_pool.h"
 
 #include <sched.h>
@@ -8,8 +9,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -37,9 +40,59 @@ TEST(WorkerPool, ZeroThreadsMeansOnePerCpuThisProcessMayUse) {
   narrowed.join();
 }
 
+// A pool with a bound on waiting tasks refuses beyond it and runs what it took.
+TEST(WorkerPool, TryPostRefusesTasksBeyondThoseThatMayWaitAtOnce) {
+  std::atomic<int> ran{0};
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  {
+    TWorkerPool pool(1);
+    std::promise<void> started;
+    ASSERT_TRUE(pool.TryPost([&] { started.set_value(), released.wait(), ++ran; }, 2));
+    started.get_future().wait();  // the one worker is busy
+    EXPECT_TRUE(pool.TryPost([&] { ++ran; }, 2));
+    EXPECT_TRUE(pool.TryPost([&] { ++ran; }, 2));
+    EXPECT_FALSE(pool.TryPost([&] { ++ran; }, 2));
+    EXPECT_EQ(pool.Waiting(), 2u);  // the running task is not counted
+    release.set_value();
+    pool.Stop();
+    EXPECT_FALSE(pool.TryPost([&] { ++ran; }, 2));  // stopped
+  }
+  EXPECT_EQ(ran.load(), 3);
+}
+
+// A task that goes on elsewhere holds its queue, not a worker: the session's next task waits
+// for its done, while other work runs on the only worker.
+TEST(SerialQueue, AnAsyncTaskKeepsItsQueueOneAtATimeButHoldsNoWorker) {
+  TWorkerPool pool(1);
+  auto queue = std::make_shared<TSerialQueue>();
+  std::string order;
+  std::mutex lock;
+  auto note = [&](char c) {
+    std::lock_guard<std::mutex> g(lock);
+    order += c;
+  };
+  std::promise<TSerialQueue::TDone> handed;
+  queue->PostAsync(pool, [&](TSerialQueue::TDone done) {
+    note('a');
+    handed.set_value(std::move(done));
+  });
+  queue->Post(pool, [&] { note('b'); });
+  TSerialQueue::TDone done = handed.get_future().get();
+  std::promise<void> other;
+  pool.Post([&] { note('x'), other.set_value(); });  // the worker is free meanwhile
+  other.get_future().wait();
+  EXPECT_EQ(queue->Pending(), 2u);
+  done();
+  done();  // a second call changes nothing
+  while (queue->Pending() > 0) std::this_thread::yield();
+  std::lock_guard<std::mutex> g(lock);
+  EXPECT_EQ(order, "axb");
+}
+
 // A worker handing a session's request to the session's queue: an idle queue runs it on that
 // worker at once; a busy one keeps it behind the running task, in order, one at a time.
-TEST(SerialQueue, RunOrPostRunsAnIdleQueuesTaskOnTheCallingWorker) {
+TEST(SerialQueue, RunOrPostAsyncRunsAnIdleQueuesTaskOnTheCallingWorker) {
   TWorkerPool pool(4);
   auto queue = std::make_shared<TSerialQueue>();
   std::mutex m;
@@ -48,31 +101,37 @@ TEST(SerialQueue, RunOrPostRunsAnIdleQueuesTaskOnTheCallingWorker) {
   int running = 0, most = 0;
   bool release = false;
   auto task = [&](int n, bool hold) {
-    return [&, n, hold] {
-      std::unique_lock<std::mutex> g(m);
-      most = std::max(most, ++running);
-      order.push_back(n);
-      if (hold) cv.wait(g, [&] { return release; });
-      --running;
+    return [&, n, hold](const TSerialQueue::TDone& done) {
+      {
+        std::unique_lock<std::mutex> g(m);
+        most = std::max(most, ++running);
+        order.push_back(n);
+        if (hold) cv.wait(g, [&] { return release; });
+        --running;
+      }
       cv.notify_all();
+      done();
     };
   };
-  // Idle: runs before RunOrPost returns, on the calling thread.
+  // Idle: runs before RunOrPostAsync returns, on the calling thread.
   std::thread::id ran_on;
-  queue->RunOrPost(pool, [&] { ran_on = std::this_thread::get_id(); });
+  queue->RunOrPostAsync(pool, [&](const TSerialQueue::TDone& done) {
+    ran_on = std::this_thread::get_id();
+    done();
+  });
   EXPECT_EQ(ran_on, std::this_thread::get_id());
   EXPECT_EQ(queue->Pending(), 0u);
   // Busy: the first task holds the queue on a worker; the others wait behind it.
   std::atomic<bool> first_started{false};
   pool.Post([&] {
-    queue->RunOrPost(pool, [&, t = task(1, true)] {
+    queue->RunOrPostAsync(pool, [&, t = task(1, true)](const TSerialQueue::TDone& done) {
       first_started = true;
-      t();
+      t(done);
     });
   });
   while (!first_started) std::this_thread::yield();
-  queue->RunOrPost(pool, task(2, false));
-  queue->RunOrPost(pool, task(3, false));
+  queue->RunOrPostAsync(pool, task(2, false));
+  queue->RunOrPostAsync(pool, task(3, false));
   EXPECT_EQ(queue->Pending(), 3u);
   {
     std::lock_guard<std::mutex> g(m);

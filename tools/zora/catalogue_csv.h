@@ -6,12 +6,14 @@
 // further columns (a "notes" column, say) are ignored. Blank lines and lines starting with "#" are
 // skipped. Fields may be quoted with "..." ("" inside for a quote). Text is UTF-8; names must be
 // representable in Windows-1252.
+// The fields are read by base/sexagesimal_text.h:
 //   time       HH:MM or HH:MM:SS, local clock time
 //   zone       +H:MM[:SS] / -H:MM[:SS] / 0 (hours ahead of universal time, east positive);
 //              a tz database name (America/New_York): the offset in force at that local date and
 //              time, local mean time of the longitude before the zone kept standard time;
 //              LMT: local mean time of the longitude
-//   latitude   signed decimal degrees (north positive) or D:MM[:SS] or either followed by N or S
+//   latitude   signed decimal degrees (north positive) or D:MM[:SS] or either followed by N or S,
+//              or the letter between degrees and minutes (40N43)
 //   longitude  the same, east positive, E or W
 #pragma once
 
@@ -42,14 +44,5 @@ std::vector<CatalogueRecord> parse_catalogue_csv(std::string_view text);
 // The record indices (0-based, as "zora catalogue list" prints them) of a list such as "0,2,5-7"
 // or "all", checked against the number of records. Throws std::invalid_argument.
 std::set<int> parse_record_list(std::string_view list, int record_count);
-
-// Parsers of single fields, exposed for testing. Each throws std::invalid_argument with a message.
-double parse_clock_hours(std::string_view text);                   // decimal hours
-double parse_zone_hours(std::string_view text);                    // decimal hours, not a tz name
-double parse_angle_degrees(std::string_view text, bool latitude);  // decimal degrees
-// The offset in decimal hours of a tz zone at a local date and time; longitude for the local mean
-// time before standard time.
-double zone_offset_hours(const std::string& zone_name, int year, int month, int day, double local_hours,
-                         double longitude_deg);
 
 }  // namespace zora::tool

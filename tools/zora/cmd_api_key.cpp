@@ -3,15 +3,20 @@
 #include <cstdio>
 
 #include "commands.h"
+#include "options.h"
 #include "web/api_key.h"
 
 namespace zora::tool {
 
+const char kApiKeyUsage[] =
+    "usage: zora api-key new\n"
+    "  prints a new API key once and its key_hash line for [api] in the server's configuration\n";
+
 int cmd_api_key(const Args& args) {
-  if (args.size() != 1 || args[0] != "new") {
-    std::fprintf(stderr, "usage: zora api-key new\n");
-    return 2;
-  }
+  const ParsedOptions o = ParseOptions(args, {});
+  if (o.positional.size() != 1 || o.positional[0] != "new")
+    throw UsageError(o.positional.empty() ? "no action given (new)"
+                                          : "unknown action '" + o.positional[0] + "'");
   const std::string key = NewApiKey();
   std::printf("key: %s\n", key.c_str());
   std::printf("key_hash = %s\n", ApiKeyHash(key).c_str());

@@ -13,19 +13,21 @@
 #include "astro/time_scales.h"
 #include "base/number_helpers.h"
 #include "commands.h"
+#include "options.h"
 #include "plot/forecast_picture.h"
 #include "plot/picture_output.h"
 #include "plot/time_axis.h"
 
 namespace zora::tool {
-namespace {
 
-constexpr const char* kUsage =
+const char kAxisUsage[] =
     "usage: zora axis -o FILE.gif [--from YYYY-MM-DD[THH:MM[:SS]]] [--to DATE | --days N]\n"
     "                 [--values V1,V2,... | --values-file FILE] [--width PX] [--height PX]\n"
     "                 [--24-hour] [--day-first]\n"
     "  Draws the axis for the interval (universal time; default: the one-week forecast horizon,\n"
     "  today noon - 7 days for 15 days) and the curve of the values spread evenly across it.\n";
+
+namespace {
 
 // A date with an optional clock time, in century time; nullopt when malformed.
 std::optional<double> ParseMoment(const std::string& text) {
@@ -77,38 +79,32 @@ int cmd_axis(const Args& args) {
   int width = kForecastPictureWidth, height = kForecastPictureHeight;
   TTimeAxisSettings settings;
   TZoraDoubleList values;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> std::optional<std::string> {
-      if (i + 1 >= args.size()) return std::nullopt;
-      return args[++i];
-    };
-    std::optional<std::string> v;
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    } else if (a == "--24-hour") {
+  const ParsedOptions o = ParseOptions(args, {{"-o", "FILE.gif", "--out"},
+                                              {"--from", "DATE"},
+                                              {"--to", "DATE"},
+                                              {"--days", "N"},
+                                              {"--values", "V1,V2,..."},
+                                              {"--values-file", "FILE"},
+                                              {"--width", "PX"},
+                                              {"--height", "PX"},
+                                              {"--24-hour", ""},
+                                              {"--day-first", ""}});
+  if (!o.positional.empty()) throw UsageError("unexpected argument '" + o.positional.front() + "'");
+  for (const auto& [a, value] : o.items) {
+    const std::string* v = &value;
+    if (a == "--24-hour") {
       settings.TwelveHourClock = false;
     } else if (a == "--day-first") {
       settings.MonthFirst = false;
-    } else if (!(v = value())) {
-      std::fprintf(stderr, "zora axis: %s needs a value\n%s", a.c_str(), kUsage);
-      return 2;
-    } else if (a == "-o" || a == "--out") {
+    } else if (a == "-o") {
       out_path = *v;
     } else if (a == "--from" || a == "--to") {
       const std::optional<double> m = ParseMoment(*v);
-      if (!m) {
-        std::fprintf(stderr, "zora axis: not a date: %s\n", v->c_str());
-        return 2;
-      }
+      if (!m) throw UsageError(a + " '" + *v + "': expected YYYY-MM-DD[THH:MM[:SS]]");
       (a == "--from" ? from : to) = m;
     } else if (a == "--days") {
       days = ParseNumber(*v);
-      if (!days || *days <= 0) {
-        std::fprintf(stderr, "zora axis: --days needs a positive number\n");
-        return 2;
-      }
+      if (!days || *days <= 0) throw UsageError("--days needs a positive number");
     } else if (a == "--values") {
       if (!ParseValues(*v, values)) return 2;
     } else if (a == "--values-file") {
@@ -122,24 +118,13 @@ int cmd_axis(const Args& args) {
       if (!ParseValues(text.str(), values)) return 2;
     } else if (a == "--width" || a == "--height") {
       const std::optional<double> n = ParseNumber(*v);
-      if (!n || *n < 10 || *n > 10000 || *n != std::floor(*n)) {
-        std::fprintf(stderr, "zora axis: %s needs a whole number of pixels from 10 to 10000\n", a.c_str());
-        return 2;
-      }
+      if (!n || *n < 10 || *n > 10000 || *n != std::floor(*n))
+        throw UsageError(a + " needs a whole number of pixels from 10 to 10000");
       (a == "--width" ? width : height) = static_cast<int>(*n);
-    } else {
-      std::fprintf(stderr, "zora axis: unknown option %s\n%s", a.c_str(), kUsage);
-      return 2;
     }
   }
-  if (out_path.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (to && days) {
-    std::fprintf(stderr, "zora axis: give --to or --days, not both\n");
-    return 2;
-  }
+  if (out_path.empty()) throw UsageError("-o FILE.gif is required");
+  if (to && days) throw UsageError("give --to or --days, not both");
   const double start = from ? *from : TodayNoon() - 7 * kOneDay;
   const double end = to ? *to : start + (days ? *days : 15.0) * kOneDay;
 

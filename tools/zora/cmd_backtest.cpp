@@ -25,33 +25,32 @@
 #include "forecast/backtest.h"
 #include "forecast/forecast_run.h"
 #include "forecast/price_series.h"
+#include "options.h"
 #include "plot/backtest_picture.h"
 #include "plot/picture_output.h"
 
 namespace zora::tool {
-namespace {
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: zora backtest --catalogue FILE --index N --model FILE --prices CSV\n"
-               "                     [--column NAME] [--start DATE] [--from DATE] [--to DATE]\n"
-               "                     [--split DATE] [--lead DAYS] [--shuffles N] [--seed N]\n"
-               "                     [--json] [--gif OUT] [--csv OUT] [--swiss PATH] [--ephemeris-mode N]\n"
-               "  --prices CSV   daily prices: date,<columns> or business_day,<columns>\n"
-               "  --column NAME  the price column (default: 'close', or the only one)\n"
-               "  --start DATE   the date of business day 0 (business_day files)\n"
-               "  --from, --to   the period (default: the whole file)\n"
-               "  --split DATE   score before it (in sample) and from it on (out of sample) too\n"
-               "  --lead DAYS    trading days ahead for the direction score (default 5)\n"
-               "  --shuffles N   random circular shifts of the baseline (default 1000)\n"
-               "  --seed N       the shifts' random seed (default 1)\n"
-               "  --json         print JSON instead of the table\n"
-               "  --gif OUT      draw the price and the forecast curve\n"
-               "  --csv OUT      write date,forecast,price,detrended_log_price, one row per trading day\n"
-               "                 (the detrended log price is empty within 10 days of either end)\n"
-               "  --swiss, --ephemeris-mode  as in zora forecast\n");
-  return 2;
-}
+const char kBacktestUsage[] =
+    "usage: zora backtest --catalogue FILE --index N --model FILE --prices CSV\n"
+    "                     [--column NAME] [--start DATE] [--from DATE] [--to DATE]\n"
+    "                     [--split DATE] [--lead DAYS] [--shuffles N] [--seed N]\n"
+    "                     [--json] [--gif OUT] [--csv OUT] [--swiss PATH] [--ephemeris-mode N]\n"
+    "  --prices CSV   daily prices: date,<columns> or business_day,<columns>\n"
+    "  --column NAME  the price column (default: 'close', or the only one)\n"
+    "  --start DATE   the date of business day 0 (business_day files)\n"
+    "  --from, --to   the period (default: the whole file)\n"
+    "  --split DATE   score before it (in sample) and from it on (out of sample) too\n"
+    "  --lead DAYS    trading days ahead for the direction score (default 5)\n"
+    "  --shuffles N   random circular shifts of the baseline (default 1000)\n"
+    "  --seed N       the shifts' random seed (default 1)\n"
+    "  --json         print JSON instead of the table\n"
+    "  --gif OUT      draw the price and the forecast curve\n"
+    "  --csv OUT      write date,forecast,price,detrended_log_price, one row per trading day\n"
+    "                 (the detrended log price is empty within 10 days of either end)\n"
+    "  --swiss, --ephemeris-mode  as in zora forecast\n";
+
+namespace {
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "zora backtest: %s\n", message.c_str());
@@ -197,7 +196,9 @@ void PrintJson(const Report& r) {
 bool WriteCurveCsv(const std::string& file, const std::vector<TDate>& days,
                    const std::vector<double>& forecast, const std::vector<double>& prices) {
   const std::vector<double> detrended = DetrendedLogPrice(prices);
-  auto number = [](double v) { return IsMissing(v) || !std::isfinite(v) ? std::string() : ShortestJsonNumber(v); };
+  auto number = [](double v) {
+    return IsMissing(v) || !std::isfinite(v) ? std::string() : ShortestJsonNumber(v);
+  };
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << "date,forecast,price,detrended_log_price\n";
   for (std::size_t k = 0; k < days.size(); ++k)
@@ -217,59 +218,73 @@ int cmd_backtest(const Args& args) {
   std::optional<TDate> from, to, split;
   SwissSettings swiss_settings;
   ChartSettings chart_settings = kChartSettings;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
+  const ParsedOptions o = ParseOptions(args, {{"--catalogue", "FILE"},
+                                              {"--index", "N"},
+                                              {"--model", "FILE"},
+                                              {"--prices", "CSV"},
+                                              {"--column", "NAME"},
+                                              {"--start", "DATE"},
+                                              {"--from", "DATE"},
+                                              {"--to", "DATE"},
+                                              {"--split", "DATE"},
+                                              {"--lead", "DAYS"},
+                                              {"--shuffles", "N"},
+                                              {"--seed", "N"},
+                                              {"--json", ""},
+                                              {"--gif", "OUT"},
+                                              {"--csv", "OUT"},
+                                              {"--swiss", "PATH"},
+                                              {"--ephemeris-mode", "N"}});
+  if (!o.positional.empty()) throw UsageError("unexpected argument '" + o.positional.front() + "'");
+  for (const auto& item : o.items) {
+    const std::string& a = item.first;
+    const std::string& v = item.second;
     auto date_value = [&](std::optional<TDate>& out) {
-      out = ParseIsoDate(args[++i]);
+      out = ParseIsoDate(v);
       return out.has_value();
     };
     if (a == "--json") {
       json = true;
-    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
-      return usage();
     } else if (a == "--catalogue") {
-      catalogue = args[++i];
+      catalogue = v;
     } else if (a == "--model") {
-      model = args[++i];
+      model = v;
     } else if (a == "--prices") {
-      prices_file = args[++i];
+      prices_file = v;
     } else if (a == "--column") {
-      csv.Column = args[++i];
+      csv.Column = v;
     } else if (a == "--gif") {
-      gif = args[++i];
+      gif = v;
     } else if (a == "--csv") {
-      csv_out = args[++i];
+      csv_out = v;
     } else if (a == "--index") {
-      if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
+      if (!ParseInt(v, index) || index < 0) throw UsageError("--index needs a record number from 0");
     } else if (a == "--lead") {
-      if (!ParseInt(args[++i], lead) || lead < 1 || lead > 10000)
-        return fail("--lead needs a number of trading days from 1");
+      if (!ParseInt(v, lead) || lead < 1 || lead > 10000)
+        throw UsageError("--lead needs a number of trading days from 1");
     } else if (a == "--shuffles") {
-      if (!ParseInt(args[++i], shifts) || shifts < 0 || shifts > 1000000)
-        return fail("--shuffles needs a number 0..1000000");
+      if (!ParseInt(v, shifts) || shifts < 0 || shifts > 1000000)
+        throw UsageError("--shuffles needs a number 0..1000000");
     } else if (a == "--seed") {
-      if (!ParseInt(args[++i], seed) || seed < 0) return fail("--seed needs a number from 0");
+      if (!ParseInt(v, seed) || seed < 0) throw UsageError("--seed needs a number from 0");
     } else if (a == "--start") {
-      if (!date_value(csv.Start)) return fail("--start needs a date YYYY-MM-DD");
+      if (!date_value(csv.Start)) throw UsageError("--start needs a date YYYY-MM-DD");
     } else if (a == "--from") {
-      if (!date_value(from)) return fail("--from needs a date YYYY-MM-DD");
+      if (!date_value(from)) throw UsageError("--from needs a date YYYY-MM-DD");
     } else if (a == "--to") {
-      if (!date_value(to)) return fail("--to needs a date YYYY-MM-DD");
+      if (!date_value(to)) throw UsageError("--to needs a date YYYY-MM-DD");
     } else if (a == "--split") {
-      if (!date_value(split)) return fail("--split needs a date YYYY-MM-DD");
+      if (!date_value(split)) throw UsageError("--split needs a date YYYY-MM-DD");
     } else if (a == "--swiss") {
-      const std::string& v = args[++i];
       swiss_settings.library = v == "none" ? std::string() : v;
     } else if (a == "--ephemeris-mode") {
       long long mode = 0;
-      if (!ParseInt(args[++i], mode) || mode < 0 || mode > 2) return fail("--ephemeris-mode is 0, 1 or 2");
+      if (!ParseInt(v, mode) || mode < 0 || mode > 2) throw UsageError("--ephemeris-mode is 0, 1 or 2");
       chart_settings.EphemerisMode = static_cast<int>(mode);
-    } else {
-      return usage();
     }
   }
-  if (catalogue.empty() || model.empty() || prices_file.empty() || index < 0) return usage();
+  if (catalogue.empty() || model.empty() || prices_file.empty() || index < 0)
+    throw UsageError("--catalogue, --index, --model and --prices are required");
 
   // The prices first: a bad file stops the run before any chart is computed.
   TPriceSeries series;

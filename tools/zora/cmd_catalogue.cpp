@@ -16,20 +16,20 @@
 #include "catalogue/catalogue_record.h"
 #include "catalogue_csv.h"
 #include "commands.h"
+#include "options.h"
 
 namespace zora::tool {
+
+const char kCatalogueUsage[] =
+    "usage: zora catalogue build CSV -o FILE [--scramble-rows LIST]\n"
+    "       zora catalogue list FILE\n"
+    "  CSV: one instrument a line: year, month, day, time, zone, latitude, longitude, name,\n"
+    "       display_name[, qualifier], in this order or in any order under a header naming them\n"
+    "  LIST: record numbers from 0 as 'list' prints them, e.g. 0,2,5-7, or 'all'\n";
 
 namespace {
 
 namespace fs = std::filesystem;
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: zora catalogue build CSV -o FILE [--scramble-rows LIST]\n"
-               "       zora catalogue list FILE\n"
-               "LIST: record numbers from 0 as 'list' prints them, e.g. 0,2,5-7, or 'all'\n");
-  return 2;
-}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "zora catalogue: %s\n", message.c_str());
@@ -66,15 +66,11 @@ bool write_file_atomically(const fs::path& target, const std::vector<CatalogueBu
   return true;
 }
 
-int build(const Args& args) {
-  std::string source, output, scramble;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    if ((args[i] == "-o" || args[i] == "--output") && i + 1 < args.size()) output = args[++i];
-    else if (args[i] == "--scramble-rows" && i + 1 < args.size()) scramble = args[++i];
-    else if (source.empty() && !args[i].empty() && args[i][0] != '-') source = args[i];
-    else return usage();
-  }
-  if (source.empty() || output.empty()) return usage();
+int build(const ParsedOptions& o) {
+  if (o.positional.size() != 2) throw UsageError("build takes one source CSV");
+  const std::string& source = o.positional[1];
+  const std::string output = o.Required("-o");
+  const std::string scramble = o.Value("--scramble-rows").value_or("");
 
   std::ifstream in(source, std::ios::binary);
   if (!in) return fail("cannot read " + source);
@@ -140,9 +136,9 @@ std::string implausible(const CatalogueBuffer& b, const CatalogueRecord& r) {
   return "";
 }
 
-int list(const Args& args) {
-  if (args.size() != 2) return usage();
-  const std::string& file = args[1];
+int list(const ParsedOptions& o) {
+  if (o.positional.size() != 2 || !o.items.empty()) throw UsageError("list takes one catalogue file");
+  const std::string& file = o.positional[1];
   TBDFileLoader loader;
   if (!loader.Open(file, TBDFileLoader::kLayout369)) return fail("cannot open " + file);
   int status = 0;
@@ -183,10 +179,11 @@ int list(const Args& args) {
 }  // namespace
 
 int cmd_catalogue(const Args& args) {
-  if (args.empty()) return usage();
-  if (args[0] == "build") return build(args);
-  if (args[0] == "list") return list(args);
-  return usage();
+  const ParsedOptions o = ParseOptions(args, {{"-o", "FILE", "--output"}, {"--scramble-rows", "LIST"}});
+  if (o.positional.empty()) throw UsageError("no action given (build or list)");
+  if (o.positional[0] == "build") return build(o);
+  if (o.positional[0] == "list") return list(o);
+  throw UsageError("unknown action '" + o.positional[0] + "'");
 }
 
 }  // namespace zora::tool

@@ -30,37 +30,35 @@
 #include "forecast/forecast_run.h"
 #include "forecast/screening.h"
 #include "model/fundamentals.h"
+#include "options.h"
 #include "plot/picture_output.h"
 
 namespace zora::tool {
+
+const char kForecastUsage[] =
+    "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE [--model FILE ...]\n"
+    "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
+    "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
+    "                     [--threads N] [--explain] [--json | --csv]\n"
+    "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
+    "  --model     with several, each model's lines follow a '## FILE' line, in order\n"
+    "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
+    "  --today     the date the horizon is centred on (default: today's local date)\n"
+    "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
+    "              (with several models N.K.gif and OUT.K.gif, K the model's place from 0)\n"
+    "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
+    "              program, else on the system's library path); 'none': the series\n"
+    "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
+    "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
+    "              looked for, as in the server's start folder (default: the current folder)\n"
+    "  --threads N  threads for --all (default 0: one per core)\n"
+    "  --explain   after each sample, every object that added to its value (contribution\n"
+    "              = weight x object value, largest first) and the events behind it\n"
+    "  --json      the samples as JSON (with --explain: each with its objects and events)\n"
+    "  --csv       the samples as CSV rows time,value (with --explain: one row per event)\n"
+    "  --json and --csv take one record (--index N); --explain, --json and --csv one model\n";
+
 namespace {
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: zora forecast --catalogue FILE (--index N | --all) --model FILE [--model FILE ...]\n"
-               "                     [--today YYYY-MM-DD] [--horizon 0|1] [--gif OUT]\n"
-               "                     [--swiss PATH] [--ephemeris-mode N] [--start-folder DIR]\n"
-               "                     [--threads N] [--explain] [--json | --csv]\n"
-               "  --index N   record number from 0, as 'zora catalogue list' prints it\n"
-               "  --model     with several, each model's lines follow a '## FILE' line, in order\n"
-               "  --horizon   0: one week, 1: two weeks (default 1, as the page starts)\n"
-               "  --today     the date the horizon is centred on (default: today's local date)\n"
-               "  --gif OUT   write the picture; with --all OUT is a folder receiving N.gif\n"
-               "              (with several models N.K.gif and OUT.K.gif, K the model's place from 0)\n"
-               "  --swiss     the Swiss Ephemeris library (default libswe.so.2.0: beside the\n"
-               "              program, else on the system's library path); 'none': the series\n"
-               "  --ephemeris-mode  what the library gives, 0..2 as in zora chart (default 1)\n"
-
-               "  --start-folder DIR  where Metrics_ts_v7.dat and the folder Fundamentals are\n"
-               "              looked for, as in the server's start folder (default: the current folder)\n"
-               "  --threads N  threads for --all (default 0: one per core)\n"
-               "  --explain   after each sample, every object that added to its value (contribution\n"
-               "              = weight x object value, largest first) and the events behind it\n"
-               "  --json      the samples as JSON (with --explain: each with its objects and events)\n"
-               "  --csv       the samples as CSV rows time,value (with --explain: one row per event)\n"
-               "  --json and --csv take one record (--index N); --explain, --json and --csv one model\n");
-  return 2;
-}
 
 int fail(const std::string& message) {
   std::fprintf(stderr, "zora forecast: %s\n", message.c_str());
@@ -270,52 +268,61 @@ int cmd_forecast(const Args& args) {
   TDate today = LocalToday();
   SwissSettings swiss_settings;
   ChartSettings chart_settings = kChartSettings;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool has_value = i + 1 < args.size();
+  const ParsedOptions o = ParseOptions(args, {{"--catalogue", "FILE"},
+                                              {"--index", "N"},
+                                              {"--all", ""},
+                                              {"--model", "FILE"},
+                                              {"--today", "YYYY-MM-DD"},
+                                              {"--horizon", "0|1"},
+                                              {"--gif", "OUT"},
+                                              {"--swiss", "PATH"},
+                                              {"--ephemeris-mode", "N"},
+                                              {"--start-folder", "DIR"},
+                                              {"--threads", "N"},
+                                              {"--explain", ""},
+                                              {"--json", ""},
+                                              {"--csv", ""}});
+  if (!o.positional.empty()) throw UsageError("unexpected argument '" + o.positional.front() + "'");
+  for (const auto& [a, v] : o.items) {
     if (a == "--all") {
       all = true;
     } else if (a == "--explain") {
       explain = true;
     } else if (a == "--json" || a == "--csv") {
       const Output chosen = a == "--json" ? Output::Json : Output::Csv;
-      if (form != Output::Lines && form != chosen) return fail("--json and --csv exclude each other");
+      if (form != Output::Lines && form != chosen) throw UsageError("--json and --csv exclude each other");
       form = chosen;
-    } else if (!has_value) {  // NOLINT(bugprone-branch-clone): a flag without its value, like an unknown one
-      return usage();
     } else if (a == "--catalogue") {
-      catalogue = args[++i];
+      catalogue = v;
     } else if (a == "--model") {
-      models.push_back(args[++i]);
+      models.push_back(v);
     } else if (a == "--gif") {
-      gif = args[++i];
+      gif = v;
     } else if (a == "--start-folder") {
-      start_folder = args[++i];
+      start_folder = v;
     } else if (a == "--index") {
-      if (!ParseInt(args[++i], index) || index < 0) return fail("--index needs a record number from 0");
+      if (!ParseInt(v, index) || index < 0) throw UsageError("--index needs a record number from 0");
     } else if (a == "--threads") {
-      if (!ParseInt(args[++i], threads) || threads < 0) return fail("--threads needs a number from 0");
+      if (!ParseInt(v, threads) || threads < 0) throw UsageError("--threads needs a number from 0");
     } else if (a == "--horizon") {
-      if (!ParseInt(args[++i], horizon) || (horizon != 0 && horizon != 1)) return fail("--horizon is 0 or 1");
+      if (!ParseInt(v, horizon) || (horizon != 0 && horizon != 1)) throw UsageError("--horizon is 0 or 1");
     } else if (a == "--today") {
-      const auto date = ParseIsoDate(args[++i]);
-      if (!date) return fail("--today needs a date YYYY-MM-DD");
+      const auto date = ParseIsoDate(v);
+      if (!date) throw UsageError("--today needs a date YYYY-MM-DD");
       today = *date;
     } else if (a == "--swiss") {
-      const std::string& v = args[++i];
       swiss_settings.library = v == "none" ? std::string() : v;
     } else if (a == "--ephemeris-mode") {
       int mode = 0;
-      if (!ParseInt(args[++i], mode) || mode < 0 || mode > 2) return fail("--ephemeris-mode is 0, 1 or 2");
+      if (!ParseInt(v, mode) || mode < 0 || mode > 2) throw UsageError("--ephemeris-mode is 0, 1 or 2");
       chart_settings.EphemerisMode = mode;
-    } else {
-      return usage();
     }
   }
-  if (catalogue.empty() || models.empty() || (all == (index >= 0))) return usage();
-  if (all && form != Output::Lines) return fail("--json and --csv take one record (--index N)");
+  if (catalogue.empty() || models.empty()) throw UsageError("--catalogue and --model are required");
+  if (all == (index >= 0)) throw UsageError("give --index N or --all");
+  if (all && form != Output::Lines) throw UsageError("--json and --csv take one record (--index N)");
   const bool explained = explain || form != Output::Lines;
-  if (explained && models.size() > 1) return fail("--explain, --json and --csv take one model");
+  if (explained && models.size() > 1) throw UsageError("--explain, --json and --csv take one model");
 
   TBDFileLoader loader;
   if (!loader.Open(catalogue)) return fail("cannot open " + catalogue);

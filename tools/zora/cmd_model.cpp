@@ -15,24 +15,22 @@
 #include "model/model_container.h"
 #include "model/model_reference_text.h"
 #include "model/wave_curve_text.h"
+#include "options.h"
 
 namespace zora::tool {
 
-namespace {
+const char kModelUsage[] =
+    "usage: zora model dump FILE\n"
+    "       zora model protect IN OUT   (OUT must be named NAME.HPP...)\n"
+    "       zora model kinds            list the 51 event kinds\n"
+    "       zora model kind N           the keys of kind N\n"
+    "       zora model template N       an object section of kind N to paste\n"
+    "       zora model reference        the whole reference as Markdown\n"
+    "       zora model check [--json] [--start-folder DIR] FILE...\n"
+    "                                   report what the loader would pass over\n"
+    "                                   (exit 0 clean or warnings only, 1 errors)\n";
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: zora model dump FILE\n"
-               "       zora model protect IN OUT   (OUT must be named NAME.HPP...)\n"
-               "       zora model kinds            list the 51 event kinds\n"
-               "       zora model kind N           the keys of kind N\n"
-               "       zora model template N       an object section of kind N to paste\n"
-               "       zora model reference        the whole reference as Markdown\n"
-               "       zora model check [--json] [--start-folder DIR] FILE...\n"
-               "                                   report what the loader would pass over\n"
-               "                                   (exit 0 clean or warnings only, 1 errors)\n");
-  return 2;
-}
+namespace {
 
 std::string real(double v) { return IsMissing(v) ? "none" : WaveRealText(v); }
 
@@ -84,8 +82,7 @@ int dump(const std::string& file) {
 
 int protect(const std::string& in_file, const std::string& out_file) {
   if (!TEvList::IsProtectedFile(out_file)) {
-    std::fprintf(stderr, "zora model: %s is not a protected file name (NAME.HPP)\n", out_file.c_str());
-    return 2;
+    throw UsageError(out_file + " is not a protected file name (NAME.HPP)");
   }
   std::ifstream in(in_file, std::ios::binary);
   if (!in) {
@@ -116,39 +113,17 @@ int kind_number(const std::string& text) {
 
 int kind_text(const std::string& text, bool as_template) {
   const int kind = kind_number(text);
-  if (kind < 0) {
-    std::fprintf(stderr, "zora model: '%s' is not a kind number (0..50)\n", text.c_str());
-    return 2;
-  }
+  if (kind < 0) throw UsageError("'" + text + "' is not a kind number (0..50)");
   std::fputs((as_template ? KindTemplateText(kind) : KindKeysText(kind)).c_str(), stdout);
   return 0;
 }
 
-int check(const Args& args) {
-  bool json = false;
+int check(const ParsedOptions& o) {
+  const bool json = o.Has("--json");
   ModelCheckOptions options;
-  std::vector<std::string> files;
-  for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--json") {
-      json = true;
-    } else if (a == "--start-folder") {
-      if (i + 1 >= args.size()) {
-        std::fprintf(stderr, "zora model check: --start-folder needs a folder\n");
-        return usage();
-      }
-      options.start_folder = args[++i];
-    } else if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "zora model check: unknown option %s\n", a.c_str());
-      return usage();
-    } else {
-      files.push_back(a);
-    }
-  }
-  if (files.empty()) {
-    std::fprintf(stderr, "zora model check: no model file given\n");
-    return usage();
-  }
+  if (const auto folder = o.Value("--start-folder")) options.start_folder = *folder;
+  const std::vector<std::string> files(o.positional.begin() + 1, o.positional.end());
+  if (files.empty()) throw UsageError("check: no model file given");
   std::vector<ModelCheckReport> reports;
   int errors = 0;
   for (const std::string& file : files) {
@@ -170,20 +145,43 @@ int check(const Args& args) {
 }  // namespace
 
 int cmd_model(const Args& args) {
-  if (args.size() == 2 && args[0] == "dump") return dump(args[1]);
-  if (args.size() == 3 && args[0] == "protect") return protect(args[1], args[2]);
-  if (args.size() == 1 && args[0] == "kinds") {
+  const ParsedOptions o = ParseOptions(args, {{"--json", ""}, {"--start-folder", "DIR"}});
+  const std::vector<std::string>& p = o.positional;
+  if (p.empty()) throw UsageError("no action given");
+  const std::string& action = p[0];
+  if (action == "check") return check(o);
+  if (!o.items.empty()) throw UsageError(o.items.front().first + " belongs to 'check' only");
+  auto want = [&](std::size_t n) {
+    if (p.size() != n + 1)
+      throw UsageError(action + " takes " + std::to_string(n) + (n == 1 ? " argument" : " arguments"));
+  };
+  if (action == "dump") {
+    want(1);
+    return dump(p[1]);
+  }
+  if (action == "protect") {
+    want(2);
+    return protect(p[1], p[2]);
+  }
+  if (action == "kinds") {
+    want(0);
     std::fputs(KindListText().c_str(), stdout);
     return 0;
   }
-  if (args.size() == 1 && args[0] == "reference") {
+  if (action == "reference") {
+    want(0);
     std::fputs(ReferenceMarkdown().c_str(), stdout);
     return 0;
   }
-  if (args.size() == 2 && args[0] == "kind") return kind_text(args[1], false);
-  if (args.size() == 2 && args[0] == "template") return kind_text(args[1], true);
-  if (!args.empty() && args[0] == "check") return check(args);
-  return usage();
+  if (action == "kind") {
+    want(1);
+    return kind_text(p[1], false);
+  }
+  if (action == "template") {
+    want(1);
+    return kind_text(p[1], true);
+  }
+  throw UsageError("unknown action '" + action + "'");
 }
 
 }  // namespace zora::tool

@@ -16,33 +16,29 @@
 #include "astro/time_scales.h"
 #include "commands.h"
 #include "model/fundamental_files.h"
+#include "options.h"
 
 namespace zora::tool {
+
+const char kSeriesUsage[] =
+    "usage: zora series write OUT --record FAMILY,A,B VALUES [--record ... VALUES]\n"
+    "       zora series list FILE\n"
+    "  FAMILY 0..2 and the index pair A,B (0..9) of each record; VALUES one of\n"
+    "    --constant V            every sample V\n"
+    "    --line V0,RATE          V0 + RATE * days since 1899-12-31 12:00 UT\n"
+    "    --sine AMP,PERIOD,PHASE AMP * sin(360 * days / PERIOD + PHASE) (degrees)\n"
+    "    --csv FILE              lines WHEN,VALUE (WHEN YYYY-MM-DD[THH:MM[:SS]] UT)\n"
+    "                            set the nearest half-day sample; the others have no value\n"
+    "  OUT is written whole or not at all; its usual name is Metrics_ts_v7.dat in the\n"
+    "  start folder.\n";
+
+const char kFundamentalsUsage[] =
+    "usage: zora fundamentals convert IN.csv OUT.fnd\n"
+    "  IN.csv: lines WHEN,VALUE (WHEN YYYY-MM-DD[THH:MM[:SS]] UT, increasing); '#' starts\n"
+    "  a comment line. OUT.fnd goes into the folder Fundamentals of the start folder; its\n"
+    "  name up to the first '.' is the series name that models ask for.\n";
+
 namespace {
-
-int series_usage() {
-  std::fprintf(stderr,
-               "usage: zora series write OUT --record FAMILY,A,B VALUES [--record ... VALUES]\n"
-               "       zora series list FILE\n"
-               "  FAMILY 0..2 and the index pair A,B (0..9) of each record; VALUES one of\n"
-               "    --constant V            every sample V\n"
-               "    --line V0,RATE          V0 + RATE * days since 1899-12-31 12:00 UT\n"
-               "    --sine AMP,PERIOD,PHASE AMP * sin(360 * days / PERIOD + PHASE) (degrees)\n"
-               "    --csv FILE              lines WHEN,VALUE (WHEN YYYY-MM-DD[THH:MM[:SS]] UT)\n"
-               "                            set the nearest half-day sample; the others have no value\n"
-               "  OUT is written whole or not at all; its usual name is Metrics_ts_v7.dat in the\n"
-               "  start folder.\n");
-  return 2;
-}
-
-int fundamentals_usage() {
-  std::fprintf(stderr,
-               "usage: zora fundamentals convert IN.csv OUT.fnd\n"
-               "  IN.csv: lines WHEN,VALUE (WHEN YYYY-MM-DD[THH:MM[:SS]] UT, increasing); '#' starts\n"
-               "  a comment line. OUT.fnd goes into the folder Fundamentals of the start folder; its\n"
-               "  name up to the first '.' is the series name that models ask for.\n");
-  return 2;
-}
 
 int fail(const char* command, const std::string& message) {
   std::fprintf(stderr, "zora %s: %s\n", command, message.c_str());
@@ -141,15 +137,12 @@ struct RecordPlan {
   bool has_values = false;
 };
 
-int series_write(const Args& args) {
-  if (args.size() < 2) return series_usage();
-  const std::string& out = args[1];
+int series_write(const ParsedOptions& o) {
+  if (o.positional.size() != 2) throw UsageError("write takes one output file");
+  const std::string& out = o.positional[1];
   std::vector<RecordPlan> plans;
   std::vector<double> n;
-  for (std::size_t i = 2; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return series_usage();
-    const std::string& v = args[++i];
+  for (const auto& [a, v] : o.items) {
     if (a == "--record") {
       if (!ParseNumbers(v, 3, n)) return fail("series", "--record needs FAMILY,A,B");
       RecordPlan plan;
@@ -191,8 +184,6 @@ int series_write(const Args& args) {
           return fail("series", v + ":" + std::to_string(d.line) + ": outside the series' years 1883..2031");
         plan.samples[static_cast<std::size_t>(j)] = d.value;
       }
-    } else {
-      return series_usage();
     }
     plan.has_values = true;
   }
@@ -213,14 +204,14 @@ int series_write(const Args& args) {
   return 0;
 }
 
-int series_list(const Args& args) {
-  if (args.size() != 2) return series_usage();
-  TPlanetary_T store(args[1], [](const std::string& message) {
-    std::fprintf(stderr, "zora series: %s\n", message.c_str());
-  });
+int series_list(const ParsedOptions& o) {
+  if (o.positional.size() != 2 || !o.items.empty()) throw UsageError("list takes one series file");
+  const std::string& file = o.positional[1];
+  TPlanetary_T store(
+      file, [](const std::string& message) { std::fprintf(stderr, "zora series: %s\n", message.c_str()); });
   store.LoadSeries();  // throws on a file cut short
   if (!store.Loaded()) return 1;
-  std::printf("%s: %zu records\n", args[1].c_str(), store.RecordCount());
+  std::printf("%s: %zu records\n", file.c_str(), store.RecordCount());
   for (std::size_t i = 0; i < store.RecordCount(); ++i) {
     const std::uint8_t* r = store.Record(i);
     auto int32 = [&](int at) {
@@ -240,14 +231,22 @@ int series_list(const Args& args) {
 }  // namespace
 
 int cmd_series(const Args& args) {
-  if (args.empty()) return series_usage();
-  if (args[0] == "write") return series_write(args);
-  if (args[0] == "list") return series_list(args);
-  return series_usage();
+  const ParsedOptions o = ParseOptions(args, {{"--record", "FAMILY,A,B"},
+                                              {"--constant", "V"},
+                                              {"--line", "V0,RATE"},
+                                              {"--sine", "AMP,PERIOD,PHASE"},
+                                              {"--csv", "FILE"}});
+  if (o.positional.empty()) throw UsageError("no action given (write or list)");
+  if (o.positional[0] == "write") return series_write(o);
+  if (o.positional[0] == "list") return series_list(o);
+  throw UsageError("unknown action '" + o.positional[0] + "'");
 }
 
-int cmd_fundamentals(const Args& args) {
-  if (args.size() != 3 || args[0] != "convert") return fundamentals_usage();
+int cmd_fundamentals(const Args& in) {
+  const ParsedOptions o = ParseOptions(in, {});
+  const std::vector<std::string>& args = o.positional;
+  if (args.empty() || args[0] != "convert") throw UsageError("no action given (convert)");
+  if (args.size() != 3) throw UsageError("convert takes IN.csv and OUT.fnd");
   std::vector<DatedValue> values;
   std::string error;
   if (!ReadDatedValues(args[1], values, error)) return fail("fundamentals", error);

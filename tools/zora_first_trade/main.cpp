@@ -218,9 +218,11 @@ int main(int argc, char** argv) {
     chart_settings.EphemerisMode = config.EphemerisMode;
     zora::TModuleLifetime module(config.StartFolder, config.Swiss, chart_settings);
     if (watcher.Signalled()) return Stopped();  // the start is undone on the way out
-    std::printf("zora_first_trade: ephemeris: %s\n",
-                zora::EphemerisSummary(zora::ProcessSwissEphemeris(), config.EphemerisMode).c_str());
+    // On the console for whoever starts it, and in the log for whoever reads the log file.
+    const std::string ephemeris = zora::EphemerisSummary(zora::ProcessSwissEphemeris(), config.EphemerisMode);
+    std::printf("zora_first_trade: ephemeris: %s\n", ephemeris.c_str());
     std::fflush(stdout);
+    zora::LogServerEvent("ephemeris: " + ephemeris);
     for (const std::string& warning : config.Warnings)
       zora::LogServerEvent(zora::TLogLevel::Warning, warning);
     // What keeps pages from working as configured is said now, not when a visitor meets it
@@ -238,9 +240,12 @@ int main(int argc, char** argv) {
     const int port = server.Bind();
     if (watcher.Signalled()) return Stopped();
     // The connections are kept below the open-file limit, with a reserve for the files.
-    std::printf(
-        "zora_first_trade: open files: soft limit %zu (was %zu), hard limit %zu; connections at most %zu\n",
-        open_files.Soft, before.Soft, open_files.Hard, server.Limits().MaxConnections);
+    const std::string limits = "open files: soft limit " + std::to_string(open_files.Soft) + " (was " +
+                               std::to_string(before.Soft) + "), hard limit " +
+                               std::to_string(open_files.Hard) + "; connections at most " +
+                               std::to_string(server.Limits().MaxConnections);
+    std::printf("zora_first_trade: %s\n", limits.c_str());
+    zora::LogServerEvent(limits);
     if (server.Limits().MaxConnections < config.Http.MaxConnections)
       zora::LogServerEvent(zora::TLogLevel::Warning,
                            "at start: max_connections " + std::to_string(config.Http.MaxConnections) +

@@ -8,57 +8,6 @@
 namespace zora::tool {
 namespace {
 
-TEST(CatalogueCsvFields, TimesZonesAndAngles) {
-  EXPECT_DOUBLE_EQ(parse_clock_hours("18:02"), 18 + 2 / 60.0);
-  EXPECT_DOUBLE_EQ(parse_clock_hours("18:15:05"), 18 + 15 / 60.0 + 5 / 3600.0);
-  EXPECT_DOUBLE_EQ(parse_zone_hours("-5:00"), -5);
-  EXPECT_DOUBLE_EQ(parse_zone_hours("+5:30"), 5.5);
-  EXPECT_DOUBLE_EQ(parse_zone_hours("0"), 0);
-  EXPECT_DOUBLE_EQ(parse_angle_degrees("40:42:23N", true), 40 + 42 / 60.0 + 23 / 3600.0);
-  EXPECT_DOUBLE_EQ(parse_angle_degrees("74:00:34 W", false), -(74 + 34 / 3600.0));
-  EXPECT_DOUBLE_EQ(parse_angle_degrees("-33.8688", true), -33.8688);
-  EXPECT_DOUBLE_EQ(parse_angle_degrees("151.2093e", false), 151.2093);
-  for (const char* bad : {"24:00", "9", "9:60", "9:5", "x", "", "9:00:60", "-1:00"})
-    EXPECT_THROW(parse_clock_hours(bad), std::invalid_argument) << bad;
-  for (const char* bad : {"5.5", "+16:00", "5:75", "+"})
-    EXPECT_THROW(parse_zone_hours(bad), std::invalid_argument) << bad;
-  EXPECT_THROW(parse_angle_degrees("40N", false), std::invalid_argument);  // wrong axis
-  EXPECT_THROW(parse_angle_degrees("-40N", true), std::invalid_argument);  // sign and letter
-  EXPECT_THROW(parse_angle_degrees("91", true), std::invalid_argument);
-  EXPECT_THROW(parse_angle_degrees("180:00:01", false), std::invalid_argument);
-  EXPECT_THROW(parse_angle_degrees("1e2", false), std::invalid_argument);
-}
-
-TEST(CatalogueCsvZones, OffsetInForceAtThePlaceAndDate) {
-  struct Case {
-    const char* zone;
-    int year, month, day;
-    double hours, lon, offset;
-  } cases[] = {
-      {"America/New_York", 1896, 5, 26, 10, -74, -5},
-      {"America/New_York", 1957, 7, 1, 10, -74, -4},  // daylight saving time
-      {"America/New_York", 1974, 3, 1, 10, -74, -4},  // the year-round DST of 1974
-      {"America/New_York", 1974, 12, 31, 10, -74, -5},
-      {"Asia/Tokyo", 1950, 9, 7, 9, 139.78, 10},       // Japan's DST of 1948-1951
-      {"Asia/Shanghai", 1991, 7, 15, 9.5, 121.49, 9},  // China's DST of 1986-1991
-      {"America/Sao_Paulo", 1968, 1, 2, 10, -46.63, -2},
-      {"Europe/London", 1984, 1, 3, 9.5, -0.1, 0},
-      {"UTC", 2009, 1, 3, 18.25, 0, 0},
-      // Before standard time: local mean time of the place's own longitude.
-      {"America/New_York", 1792, 5, 17, 12, -74.0094, -74.0094 / 15},
-      {"America/Chicago", 1848, 4, 3, 10, -87.6322, -87.6322 / 15},
-      {"Asia/Tokyo", 1878, 6, 1, 9, 139.7786, 139.7786 / 15},
-      {"LMT", 2000, 1, 1, 12, 15, 1},
-  };
-  for (const Case& c : cases)
-    EXPECT_NEAR(zone_offset_hours(c.zone, c.year, c.month, c.day, c.hours, c.lon), c.offset, 1e-9)
-        << c.zone << " " << c.year;
-  // Clocks put forward and put back, and a name that is not a zone.
-  EXPECT_THROW(zone_offset_hours("America/New_York", 2020, 3, 8, 2.5, -74), std::invalid_argument);
-  EXPECT_THROW(zone_offset_hours("America/New_York", 2020, 11, 1, 1.5, -74), std::invalid_argument);
-  EXPECT_THROW(zone_offset_hours("Mars/Olympus_Mons", 2020, 1, 1, 12, 0), std::invalid_argument);
-}
-
 TEST(CatalogueCsv, ReadsRecordsInLineOrder) {
   const std::string csv =
       "\xEF\xBB\xBF# source\n"
@@ -90,6 +39,27 @@ TEST(CatalogueCsv, ReadsRecordsInLineOrder) {
   ASSERT_EQ(plain.size(), 1u);
   EXPECT_DOUBLE_EQ(plain[0].Zone, 10.0);
   EXPECT_DOUBLE_EQ(plain[0].Latitude, -33.5149);
+}
+
+// A header names its columns in any order, whichever comes first.
+TEST(CatalogueCsv, HeaderColumnsInAnyOrder) {
+  const auto r = parse_catalogue_csv(
+      "Display Name,name,latitude,longitude,zone,time,day,month,year\n"
+      "Tokyo open,TSE,35N41,139E46,Asia/Tokyo,09:00,16,5,1949\n");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].Year, 1949);
+  EXPECT_EQ(r[0].Month, 5);
+  EXPECT_EQ(r[0].Day, 16);
+  EXPECT_EQ(r[0].DisplayName, "Tokyo open");
+  EXPECT_EQ(r[0].Name, "TSE");
+  EXPECT_DOUBLE_EQ(r[0].Latitude, 35.41);
+  EXPECT_DOUBLE_EQ(r[0].Longitude, 139.46);
+  EXPECT_DOUBLE_EQ(r[0].Zone, 10.0);  // Japan's daylight saving time of 1949
+  EXPECT_THROW(parse_catalogue_csv("name,year\nx,2000\n"), CatalogueCsvError);  // columns missing
+  // A first record whose names happen to be column names is still a record.
+  const auto named = parse_catalogue_csv("2000,1,1,12:00,0,0,0,name,time\n");
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].DisplayName, "time");
 }
 
 TEST(CatalogueCsv, BadLinesNameTheirLineNumber) {

@@ -94,7 +94,7 @@ fails 1 "a period too short for the baseline" "the baseline needs at least 61 tr
 fails 1 "a lead too long" "is too long for 249 trading days" "${msft[@]}" --lead 100
 fails 1 "a record that is not there" "has 12 records" "${msft[@]}" --index 12
 fails 1 "a missing price file" "cannot open" "${msft[@]}" --prices missing.csv
-fails 1 "a bad date" "--from needs a date" "${msft[@]}" --from 2001-02-30
+fails 2 "a bad date" "--from needs a date" "${msft[@]}" --from 2001-02-30
 fails 2 "no prices" "usage" --catalogue "$bin/data/First_Trade.MIL" --index 11 --model x.HYP
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }

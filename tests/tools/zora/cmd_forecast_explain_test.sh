@@ -90,10 +90,10 @@ check "--explain --csv: every sample" test "$(tail -n +2 explain.csv | cut -d, -
 
 # Bad combinations name themselves.
 "$zora" "${run[@]}" --json --csv >out.txt 2>err.txt
-check "--json with --csv exits 1" test $? -eq 1
+check "--json with --csv is a usage error" test $? -eq 2
 check "saying so" grep -qx 'zora forecast: --json and --csv exclude each other' err.txt
 "$zora" forecast --catalogue one.MIL --all --model moon.HYP --json >out.txt 2>err.txt
-check "--json with --all exits 1" test $? -eq 1
+check "--json with --all is a usage error" test $? -eq 2
 check "saying which" grep -qx 'zora forecast: --json and --csv take one record (--index N)' err.txt
 
 # The server's API with explain=1 on the same model (as the page's short-term model) and
