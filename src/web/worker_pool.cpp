@@ -9,6 +9,11 @@
 
 namespace zora {
 
+std::size_t PasswordCheckThreads(int setting, unsigned cpus) {
+  const int half = std::max(1, static_cast<int>(cpus / 2));
+  return static_cast<std::size_t>(std::clamp(setting, 1, half));
+}
+
 unsigned UsableCpus() {
   cpu_set_t set;
   CPU_ZERO(&set);

@@ -18,6 +18,10 @@ namespace zora {
 // The CPUs this process may run on (its affinity, which a service manager or taskset may
 // narrow), at least 1.
 unsigned UsableCpus();
+// The threads of the password checks' own pool: as many as the setting asks, but at most half
+// the CPUs (at least one), so that checks slow on purpose never take every core from the
+// workers that serve everything else.
+std::size_t PasswordCheckThreads(int setting, unsigned cpus);
 
 class TWorkerPool {
  public:

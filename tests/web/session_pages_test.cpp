@@ -17,6 +17,7 @@
 
 #include "forecast/forecast_run.h"
 #include "http_fixture.h"
+#include "web/worker_pool.h"
 
 namespace zora::testing {
 namespace {
@@ -543,12 +544,17 @@ TEST_F(HttpFixture, VisitorsAreServedWhileManyAddressesGuessPasswordsAtOnce) {
   const auto attacked = visitors.Run(10, [&] { return attackers_left > 0; });
   for (auto& t : attackers) t.join();
 
+  // The checks' pool takes its share of the CPUs (at most half of them): on a machine of few cores
+  // the visitors have the rest, so the bound grows by what the pool takes away.
+  const double cpus = UsableCpus();
+  const double pool = static_cast<double>(PasswordCheckThreads(config.PasswordCheckThreads, UsableCpus()));
+  const double bound = kVisitorsSlowdownBound * cpus / std::max(1.0, cpus - pool);
   const double ratio = P99(attacked) / P99(quiet);
   std::printf(
       "visitors' search p99: quiet %.2f ms, during 60 x 3 wrong logins %.2f ms (%.2f x); logins checked %d, "
       "told to wait %d\n",
       P99(quiet), P99(attacked), ratio, checked.load(), told_to_wait.load());
-  EXPECT_LE(ratio, kVisitorsSlowdownBound);
+  EXPECT_LE(ratio, bound) << cpus << " CPUs, " << pool << " for the password checks";
   EXPECT_EQ(other.load(), 0);
   EXPECT_EQ(checked + told_to_wait, 180);
   EXPECT_GT(checked.load(), 0);

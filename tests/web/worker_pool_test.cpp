@@ -144,5 +144,16 @@ TEST(SerialQueue, RunOrPostAsyncRunsAnIdleQueuesTaskOnTheCallingWorker) {
   EXPECT_EQ(most, 1);
 }
 
+// The password pool never takes more than half the CPUs, and always has a thread.
+TEST(PasswordCheckThreads, AtMostHalfTheCpusAtLeastOne) {
+  const struct {
+    int setting;
+    unsigned cpus;
+    std::size_t threads;
+  } cases[] = {{2, 15, 2}, {4, 15, 4}, {2, 2, 1}, {4, 4, 2}, {2, 1, 1}, {0, 8, 1}, {3, 0, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(PasswordCheckThreads(c.setting, c.cpus), c.threads) << c.setting << " on " << c.cpus;
+}
+
 }  // namespace
 }  // namespace zora::testing
