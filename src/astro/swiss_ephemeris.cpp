@@ -4,6 +4,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstring>
@@ -82,6 +83,28 @@ constexpr int kOpenFlags = RTLD_NOW | RTLD_LOCAL;
 
 SwissEphemeris::~SwissEphemeris() { unload(); }
 
+namespace {
+
+// The years the planet files of a folder cover, from their names (sepl_18.se1: the planets from
+// 1800 for 600 years).
+std::optional<std::pair<int, int>> PlanetFileYears(const std::string& folder) {
+  std::optional<std::pair<int, int>> years;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != 11 || name.rfind("sepl_", 0) != 0 || name.substr(7) != ".se1") continue;
+    const char c0 = name[5], c1 = name[6];
+    if (c0 < '0' || c0 > '9' || c1 < '0' || c1 > '9') continue;
+    const int first = ((c0 - '0') * 10 + (c1 - '0')) * 100;
+    if (!years) years = std::make_pair(first, first + 600);
+    years->first = std::min(years->first, first);
+    years->second = std::max(years->second, first + 600);
+  }
+  return years;
+}
+
+}  // namespace
+
 bool SwissEphemeris::load(const SwissSettings& settings) {
   if (handle_) return loaded_;
   loaded_ = false;
@@ -109,6 +132,7 @@ bool SwissEphemeris::load(const SwissSettings& settings) {
   settings_ = settings;
   // Without these three no position can be asked for.
   loaded_ = julday && calc && deltat;
+  file_years_ = loaded_ ? PlanetFileYears(settings.ephemeris_folder) : std::nullopt;
   return loaded_;
 }
 
@@ -123,6 +147,7 @@ void SwissEphemeris::unload() {
   handle_ = nullptr;
   loaded_ = false;
   path_.clear();
+  file_years_.reset();
   julday = nullptr;
   calc = nullptr;
   deltat = nullptr;

@@ -10,7 +10,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace zora {
 
@@ -77,6 +79,9 @@ class SwissEphemeris {
   const std::string& LibraryPath() const { return path_; }
   // The ephemeris folder of the settings it was loaded with.
   const std::string& ephemeris_folder() const { return settings_.ephemeris_folder; }
+  // The years [first, end) that the planet files of that folder cover (sepl_18.se1: 1800 for 600
+  // years), read from the file names once at load; none when not loaded or no such file is there.
+  std::optional<std::pair<int, int>> FileYears() const { return file_years_; }
 
   // Position of a Swiss body at century time T (universal time). Geocentric
   // values come from the ephemeris-time request, heliocentric ones from the
@@ -134,6 +139,7 @@ class SwissEphemeris {
   void* handle_ = nullptr;
   bool loaded_ = false;
   std::string path_;
+  std::optional<std::pair<int, int>> file_years_;
   SwissSettings settings_;
 };
 

@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <system_error>
 #include <type_traits>
 
@@ -123,27 +122,9 @@ void ReadChartPlace(std::string_view zone, std::string_view lat, std::string_vie
   b.Longitude = PackedOf(longitude);
 }
 
-std::optional<std::pair<int, int>> EphemerisFileYears(const SwissEphemeris& swiss) {
-  if (!swiss.loaded()) return std::nullopt;
-  std::optional<std::pair<int, int>> years;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(swiss.ephemeris_folder(), ec)) {
-    const std::string name = entry.path().filename().string();
-    // sepl_18.se1: the planets from 1800 for 600 years.
-    if (name.size() != 11 || name.rfind("sepl_", 0) != 0 || name.substr(7) != ".se1") continue;
-    const auto century = ParseChartInt(name.substr(5, 2));
-    if (!century) continue;
-    const int first = static_cast<int>(*century) * 100;
-    if (!years) years = std::make_pair(first, first + 600);
-    years->first = std::min(years->first, first);
-    years->second = std::max(years->second, first + 600);
-  }
-  return years;
-}
-
 std::vector<std::string> ChartWarnings(const TChartRecord& c, const SwissEphemeris& swiss) {
   std::vector<std::string> warnings;
-  const auto years = EphemerisFileYears(swiss);
+  const auto years = swiss.FileYears();
   if (years && (c.Birth.Year < years->first || c.Birth.Year >= years->second))
     warnings.push_back("the year " + std::to_string(c.Birth.Year) + " is outside " +
                        std::to_string(years->first) + ".." + std::to_string(years->second - 1) +

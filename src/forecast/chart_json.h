@@ -47,10 +47,6 @@ class ChartInputError : public std::invalid_argument {
 void ReadChartPlace(std::string_view zone, std::string_view lat, std::string_view lon, bool packed,
                     TBirthBlock& b);
 
-// The years [first, end) that the planet files of the Swiss Ephemeris folder cover (sepl_NN.se1:
-// 600 years from NN00); nullopt when the library is not loaded or the folder holds none.
-std::optional<std::pair<int, int>> EphemerisFileYears(const SwissEphemeris& swiss);
-
 // What the reader of a chart should know: a date outside the years of the ephemeris files in
 // use (the library then falls back to a less precise theory of its own).
 std::vector<std::string> ChartWarnings(const TChartRecord& c, const SwissEphemeris& swiss);
