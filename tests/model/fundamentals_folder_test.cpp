@@ -11,6 +11,7 @@
 
 #include "astro/time_scales.h"
 
+#include "model/fundamentals_fixture.h"
 namespace zora {
 namespace {
 
@@ -18,28 +19,15 @@ namespace fs = std::filesystem;
 
 constexpr double kNone = 1e10;
 
-fs::path TestFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 ("fundamentals_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / kFundamentalsFolder);
-  return dir;
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 TEST(FundamentalsFolder, FolderLoadOrderNamesAndBadFiles) {
-  const fs::path dir = TestFolder();
+  const fs::path dir = FundamentalsTestFolder();
   const fs::path f = dir / kFundamentalsFolder;
-  Write(f / "GDP.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 2.0}}));
-  Write(f / "gdp.x.fnd", ContinuousSeriesBytes({{0.0, 5.0}, {1.0, 6.0}}));  // name "gdp"
-  Write(f / "Rate.fnd_d", "1/1/2000 3\n");
-  Write(f / "zz.fnd", ContinuousSeriesBytes({{0.0, 1.0}}) + "abc");  // partial record
-  Write(f / "zzz.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 1.0}}));
-  Write(f / "notes.txt", "x");
+  WriteBytes(f / "GDP.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 2.0}}));
+  WriteBytes(f / "gdp.x.fnd", ContinuousSeriesBytes({{0.0, 5.0}, {1.0, 6.0}}));  // name "gdp"
+  WriteBytes(f / "Rate.fnd_d", "1/1/2000 3\n");
+  WriteBytes(f / "zz.fnd", ContinuousSeriesBytes({{0.0, 1.0}}) + "abc");  // partial record
+  WriteBytes(f / "zzz.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 1.0}}));
+  WriteBytes(f / "notes.txt", "x");
   const auto list = LoadFundamentalsFolder(f.string());
   std::vector<std::string> names;
   for (const auto& s : list->Series) names.push_back(s->SeriesName);

@@ -13,6 +13,7 @@
 #include "model/model_container.h"
 #include "model/object_evaluation.h"
 
+#include "model/fundamentals_fixture.h"
 namespace zora {
 namespace {
 
@@ -20,22 +21,9 @@ namespace fs = std::filesystem;
 
 constexpr double kNone = 1e10;
 
-fs::path TestFolder() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path dir = fs::path(::testing::TempDir()) /
-                 ("fundamentals_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir / kFundamentalsFolder);
-  return dir;
-}
-
-void Write(const fs::path& file, const std::string& bytes) {
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 TEST(Fundamentals, ModuleListIsBuiltOnceOnFirstUse) {
-  const fs::path dir = TestFolder();
-  Write(dir / kFundamentalsFolder / "CPI.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 3.0}}));
+  const fs::path dir = FundamentalsTestFolder();
+  WriteBytes(dir / kFundamentalsFolder / "CPI.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 3.0}}));
   EXPECT_EQ(ModuleFundamentals(), nullptr);
   EXPECT_EQ(FundamentalValue("CPI", 0.5), kNone);  // before the load: no list
   StartFundamentals(dir.string());
@@ -49,7 +37,7 @@ TEST(Fundamentals, ModuleListIsBuiltOnceOnFirstUse) {
   EXPECT_EQ(list->Series.size(), 1u);
   EXPECT_EQ(fs::current_path(), before);  // opened by full path
   // Files added later are not seen.
-  Write(dir / kFundamentalsFolder / "PPI.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 3.0}}));
+  WriteBytes(dir / kFundamentalsFolder / "PPI.fnd", ContinuousSeriesBytes({{0.0, 1.0}, {1.0, 3.0}}));
   LoadFundamentals();
   EXPECT_EQ(ModuleFundamentals(), list);
   EXPECT_DOUBLE_EQ(FundamentalValue("cpi", 0.5), 2.0);
@@ -59,8 +47,8 @@ TEST(Fundamentals, ModuleListIsBuiltOnceOnFirstUse) {
 }
 
 TEST(Fundamentals, ModelObjectLoadsTheModuleListOnFirstEvaluation) {
-  const fs::path dir = TestFolder();
-  Write(dir / kFundamentalsFolder / "GDP.fnd", ContinuousSeriesBytes({{0.0, 10.0}, {1.0, 30.0}}));
+  const fs::path dir = FundamentalsTestFolder();
+  WriteBytes(dir / kFundamentalsFolder / "GDP.fnd", ContinuousSeriesBytes({{0.0, 10.0}, {1.0, 30.0}}));
   TEvList model;
   model.LoadModelText(
       "[OPTIONS]\n[g]\n_H=gdp\n_T=48\nWEIGHT=0.5\nF_1=gdp\nF_2=3652.5\n"
