@@ -18,14 +18,7 @@ function(zora_case_folding_table input output)
     endif()
     string(APPEND body "{0x${CMAKE_MATCH_1}, 0x${CMAKE_MATCH_2}},\n")
   endforeach()
-  # Write only when the text changed, so that a re-configure does not rebuild.
-  if(EXISTS ${output})
-    file(READ ${output} old)
-    if(old STREQUAL body)
-      return()
-    endif()
-  endif()
-  file(WRITE ${output} "${body}")
+  zora_write_if_changed(${output} "${body}")
 endfunction()
 
 # The e-mail address comparisons of zora_base fold letter case with this table.

@@ -1,3 +1,15 @@
+# zora_write_if_changed(OUTPUT TEXT): writes TEXT to OUTPUT only when it differs from what the file
+# holds, so that a re-configure does not rebuild what includes a generated table.
+function(zora_write_if_changed output text)
+  if(EXISTS ${output})
+    file(READ ${output} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${output} "${text}")
+endfunction()
+
 # zora_embed_csv(CSV OUTPUT): turns a numeric CSV table into C++ initialiser rows
 # ("{a, b, ...},") in OUTPUT, so that reference tables are built into the program
 # and nothing is read from a data folder at run time. Lines starting with '#' and
@@ -28,14 +40,7 @@ function(zora_embed_csv csv output)
     endforeach()
     string(APPEND body "{${row}},\n")
   endforeach()
-  # Write only when the text changed, so that a re-configure does not rebuild.
-  if(EXISTS ${output})
-    file(READ ${output} old)
-    if(old STREQUAL body)
-      return()
-    endif()
-  endif()
-  file(WRITE ${output} "${body}")
+  zora_write_if_changed(${output} "${body}")
 endfunction()
 
 zora_embed_csv(${PROJECT_SOURCE_DIR}/data/astro/ayanamsa.csv
