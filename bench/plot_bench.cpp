@@ -1,8 +1,10 @@
 // The forecast picture: drawing (axis and a 50-value curve) and GIF encoding, together and apart;
-// and interpolation on a long evenly spaced series.
+// encoding with cold caches; and interpolation on a long evenly spaced series.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "astro/time_scales.h"
 #include "plot/forecast_picture.h"
@@ -52,6 +54,25 @@ void BM_EncodeForecastPicture(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EncodeForecastPicture)->Unit(benchmark::kMicrosecond);
+
+// The same with the caches cold, as in the server, which draws, writes files and serves requests
+// between encodes: before each encode (untimed) 4 MiB are written, more than L1 and L2 hold, so the
+// picture and the encoder's tables come from the shared cache or memory.
+void BM_EncodeForecastPictureCold(benchmark::State& state) {
+  const TBitmap picture = DrawForecastPicture(Values(), kStart, kEnd);
+  std::vector<std::uint8_t> evict(std::size_t{4} << 20);
+  std::uint8_t round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++round;
+    for (std::size_t k = 0; k < evict.size(); k += 64) evict[k] = round;
+    benchmark::ClobberMemory();
+    state.ResumeTiming();
+    auto gif = EncodeGif(picture);
+    benchmark::DoNotOptimize(gif);
+  }
+}
+BENCHMARK(BM_EncodeForecastPictureCold)->Unit(benchmark::kMicrosecond);
 
 void BM_ValueAtLongSeries(benchmark::State& state) {
   TZoraDoubleAndDoubleList series;
