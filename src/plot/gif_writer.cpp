@@ -5,114 +5,114 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zora {
 namespace {
 
+// The colour table of the file and each bitmap index's place in it.
 struct Indexed {
   std::vector<TColor> palette;
   std::array<std::uint8_t, 256> remap{};  // bitmap index -> palette index
 };
 
-// The bitmap's pixels re-indexed into a table of only the colours some pixel uses: a colour
-// drawn and then wholly painted over has no place in the file.
-Indexed Compact(const TBitmap& bitmap) {
-  const std::vector<TColor>& table = bitmap.Palette();
-  const std::vector<std::uint8_t>& indices = bitmap.Indices();
-  std::array<bool, 256> used{};
-  // Eight pixels at a time: a word of one repeated index (the usual case) marks one colour.
-  const std::uint8_t* p = indices.data();
-  const std::size_t n = indices.size();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    if (w == (w & 0xFF) * 0x0101010101010101ull) {
-      used[w & 0xFF] = true;
-    } else {
-      for (int k = 0; k < 8; ++k) used[p[i + k]] = true;
-    }
-  }
-  for (; i < n; ++i) used[p[i]] = true;
+// The bitmap's own table, every index kept where it is.
+Indexed AsIs(const TBitmap& bitmap) {
   Indexed out;
-  for (std::size_t k = 0; k < table.size(); ++k)
+  out.palette = bitmap.Palette();
+  for (std::size_t k = 0; k < out.palette.size(); ++k) out.remap[k] = static_cast<std::uint8_t>(k);
+  return out;
+}
+
+// The bitmap's table cut down to the colours of `used`, in table order.
+Indexed Compact(const TBitmap& bitmap, const std::array<bool, 256>& used) {
+  Indexed out;
+  for (std::size_t k = 0; k < bitmap.Palette().size(); ++k)
     if (used[k]) {
       out.remap[k] = static_cast<std::uint8_t>(out.palette.size());
-      out.palette.push_back(table[k]);
+      out.palette.push_back(bitmap.Palette()[k]);
     }
   return out;
+}
+
+// The first position from `from` up to `limit` whose byte differs from the byte at `from`
+// (`limit` when there is none).
+std::size_t RunEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
+  const std::uint8_t b = bytes[from];
+  std::size_t j = from;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: the first clear bit of the equality mask is the first other byte.
+  const __m128i pattern = _mm_set1_epi8(static_cast<char>(b));
+  for (; j + 16 <= limit; j += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + j));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)));
+    if (same != 0xFFFF) return j + static_cast<std::size_t>(std::countr_one(same));
+  }
+#endif
+  while (j < limit && bytes[j] == b) ++j;
+  return j;
 }
 
 // The compressed image data of a GIF: variable-length LZW codes, least significant bit first,
 // in data blocks of up to 255 bytes, ended by an empty block. The codes are those of the common
 // GIF encoders: a clear code first, greedy longest matches, the code width raised as soon as the
 // next free code no longer fits, and a clear code when the table holds 4095 codes.
+//
+// The string table is a tree: each code is a string, its children the strings one pixel longer.
+// Pictures are mostly runs of one colour, so the tree is kept as chains. A chain begins at a
+// single pixel of colour c, or at a string whose last pixel c differs from the one before; it
+// goes on through the child by c, that child's child by c, and so on: the strings that end in
+// ever longer runs of c. Every code lies on exactly one chain, and a chain grows only at its end
+// (a code inside it already has its child by c). The codes of a chain are kept in order, so a
+// run of c that begins a chain leads in one step to the code as far along the chain as the run
+// and the chain both go, the code that greedy matching one pixel at a time would reach. A step to
+// another colour, which begins a chain, goes through a table indexed by code and colour.
 class LzwWriter {
  public:
-  LzwWriter(std::vector<std::uint8_t>& out, int min_code_size)
+  // `colours`: how many palette indices the pixels map to (at most 1 << min_code_size).
+  LzwWriter(std::vector<std::uint8_t>& out, int min_code_size, int colours)
       : out_(out),
         min_code_size_(min_code_size),
         clear_code_(1 << min_code_size),
         eof_code_(clear_code_ + 1),
-        stride_(1 << min_code_size),
-        next_(static_cast<std::size_t>(kMaxCodes) * stride_, 0) {
+        colours_(colours),
+        child_(std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(kCodes)
+                                                                << min_code_size)),
+        chains_(std::make_unique_for_overwrite<Chains>()) {
     out_.push_back(static_cast<std::uint8_t>(min_code_size));
+    data_start_ = out_.size();
     Reset();
     Put(clear_code_);
   }
 
   // Compresses the pixels (bitmap indices, each mapped through `remap`) and ends the data.
+  // `seen` is set for each bitmap index met.
   //
-  // Runs of one colour, which make up most of a forecast picture, are taken in strides: the
-  // strings of a colour repeated 1, 2, 3 ... times that the table holds form one chain, so from a
-  // code on that chain the next run of the colour leads straight to a code further along it,
-  // without a table lookup per pixel. The codes written are the same as one pixel at a time.
-  void Compress(const std::uint8_t* pixels, std::size_t count, const std::array<std::uint8_t, 256>& remap) {
+  // The picture is taken run by run. The match before a run ends in another colour, so the
+  // run's first pixel is a step through the table to a code that begins a chain (or, when the
+  // table has none, the match is written and the pixel begins the next); the rest of the run
+  // goes along that chain.
+  void Compress(const std::uint8_t* pixels, std::size_t count, const std::array<std::uint8_t, 256>& remap,
+                std::array<bool, 256>& seen) {
     if (count == 0) return;
-    std::size_t i = 0;
-    int code = remap[pixels[i++]];
-    std::uint16_t* const table = next_.data();
-    const int shift = min_code_size_;
-    ResetRuns();
-    while (i < count) {
+    std::size_t end = RunEnd(pixels, 0, count);
+    seen[pixels[0]] = true;
+    int code = FollowRun(remap[pixels[0]], remap[pixels[0]], end - 1);
+    while (end < count) {
+      const std::size_t i = end;
+      end = RunEnd(pixels, i, count);
+      seen[pixels[i]] = true;
       const int pixel = remap[pixels[i]];
-      if (run_colour_[code] == pixel) {
-        // code is the colour repeated run_len_[code] times: follow the chain as far as the run
-        // of that colour ahead and the chain both go.
-        const int have = run_len_[code];
-        const int longest = run_top_[pixel];
-        if (have < longest) {
-          const std::size_t limit = std::min(count, i + static_cast<std::size_t>(longest - have));
-          const std::size_t j = RunEnd(pixels, i, limit);
-          code = run_code_[pixel][static_cast<std::size_t>(have) + (j - i)];
-          i = j;
-          continue;
-        }
+      int head = child_[Slot(code, pixel)];
+      if (head == 0) {
+        Branch(code, pixel);
+        head = pixel;
       }
-      ++i;
-      std::uint16_t& slot = table[(static_cast<std::size_t>(code) << shift) + pixel];
-      if (slot != 0) {
-        code = slot;
-        continue;
-      }
-      Put(code);
-      const int prefix = code;
-      code = pixel;
-      if (running_code_ >= kMaxCode) {
-        Put(clear_code_);
-        Reset();
-        std::fill(next_.begin(), next_.end(), 0);
-        ResetRuns();
-      } else {
-        const int added = running_code_++;
-        slot = static_cast<std::uint16_t>(added);
-        // The colour's chain grows when its longest run string is extended by the colour.
-        if (run_colour_[prefix] == pixel && run_len_[prefix] == run_top_[pixel]) {
-          run_colour_[added] = static_cast<std::int16_t>(pixel);
-          run_len_[added] = static_cast<std::uint16_t>(run_top_[pixel] + 1);
-          run_code_[pixel][++run_top_[pixel]] = static_cast<std::uint16_t>(added);
-        }
-      }
+      code = FollowRun(head, pixel, end - i - 1);
     }
     Put(code);
     Put(eof_code_);
@@ -121,88 +121,151 @@ class LzwWriter {
 
  private:
   static constexpr int kMaxCode = 4095;
+  static constexpr int kCodes = 4096;
 
-  // The first position from `from` up to `limit` whose byte differs from the byte at `from`.
-  static std::size_t RunEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
-    static_assert(std::endian::native == std::endian::little, "the first differing byte is the lowest");
-    const std::uint64_t pattern = bytes[from] * 0x0101010101010101ull;
-    std::size_t j = from;
-    for (; j + 8 <= limit; j += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, bytes + j, 8);
-      if (const std::uint64_t diff = w ^ pattern)
-        return j + static_cast<std::size_t>(__builtin_ctzll(diff) / 8);
-    }
-    while (j < limit && bytes[j] == bytes[from]) ++j;
-    return j;
-  }
-  static constexpr int kMaxCodes = 4096;
+  // The codes of a chain, in order, at pool[at] ... pool[at + length - 1], in room for capacity.
+  struct Chain {
+    std::uint16_t at;
+    std::uint16_t length;
+    std::uint16_t capacity;
+  };
+  // The chains by the code that begins them. Every entry is written before it is read, so none
+  // is initialised. A chain's room starts at two codes and doubles when full, so a chain of n
+  // codes has taken fewer than 4n places: the pool holds the chains of a full table.
+  struct Chains {
+    std::array<Chain, kCodes> of;
+    std::array<std::uint16_t, 4 * kCodes> pool;
+  };
 
-  // Every code a string of one colour only: the single pixels.
-  void ResetRuns() {
-    std::fill(run_colour_.begin(), run_colour_.end(), static_cast<std::int16_t>(-1));
-    for (int p = 0; p < stride_; ++p) {
-      run_colour_[p] = static_cast<std::int16_t>(p);
-      run_len_[p] = 1;
-      run_top_[p] = 1;
-      run_code_[p][1] = static_cast<std::uint16_t>(p);
+  std::size_t Slot(int code, int pixel) const { return (static_cast<std::size_t>(code) << min_code_size_) + pixel; }
+
+  // The code reached from `head`, which begins a chain of colour `pixel`, by `left` more pixels
+  // of that colour: along the chain as far as it goes; at its end its last code is written, the
+  // chain grows by one, and the next pixel begins a match afresh.
+  int FollowRun(int head, int pixel, std::size_t left) {
+    while (left >= chains_->of[head].length) {
+      left -= chains_->of[head].length;
+      Extend(head);
+      head = pixel;
+    }
+    const Chain& chain = chains_->of[head];
+    return chains_->pool[chain.at + left];
+  }
+
+  // The pixel after `prefix` has no code: writes the prefix and adds prefix + pixel, which
+  // begins a chain of its own.
+  [[gnu::noinline]] void Branch(int prefix, int pixel) {
+    Put(prefix);
+    if (const int added = Add()) {
+      child_[Slot(prefix, pixel)] = static_cast<std::uint16_t>(added);
+      StartChain(added);
     }
   }
+
+  // The run goes on past the end of the chain that `head` begins: writes the chain's last code
+  // and adds it + one more pixel of the colour, the chain's new end.
+  [[gnu::noinline]] void Extend(int head) {
+    Put(chains_->pool[chains_->of[head].at + chains_->of[head].length - 1]);
+    if (const int added = Add()) {
+      Chain& chain = chains_->of[head];
+      if (chain.length == chain.capacity) Grow(chain);
+      chains_->pool[chain.at + chain.length++] = static_cast<std::uint16_t>(added);
+    }
+  }
+
+  // The next free code, its row of the table emptied; 0 when the table was full, in which case
+  // a clear code is written and the table emptied.
+  int Add() {
+    if (running_code_ >= kMaxCode) {
+      Put(clear_code_);
+      Reset();
+      return 0;
+    }
+    const int added = running_code_++;
+    std::fill_n(child_.get() + Slot(added, 0), colours_, 0);
+    return added;
+  }
+
+  // The code as the first of a chain of its own.
+  void StartChain(int code) {
+    chains_->of[code] = Chain{pool_top_, 1, 2};
+    chains_->pool[pool_top_] = static_cast<std::uint16_t>(code);
+    pool_top_ = static_cast<std::uint16_t>(pool_top_ + 2);
+  }
+
+  // Doubles a chain's room: in place when it is the last in the pool, else in a copy at its top.
+  void Grow(Chain& chain) {
+    if (chain.at + chain.capacity != pool_top_) {
+      std::copy_n(chains_->pool.data() + chain.at, chain.length, chains_->pool.data() + pool_top_);
+      chain.at = pool_top_;
+      pool_top_ = static_cast<std::uint16_t>(pool_top_ + chain.capacity);
+    }
+    pool_top_ = static_cast<std::uint16_t>(pool_top_ + chain.capacity);
+    chain.capacity = static_cast<std::uint16_t>(2 * chain.capacity);
+  }
+
+  // An empty table: only the single pixels.
   void Reset() {
     running_code_ = eof_code_ + 1;
     running_bits_ = min_code_size_ + 1;
     max_code1_ = 1 << running_bits_;
+    pool_top_ = 0;
+    for (int c = 0; c < colours_; ++c) {
+      std::fill_n(child_.get() + Slot(c, 0), colours_, 0);
+      StartChain(c);
+    }
   }
+
+  // The codes go into the output as one stream; Flush cuts it into blocks.
   void Put(int code) {
     bits_ |= static_cast<std::uint64_t>(code) << bit_count_;
     bit_count_ += running_bits_;
-    while (bit_count_ >= 8) {
-      Byte(static_cast<std::uint8_t>(bits_ & 0xFF));
-      bits_ >>= 8;
-      bit_count_ -= 8;
+    if (bit_count_ >= 32) {
+      const std::uint8_t word[4] = {static_cast<std::uint8_t>(bits_), static_cast<std::uint8_t>(bits_ >> 8),
+                                    static_cast<std::uint8_t>(bits_ >> 16), static_cast<std::uint8_t>(bits_ >> 24)};
+      out_.insert(out_.end(), word, word + 4);
+      bits_ >>= 32;
+      bit_count_ -= 32;
     }
     if (running_code_ >= max_code1_ && code <= kMaxCode) max_code1_ = 1 << ++running_bits_;
   }
-  void Byte(std::uint8_t b) {
-    if (block_size_ == 255) EndBlock();
-    block_[block_size_++] = b;
-  }
-  void EndBlock() {
-    out_.push_back(static_cast<std::uint8_t>(block_size_));
-    out_.insert(out_.end(), block_, block_ + block_size_);
-    block_size_ = 0;
-  }
+
+  // Writes the last bits and cuts the stream into blocks, each behind its length byte, from the
+  // last block back so that no block is overwritten before it moves; then the empty block.
   void Flush() {
-    while (bit_count_ > 0) {
-      Byte(static_cast<std::uint8_t>(bits_ & 0xFF));
+    for (; bit_count_ > 0; bit_count_ -= std::min(bit_count_, 8)) {
+      out_.push_back(static_cast<std::uint8_t>(bits_));
       bits_ >>= 8;
-      bit_count_ = bit_count_ > 8 ? bit_count_ - 8 : 0;
     }
-    if (block_size_ > 0) EndBlock();
+    const std::size_t size = out_.size() - data_start_;
+    const std::size_t blocks = (size + 254) / 255;
+    out_.resize(out_.size() + blocks);
+    std::uint8_t* const data = out_.data() + data_start_;
+    for (std::size_t b = blocks; b-- > 0;) {
+      const std::size_t length = std::min<std::size_t>(255, size - b * 255);
+      std::memmove(data + b * 256 + 1, data + b * 255, length);
+      data[b * 256] = static_cast<std::uint8_t>(length);
+    }
     out_.push_back(0);
   }
 
   std::vector<std::uint8_t>& out_;
+  std::size_t data_start_ = 0;
   const int min_code_size_;
   const int clear_code_;
   const int eof_code_;
-  const int stride_;
-  // next_[code * stride + pixel]: the code of that string extended by the pixel; 0 for none.
-  std::vector<std::uint16_t> next_;
-  // For each code: the colour it repeats (-1: not one colour) and how many times; for each colour,
-  // the codes of its chain by length and the longest length held.
-  std::array<std::int16_t, kMaxCodes> run_colour_{};
-  std::array<std::uint16_t, kMaxCodes> run_len_{};
-  std::array<int, 256> run_top_{};
-  std::vector<std::array<std::uint16_t, kMaxCodes + 1>> run_code_ =
-      std::vector<std::array<std::uint16_t, kMaxCodes + 1>>(static_cast<std::size_t>(stride_));
+  const int colours_;
+  // child_[Slot(code, pixel)]: the code of that string extended by the pixel, 0 for none; set
+  // only for a pixel other than the code's last (the chains stand for those). A code's row is
+  // emptied when the code is added.
+  std::unique_ptr<std::uint16_t[]> child_;
+  std::unique_ptr<Chains> chains_;
+  std::uint16_t pool_top_ = 0;
   int running_code_ = 0;
   int running_bits_ = 0;
   int max_code1_ = 0;
   std::uint64_t bits_ = 0;
   int bit_count_ = 0;
-  std::uint8_t block_[255];
-  int block_size_ = 0;
 };
 
 void PutWord(std::vector<std::uint8_t>& out, int v) {
@@ -210,13 +273,9 @@ void PutWord(std::vector<std::uint8_t>& out, int v) {
   out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> EncodeGif(const TBitmap& bitmap) {
-  if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || bitmap.Width() > 65535 || bitmap.Height() > 65535)
-    return std::nullopt;
-  const Indexed indexed = Compact(bitmap);
-
+// The GIF file of the bitmap with the colour table `indexed`; `seen` is set for each bitmap
+// index some pixel has.
+std::vector<std::uint8_t> Encode(const TBitmap& bitmap, const Indexed& indexed, std::array<bool, 256>& seen) {
   int bits = 1;
   while ((1u << bits) < indexed.palette.size()) ++bits;
   const int map_size = 1 << bits;
@@ -245,10 +304,29 @@ std::optional<std::vector<std::uint8_t>> EncodeGif(const TBitmap& bitmap) {
   PutWord(out, bitmap.Width());
   PutWord(out, bitmap.Height());
   out.push_back(0);
-  LzwWriter lzw(out, bits < 2 ? 2 : bits);
-  lzw.Compress(bitmap.Indices().data(), bitmap.Indices().size(), indexed.remap);
+  const int colours = std::max<int>(1, static_cast<int>(indexed.palette.size()));
+  LzwWriter lzw(out, bits < 2 ? 2 : bits, colours);
+  lzw.Compress(bitmap.Indices().data(), bitmap.Indices().size(), indexed.remap, seen);
   out.push_back(';');
   return out;
+}
+
+}  // namespace
+
+// The file's colour table holds only the colours some pixel uses: a colour drawn and then wholly
+// painted over has no place in it. That is rare, so the picture is encoded with the bitmap's own
+// table, noting the colours met on the way, and encoded again with the table cut down only when
+// some colour was not met.
+std::optional<std::vector<std::uint8_t>> EncodeGif(const TBitmap& bitmap) {
+  if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || bitmap.Width() > 65535 || bitmap.Height() > 65535)
+    return std::nullopt;
+  std::array<bool, 256> seen{};
+  std::vector<std::uint8_t> out = Encode(bitmap, AsIs(bitmap), seen);
+  if (std::all_of(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(bitmap.Palette().size()),
+                  [](bool s) { return s; }))
+    return out;
+  std::array<bool, 256> again{};
+  return Encode(bitmap, Compact(bitmap, seen), again);
 }
 
 }  // namespace zora
