@@ -41,16 +41,28 @@ Indexed Compact(const TBitmap& bitmap, const std::array<bool, 256>& used) {
 
 // The first position from `from` up to `limit` whose byte differs from the byte at `from`
 // (`limit` when there is none).
-std::size_t RunEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
+inline std::size_t RunEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
   const std::uint8_t b = bytes[from];
   std::size_t j = from;
 #if defined(__SSE2__)
-  // Sixteen bytes at a time: the first clear bit of the equality mask is the first other byte.
+  // Sixteen bytes at a time, where the first clear bit of the equality mask is the first other
+  // byte; past the first sixteen, sixty-four at a time until some byte differs.
   const __m128i pattern = _mm_set1_epi8(static_cast<char>(b));
-  for (; j + 16 <= limit; j += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + j));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, pattern)));
-    if (same != 0xFFFF) return j + static_cast<std::size_t>(std::countr_one(same));
+  const auto same = [&](std::size_t at) {
+    return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), pattern);
+  };
+  const auto first_other = [](__m128i eq) {
+    return static_cast<std::size_t>(std::countr_one(static_cast<unsigned>(_mm_movemask_epi8(eq))));
+  };
+  if (j + 16 <= limit) {
+    if (const std::size_t k = first_other(same(j)); k < 16) return j + k;
+    j += 16;
+    while (j + 64 <= limit &&
+           _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(j), same(j + 16)),
+                                           _mm_and_si128(same(j + 32), same(j + 48)))) == 0xFFFF)
+      j += 64;
+    for (; j + 16 <= limit; j += 16)
+      if (const std::size_t k = first_other(same(j)); k < 16) return j + k;
   }
 #endif
   while (j < limit && bytes[j] == b) ++j;
@@ -84,7 +96,8 @@ class LzwWriter {
                                                                 << min_code_size)),
         chains_(std::make_unique_for_overwrite<Chains>()) {
     out_.push_back(static_cast<std::uint8_t>(min_code_size));
-    data_start_ = out_.size();
+    data_start_ = end_ = out_.size();
+    out_.resize(end_ + 1024);
     Reset();
     Put(clear_code_);
   }
@@ -123,11 +136,13 @@ class LzwWriter {
   static constexpr int kMaxCode = 4095;
   static constexpr int kCodes = 4096;
 
-  // The codes of a chain, in order, at pool[at] ... pool[at + length - 1], in room for capacity.
+  // The codes of a chain, in order, at pool[at] ... pool[at + length - 1], in room for capacity;
+  // `last` is the one at its end.
   struct Chain {
     std::uint16_t at;
     std::uint16_t length;
     std::uint16_t capacity;
+    std::uint16_t last;
   };
   // The chains by the code that begins them. Every entry is written before it is read, so none
   // is initialised. A chain's room starts at two codes and doubles when full, so a chain of n
@@ -165,16 +180,17 @@ class LzwWriter {
   // The run goes on past the end of the chain that `head` begins: writes the chain's last code
   // and adds it + one more pixel of the colour, the chain's new end.
   [[gnu::noinline]] void Extend(int head) {
-    Put(chains_->pool[chains_->of[head].at + chains_->of[head].length - 1]);
+    Put(chains_->of[head].last);
     if (const int added = Add()) {
       Chain& chain = chains_->of[head];
       if (chain.length == chain.capacity) Grow(chain);
       chains_->pool[chain.at + chain.length++] = static_cast<std::uint16_t>(added);
+      chain.last = static_cast<std::uint16_t>(added);
     }
   }
 
-  // The next free code, its row of the table emptied; 0 when the table was full, in which case
-  // a clear code is written and the table emptied.
+  // The next free code, its row of the table empty; 0 when the table was full, in which case
+  // a clear code is written and the table emptied. Rows are emptied ahead, many at a time.
   int Add() {
     if (running_code_ >= kMaxCode) {
       Put(clear_code_);
@@ -182,13 +198,17 @@ class LzwWriter {
       return 0;
     }
     const int added = running_code_++;
-    std::fill_n(child_.get() + Slot(added, 0), colours_, 0);
+    if (added >= empty_rows_) {
+      const int rows = std::min(kCodes - empty_rows_, 64);
+      std::fill_n(child_.get() + Slot(empty_rows_, 0), static_cast<std::size_t>(rows) << min_code_size_, 0);
+      empty_rows_ += rows;
+    }
     return added;
   }
 
   // The code as the first of a chain of its own.
   void StartChain(int code) {
-    chains_->of[code] = Chain{pool_top_, 1, 2};
+    chains_->of[code] = Chain{pool_top_, 1, 2, static_cast<std::uint16_t>(code)};
     chains_->pool[pool_top_] = static_cast<std::uint16_t>(code);
     pool_top_ = static_cast<std::uint16_t>(pool_top_ + 2);
   }
@@ -210,20 +230,21 @@ class LzwWriter {
     running_bits_ = min_code_size_ + 1;
     max_code1_ = 1 << running_bits_;
     pool_top_ = 0;
-    for (int c = 0; c < colours_; ++c) {
-      std::fill_n(child_.get() + Slot(c, 0), colours_, 0);
-      StartChain(c);
-    }
+    std::fill_n(child_.get(), static_cast<std::size_t>(colours_) << min_code_size_, 0);
+    for (int c = 0; c < colours_; ++c) StartChain(c);
+    empty_rows_ = running_code_;
   }
 
-  // The codes go into the output as one stream; Flush cuts it into blocks.
+  // The codes go into the output as one stream, 32 bits at a time at out_[end_] (the vector kept
+  // longer than that); Flush cuts the stream into blocks.
   void Put(int code) {
     bits_ |= static_cast<std::uint64_t>(code) << bit_count_;
     bit_count_ += running_bits_;
     if (bit_count_ >= 32) {
-      const std::uint8_t word[4] = {static_cast<std::uint8_t>(bits_), static_cast<std::uint8_t>(bits_ >> 8),
-                                    static_cast<std::uint8_t>(bits_ >> 16), static_cast<std::uint8_t>(bits_ >> 24)};
-      out_.insert(out_.end(), word, word + 4);
+      if (end_ + 4 > out_.size()) out_.resize(2 * out_.size());
+      std::uint8_t* const to = out_.data() + end_;
+      for (int k = 0; k < 4; ++k) to[k] = static_cast<std::uint8_t>(bits_ >> (8 * k));
+      end_ += 4;
       bits_ >>= 32;
       bit_count_ -= 32;
     }
@@ -233,6 +254,7 @@ class LzwWriter {
   // Writes the last bits and cuts the stream into blocks, each behind its length byte, from the
   // last block back so that no block is overwritten before it moves; then the empty block.
   void Flush() {
+    out_.resize(end_);
     for (; bit_count_ > 0; bit_count_ -= std::min(bit_count_, 8)) {
       out_.push_back(static_cast<std::uint8_t>(bits_));
       bits_ >>= 8;
@@ -250,7 +272,8 @@ class LzwWriter {
   }
 
   std::vector<std::uint8_t>& out_;
-  std::size_t data_start_ = 0;
+  std::size_t data_start_ = 0;  // where the stream begins
+  std::size_t end_ = 0;         // and ends so far
   const int min_code_size_;
   const int clear_code_;
   const int eof_code_;
@@ -261,6 +284,7 @@ class LzwWriter {
   std::unique_ptr<std::uint16_t[]> child_;
   std::unique_ptr<Chains> chains_;
   std::uint16_t pool_top_ = 0;
+  int empty_rows_ = 0;  // the rows from here on are empty
   int running_code_ = 0;
   int running_bits_ = 0;
   int max_code1_ = 0;
