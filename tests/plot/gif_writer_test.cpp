@@ -81,6 +81,24 @@ TEST(EncodeGif, WritesWhatGiflibWritesByteForByte) {
   EXPECT_EQ(cases, 7 * 5 * 3);
 }
 
+TEST(EncodeGif, ManyColoursAreWhatGiflibWrites) {
+  // Up to the full table of 256 colours (eight-bit pixels), as noise and as runs, over clears.
+  std::mt19937 random(11);
+  for (int ncolours : {17, 130, 256}) {
+    for (int runs : {1, 3, 50}) {
+      TBitmap b(300, 200);
+      std::uniform_int_distribution<int> pick(0, ncolours - 1);
+      int grey = 0;
+      for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) {
+          if (random() % runs == 0) grey = 255 - pick(random);
+          b.SetPixel(x, y, static_cast<TColor>(grey) * 0x010101);
+        }
+      ASSERT_EQ(EncodeGif(b), GiflibEncode(b)) << "colours " << ncolours << " runs " << runs;
+    }
+  }
+}
+
 TEST(EncodeGif, AForecastPictureIsWhatGiflibWrites) {
   for (int seed = 0; seed < 20; ++seed) {
     std::mt19937 random(seed);
