@@ -43,7 +43,8 @@ Indexed Compact(const TBitmap& bitmap, const std::array<bool, 256>& used) {
 // (`limit` when there is none).
 inline std::size_t RunEnd(const std::uint8_t* bytes, std::size_t from, std::size_t limit) {
   const std::uint8_t b = bytes[from];
-  std::size_t j = from;
+  std::size_t j = from + 1;
+  if (j == limit || bytes[j] != b) return j;  // runs of one pixel: noise, text, thin lines
 #if defined(__SSE2__)
   // Sixteen bytes at a time, where the first clear bit of the equality mask is the first other
   // byte; past the first sixteen, sixty-four at a time until some byte differs.
@@ -103,22 +104,19 @@ class LzwWriter {
   }
 
   // Compresses the pixels (bitmap indices, each mapped through `remap`) and ends the data.
-  // `seen` is set for each bitmap index met.
   //
   // The picture is taken run by run. The match before a run ends in another colour, so the
   // run's first pixel is a step through the table to a code that begins a chain (or, when the
   // table has none, the match is written and the pixel begins the next); the rest of the run
   // goes along that chain.
-  void Compress(const std::uint8_t* pixels, std::size_t count, const std::array<std::uint8_t, 256>& remap,
-                std::array<bool, 256>& seen) {
+  void Compress(const std::uint8_t* pixels, std::size_t count, const std::array<std::uint8_t, 256>& remap) {
     if (count == 0) return;
     std::size_t end = RunEnd(pixels, 0, count);
-    seen[pixels[0]] = true;
+    met_[remap[pixels[0]]] = true;
     int code = FollowRun(remap[pixels[0]], remap[pixels[0]], end - 1);
     while (end < count) {
       const std::size_t i = end;
       end = RunEnd(pixels, i, count);
-      seen[pixels[i]] = true;
       const int pixel = remap[pixels[i]];
       int head = child_[Slot(code, pixel)];
       if (head == 0) {
@@ -132,21 +130,25 @@ class LzwWriter {
     Flush();
   }
 
+  // The palette indices some pixel has, once compressed.
+  const std::array<bool, 256>& Met() const { return met_; }
+
  private:
   static constexpr int kMaxCode = 4095;
   static constexpr int kCodes = 4096;
 
-  // The codes of a chain, in order, at pool[at] ... pool[at + length - 1], in room for capacity;
-  // `last` is the one at its end.
+  // A chain: the codes after its first, in order, at pool[at] ... pool[at + after - 1], in room
+  // for `room` codes; `last` is the code at its end (the first when there are no more).
   struct Chain {
     std::uint16_t at;
-    std::uint16_t length;
-    std::uint16_t capacity;
+    std::uint16_t after;
+    std::uint16_t room;
     std::uint16_t last;
   };
   // The chains by the code that begins them. Every entry is written before it is read, so none
-  // is initialised. A chain's room starts at two codes and doubles when full, so a chain of n
-  // codes has taken fewer than 4n places: the pool holds the chains of a full table.
+  // is initialised. A chain's room is two codes when it first needs some and doubles when full,
+  // so a chain of n codes has taken fewer than 4n places: the pool holds the chains of a full
+  // table.
   struct Chains {
     std::array<Chain, kCodes> of;
     std::array<std::uint16_t, 4 * kCodes> pool;
@@ -158,18 +160,21 @@ class LzwWriter {
   // of that colour: along the chain as far as it goes; at its end its last code is written, the
   // chain grows by one, and the next pixel begins a match afresh.
   int FollowRun(int head, int pixel, std::size_t left) {
-    while (left >= chains_->of[head].length) {
-      left -= chains_->of[head].length;
+    while (left > 0) {
+      const Chain& chain = chains_->of[head];
+      if (left <= chain.after) return chains_->pool[chain.at + left - 1];
+      left -= chain.after + 1u;
       Extend(head);
       head = pixel;
     }
-    const Chain& chain = chains_->of[head];
-    return chains_->pool[chain.at + left];
+    return head;
   }
 
   // The pixel after `prefix` has no code: writes the prefix and adds prefix + pixel, which
-  // begins a chain of its own.
-  [[gnu::noinline]] void Branch(int prefix, int pixel) {
+  // begins a chain of its own. The first pixel of each colour comes here (no string ends in it
+  // yet), so noting the pixel notes every colour of the picture.
+  void Branch(int prefix, int pixel) {
+    met_[pixel] = true;
     Put(prefix);
     if (const int added = Add()) {
       child_[Slot(prefix, pixel)] = static_cast<std::uint16_t>(added);
@@ -179,12 +184,12 @@ class LzwWriter {
 
   // The run goes on past the end of the chain that `head` begins: writes the chain's last code
   // and adds it + one more pixel of the colour, the chain's new end.
-  [[gnu::noinline]] void Extend(int head) {
+  void Extend(int head) {
     Put(chains_->of[head].last);
     if (const int added = Add()) {
       Chain& chain = chains_->of[head];
-      if (chain.length == chain.capacity) Grow(chain);
-      chains_->pool[chain.at + chain.length++] = static_cast<std::uint16_t>(added);
+      if (chain.after == chain.room) Grow(chain);
+      chains_->pool[chain.at + chain.after++] = static_cast<std::uint16_t>(added);
       chain.last = static_cast<std::uint16_t>(added);
     }
   }
@@ -207,21 +212,20 @@ class LzwWriter {
   }
 
   // The code as the first of a chain of its own.
-  void StartChain(int code) {
-    chains_->of[code] = Chain{pool_top_, 1, 2, static_cast<std::uint16_t>(code)};
-    chains_->pool[pool_top_] = static_cast<std::uint16_t>(code);
-    pool_top_ = static_cast<std::uint16_t>(pool_top_ + 2);
-  }
+  void StartChain(int code) { chains_->of[code] = Chain{0, 0, 0, static_cast<std::uint16_t>(code)}; }
 
-  // Doubles a chain's room: in place when it is the last in the pool, else in a copy at its top.
+  // Doubles a chain's room (or gives it its first): in place when it ends the pool, else in a
+  // copy at the pool's top.
   void Grow(Chain& chain) {
-    if (chain.at + chain.capacity != pool_top_) {
-      std::copy_n(chains_->pool.data() + chain.at, chain.length, chains_->pool.data() + pool_top_);
+    const int room = chain.room == 0 ? 2 : 2 * chain.room;
+    if (chain.at + chain.room == pool_top_) {
+      pool_top_ = static_cast<std::uint16_t>(pool_top_ + room - chain.room);
+    } else {
+      std::copy_n(chains_->pool.data() + chain.at, chain.after, chains_->pool.data() + pool_top_);
       chain.at = pool_top_;
-      pool_top_ = static_cast<std::uint16_t>(pool_top_ + chain.capacity);
+      pool_top_ = static_cast<std::uint16_t>(pool_top_ + room);
     }
-    pool_top_ = static_cast<std::uint16_t>(pool_top_ + chain.capacity);
-    chain.capacity = static_cast<std::uint16_t>(2 * chain.capacity);
+    chain.room = static_cast<std::uint16_t>(room);
   }
 
   // An empty table: only the single pixels.
@@ -242,8 +246,8 @@ class LzwWriter {
     bit_count_ += running_bits_;
     if (bit_count_ >= 32) {
       if (end_ + 4 > out_.size()) out_.resize(2 * out_.size());
-      std::uint8_t* const to = out_.data() + end_;
-      for (int k = 0; k < 4; ++k) to[k] = static_cast<std::uint8_t>(bits_ >> (8 * k));
+      const std::uint32_t word = static_cast<std::uint32_t>(bits_);  // little-endian: lowest byte first
+      std::memcpy(out_.data() + end_, &word, 4);
       end_ += 4;
       bits_ >>= 32;
       bit_count_ -= 32;
@@ -290,6 +294,7 @@ class LzwWriter {
   int max_code1_ = 0;
   std::uint64_t bits_ = 0;
   int bit_count_ = 0;
+  std::array<bool, 256> met_{};
 };
 
 void PutWord(std::vector<std::uint8_t>& out, int v) {
@@ -297,9 +302,9 @@ void PutWord(std::vector<std::uint8_t>& out, int v) {
   out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
 }
 
-// The GIF file of the bitmap with the colour table `indexed`; `seen` is set for each bitmap
+// The GIF file of the bitmap with the colour table `indexed`; `met` is set for each palette
 // index some pixel has.
-std::vector<std::uint8_t> Encode(const TBitmap& bitmap, const Indexed& indexed, std::array<bool, 256>& seen) {
+std::vector<std::uint8_t> Encode(const TBitmap& bitmap, const Indexed& indexed, std::array<bool, 256>& met) {
   int bits = 1;
   while ((1u << bits) < indexed.palette.size()) ++bits;
   const int map_size = 1 << bits;
@@ -330,7 +335,8 @@ std::vector<std::uint8_t> Encode(const TBitmap& bitmap, const Indexed& indexed, 
   out.push_back(0);
   const int colours = std::max<int>(1, static_cast<int>(indexed.palette.size()));
   LzwWriter lzw(out, bits < 2 ? 2 : bits, colours);
-  lzw.Compress(bitmap.Indices().data(), bitmap.Indices().size(), indexed.remap, seen);
+  lzw.Compress(bitmap.Indices().data(), bitmap.Indices().size(), indexed.remap);
+  met = lzw.Met();
   out.push_back(';');
   return out;
 }
@@ -344,13 +350,11 @@ std::vector<std::uint8_t> Encode(const TBitmap& bitmap, const Indexed& indexed, 
 std::optional<std::vector<std::uint8_t>> EncodeGif(const TBitmap& bitmap) {
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0 || bitmap.Width() > 65535 || bitmap.Height() > 65535)
     return std::nullopt;
-  std::array<bool, 256> seen{};
-  std::vector<std::uint8_t> out = Encode(bitmap, AsIs(bitmap), seen);
-  if (std::all_of(seen.begin(), seen.begin() + static_cast<std::ptrdiff_t>(bitmap.Palette().size()),
-                  [](bool s) { return s; }))
-    return out;
-  std::array<bool, 256> again{};
-  return Encode(bitmap, Compact(bitmap, seen), again);
+  std::array<bool, 256> met{};
+  std::vector<std::uint8_t> out = Encode(bitmap, AsIs(bitmap), met);
+  const auto palette_end = met.begin() + static_cast<std::ptrdiff_t>(bitmap.Palette().size());
+  if (std::find(met.begin(), palette_end, false) == palette_end) return out;
+  return Encode(bitmap, Compact(bitmap, met), met);
 }
 
 }  // namespace zora
