@@ -94,7 +94,7 @@ class LzwWriter {
         eof_code_(clear_code_ + 1),
         colours_(colours),
         child_(std::make_unique_for_overwrite<std::uint16_t[]>(static_cast<std::size_t>(kCodes)
-                                                                << min_code_size)),
+                                                               << min_code_size)),
         chains_(std::make_unique_for_overwrite<Chains>()) {
     out_.push_back(static_cast<std::uint8_t>(min_code_size));
     data_start_ = end_ = out_.size();
@@ -154,7 +154,10 @@ class LzwWriter {
     std::array<std::uint16_t, 4 * kCodes> pool;
   };
 
-  std::size_t Slot(int code, int pixel) const { return (static_cast<std::size_t>(code) << min_code_size_) + pixel; }
+  // The place in child_ of the code's string extended by the pixel.
+  std::size_t Slot(int code, int pixel) const {
+    return (static_cast<std::size_t>(code) << min_code_size_) + pixel;
+  }
 
   // The code reached from `head`, which begins a chain of colour `pixel`, by `left` more pixels
   // of that colour: along the chain as far as it goes; at its end its last code is written, the
@@ -246,8 +249,8 @@ class LzwWriter {
     bit_count_ += running_bits_;
     if (bit_count_ >= 32) {
       if (end_ + 4 > out_.size()) out_.resize(2 * out_.size());
-      const std::uint32_t word = static_cast<std::uint32_t>(bits_);  // little-endian: lowest byte first
-      std::memcpy(out_.data() + end_, &word, 4);
+      std::uint8_t* const to = out_.data() + end_;
+      for (int k = 0; k < 4; ++k) to[k] = static_cast<std::uint8_t>(bits_ >> (8 * k));
       end_ += 4;
       bits_ >>= 32;
       bit_count_ -= 32;
