@@ -151,7 +151,7 @@ class LzwWriter {
   // table.
   struct Chains {
     std::array<Chain, kCodes> of;
-    std::array<std::uint16_t, 4 * kCodes> pool;
+    std::array<std::uint16_t, std::size_t{4} * kCodes> pool;
   };
 
   // The place in child_ of the code's string extended by the pixel.
