@@ -35,6 +35,7 @@
 // Exit status 0 when every check held.
 #include "http_test_client.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -550,9 +551,40 @@ class Server {
 
 // The server in a child process of its own (forked before this process starts any thread), so
 // that its CPU time, read from /proc, is the server's alone. It stops when this object goes.
+// The CPUs this process may run on, in order.
+std::vector<int> AllowedCpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::vector<int> cpus;
+  if (::sched_getaffinity(0, sizeof set, &set) != 0) return cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cpus.push_back(c);
+  return cpus;
+}
+void PinTo(const std::vector<int>& cpus) {
+  if (cpus.empty()) return;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  for (int c : cpus) CPU_SET(c, &set);
+  ::sched_setaffinity(0, sizeof set, &set);
+}
+// With --server-cores N: the server's CPUs (the first N this process may use) and the visitors'
+// (the others); empty when the option is not given.
+struct CoreSplit {
+  std::vector<int> server, clients;
+};
+CoreSplit SplitCores(int server_cores) {
+  CoreSplit split;
+  const std::vector<int> cpus = AllowedCpus();
+  if (server_cores <= 0 || server_cores >= static_cast<int>(cpus.size())) return split;
+  split.server.assign(cpus.begin(), cpus.begin() + server_cores);
+  split.clients.assign(cpus.begin() + server_cores, cpus.end());
+  return split;
+}
+
 class ServerProcess {
  public:
-  explicit ServerProcess(const Site& site) {
+  explicit ServerProcess(const Site& site, const std::vector<int>& cpus = {}) {
     int up[2], down[2];
     if (::pipe(up) != 0 || ::pipe(down) != 0) throw std::runtime_error("no pipe");
     std::fflush(stdout);
@@ -561,6 +593,7 @@ class ServerProcess {
     if (pid_ == 0) {
       ::close(up[0]);
       ::close(down[1]);
+      PinTo(cpus);  // before the server starts its threads, which inherit it
       {
         Server server(site);
         const int port = server.Port();
@@ -750,7 +783,7 @@ constexpr const char* kHelp =
     "usage: calculate_load [SESSIONS [SECONDS]]\n"
     "       calculate_load SESSIONS SECONDS --idle | --slow-header | --many-headers\n"
     "       calculate_load SESSIONS SECONDS --many-address-slow-header [ADDRESSES [PER_ADDRESS]]\n"
-    "       calculate_load --curve [SECONDS]\n"
+    "       calculate_load --curve [SECONDS] [--server-cores N]\n"
     "       calculate_load --server-cpu [SECONDS]\n"
     "       calculate_load --login-flood [SESSIONS [SECONDS]]\n"
     "Visitors over HTTP on loopback against a server of this tool's own, on a copy of the demo\n"
@@ -765,7 +798,9 @@ constexpr const char* kHelp =
     "                   against attacked\n"
     "  --curve          Calculate and its pictures alone with 1, 2, 4, 8, 16 and 32 sessions, SECONDS\n"
     "                   each; the server in a process of its own: calculations a second, latency,\n"
-    "                   the cores it kept busy and its CPU per Calculate\n"
+    "                   the cores it kept busy and its CPU per Calculate, and the cores the\n"
+    "                   visitors (this process) kept busy; with --server-cores N the server runs on\n"
+    "                   N of the CPUs and the visitors on the others\n"
     "  --server-cpu     the server's CPU per served Calculate (server in a process of its own, CPU\n"
     "                   from /proc): warm transit table with 1 and 8 sessions, cold (each Calculate\n"
     "                   at a new place) with 1 session, SECONDS each, beside the same work in process\n"
@@ -778,14 +813,27 @@ struct ServedFigures {
   RunResult run;
   double cores = 0;
   double cpu_ms = 0;
+  double client_cores = 0;  // this process: the visitors' threads
 };
+
+// CPU time of this process (its threads; not the server's child process), in seconds.
+double OwnCpuSeconds() {
+  rusage u{};
+  ::getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 ServedFigures RunServed(const ServerProcess& server, Shared& shared, int sessions, double seconds,
                         int& numbers, long max_calculations = 0) {
   ServedFigures f;
   double cpu0 = 0;  // from the first round on: the logins (Argon2id, slow on purpose) are not counted
-  f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers, max_calculations,
-              [&] { cpu0 = server.CpuSeconds(); });
+  double own0 = 0;
+  f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers, max_calculations, [&] {
+    cpu0 = server.CpuSeconds();
+    own0 = OwnCpuSeconds();
+  });
   const double cpu = server.CpuSeconds() - cpu0;
+  f.client_cores = (OwnCpuSeconds() - own0) / f.run.seconds;
   numbers += sessions;
   f.cores = cpu / f.run.seconds;
   f.cpu_ms = f.run.calculations ? cpu * 1000.0 / static_cast<double>(f.run.calculations) : 0;
@@ -937,6 +985,15 @@ bool RunLoginFlood(int port, Shared& shared, int sessions, double seconds) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // in order with what the server process prints
   zora::RaiseOpenFileLimit();                // the clients and the server share the process's descriptors
+  // --server-cores N, anywhere after the mode: taken out before the rest is read.
+  int server_cores = 0;
+  for (int i = 2; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--server-cores") == 0) {
+      server_cores = std::atoi(argv[i + 1]);
+      for (int k = i; k + 2 <= argc; ++k) argv[k] = argv[k + 2];
+      argc -= 2;
+      break;
+    }
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "--help" || mode == "-h") {
     std::fputs(kHelp, stdout);
@@ -1041,18 +1098,24 @@ int main(int argc, char** argv) {
     }
 
     if (curve) {
-      ServerProcess server(site);
+      const CoreSplit split = SplitCores(server_cores);
+      ServerProcess server(site, split.server);
+      PinTo(split.clients);
+      if (!split.server.empty())
+        std::printf("server on %zu cores, the visitors on the other %zu\n", split.server.size(),
+                    split.clients.size());
       const Reference reference = ComputeReference(site.dir);
       shared.reference = &reference;
       for (const char* cat : kCatalogues)
         shared.catalogue_sizes.push_back(ReadCatalogue(site.dir / cat).size());
       std::printf(
-          "sessions  calculations/s  calculate p50 ms  p99 ms  server cores busy  server CPU ms/calc\n");
+          "sessions  calculations/s  calculate p50 ms  p99 ms  server cores busy  server CPU ms/calc  "
+          "visitors' cores busy\n");
       for (int n : {1, 2, 4, 8, 16, 32}) {
         const ServedFigures f = RunServed(server, shared, n, seconds, numbers);
         const Percentiles c = Of(f.run.latencies[kCalculate]);
-        std::printf("%8d  %14.0f  %16.2f  %6.2f  %17.2f  %18.3f\n", n, f.run.calculations / f.run.seconds,
-                    c.p50, c.p99, f.cores, f.cpu_ms);
+        std::printf("%8d  %14.0f  %16.2f  %6.2f  %17.2f  %18.3f  %20.2f\n", n,
+                    f.run.calculations / f.run.seconds, c.p50, c.p99, f.cores, f.cpu_ms, f.client_cores);
         ok = ok && f.run.ok;
       }
       std::printf("load average at the end: %.1f\n", LoadAverage());

@@ -52,7 +52,9 @@ void TBigIniFile::LoadFromText(std::string_view text) {
   std::size_t number = 0;
   while (pos < text.size()) {
     ++number;
-    std::size_t end = text.find_first_of("\r\n", pos);
+    std::size_t end = pos;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    if (end == text.size()) end = std::string_view::npos;
     std::string_view line = text.substr(pos, end == std::string_view::npos ? text.size() - pos : end - pos);
     if (end == std::string_view::npos) {
       pos = text.size();
@@ -95,13 +97,12 @@ std::vector<std::string> TBigIniFile::ReadSections() const {
 
 const TBigIniFile::Section* TBigIniFile::FindSection(std::string_view section) const {
   if (sections_.empty()) return nullptr;
-  const std::string upper = UpperCase1252(section);
   const std::size_t n = sections_.size();
   if (last_section_ >= n) last_section_ = 0;
   for (std::size_t k = 0; k < n; ++k) {
     std::size_t i = last_section_ + k;
     if (i >= n) i -= n;
-    if (sections_[i].upper_name == upper) {
+    if (EqualsUpperCase1252(sections_[i].upper_name, section)) {
       last_section_ = i;
       return &sections_[i];
     }
@@ -135,9 +136,11 @@ std::size_t TBigIniFile::SectionLine(std::string_view section) const {
 std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (s == nullptr) return std::nullopt;
-  const std::string upper = UpperCase1252(key);
   for (const Line& l : s->lines) {
-    if (l.eq == std::string::npos || l.upper_name != upper) continue;
+    // Most lines differ in length: that test first, inline, before the character comparison.
+    if (l.eq == std::string::npos || l.upper_name.size() != key.size() ||
+        !EqualsUpperCase1252(l.upper_name, key))
+      continue;
     return std::string_view(l.text).substr(l.eq + 1);
   }
   return std::nullopt;

@@ -1,5 +1,6 @@
 #include "base/windows1252.h"
 
+#include <array>
 #include <cstdint>
 
 namespace zora {
@@ -71,10 +72,8 @@ std::size_t DecodeUtf8(std::string_view s, std::size_t i, char32_t& cp) {
   return n;
 }
 
-}  // namespace
-
-char UpperCase1252(char c) {
-  const auto b = static_cast<unsigned char>(c);
+// The upper case of a byte.
+constexpr char UpperOf(unsigned char b) {
   if (b >= 'a' && b <= 'z') return static_cast<char>(b - 0x20);
   if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 0x20);
   switch (b) {
@@ -82,14 +81,32 @@ char UpperCase1252(char c) {
     case 0x9C: return static_cast<char>(0x8C);  // œ
     case 0x9E: return static_cast<char>(0x8E);  // ž
     case 0xFF: return static_cast<char>(0x9F);  // ÿ
-    default: return c;
+    default: return static_cast<char>(b);
   }
 }
 
+// Every byte's upper case, made at compile time (usable however early anything runs).
+constexpr std::array<char, 256> kUpper = [] {
+  std::array<char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = UpperOf(static_cast<unsigned char>(b));
+  return t;
+}();
+
+}  // namespace
+
+char UpperCase1252(char c) { return kUpper[static_cast<unsigned char>(c)]; }
+
 std::string UpperCase1252(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = UpperCase1252(c);
+  for (char& c : out) c = kUpper[static_cast<unsigned char>(c)];
   return out;
+}
+
+bool EqualsUpperCase1252(std::string_view upper, std::string_view s) {
+  if (upper.size() != s.size()) return false;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (kUpper[static_cast<unsigned char>(s[i])] != upper[i]) return false;
+  return true;
 }
 
 std::string Utf8From1252(std::string_view s) {

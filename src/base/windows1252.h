@@ -12,6 +12,9 @@ namespace zora {
 // š, œ, ž, ÿ; every other character unchanged (ß and µ have no single-character upper case).
 char UpperCase1252(char c);
 std::string UpperCase1252(std::string_view s);
+// Whether s, upper-cased, is `upper` (the comparison of a name with an upper-cased one, without
+// making the upper-cased copy).
+bool EqualsUpperCase1252(std::string_view upper, std::string_view s);
 
 // UTF-8 text of Windows-1252 bytes. The five bytes the code page leaves undefined (81, 8D, 8F, 90,
 // 9D) map to the control characters of the same number, so every byte string converts.

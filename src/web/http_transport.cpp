@@ -86,9 +86,11 @@ struct THttpListener::Core {
         handler(std::move(h)),
         common_headers(std::move(c)),
         refusal(std::move(r)),
-        acceptor(ioc),
-        retry_timer(ioc),
-        work(asio::make_work_guard(ioc)) {}
+        contexts(MakeContexts(limits.IoThreads)),
+        acceptor(*contexts[0]),
+        retry_timer(*contexts[0]) {
+    for (auto& c : contexts) work.push_back(asio::make_work_guard(*c));
+  }
 
   const std::string address;
   int port;
@@ -105,10 +107,21 @@ struct THttpListener::Core {
   std::unordered_map<std::string, std::size_t> per_address;
   std::unordered_map<std::string, std::unordered_set<TConnection*>> per_prefix;
 
-  asio::io_context ioc;
-  tcp::acceptor acceptor;
+  // One context per I/O thread, each run by that thread alone. A connection belongs to one of
+  // them (handed out in turn), so its handlers run one at a time without a strand, and an
+  // answer posted from a worker wakes the one thread that serves the connection, never a
+  // second thread of a shared context.
+  static std::vector<std::unique_ptr<asio::io_context>> MakeContexts(int threads) {
+    std::vector<std::unique_ptr<asio::io_context>> c;
+    for (int i = 0; i < std::max(1, threads); ++i) c.push_back(std::make_unique<asio::io_context>(1));
+    return c;
+  }
+  std::vector<std::unique_ptr<asio::io_context>> contexts;
+  std::atomic<std::size_t> next_context{0};
+  asio::io_context& NextContext() { return *contexts[next_context++ % contexts.size()]; }
+  tcp::acceptor acceptor;  // on the first context, with the retry timer
   asio::steady_timer retry_timer;
-  asio::executor_work_guard<asio::io_context::executor_type> work;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
   std::atomic<bool> stopping{false};
 
   // What the listener turned away, for the figures.
@@ -150,8 +163,9 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   static Phase PhaseOf(std::int64_t word) { return static_cast<Phase>(word & 3); }
   static std::int64_t SinceOf(std::int64_t word) { return word >> 2; }
 
-  TConnection(tcp::socket socket, THttpListener::Core& core, std::string client)
+  TConnection(tcp::socket socket, asio::io_context& context, THttpListener::Core& core, std::string client)
       : stream_(std::move(socket)),
+        context_(context),
         core_(core),
         client_(std::move(client)),
         prefix_(AddressPrefix(client_, core.limits.Ipv4PrefixLength, core.limits.Ipv6PrefixLength)),
@@ -358,7 +372,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
 
     // The I/O threads keep running until the answer is written.
     auto guard = std::make_shared<asio::executor_work_guard<asio::io_context::executor_type>>(
-        asio::make_work_guard(core_.ioc));
+        asio::make_work_guard(context_));
     auto answered = std::make_shared<std::atomic<bool>>(false);
     THttpReply reply = [self = shared_from_this(), guard, answered](THttpResponse response) {
       if (answered->exchange(true)) return;
@@ -427,6 +441,7 @@ class TConnection : public std::enable_shared_from_this<TConnection> {
   }
 
   beast::tcp_stream stream_;
+  asio::io_context& context_;  // the connection's context: its socket's, and its handlers'
   THttpListener::Core& core_;
   const std::string client_;
   const std::string prefix_;
@@ -531,7 +546,8 @@ void THttpListener::Core::Forget(TConnection* c, const std::string& client, cons
 }
 
 void THttpListener::Core::Accept() {
-  acceptor.async_accept(asio::make_strand(ioc), [self = this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& context = NextContext();
+  acceptor.async_accept(context, [self = this, &context](beast::error_code ec, tcp::socket socket) {
     if (self->stopping || !self->acceptor.is_open()) return;
     if (ec) {
       // Out of file descriptors or the like: try again shortly, without spinning.
@@ -546,7 +562,7 @@ void THttpListener::Core::Accept() {
     const std::string client = e ? std::string() : peer.address().to_string();
     if (!e) {
       socket.set_option(tcp::no_delay(true), e);
-      auto connection = std::make_shared<TConnection>(std::move(socket), *self, client);
+      auto connection = std::make_shared<TConnection>(std::move(socket), context, *self, client);
       // One that is refused closes with its last reference, here.
       if (self->Admit(connection)) connection->Start();
     } else {
@@ -568,7 +584,7 @@ void THttpListener::Core::DoStop() {
       if (auto c = weak.lock()) live.push_back(std::move(c));
   }
   for (auto& c : live) c->Shutdown();
-  work.reset();
+  for (auto& w : work) w.reset();
 }
 
 THttpListener::THttpListener(std::string address, int port, const THttpLimits& limits, THttpHandler handler,
@@ -590,7 +606,7 @@ int THttpListener::Bind() {
   if (!ec) {
     endpoint = tcp::endpoint(ip, static_cast<unsigned short>(core_->port));
   } else {
-    tcp::resolver resolver(core_->ioc);
+    tcp::resolver resolver(*core_->contexts[0]);
     auto found = resolver.resolve(core_->address, std::to_string(core_->port), ec);
     if (ec || found.empty()) return fail("the address is not available");
     endpoint = found.begin()->endpoint();
@@ -612,15 +628,15 @@ int THttpListener::Bind() {
 
 void THttpListener::Run() {
   if (core_->acceptor.is_open()) core_->Accept();
-  const int extra = std::max(0, core_->limits.IoThreads - 1);
   std::vector<std::thread> threads;
-  for (int i = 0; i < extra; ++i) threads.emplace_back([this] { core_->ioc.run(); });
-  core_->ioc.run();
+  for (std::size_t i = 1; i < core_->contexts.size(); ++i)
+    threads.emplace_back([c = core_->contexts[i].get()] { c->run(); });
+  core_->contexts[0]->run();
   for (auto& t : threads) t.join();
 }
 
 void THttpListener::Stop() {
-  asio::post(core_->ioc, [core = core_.get()] { core->DoStop(); });
+  asio::post(*core_->contexts[0], [core = core_.get()] { core->DoStop(); });
 }
 
 std::size_t THttpListener::Connections() const {

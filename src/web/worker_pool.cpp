@@ -27,36 +27,66 @@ unsigned UsableCpus() {
 TWorkerPool::TWorkerPool(std::size_t threads) {
   if (threads == 0) threads = UsableCpus();
   workers_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  for (std::size_t i = 0; i < threads; ++i) {
+    slots_.push_back(std::make_unique<TSlot>());
+    workers_.emplace_back([this, slot = slots_.back().get()] { Work(*slot); });
+  }
 }
 
 TWorkerPool::~TWorkerPool() { Stop(); }
 
 void TWorkerPool::Stop() {
+  std::vector<TSlot*> idle;
   {
     std::lock_guard<std::mutex> g(lock_);
     stopping_ = true;
+    idle.swap(idle_);
   }
-  wake_.notify_all();
+  for (TSlot* slot : idle) slot->Release();
   for (auto& t : workers_)
     if (t.joinable()) t.join();
 }
 
+void TWorkerPool::TSlot::Release() {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    set_ = true;
+  }
+  woken_.notify_one();
+}
+
+void TWorkerPool::TSlot::Acquire() {
+  std::unique_lock<std::mutex> g(lock_);
+  woken_.wait(g, [this] { return set_; });
+  set_ = false;
+}
+
+TWorkerPool::TSlot* TWorkerPool::TakeIdle() {
+  if (idle_.empty()) return nullptr;
+  TSlot* slot = idle_.back();
+  idle_.pop_back();
+  return slot;
+}
+
 void TWorkerPool::Post(std::function<void()> task) {
+  TSlot* wake = nullptr;
   {
     std::lock_guard<std::mutex> g(lock_);
     tasks_.push_back(std::move(task));
+    wake = TakeIdle();
   }
-  wake_.notify_one();
+  if (wake) wake->Release();
 }
 
 bool TWorkerPool::TryPost(std::function<void()> task, std::size_t max_waiting) {
+  TSlot* wake = nullptr;
   {
     std::lock_guard<std::mutex> g(lock_);
     if (stopping_ || tasks_.size() >= max_waiting) return false;
     tasks_.push_back(std::move(task));
+    wake = TakeIdle();
   }
-  wake_.notify_one();
+  if (wake) wake->Release();
   return true;
 }
 
@@ -65,10 +95,18 @@ std::size_t TWorkerPool::Waiting() const {
   return tasks_.size();
 }
 
-void TWorkerPool::Work() {
+void TWorkerPool::Work(TSlot& slot) {
   std::unique_lock<std::mutex> lock(lock_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+    // Whoever takes this worker off the idle list releases its slot exactly once, so the slot
+    // never holds more than one wake-up; a worker woken for a task another took meanwhile
+    // goes back to the list.
+    while (!stopping_ && tasks_.empty()) {
+      idle_.push_back(&slot);
+      lock.unlock();
+      slot.Acquire();
+      lock.lock();
+    }
     if (tasks_.empty()) return;  // stopping, and nothing left to run
     auto task = std::move(tasks_.front());
     tasks_.pop_front();

@@ -45,12 +45,29 @@ class TWorkerPool {
   std::size_t Waiting() const;
 
  private:
-  void Work();
+  // A worker's own wake-up: an idle worker waits on its slot alone, and a new task wakes one
+  // idle worker (the one idle last, whose cache is warmest) by its slot. With one condition
+  // variable shared by every worker, each wake-up passed through the variable's own lock and
+  // the threads posting tasks (the I/O threads) stalled there under load. (A semaphore would
+  // do, but the library's spins with sched_yield before it sleeps: CPU lost under load.)
+  struct TSlot {
+    void Release();
+    void Acquire();
+
+   private:
+    std::mutex lock_;
+    std::condition_variable woken_;
+    bool set_ = false;
+  };
+  void Work(TSlot& slot);
+  // The idle worker to wake for a task just queued (nullptr: none idle). Called with the lock held.
+  TSlot* TakeIdle();
 
   mutable std::mutex lock_;
-  std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
+  std::vector<TSlot*> idle_;  // waiting on their slots, the one idle last at the back
   bool stopping_ = false;
+  std::vector<std::unique_ptr<TSlot>> slots_;
   std::vector<std::thread> workers_;
 };
 

@@ -15,6 +15,23 @@ TEST(Windows1252, UpperCaseFollowsTheCodePage) {
   EXPECT_EQ(UpperCase1252("\xDF\xB5\xF7"), "\xDF\xB5\xF7");
 }
 
+// The comparison with an upper-cased name agrees with upper-casing, byte by byte, and needs the
+// same length.
+TEST(Windows1252, EqualsUpperCaseComparesWithTheUpperCasedName) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    for (int u = 0; u < 256; ++u) {
+      const std::string upper(1, static_cast<char>(u));
+      EXPECT_EQ(EqualsUpperCase1252(upper, one), UpperCase1252(one) == upper) << b << " " << u;
+    }
+  }
+  EXPECT_TRUE(EqualsUpperCase1252("WEIGHT", "Weight"));
+  EXPECT_FALSE(EqualsUpperCase1252("WEIGHT", "Weigh"));
+  EXPECT_FALSE(EqualsUpperCase1252("A1", "a11"));
+  EXPECT_FALSE(EqualsUpperCase1252("a1", "a1"));  // the name given is not upper case
+  EXPECT_TRUE(EqualsUpperCase1252("", ""));
+}
+
 TEST(Windows1252, ConvertsToAndFromUtf8) {
   EXPECT_EQ(Utf8From1252("S\xE3o Paulo \x80"), "S\xC3\xA3o Paulo \xE2\x82\xAC");
   EXPECT_EQ(Windows1252FromUtf8("S\xC3\xA3o Paulo \xE2\x82\xAC"), "S\xE3o Paulo \x80");

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <future>
+#include <latch>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,6 +61,45 @@ TEST(WorkerPool, TryPostRefusesTasksBeyondThoseThatMayWaitAtOnce) {
     EXPECT_FALSE(pool.TryPost([&] { ++ran; }, 2));  // stopped
   }
   EXPECT_EQ(ran.load(), 3);
+}
+
+// Idle workers are woken one by one: tasks that each wait until all of them run complete only
+// when every worker has been woken for one; tasks posted from several threads at once, in
+// bursts with pauses (the workers go idle in between), each run exactly once, and none is left
+// waiting for a wake-up that never came.
+TEST(WorkerPool, TasksPostedFromSeveralThreadsAtOnceEachRunOnceAndWakeIdleWorkers) {
+  constexpr int kWorkers = 4;
+  TWorkerPool pool(kWorkers);
+  for (int round = 0; round < 3; ++round) {
+    std::latch all_running(kWorkers);
+    std::vector<std::future<void>> held;
+    for (int i = 0; i < kWorkers; ++i) {
+      auto done = std::make_shared<std::promise<void>>();
+      held.push_back(done->get_future());
+      pool.Post([&all_running, done] {
+        all_running.arrive_and_wait();
+        done->set_value();
+      });
+    }
+    for (auto& f : held) ASSERT_EQ(f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  }
+  constexpr int kPosters = 4, kBursts = 50, kPerBurst = 200;
+  std::atomic<int> ran{0};
+  std::vector<std::thread> posters;
+  for (int p = 0; p < kPosters; ++p)
+    posters.emplace_back([&] {
+      for (int b = 0; b < kBursts; ++b) {
+        for (int i = 0; i < kPerBurst; ++i) pool.Post([&] { ++ran; });
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  for (auto& t : posters) t.join();
+  auto last = std::make_shared<std::promise<void>>();
+  auto last_done = last->get_future();
+  pool.Post([last] { last->set_value(); });
+  ASSERT_EQ(last_done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  pool.Stop();
+  EXPECT_EQ(ran.load(), kPosters * kBursts * kPerBurst);
 }
 
 // A task that goes on elsewhere holds its queue, not a worker: the session's next task waits
