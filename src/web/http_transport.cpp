@@ -3,6 +3,7 @@
 #include "web/address_prefix.h"
 #include "web/percent_decoding.h"
 #include "web/server_log.h"
+#include "web/worker_pool.h"
 
 #include <sys/resource.h>
 
@@ -86,7 +87,7 @@ struct THttpListener::Core {
         handler(std::move(h)),
         common_headers(std::move(c)),
         refusal(std::move(r)),
-        contexts(MakeContexts(limits.IoThreads)),
+        contexts(MakeContexts(IoThreadsFor(limits.IoThreads, UsableCpus()))),
         acceptor(*contexts[0]),
         retry_timer(*contexts[0]) {
     for (auto& c : contexts) work.push_back(asio::make_work_guard(*c));
@@ -650,6 +651,11 @@ THttpListener::TRefusals THttpListener::Refusals() const {
   const Core& c = *core_;
   return {c.refused_per_address, c.refused_per_prefix, c.refused_full, c.evicted,
           c.refused_400,         c.refused_413,        c.refused_431};
+}
+
+int IoThreadsFor(int setting, unsigned cpus) {
+  if (setting > 0) return setting;
+  return std::max(2, static_cast<int>((cpus + 3) / 4));
 }
 
 TOpenFileLimit CurrentOpenFileLimit() {

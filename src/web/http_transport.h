@@ -56,6 +56,12 @@ using THttpHandler = std::function<void(THttpRequest, THttpReply)>;
 using THttpRefusal =
     std::function<THttpResponse(const std::string& path, int status, const std::string& text)>;
 
+// The I/O threads of a setting: the setting, or for 0 a quarter of the CPUs (rounded up), at
+// least 2. Each carries a share of the reading, the parsing, the answers written and the
+// pictures read; with two on a machine of many cores they were what bounded the calculations a
+// second.
+int IoThreadsFor(int setting, unsigned cpus);
+
 // The process's limit of open files (descriptors).
 struct TOpenFileLimit {
   std::size_t Soft = 0, Hard = 0;

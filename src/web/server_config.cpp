@@ -257,7 +257,7 @@ TServerConfig LoadServerConfig(const std::string& path) {
   c.TempMaxMegabytes = ini.Integer("server", "temp_max_megabytes", 0, 1L << 30, c.TempMaxMegabytes);
   c.TempMaxFiles = ini.Integer("server", "temp_max_files", 0, 1L << 30, c.TempMaxFiles);
   auto& h = c.Http;
-  h.IoThreads = static_cast<int>(ini.Integer("server", "io_threads", 1, 64, h.IoThreads));
+  h.IoThreads = static_cast<int>(ini.Integer("server", "io_threads", 0, 64, h.IoThreads));
   h.MaxHeaderBytes = static_cast<std::size_t>(
       ini.Integer("server", "max_header_bytes", 1024, 1 << 20, static_cast<long>(h.MaxHeaderBytes)));
   h.MaxHeaderCount = static_cast<std::size_t>(

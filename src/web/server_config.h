@@ -87,7 +87,9 @@ struct THttpLimits {
   std::size_t MaxConnectionsPerPrefix = 512;
   int Ipv4PrefixLength = 24;
   int Ipv6PrefixLength = 64;
-  int IoThreads = 2;  // threads that carry the network I/O of every connection
+  // Threads that carry the network I/O of every connection; 0: IoThreadsFor(the CPUs the
+  // process may use).
+  int IoThreads = 0;
   // Reverse proxies in front of the server (IP addresses as text): a request
   // from one of them is the visitor's whose address it names in X-Real-IP or,
   // failing that, last in X-Forwarded-For; their connections are not limited

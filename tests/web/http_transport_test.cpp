@@ -224,6 +224,18 @@ TEST_F(HttpFixture, AbsoluteFormTargetsAndTheTransportsRefusals) {
 }
 
 // The connection limits are kept below the open-file limit with a reserve for files.
+// The I/O threads: the setting when one is given, else a quarter of the CPUs, at least two.
+TEST(IoThreadsFor, ASettingOrAQuarterOfTheCpusAtLeastTwo) {
+  struct Case {
+    int setting;
+    unsigned cpus;
+    int threads;
+  };
+  for (const Case c : {Case{0, 1, 2}, Case{0, 8, 2}, Case{0, 9, 3}, Case{0, 15, 4}, Case{0, 64, 16},
+                       Case{1, 64, 1}, Case{6, 2, 6}})
+    EXPECT_EQ(IoThreadsFor(c.setting, c.cpus), c.threads) << c.setting << " " << c.cpus;
+}
+
 TEST(FitToOpenFiles, KeepsAReserveOfDescriptorsForFiles) {
   THttpLimits configured;
   configured.MaxConnections = 4096;

@@ -58,6 +58,7 @@ TEST(ServerConfig, LimitsAreSettings) {
   EXPECT_EQ(d.TempMaxMegabytes, 512);
   EXPECT_EQ(d.TempMaxFiles, 100000);
   EXPECT_DOUBLE_EQ(d.PictureGraceSeconds, 30);
+  EXPECT_EQ(d.Http.IoThreads, 0);  // as many as the CPUs call for
   EXPECT_DOUBLE_EQ(d.PictureSweepMinutes, 10);
   std::ofstream(file) << "[server]\ntemp_max_megabytes = 0\ntemp_max_files = 7\npicture_grace_seconds = 5\n"
                          "picture_sweep_minutes = 0.5\n"
