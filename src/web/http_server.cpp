@@ -140,7 +140,7 @@ struct TWebServer::Impl {
         routes(ServerRoutes(Handlers(), {pages.SessionPrefix(), c.Page.HelpDocumentURL, c.Page.PublicTempURL,
                                          c.InducedErrorRoute})),
         pool(static_cast<std::size_t>(std::max(0, c.Threads))),
-        password_checks(PasswordCheckThreads(c.PasswordCheckThreads, UsableCpus())) {
+        password_checks(PasswordCheckThreads(c.PasswordCheckThreads, UsableCpus()), "zora-password") {
     Figures();
   }
 

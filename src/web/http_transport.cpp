@@ -631,7 +631,10 @@ void THttpListener::Run() {
   if (core_->acceptor.is_open()) core_->Accept();
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < core_->contexts.size(); ++i)
-    threads.emplace_back([c = core_->contexts[i].get()] { c->run(); });
+    threads.emplace_back([c = core_->contexts[i].get()] {
+      NameThisThread("zora-io");
+      c->run();
+    });
   core_->contexts[0]->run();
   for (auto& t : threads) t.join();
 }

@@ -1,6 +1,9 @@
 #include "web/worker_pool.h"
 
+#include <pthread.h>
 #include <sched.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <atomic>
@@ -24,12 +27,21 @@ unsigned UsableCpus() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-TWorkerPool::TWorkerPool(std::size_t threads) {
+void NameThisThread(const char* name) {
+  char shortened[16] = {};
+  std::strncpy(shortened, name, sizeof shortened - 1);
+  ::pthread_setname_np(::pthread_self(), shortened);
+}
+
+TWorkerPool::TWorkerPool(std::size_t threads, const char* name) {
   if (threads == 0) threads = UsableCpus();
   workers_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) {
     slots_.push_back(std::make_unique<TSlot>());
-    workers_.emplace_back([this, slot = slots_.back().get()] { Work(*slot); });
+    workers_.emplace_back([this, slot = slots_.back().get(), name] {
+      NameThisThread(name);
+      Work(*slot);
+    });
   }
 }
 

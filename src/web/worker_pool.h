@@ -18,6 +18,8 @@ namespace zora {
 // The CPUs this process may run on (its affinity, which a service manager or taskset may
 // narrow), at least 1.
 unsigned UsableCpus();
+// Names the calling thread (the first 15 characters), for top -H, perf and the like.
+void NameThisThread(const char* name);
 // The threads of the password checks' own pool: as many as the setting asks, but at most half
 // the CPUs (at least one), so that checks slow on purpose never take every core from the
 // workers that serve everything else.
@@ -25,8 +27,9 @@ std::size_t PasswordCheckThreads(int setting, unsigned cpus);
 
 class TWorkerPool {
  public:
-  // threads 0: one per CPU the process may use.
-  explicit TWorkerPool(std::size_t threads);
+  // threads 0: one per CPU the process may use. The threads carry the name (up to 15
+  // characters), as top -H and perf show them.
+  explicit TWorkerPool(std::size_t threads, const char* name = "zora-worker");
   // Runs the tasks still queued, then joins the workers.
   ~TWorkerPool();
   // The same, at once; afterwards TryPost refuses every task. Not from one of its own tasks.
