@@ -4,12 +4,14 @@
 // chart with the eclipse points 15 and 16 on. The series alone (no Swiss
 // Ephemeris), one thread.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <string>
 
 #include "astro/chart_compute.h"
 #include "astro/chart_record.h"
 #include "astro/swiss_ephemeris.h"
+#include "astro/time_scales.h"
 
 namespace {
 
@@ -78,6 +80,78 @@ void BM_TransitChartWithSwiss(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TransitChartWithSwiss);
+
+// What the chart with the library may cost at best: the series chart and, beside it, the
+// library's own calls for the node (julday, deltat, calc; the flags the adapter gives) made
+// straight through the library's symbols, at the same moments. Against
+// BM_TransitChartWithSwiss this leaves the adapter's own cost (the busy state, the folder
+// check, the calendar, the answer's checks), with the two codes' caches shared alike.
+void BM_TransitChartThenLibraryNode(benchmark::State& state) {
+  using Julday = double (*)(int, int, int, double, int);
+  using Deltat = double (*)(double);
+  using Calc = int (*)(double, int, int, double*, char*);
+  using SetPath = void (*)(const char*);
+  void* lib = nullptr;
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"})
+    if ((lib = ::dlopen((std::string(dir) + "libswe.so.2.0").c_str(), RTLD_NOW | RTLD_LOCAL))) break;
+  if (!lib) {
+    state.SkipWithError("libswe2.0 is not installed");
+    return;
+  }
+  const auto julday = reinterpret_cast<Julday>(::dlsym(lib, "swe_julday"));
+  const auto deltat = reinterpret_cast<Deltat>(::dlsym(lib, "swe_deltat"));
+  const auto calc = reinterpret_cast<Calc>(::dlsym(lib, "swe_calc"));
+  const auto set_path = reinterpret_cast<SetPath>(::dlsym(lib, "swe_set_ephe_path"));
+  set_path(zora::SwissSettings{}.ephemeris_folder.c_str());
+  const int node = zora::kChartSettings.MeanNode ? zora::kSwissMeanNode : zora::kSwissTrueNode;
+  zora::TChartRecord natal = natal_settings();
+  zora::ComputeChart(natal, 0, 0.0, kSeries);
+  zora::TChartRecord transit = natal;
+  double t = 1.2651;
+  double xx[6];
+  char serr[256];
+  for (auto _ : state) {
+    transit.ChartTime = t;
+    zora::ComputeChart(transit, 1, t, kSeries);
+    const zora::CalendarMoment cal = zora::TimeToGregorianCalendar(t);
+    const double jd = julday(cal.year, cal.month, cal.day, cal.hours, 1);
+    calc(jd + deltat(jd), node, zora::kSwissGeocentric, xx, serr);
+    benchmark::DoNotOptimize(transit.Lon[0]);
+    benchmark::DoNotOptimize(xx[0]);
+    t += 1e-5;
+  }
+  ::dlclose(lib);
+}
+BENCHMARK(BM_TransitChartThenLibraryNode);
+
+// The same through the adapter (SwissEphemeris::longitude, as the chart asks for the node),
+// after the series chart rather than inside it.
+void BM_TransitChartThenAdapterNode(benchmark::State& state) {
+  zora::SwissEphemeris swiss;
+  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"}) {
+    zora::SwissSettings s;
+    s.library = std::string(dir) + "libswe.so.2.0";
+    if (swiss.load(s)) break;
+  }
+  if (!swiss.loaded()) {
+    state.SkipWithError("libswe2.0 is not installed");
+    return;
+  }
+  const int node = zora::kChartSettings.MeanNode ? zora::kSwissMeanNode : zora::kSwissTrueNode;
+  const bool geometric = zora::kChartSettings.ApparentPositions == 0;
+  zora::TChartRecord natal = natal_settings();
+  zora::ComputeChart(natal, 0, 0.0, kSeries);
+  zora::TChartRecord transit = natal;
+  double t = 1.2651;
+  for (auto _ : state) {
+    transit.ChartTime = t;
+    zora::ComputeChart(transit, 1, t, kSeries);
+    benchmark::DoNotOptimize(swiss.longitude(node, t, geometric));
+    benchmark::DoNotOptimize(transit.Lon[0]);
+    t += 1e-5;
+  }
+}
+BENCHMARK(BM_TransitChartThenAdapterNode);
 
 void BM_ChartWithEclipses(benchmark::State& state) {
   zora::TChartRecord c = natal_settings();
