@@ -623,6 +623,22 @@ class ServerProcess {
   }
   int Port() const { return port_; }
 
+  // Context switches of the server's threads so far (voluntary and not), from
+  // /proc/PID/task/*/status.
+  long long ContextSwitches() const {
+    long long total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+      std::ifstream in(task.path() / "status");
+      std::string line;
+      while (std::getline(in, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+            line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+          total += std::atoll(line.c_str() + line.find(':') + 1);
+    }
+    return total;
+  }
+
   // User and system time of the server process so far, from /proc/PID/stat.
   double CpuSeconds() const {
     std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
@@ -803,7 +819,8 @@ constexpr const char* kHelp =
     "                   N of the CPUs and the visitors on the others\n"
     "  --server-cpu     the server's CPU per served Calculate (server in a process of its own, CPU\n"
     "                   from /proc): warm transit table with 1 and 8 sessions, cold (each Calculate\n"
-    "                   at a new place) with 1 session, SECONDS each, beside the same work in process\n"
+    "                   at a new place) with 1 session, SECONDS each, beside the same work in process,\n"
+    "                   and the server's context switches per Calculate\n"
     "  --login-flood    SESSIONS visitors (12) SECONDS (10) quiet, then SECONDS while 60 addresses each\n"
     "                   try 3 wrong logins every second: visitors' p50/p99 quiet against flooded\n";
 
@@ -814,6 +831,7 @@ struct ServedFigures {
   double cores = 0;
   double cpu_ms = 0;
   double client_cores = 0;  // this process: the visitors' threads
+  double switches = 0;      // the server's context switches per Calculate
 };
 
 // CPU time of this process (its threads; not the server's child process), in seconds.
@@ -828,11 +846,16 @@ ServedFigures RunServed(const ServerProcess& server, Shared& shared, int session
   ServedFigures f;
   double cpu0 = 0;  // from the first round on: the logins (Argon2id, slow on purpose) are not counted
   double own0 = 0;
+  long long switches0 = 0;
   f.run = Run(server.Port(), shared, sessions, seconds, /*browse=*/false, numbers, max_calculations, [&] {
     cpu0 = server.CpuSeconds();
     own0 = OwnCpuSeconds();
+    switches0 = server.ContextSwitches();
   });
   const double cpu = server.CpuSeconds() - cpu0;
+  if (f.run.calculations)
+    f.switches = static_cast<double>(server.ContextSwitches() - switches0) /
+                 static_cast<double>(f.run.calculations);
   f.client_cores = (OwnCpuSeconds() - own0) / f.run.seconds;
   numbers += sessions;
   f.cores = cpu / f.run.seconds;
@@ -1074,11 +1097,13 @@ int main(int argc, char** argv) {
           "server CPU per served Calculate (both pictures fetched), against the same work in this process "
           "(%.3f ms warm, %.3f ms cold):\n",
           in_warm, in_cold);
-      std::printf("table  sessions  calculations/s  server cores busy  server CPU ms  serving ms  ratio\n");
+      std::printf(
+          "table  sessions  calculations/s  server cores busy  server CPU ms  serving ms  ratio  "
+          "switches/calc\n");
       auto line = [&](const char* table, int n, const ServedFigures& f, double in_process) {
-        std::printf("%-5s  %8d  %14.0f  %17.2f  %13.3f  %10.3f  %5.2f\n", table, n,
+        std::printf("%-5s  %8d  %14.0f  %17.2f  %13.3f  %10.3f  %5.2f  %13.1f\n", table, n,
                     f.run.calculations / f.run.seconds, f.cores, f.cpu_ms, f.cpu_ms - in_process,
-                    f.cpu_ms / in_process);
+                    f.cpu_ms / in_process, f.switches);
         ok = ok && f.run.ok;
       };
       for (int n : {1, 8}) line("warm", n, RunServed(warm_server, shared, n, seconds, numbers), in_warm);

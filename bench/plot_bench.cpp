@@ -74,6 +74,27 @@ void BM_EncodeForecastPictureCold(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeForecastPictureCold)->Unit(benchmark::kMicrosecond);
 
+// 64 different forecast pictures (curves of their own, as the server's instruments and models
+// give), encoded in turn: encoding one picture over and over lets the branch predictors learn
+// its every turn, which no server sees.
+void BM_EncodeForecastPicturesInTurn(benchmark::State& state) {
+  std::vector<TBitmap> pictures;
+  for (int k = 0; k < 64; ++k) {
+    TZoraDoubleList values;
+    for (int i = 0; i < 50; ++i)
+      values.Add(10 * std::cos(i / 49.0 * 3.14159 * (1 + k % 5)) + (3 + k % 7) * std::sin(i / (2.0 + k % 9)) +
+                 std::sin(i * 1.7 + k));
+    pictures.push_back(DrawForecastPicture(values, kStart, kEnd));
+  }
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto gif = EncodeGif(pictures[next]);
+    benchmark::DoNotOptimize(gif);
+    next = (next + 1) % pictures.size();
+  }
+}
+BENCHMARK(BM_EncodeForecastPicturesInTurn)->Unit(benchmark::kMicrosecond);
+
 void BM_ValueAtLongSeries(benchmark::State& state) {
   TZoraDoubleAndDoubleList series;
   const int n = static_cast<int>(state.range(0));
