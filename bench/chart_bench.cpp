@@ -28,6 +28,20 @@ zora::TChartRecord natal_settings() {
   return c;
 }
 
+// Debian's Swiss Ephemeris library, in the folders its package uses on each architecture.
+constexpr const char* kLibraryFolders[] = {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/",
+                                           "/usr/lib/"};
+constexpr const char* kLibrary = "libswe.so.2.0";
+
+bool LoadDebianSwiss(zora::SwissEphemeris& swiss) {
+  for (const char* dir : kLibraryFolders) {
+    zora::SwissSettings s;
+    s.library = std::string(dir) + kLibrary;
+    if (swiss.load(s)) return true;
+  }
+  return false;
+}
+
 const zora::SwissEphemeris kNoSwiss;
 const zora::ChartContext kSeries{&zora::kChartSettings, &kNoSwiss};
 
@@ -58,12 +72,7 @@ BENCHMARK(BM_TransitChart);
 // comes from the library).
 void BM_TransitChartWithSwiss(benchmark::State& state) {
   zora::SwissEphemeris swiss;
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"}) {
-    zora::SwissSettings s;
-    s.library = std::string(dir) + "libswe.so.2.0";
-    if (swiss.load(s)) break;
-  }
-  if (!swiss.loaded()) {
+  if (!LoadDebianSwiss(swiss)) {
     state.SkipWithError("libswe2.0 is not installed");
     return;
   }
@@ -92,8 +101,8 @@ void BM_TransitChartThenLibraryNode(benchmark::State& state) {
   using Calc = int (*)(double, int, int, double*, char*);
   using SetPath = void (*)(const char*);
   void* lib = nullptr;
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"})
-    if ((lib = ::dlopen((std::string(dir) + "libswe.so.2.0").c_str(), RTLD_NOW | RTLD_LOCAL))) break;
+  for (const char* dir : kLibraryFolders)
+    if ((lib = ::dlopen((std::string(dir) + kLibrary).c_str(), RTLD_NOW | RTLD_LOCAL))) break;
   if (!lib) {
     state.SkipWithError("libswe2.0 is not installed");
     return;
@@ -128,12 +137,7 @@ BENCHMARK(BM_TransitChartThenLibraryNode);
 // after the series chart rather than inside it.
 void BM_TransitChartThenAdapterNode(benchmark::State& state) {
   zora::SwissEphemeris swiss;
-  for (const char* dir : {"/usr/lib/x86_64-linux-gnu/", "/usr/lib/aarch64-linux-gnu/", "/usr/lib/"}) {
-    zora::SwissSettings s;
-    s.library = std::string(dir) + "libswe.so.2.0";
-    if (swiss.load(s)) break;
-  }
-  if (!swiss.loaded()) {
+  if (!LoadDebianSwiss(swiss)) {
     state.SkipWithError("libswe2.0 is not installed");
     return;
   }

@@ -137,10 +137,7 @@ std::optional<std::string_view> TBigIniFile::FindValue(std::string_view section,
   const Section* s = FindSection(section);
   if (s == nullptr) return std::nullopt;
   for (const Line& l : s->lines) {
-    // Most lines differ in length: that test first, inline, before the character comparison.
-    if (l.eq == std::string::npos || l.upper_name.size() != key.size() ||
-        !EqualsUpperCase1252(l.upper_name, key))
-      continue;
+    if (l.eq == std::string::npos || !EqualsUpperCase1252(l.upper_name, key)) continue;
     return std::string_view(l.text).substr(l.eq + 1);
   }
   return std::nullopt;

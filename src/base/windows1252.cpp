@@ -102,8 +102,7 @@ std::string UpperCase1252(std::string_view s) {
   return out;
 }
 
-bool EqualsUpperCase1252(std::string_view upper, std::string_view s) {
-  if (upper.size() != s.size()) return false;
+bool EqualsUpperCase1252SameLength(std::string_view upper, std::string_view s) {
   for (std::size_t i = 0; i < s.size(); ++i)
     if (kUpper[static_cast<unsigned char>(s[i])] != upper[i]) return false;
   return true;

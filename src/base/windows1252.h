@@ -13,8 +13,12 @@ namespace zora {
 char UpperCase1252(char c);
 std::string UpperCase1252(std::string_view s);
 // Whether s, upper-cased, is `upper` (the comparison of a name with an upper-cased one, without
-// making the upper-cased copy).
-bool EqualsUpperCase1252(std::string_view upper, std::string_view s);
+// making the upper-cased copy). The lengths are compared here, inline: most names looked up
+// differ in length from most names they are compared with.
+bool EqualsUpperCase1252SameLength(std::string_view upper, std::string_view s);
+inline bool EqualsUpperCase1252(std::string_view upper, std::string_view s) {
+  return upper.size() == s.size() && EqualsUpperCase1252SameLength(upper, s);
+}
 
 // UTF-8 text of Windows-1252 bytes. The five bytes the code page leaves undefined (81, 8D, 8F, 90,
 // 9D) map to the control characters of the same number, so every byte string converts.
